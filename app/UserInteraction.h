@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+#include <memory>
+
+class QWidget;
+
+// Every message box, confirmation, file choice, beep and shell "open" goes through this
+// service, so tests can answer them and record their texts.
+class UserInteraction {
+public:
+    enum Answer { Yes, No, Cancel };
+    virtual ~UserInteraction() = default;
+    // A plain message box with OK.
+    virtual void message(const QString &text) = 0;
+    // An error box with OK (engine errors and other failures reach the user here).
+    virtual void error(const QString &text) = 0;
+    // "Please Confirm" with Yes, No and Cancel; only Yes proceeds.
+    virtual Answer confirm(const QString &text) = 0;
+    // File dialogs; an empty result means the user cancelled. filter uses Qt's form
+    // ("VRN Backups (*.vrn)").
+    virtual QString openFileName(const QString &title, const QString &filter,
+                                 const QString &defaultName) = 0;
+    virtual QString saveFileName(const QString &title, const QString &filter,
+                                 const QString &defaultName) = 0;
+    virtual void beep() = 0;
+    virtual bool openUrl(const QUrl &url) = 0;
+};
+
+// The installed service; by default the real Qt dialogs.
+UserInteraction &Ui();
+// Installs a service (tests install a recorder); returns the previous one.
+std::unique_ptr<UserInteraction> setUi(std::unique_ptr<UserInteraction> ui);
+// Parent widget used by the real dialogs (the main window once it exists).
+void setUiParent(QWidget *parent);

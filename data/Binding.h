@@ -1,0 +1,45 @@
+#pragma once
+// Ties editor widgets to fields of a table cursor: load() fills the widgets from the
+// cursor's current row (or insert buffer), store() writes them into the cursor's buffer.
+// OK posts the cursor, Cancel cancels it; the binder only moves values.
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+class QLineEdit;
+class QComboBox;
+class QCheckBox;
+class QDateEdit;
+class QTimeEdit;
+class QPlainTextEdit;
+class TableCursor;
+
+class FieldBinder : public QObject {
+    Q_OBJECT
+public:
+    explicit FieldBinder(TableCursor &cursor, QObject *parent = nullptr);
+    void bindEdit(QLineEdit *w, const QString &field);
+    void bindMemo(QPlainTextEdit *w, const QString &field);
+    // The combo's item data holds the stored value (for lookups, the id).
+    void bindCombo(QComboBox *w, const QString &field);
+    void bindCheck(QCheckBox *w, const QString &field);
+    void bindDate(QDateEdit *w, const QString &field);  // an empty field shows the minimum date
+    void bindTime(QTimeEdit *w, const QString &field);
+    void load();
+    // Writes every bound widget into the cursor; starts Edit when the cursor is browsing.
+    void store();
+
+Q_SIGNALS:
+    // The user changed a bound widget (the wizard starts its row on the first change).
+    void edited();
+
+private:
+    struct Binding {
+        std::function<void()> load;
+        std::function<void()> store;
+    };
+    TableCursor &m_cursor;
+    QVector<Binding> m_bindings;
+    bool m_loading = false;
+};

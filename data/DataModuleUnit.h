@@ -1,0 +1,105 @@
+#pragma once
+// The data module of the main database: the connection to "five.add", the shared table
+// cursors and work queries, and the operations on identifiers, seed rows, contacts and
+// groups. Read operations return their empty result on engine errors; writes throw DbError.
+#include "Engine.h"
+#include <QPair>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+using IdList = QVector<QPair<QString, int>>;  // (text, id) in order
+
+class Tdm {
+public:
+    // Creates the module with its connection closed. Traces "start dm create".
+    Tdm();
+    ~Tdm();
+    Tdm(const Tdm &) = delete;
+    Tdm &operator=(const Tdm &) = delete;
+
+    // Connects to the database file (must exist). Throws DbError, also when the file's
+    // schema version is newer than this program understands.
+    void Connect(const QString &path);
+    bool Connected() const;
+    // Opens the shared cursors and queries in the start-up order. Throws DbError.
+    void OpenTables();
+
+    Connection AdsConnection1;
+    Query dmQuery1, dmQuery2, AdsQuery_Tickle;
+    TableCursor dmTPeople;       // people, index id; the current-contact cursor
+    TableCursor dmTPeopleX1;     // people_x, primary row of the current contact
+    TableCursor dmTPeopleX2;     // people_x, secondary row of the current contact
+    TableCursor dmTTitle;        // title_type, index id
+    TableCursor dmtTickle;       // tickle, index id
+    TableCursor dmTTicklesByContactID;
+    TableCursor dmTCompletedTickles;
+    TableCursor dmTTickleTypes;  // tickle_type, filter isTickle
+    Query dmQPeople2;            // sponsor lookup list (id, fullname)
+    TableCursor dmTDeadline;
+    TableCursor dmTDeadlineStatus;
+    TableCursor dmTGroupMembers;
+    TableCursor dmTProductivity;
+    TableCursor dmTOrder;
+    TableCursor dmTItem;
+    Query Qry_OrderItems, Qry_Search;
+
+    const QStringList TableNames;  // the 13 user tables in backup order
+
+    // Identifiers and seed rows.
+    int NextValue(const QString &tableName);
+    void UpdateLastValues();
+    void SeedDeadlineStatus();
+    void SeedIndicators();
+    void SeedTickleTypes();
+    void ShiftTickleTypes();
+
+    // Contact queries by id.
+    QString GetFirstName(int id);
+    QString GetLastName(int id);
+    QString GetContactName(int id);
+    QString GetFullName(int id);
+    QString GetTitle(int id);
+    QString GetHomeEmail(int id);
+    void GetHomeHtml(int id, QStringList &lines);
+    void GetInvoiceAddressHtml(int id, QStringList &lines);
+    void GetGroupContacts(int groupId, IdList &list);
+    void GetDownline(int id, IdList &list);
+    int CountDownline(int id);
+    int CountContacts();
+    // Only the list name of one contact (the cheap read of the previous/next repeat).
+    QString GetListName(int id);
+
+    // On the current-contact cursor.
+    bool SelectContact(int id);
+    int GetSponsorId();
+    QString GetSecondFirstName();
+    QString GetFirstNames();
+    bool HasWork1();
+    bool HasWork2();
+    void GetWork1Html(int id, QStringList &lines);
+    void GetWork2Html(int id, QStringList &lines);
+
+    // Deleting (one transaction).
+    void DeleteContactData(int id);
+
+    // Groups.
+    void GetGroups(IdList &list);
+    void GetContactGroups(int contactId, IdList &list);
+    QString GetGroupName(int groupId);
+    int CountGroupMembers(int groupId);
+    bool IsGroupMember(int contactId, int groupId);
+    void AddGroupMember(int contactId, int groupId);
+    void DelGroupMember(int contactId, int groupId);
+    void DeleteContactMemberships(int contactId);
+    void AddGroup(const QString &name);
+    void RenameGroup(int groupId, const QString &name);
+    void DeleteGroup(int groupId);
+    void RemoveDuplicateMemberships();  // one transaction
+};
+
+// The one data module of the running program (created by the start-up; tests install their own).
+extern Tdm *dm;
+
+// The schema version this build writes and reads.
+constexpr int kSchemaVersion = 1;

@@ -1,0 +1,54 @@
+#pragma once
+// Test harness: a temporary program folder with a fresh database made from the schema,
+// the clock set, and a recorder in place of the user-interaction service.
+#include "UserInteraction.h"
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class Tdm;
+
+// Records every message and answers confirmations and file choices from scripted queues.
+class RecordingUi : public UserInteraction {
+public:
+    QStringList messages;   // message() and error() texts, in order
+    QStringList confirms;   // confirm() texts
+    QList<Answer> answers;  // next confirm() answers; Cancel when empty
+    QStringList fileNames;  // next file-dialog answers; "" (cancel) when empty
+    int beeps = 0;
+    QList<QUrl> opened;
+
+    void message(const QString &text) override;
+    void error(const QString &text) override;
+    Answer confirm(const QString &text) override;
+    QString openFileName(const QString &, const QString &, const QString &) override;
+    QString saveFileName(const QString &, const QString &, const QString &) override;
+    void beep() override;
+    bool openUrl(const QUrl &url) override;
+};
+
+// Creates "data/five.add" (schema and the rows that come with it) and "data/mentor.add" in
+// folder when they are missing. Throws std::runtime_error on failure.
+void CreateProgramDatabases(const QString &folder);
+
+class TestProgram {
+public:
+    // Makes the folder, the databases (unless withDatabase is false), installs a
+    // RecordingUi and fixes the clock at 'now' (default 2026-03-10 09:00, a Tuesday).
+    explicit TestProgram(bool withDatabase = true,
+                         const QDateTime &now = QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    ~TestProgram();
+    QString folder() const;            // ends with '/'
+    QString databasePath() const;      // folder + "data/five.add"
+    RecordingUi &ui() { return *m_ui; }
+    // A data module connected to this folder's database with its tables open; installed as dm.
+    Tdm &openDm();
+
+private:
+    QTemporaryDir m_dir;
+    RecordingUi *m_ui = nullptr;
+    std::unique_ptr<UserInteraction> m_previousUi;
+    std::unique_ptr<Tdm> m_dm;
+};
