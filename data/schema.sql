@@ -1,0 +1,287 @@
+-- Main database of Vantorel ("data/five.add").
+--
+-- Storage of the column kinds:
+--   integer          INTEGER
+--   text, memo       TEXT, default '' so that reads are never null (trailing blanks are
+--                    trimmed by the program when it writes)
+--   logical          INTEGER 0/1, default 0
+--   date             TEXT 'yyyy-MM-dd', NULL when there is no date
+--   time             TEXT 'HH:mm:ss', NULL when there is no time
+--   money, number    REAL
+-- Keys handed out by the program (table lastvalues) are INTEGER PRIMARY KEY; the keys of
+-- groupmembers, productivity and order_item are assigned by the engine (AUTOINCREMENT, so a
+-- deleted key is never handed out again).
+-- Columns are nullable on purpose: a restored backup may write NULL into any column.
+-- Relationships between the tables are kept by the program, not by foreign keys.
+
+-- One contact record: contact 1 and optionally contact 2, a home and two work addresses.
+CREATE TABLE people (
+  id                 INTEGER PRIMARY KEY,
+  title_id1          INTEGER DEFAULT 0,
+  title_id2          INTEGER DEFAULT 0,
+  c1_fname           TEXT DEFAULT '',
+  c1_mname           TEXT DEFAULT '',
+  c1_lname           TEXT DEFAULT '',
+  c2_fname           TEXT DEFAULT '',
+  c2_mname           TEXT DEFAULT '',
+  c2_lname           TEXT DEFAULT '',
+  business_name      TEXT DEFAULT '',
+  home_addr1         TEXT DEFAULT '',
+  home_addr2         TEXT DEFAULT '',
+  home_city          TEXT DEFAULT '',
+  home_state         TEXT DEFAULT '',
+  home_zip           TEXT DEFAULT '',
+  home_phone         TEXT DEFAULT '',
+  home_fax           TEXT DEFAULT '',
+  home_mobile        TEXT DEFAULT '',
+  home_email         TEXT DEFAULT '',
+  home_website       TEXT DEFAULT '',
+  work1_company_name TEXT DEFAULT '',
+  work1_addr1        TEXT DEFAULT '',
+  work1_addr2        TEXT DEFAULT '',
+  work1_city         TEXT DEFAULT '',
+  work1_state        TEXT DEFAULT '',
+  work1_zip          TEXT DEFAULT '',
+  work1_phone        TEXT DEFAULT '',
+  work1_fax          TEXT DEFAULT '',
+  work1_mobile       TEXT DEFAULT '',
+  work1_email        TEXT DEFAULT '',
+  work1_website      TEXT DEFAULT '',
+  work2_company_name TEXT DEFAULT '',
+  work2_addr1        TEXT DEFAULT '',
+  work2_addr2        TEXT DEFAULT '',
+  work2_city         TEXT DEFAULT '',
+  work2_state        TEXT DEFAULT '',
+  work2_zip          TEXT DEFAULT '',
+  work2_phone        TEXT DEFAULT '',
+  work2_fax          TEXT DEFAULT '',
+  work2_mobile       TEXT DEFAULT '',
+  work2_email        TEXT DEFAULT '',
+  sponsor_id         INTEGER DEFAULT 0
+);
+CREATE INDEX people_sponsor_id ON people (sponsor_id);
+-- The order of a group's contact list and of the letter bar: last name, first name, case-blind.
+CREATE INDEX people_name ON people (c1_lname COLLATE NOCASE, c1_fname COLLATE NOCASE);
+
+-- The personal profile of one person of a contact record: the primary row (isPrimary 1)
+-- belongs to contact 1, the secondary row (isPrimary 0) to contact 2.
+CREATE TABLE people_x (
+  id                            INTEGER PRIMARY KEY,
+  people_id                     INTEGER DEFAULT 0,
+  isPrimary                     INTEGER DEFAULT 0,
+  birthdate                     TEXT,
+  anniversary                   TEXT,
+  birthplace                    TEXT DEFAULT '',
+  hometown                      TEXT DEFAULT '',
+  children                      TEXT DEFAULT '',
+  pets                          TEXT DEFAULT '',
+  marital_status                TEXT DEFAULT '',
+  highschool                    TEXT DEFAULT '',
+  hs_classOf                    TEXT DEFAULT '',
+  college                       TEXT DEFAULT '',
+  college_classOf               TEXT DEFAULT '',
+  college_degrees               TEXT DEFAULT '',
+  college_honors                TEXT DEFAULT '',
+  college_clubs                 TEXT DEFAULT '',
+  grad_college                  TEXT DEFAULT '',
+  grad_college_classOf          TEXT DEFAULT '',
+  grad_college_degrees          TEXT DEFAULT '',
+  grad_college_honors           TEXT DEFAULT '',
+  grad_college_emphasis         TEXT DEFAULT '',
+  present_work_title            TEXT DEFAULT '',
+  present_work_startdate        TEXT DEFAULT '',
+  present_work_location         TEXT DEFAULT '',
+  present_work_responsibilities TEXT DEFAULT '',
+  previouswork1                 TEXT DEFAULT '',
+  previouswork1title            TEXT DEFAULT '',
+  previouswork1_yrs             TEXT DEFAULT '',
+  previouswork2                 TEXT DEFAULT '',
+  previouswork2title            TEXT DEFAULT '',
+  previouswork2_yrs             TEXT DEFAULT '',
+  military_branch               TEXT DEFAULT '',
+  military_rank                 TEXT DEFAULT '',
+  military_honors               TEXT DEFAULT '',
+  religion                      TEXT DEFAULT '',
+  religion_church               TEXT DEFAULT '',
+  religion_positions            TEXT DEFAULT '',
+  religion_honors               TEXT DEFAULT '',
+  service_association           TEXT DEFAULT '',
+  service_title                 TEXT DEFAULT '',
+  service_year                  TEXT DEFAULT '',
+  service_positions             TEXT DEFAULT '',
+  service_honors                TEXT DEFAULT '',
+  political_party               TEXT DEFAULT '',
+  political_active              TEXT DEFAULT '',
+  political_offices             TEXT DEFAULT '',
+  political_notes               TEXT DEFAULT '',
+  hobby1                        TEXT DEFAULT '',
+  hobby1_frequency              TEXT DEFAULT '',
+  hobby2                        TEXT DEFAULT '',
+  hobby2_frequency              TEXT DEFAULT '',
+  favorites_1                   TEXT DEFAULT '',
+  favorites_2                   TEXT DEFAULT '',
+  favorites_3                   TEXT DEFAULT '',
+  favorites_4                   TEXT DEFAULT '',
+  gift_idea_birthday            TEXT DEFAULT '',
+  gift_idea_anniversary         TEXT DEFAULT '',
+  gift_idea_other1              TEXT DEFAULT '',
+  gift_idea_other2              TEXT DEFAULT '',
+  SR_Goal_1                     TEXT DEFAULT '',
+  SR_Goal_2                     TEXT DEFAULT '',
+  SR_Goal_3                     TEXT DEFAULT '',
+  SR_Goal_4                     TEXT DEFAULT '',
+  MR_Goal_1                     TEXT DEFAULT '',
+  MR_Goal_2                     TEXT DEFAULT '',
+  MR_Goal_3                     TEXT DEFAULT '',
+  MR_Goal_4                     TEXT DEFAULT '',
+  LR_Goal_1                     TEXT DEFAULT '',
+  LR_Goal_2                     TEXT DEFAULT '',
+  LR_Goal_3                     TEXT DEFAULT '',
+  LR_Goal_4                     TEXT DEFAULT '',
+  PD_1                          TEXT DEFAULT '',
+  PD_2                          TEXT DEFAULT '',
+  PD_3                          TEXT DEFAULT '',
+  PD_4                          TEXT DEFAULT '',
+  PD_5                          TEXT DEFAULT '',
+  PD_6                          TEXT DEFAULT '',
+  PD_7                          TEXT DEFAULT '',
+  PD_8                          TEXT DEFAULT '',
+  BS_1                          TEXT DEFAULT '',
+  BS_2                          TEXT DEFAULT '',
+  BS_3                          TEXT DEFAULT '',
+  BS_4                          TEXT DEFAULT '',
+  BS_5                          TEXT DEFAULT '',
+  BS_6                          TEXT DEFAULT '',
+  BS_7                          TEXT DEFAULT '',
+  BS_8                          TEXT DEFAULT ''
+);
+CREATE INDEX people_x_people_id ON people_x (people_id);
+
+-- Titles offered for contact 1 and 2 (read only for the program).
+CREATE TABLE title_type (
+  id   INTEGER PRIMARY KEY,
+  name TEXT DEFAULT ''
+);
+
+-- Scheduled activities, completed activities and notes.
+CREATE TABLE tickle (
+  id            INTEGER PRIMARY KEY,
+  contact_id    INTEGER DEFAULT 0,
+  tickletype_id INTEGER DEFAULT 0,
+  completed     INTEGER DEFAULT 0,
+  priority      INTEGER DEFAULT 0,
+  date          TEXT,
+  donedate      TEXT,
+  note          TEXT DEFAULT '',
+  attach        TEXT DEFAULT '',
+  useTime       INTEGER DEFAULT 0,
+  time          TEXT
+);
+CREATE INDEX tickle_contact_id ON tickle (contact_id);
+CREATE INDEX tickle_date ON tickle (date);
+CREATE INDEX tickle_donedate ON tickle (donedate);
+CREATE INDEX tickle_completed ON tickle (completed, donedate);
+
+-- Activity types; rows 1 to 12 are written by the program's seeding.
+CREATE TABLE tickle_type (
+  id       INTEGER PRIMARY KEY,
+  name     TEXT DEFAULT '',
+  isTickle INTEGER DEFAULT 0,
+  isGoal   INTEGER DEFAULT 0
+);
+
+CREATE TABLE deadline (
+  id          INTEGER PRIMARY KEY,
+  dstatus_id  INTEGER DEFAULT 0,
+  date        TEXT,
+  description TEXT DEFAULT '',
+  note        TEXT DEFAULT ''
+);
+CREATE INDEX deadline_date ON deadline (date);
+
+-- Deadline statuses; 3 is "Finished".
+CREATE TABLE dstatus (
+  id   INTEGER PRIMARY KEY,
+  name TEXT DEFAULT ''
+);
+
+-- Group 0 is "All" and holds every contact.
+CREATE TABLE groups (
+  id   INTEGER PRIMARY KEY,
+  name TEXT DEFAULT ''
+);
+
+CREATE TABLE groupmembers (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  group_id   INTEGER DEFAULT 0,
+  contact_id INTEGER DEFAULT 0
+);
+CREATE INDEX groupmembers_group_contact ON groupmembers (group_id, contact_id);
+CREATE INDEX groupmembers_contact_id ON groupmembers (contact_id);
+
+CREATE TABLE orders (
+  id         INTEGER PRIMARY KEY,
+  contact_id INTEGER DEFAULT 0,
+  date       TEXT,
+  invoice    TEXT DEFAULT '',
+  tax        REAL DEFAULT 0,
+  shipping   REAL DEFAULT 0,
+  discount   REAL DEFAULT 0,
+  total      REAL DEFAULT 0
+);
+CREATE INDEX orders_contact_id ON orders (contact_id);
+CREATE INDEX orders_date ON orders (date);
+
+CREATE TABLE order_item (
+  id       INTEGER PRIMARY KEY AUTOINCREMENT,
+  order_id INTEGER DEFAULT 0,
+  item_id  INTEGER DEFAULT 0,
+  qty      REAL DEFAULT 0,
+  price    REAL DEFAULT 0,
+  line     INTEGER DEFAULT 0
+);
+CREATE INDEX order_item_order_id ON order_item (order_id);
+CREATE INDEX order_item_item_id ON order_item (item_id);
+
+-- Catalogue items; turnrate is the number of days after which a buyer is due to buy again.
+CREATE TABLE item (
+  id           INTEGER PRIMARY KEY,
+  name         TEXT DEFAULT '',
+  sku          TEXT DEFAULT '',
+  description  TEXT DEFAULT '',
+  defaultprice REAL DEFAULT 0,
+  turnrate     INTEGER DEFAULT 0
+);
+
+-- Productivity indicators; rows 0 to 8 are written by the program's seeding.
+CREATE TABLE indicators (
+  id     INTEGER PRIMARY KEY,
+  name   TEXT DEFAULT '',
+  isGoal INTEGER DEFAULT 0
+);
+
+CREATE TABLE productivity (
+  id           INTEGER PRIMARY KEY AUTOINCREMENT,
+  indicator_id INTEGER DEFAULT 0,
+  date         TEXT,
+  amount       INTEGER DEFAULT 0
+);
+CREATE INDEX productivity_date ON productivity (date);
+
+-- The last key handed out per table (see Tdm::NextValue); one row per table name.
+CREATE TABLE lastvalues (
+  tablename TEXT DEFAULT '',
+  lastvalue INTEGER DEFAULT 0
+);
+CREATE UNIQUE INDEX lastvalues_tablename ON lastvalues (tablename);
+
+-- The columns the contact search offers, with the names shown for them.
+CREATE TABLE fieldmap (
+  id           INTEGER PRIMARY KEY,
+  displayname  TEXT DEFAULT '',
+  fieldname    TEXT DEFAULT '',
+  tablename    TEXT DEFAULT '',
+  isSearchable INTEGER DEFAULT 0
+);
+
+PRAGMA user_version = 1;
