@@ -1,0 +1,327 @@
+#include "IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+const QChar kReplacement(0xFFFD);
+
+bool isBlankLine(const QString &line)
+{
+    return line.trimmed().isEmpty();
+}
+
+bool isComment(const QString &line)
+{
+    return line.trimmed().startsWith(QLatin1Char(';'));
+}
+
+// A line break inside a key or value would split it into two lines in the file.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+QString header(const QString &section)
+{
+    return QLatin1Char('[') + oneLine(section) + QLatin1Char(']');
+}
+
+QString decode(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QChar(0), kReplacement);
+    return text;
+}
+
+// Splits at LF, CR LF and CR; a break at the very end does not start another line.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << text.mid(start);
+    return lines;
+}
+
+}  // namespace
+
+TIniFile::TIniFile(const QString &path)
+    : m_path(path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        m_lines = splitLines(decode(file.readAll()));
+}
+
+int TIniFile::findSection(const QString &section, int from) const
+{
+    const QString wanted = header(section);
+    for (int i = from; i < m_lines.size(); ++i) {
+        if (m_lines.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int TIniFile::sectionEnd(int headerLine) const
+{
+    for (int i = headerLine + 1; i < m_lines.size(); ++i) {
+        if (m_lines.at(i).trimmed().startsWith(QLatin1Char('[')))
+            return i;
+    }
+    return int(m_lines.size());
+}
+
+int TIniFile::findKey(int headerLine, const QString &key) const
+{
+    const int end = sectionEnd(headerLine);
+    for (int i = headerLine + 1; i < end; ++i) {
+        const QString &line = m_lines.at(i);
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && QStringView(line).left(eq).compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<QString> TIniFile::value(const QString &section, const QString &key) const
+{
+    const int h = findSection(section);
+    if (h < 0)
+        return std::nullopt;
+    const int k = findKey(h, key);
+    if (k < 0)
+        return std::nullopt;
+    const QString &line = m_lines.at(k);
+    const QString v = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
+    if (v.isEmpty())
+        return std::nullopt;
+    return v;
+}
+
+QString TIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+{
+    return value(section, key).value_or(def);
+}
+
+bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const
+{
+    const auto v = value(section, key);
+    return v ? *v != QLatin1String("0") : def;
+}
+
+int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
+{
+    const auto v = value(section, key);
+    if (!v)
+        return def;
+    bool ok = false;
+    const int n = v->toInt(&ok, 10);
+    return ok ? n : def;
+}
+
+void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    const QString line = oneLine(key) + QLatin1Char('=') + oneLine(value);
+    const int h = findSection(section);
+    if (h < 0) {
+        int pos = int(m_lines.size());
+        while (pos > 0 && isBlankLine(m_lines.at(pos - 1)))
+            --pos;
+        if (!m_lines.isEmpty())
+            m_lines.insert(pos++, QString());
+        m_lines.insert(pos++, header(section));
+        m_lines.insert(pos, line);
+    } else if (const int k = findKey(h, key); k >= 0) {
+        m_lines[k] = line;
+    } else {
+        int pos = sectionEnd(h);
+        while (pos - 1 > h && isBlankLine(m_lines.at(pos - 1)))
+            --pos;
+        m_lines.insert(pos, line);
+    }
+    if (!BatchMode)
+        UpdateFile();
+}
+
+void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::ReadSectionValues(const QString &section, QStringList &list) const
+{
+    list.clear();
+    const int h = findSection(section);
+    if (h < 0)
+        return;
+    const int end = sectionEnd(h);
+    for (int i = h + 1; i < end; ++i) {
+        if (!isBlankLine(m_lines.at(i)))
+            list << m_lines.at(i);
+    }
+}
+
+void TIniFile::removeSection(const QString &section)
+{
+    for (int h = findSection(section); h >= 0; h = findSection(section, h)) {
+        for (int i = sectionEnd(h) - 1; i > h; --i) {
+            if (!isBlankLine(m_lines.at(i)) && !isComment(m_lines.at(i)))
+                m_lines.removeAt(i);
+        }
+        m_lines.removeAt(h);
+    }
+}
+
+void TIniFile::appendSection(const QString &section, const QStringList &list)
+{
+    m_lines << header(section);
+    for (const QString &line : list)
+        m_lines << oneLine(line);
+}
+
+void TIniFile::WriteSectionValues(const QString &section, const QStringList &list)
+{
+    EraseSection(section);
+    appendSection(section, list);
+}
+
+void TIniFile::ReplaceSection(const QString &section, const QStringList &list)
+{
+    removeSection(section);
+    appendSection(section, list);
+}
+
+void TIniFile::EraseSection(const QString &section)
+{
+    removeSection(section);
+    UpdateFile();
+}
+
+bool TIniFile::UpdateFile()
+{
+    QByteArray bytes;
+    for (const QString &line : std::as_const(m_lines)) {
+        bytes += line.toUtf8();
+        bytes += '\n';
+    }
+    // QSaveFile writes a temporary file beside the target and renames it over the old one
+    // on commit, so a crash while saving leaves either the old file or the new one.
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void TIniFile::Clear()
+{
+    m_lines.clear();
+}
+
+namespace {
+
+bool needsQuotes(const QString &item)
+{
+    for (const QChar c : item) {
+        if (c.unicode() <= 0x20 || c == QLatin1Char('"') || c == QLatin1Char(',') || c.isSpace()
+            || c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+// Blanks for the reader: every character up to the space, NUL included.
+bool isBlank(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+}  // namespace
+
+QString toCommaText(const QStringList &lines)
+{
+    if (lines.size() == 1 && lines.first().isEmpty())
+        return QStringLiteral("\"\"");
+    QStringList items;
+    items.reserve(lines.size());
+    for (const QString &line : lines) {
+        if (needsQuotes(line)) {
+            QString quoted = line;
+            quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            items << QLatin1Char('"') + quoted + QLatin1Char('"');
+        } else {
+            items << line;
+        }
+    }
+    return items.join(QLatin1Char(','));
+}
+
+QStringList fromCommaText(const QString &text)
+{
+    QStringList items;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto skipBlanks = [&] {
+        while (i < n && isBlank(text.at(i)))
+            ++i;
+    };
+    skipBlanks();
+    while (i < n) {
+        QString item;
+        if (text.at(i) == QLatin1Char('"')) {
+            // Up to the closing quote, a doubled quote standing for one; an unclosed quote
+            // runs to the end of the text.
+            for (++i; i < n; ++i) {
+                if (text.at(i) == QLatin1Char('"')) {
+                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                        item += QLatin1Char('"');
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += text.at(i);
+            }
+        } else {
+            const qsizetype start = i;
+            while (i < n && !isBlank(text.at(i)) && text.at(i) != QLatin1Char(','))
+                ++i;
+            item = text.mid(start, i - start);
+        }
+        items << item;
+        skipBlanks();
+        if (i < n && text.at(i) == QLatin1Char(',')) {
+            ++i;
+            skipBlanks();
+            if (i == n)
+                items << QString();  // a comma at the end leaves an empty last item
+        }
+    }
+    return items;
+}

@@ -1,0 +1,85 @@
+#include "UserInteraction.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <utility>
+
+namespace {
+
+QPointer<QWidget> g_parent;
+
+// The real dialogs of the toolkit.
+class QtUserInteraction : public UserInteraction {
+public:
+    void message(const QString &text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vantorel"), text, QMessageBox::Ok, g_parent);
+        box.exec();
+    }
+
+    void error(const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantorel"), text, QMessageBox::Ok, g_parent);
+        box.exec();
+    }
+
+    Answer confirm(const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Please Confirm"), text,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, g_parent);
+        box.setDefaultButton(QMessageBox::Yes);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Yes;
+        case QMessageBox::No:
+            return No;
+        default:
+            return Cancel;  // also the window's close box and Escape
+        }
+    }
+
+    QString openFileName(const QString &title, const QString &filter, const QString &defaultName) override
+    {
+        return QFileDialog::getOpenFileName(g_parent, title, defaultName, filter);
+    }
+
+    QString saveFileName(const QString &title, const QString &filter, const QString &defaultName) override
+    {
+        return QFileDialog::getSaveFileName(g_parent, title, defaultName, filter);
+    }
+
+    void beep() override { QApplication::beep(); }
+
+    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+std::unique_ptr<UserInteraction> &installed()
+{
+    static std::unique_ptr<UserInteraction> ui;
+    return ui;
+}
+
+}  // namespace
+
+UserInteraction &Ui()
+{
+    auto &ui = installed();
+    if (!ui)
+        ui = std::make_unique<QtUserInteraction>();
+    return *ui;
+}
+
+std::unique_ptr<UserInteraction> setUi(std::unique_ptr<UserInteraction> ui)
+{
+    return std::exchange(installed(), std::move(ui));
+}
+
+void setUiParent(QWidget *parent)
+{
+    g_parent = parent;
+}

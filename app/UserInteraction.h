@@ -29,7 +29,8 @@ public:
 
 // The installed service; by default the real Qt dialogs.
 UserInteraction &Ui();
-// Installs a service (tests install a recorder); returns the previous one.
+// Installs a service (tests install a recorder); returns the previous one, which is null
+// when none was installed or used yet. Installing null returns to the real dialogs.
 std::unique_ptr<UserInteraction> setUi(std::unique_ptr<UserInteraction> ui);
 // Parent widget used by the real dialogs (the main window once it exists).
 void setUiParent(QWidget *parent);
