@@ -1,0 +1,368 @@
+#include "FrmFirstTimeWizardUnit.h"
+
+#include "Binding.h"
+#include "DataModuleUnit.h"
+#include "GlobalsUnit.h"
+#include "Prefs.h"
+#include "Trace.h"
+#include "UserInteraction.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+const char *kMaroon = "color: maroon;";
+
+QStringList welcomeLines() {
+    return {QStringLiteral("Welcome to Dravik Corporation's Vantorel"),
+            QString(),
+            QStringLiteral("As we strive to make the best software possible, we are constantly updating "),
+            QStringLiteral("Vantorel.  As a result, it would be best if we made sure you are running the "),
+            QStringLiteral("latest version possible before beginning."),
+            QString(),
+            QStringLiteral("From time to time you will want to select Help -> Check for Updates, which is found "),
+            QStringLiteral("on the main menu.  This uses the Internet to check for updates to the software.  This "),
+            QStringLiteral("will ensure that you always have the best we have to offer.")};
+}
+
+QStringList restoreLines() {
+    return {QStringLiteral("Is this the first time you are installing Vantorel?"),
+            QString(),
+            QStringLiteral("Or do you wish to restore from a backup?"),
+            QString(),
+            QStringLiteral("If this is your first time using Vantorel, please click \"Next\"")};
+}
+
+QStringList introLines() {
+    return {QStringLiteral("The following screens will help us setup and personalize your "),
+            QStringLiteral("experience using our software."),
+            QString(),
+            QStringLiteral("In order for this software to function properly, you must complete "),
+            QStringLiteral("these few steps."),
+            QString(),
+            QStringLiteral("Please let us know what you think of Vantorel, by selecting Help -> "),
+            QStringLiteral("Feedback from the main menu.  Your feedback helps us make a better product for "),
+            QStringLiteral("you.")};
+}
+
+QStringList closingLines() {
+    return {QStringLiteral("Thank you."),
+            QString(),
+            QStringLiteral("Since this is your first time using Vantorel, we will start by setting up "),
+            QStringLiteral("some goals to help you be successful in your business."),
+            QString(),
+            QStringLiteral("Click \"Finish\" below to continue to the Goals Wizard."),
+            QString(),
+            QStringLiteral("This process should take 5 to 10 minutes.")};
+}
+}  // namespace
+
+TFrmFirstTimeWizard::TFrmFirstTimeWizard(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("FrmFirstTimeWizard"));
+    setWindowTitle(QStringLiteral("Vantorel Customization Wizard"));
+    setModal(true);
+
+    auto *layout = new QVBoxLayout(this);
+    PageControl = new QStackedWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(PageControl, 1);
+
+    StepA = BuildPage("StepA", welcomeLines());
+    // The update check and the restore arrive with their own features; until then their
+    // controls are not offered.
+    lbl_check = new QLabel(QStringLiteral("Check for updates to this software"), StepA);
+    lbl_check->setObjectName(QStringLiteral("lbl_check"));
+    lbl_check->setToolTip(QStringLiteral("Use the Internet to check for updates"));
+    lbl_check->setStyleSheet(QStringLiteral("color: navy; text-decoration: underline;"));
+    lbl_check->setCursor(Qt::PointingHandCursor);
+    lbl_check->hide();
+    lbl_Latest = new QLabel(StepA);
+    lbl_Latest->setObjectName(QStringLiteral("lbl_Latest"));
+    lbl_Latest->setToolTip(QStringLiteral("Click here to download the latest updates"));
+    lbl_Latest->hide();
+    StepA->layout()->addWidget(lbl_check);
+    StepA->layout()->addWidget(lbl_Latest);
+
+    StepB = BuildPage("StepB", restoreLines());
+    bb_Restore = new QPushButton(QStringLiteral("&Restore"), StepB);
+    bb_Restore->setObjectName(QStringLiteral("bb_Restore"));
+    bb_Restore->setToolTip(QStringLiteral("Restore from backup?"));
+    bb_Restore->hide();
+    StepB->layout()->addWidget(bb_Restore);
+
+    Step1 = BuildPage("Step1", introLines());
+    Step2 = BuildOwnerPage();
+    Step4 = BuildPage("Step4", closingLines());
+    for (QWidget *page : {StepA, StepB, Step1, Step2, Step4})
+        PageControl->addWidget(page);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BB_Back = new QPushButton(QStringLiteral("&Back"), this);
+    BB_Back->setObjectName(QStringLiteral("BB_Back"));
+    BB_Back->setToolTip(QStringLiteral("Go back to the last step?"));
+    BB_Next = new QPushButton(QStringLiteral("&Next"), this);
+    BB_Next->setObjectName(QStringLiteral("BB_Next"));
+    BB_Next->setToolTip(QStringLiteral("Continue to the next step?"));
+    bb_finished = new QPushButton(QStringLiteral("&Finish"), this);
+    bb_finished->setObjectName(QStringLiteral("bb_finished"));
+    buttons->addWidget(BB_Back);
+    buttons->addWidget(BB_Next);
+    buttons->addWidget(bb_finished);
+    layout->addLayout(buttons);
+    connect(BB_Back, &QPushButton::clicked, this, &TFrmFirstTimeWizard::Back);
+    connect(BB_Next, &QPushButton::clicked, this, &TFrmFirstTimeWizard::Next);
+    connect(bb_finished, &QPushButton::clicked, this, [this] {
+        if (Finish())
+            accept();
+    });
+
+    ShowPage(0);
+}
+
+TFrmFirstTimeWizard::~TFrmFirstTimeWizard() = default;
+
+QWidget *TFrmFirstTimeWizard::BuildPage(const char *name, const QStringList &lines) {
+    auto *page = new QWidget(PageControl);
+    page->setObjectName(QLatin1String(name));
+    auto *layout = new QVBoxLayout(page);
+    auto *text = new QLabel(lines.join(QLatin1Char('\n')), page);
+    text->setObjectName(QLatin1String(name) + QStringLiteral("_text"));
+    text->setTextFormat(Qt::PlainText);
+    layout->addWidget(text);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget *TFrmFirstTimeWizard::BuildOwnerPage() {
+    auto *page = new QWidget(PageControl);
+    page->setObjectName(QStringLiteral("Step2"));
+    auto *outer = new QVBoxLayout(page);
+    auto *heading = new QLabel(QStringLiteral("Please enter the following information about yourself"), page);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    outer->addWidget(heading);
+
+    auto *grid = new QGridLayout;
+    outer->addLayout(grid);
+    auto label = [page](const QString &text) {
+        auto *l = new QLabel(text, page);
+        if (text.startsWith(QLatin1Char('*')))
+            l->setStyleSheet(QLatin1String(kMaroon));
+        return l;
+    };
+    auto edit = [page](const char *name) {
+        auto *e = new QLineEdit(page);
+        e->setObjectName(QLatin1String(name));
+        return e;
+    };
+    auto titles = [page](const char *name) {
+        auto *c = new QComboBox(page);
+        c->setObjectName(QLatin1String(name));
+        c->addItem(QString(), 0);
+        if (dm) {
+            for (dm->dmTTitle.first(); !dm->dmTTitle.eof(); dm->dmTTitle.next())
+                c->addItem(dm->dmTTitle.fieldText(QStringLiteral("name")),
+                           dm->dmTTitle.fieldInt(QStringLiteral("id")));
+        }
+        return c;
+    };
+
+    grid->addWidget(label(QStringLiteral("*Title")), 0, 1);
+    grid->addWidget(label(QStringLiteral("*First Name")), 0, 2);
+    grid->addWidget(label(QStringLiteral("Middle")), 0, 3);
+    grid->addWidget(label(QStringLiteral("*Last Name")), 0, 4);
+
+    grid->addWidget(label(QStringLiteral("*Contact One")), 1, 0);
+    DBLC_Title1 = titles("DBLC_Title1");
+    Edit_Firstname = edit("Edit_Firstname");
+    DBEdit14 = edit("DBEdit14");
+    Edit_Lastname = edit("Edit_Lastname");
+    grid->addWidget(DBLC_Title1, 1, 1);
+    grid->addWidget(Edit_Firstname, 1, 2);
+    grid->addWidget(DBEdit14, 1, 3);
+    grid->addWidget(Edit_Lastname, 1, 4);
+
+    grid->addWidget(label(QStringLiteral("Contact Two")), 2, 0);
+    DBLookupComboBox2 = titles("DBLookupComboBox2");
+    DBEdit_c2_fname = edit("DBEdit_c2_fname");
+    DBEdit17 = edit("DBEdit17");
+    DBEdit_c2_lname = edit("DBEdit_c2_lname");
+    grid->addWidget(DBLookupComboBox2, 2, 1);
+    grid->addWidget(DBEdit_c2_fname, 2, 2);
+    grid->addWidget(DBEdit17, 2, 3);
+    grid->addWidget(DBEdit_c2_lname, 2, 4);
+
+    grid->addWidget(label(QStringLiteral("Home Business")), 3, 0);
+    DBEdit3 = edit("DBEdit3");
+    grid->addWidget(DBEdit3, 3, 1, 1, 4);
+    grid->addWidget(label(QStringLiteral("*Address")), 4, 0);
+    DBEdit6 = edit("DBEdit6");
+    grid->addWidget(DBEdit6, 4, 1, 1, 4);
+    grid->addWidget(label(QStringLiteral("Address")), 5, 0);
+    DBEdit7 = edit("DBEdit7");
+    grid->addWidget(DBEdit7, 5, 1, 1, 4);
+
+    auto *cityRow = new QHBoxLayout;
+    DBEdit8 = edit("DBEdit8");
+    DBEdit9 = edit("DBEdit9");
+    DBEdit9->setMaximumWidth(60);
+    Edit_Zip = edit("Edit_Zip");
+    Edit_Zip->setMaximumWidth(90);
+    cityRow->addWidget(DBEdit8, 1);
+    cityRow->addWidget(label(QStringLiteral("*State")));
+    cityRow->addWidget(DBEdit9);
+    cityRow->addWidget(label(QStringLiteral("*Zip")));
+    cityRow->addWidget(Edit_Zip);
+    grid->addWidget(label(QStringLiteral("*City")), 6, 0);
+    grid->addLayout(cityRow, 6, 1, 1, 4);
+
+    auto *phoneRow = new QHBoxLayout;
+    DBEdit4 = edit("DBEdit4");
+    DBEdit12 = edit("DBEdit12");
+    DBEdit13 = edit("DBEdit13");
+    phoneRow->addWidget(DBEdit4, 1);
+    phoneRow->addWidget(label(QStringLiteral("Fax")));
+    phoneRow->addWidget(DBEdit12, 1);
+    phoneRow->addWidget(label(QStringLiteral("Cell")));
+    phoneRow->addWidget(DBEdit13, 1);
+    grid->addWidget(label(QStringLiteral("*Phone")), 7, 0);
+    grid->addLayout(phoneRow, 7, 1, 1, 4);
+
+    grid->addWidget(label(QStringLiteral("*Email")), 8, 0);
+    Edit_email = edit("Edit_email");
+    grid->addWidget(Edit_email, 8, 1, 1, 4);
+
+    auto *footnote = label(QStringLiteral("(* Required Fields)"));
+    footnote->setStyleSheet(QLatin1String(kMaroon));
+    outer->addWidget(footnote);
+    outer->addStretch(1);
+
+    if (dm) {
+        m_binder = new FieldBinder(dm->dmTPeople, this);
+        m_binder->bindCombo(DBLC_Title1, QStringLiteral("title_id1"));
+        m_binder->bindEdit(Edit_Firstname, QStringLiteral("c1_fname"));
+        m_binder->bindEdit(DBEdit14, QStringLiteral("c1_mname"));
+        m_binder->bindEdit(Edit_Lastname, QStringLiteral("c1_lname"));
+        m_binder->bindCombo(DBLookupComboBox2, QStringLiteral("title_id2"));
+        m_binder->bindEdit(DBEdit_c2_fname, QStringLiteral("c2_fname"));
+        m_binder->bindEdit(DBEdit17, QStringLiteral("c2_mname"));
+        m_binder->bindEdit(DBEdit_c2_lname, QStringLiteral("c2_lname"));
+        m_binder->bindEdit(DBEdit3, QStringLiteral("business_name"));
+        m_binder->bindEdit(DBEdit6, QStringLiteral("home_addr1"));
+        m_binder->bindEdit(DBEdit7, QStringLiteral("home_addr2"));
+        m_binder->bindEdit(DBEdit8, QStringLiteral("home_city"));
+        m_binder->bindEdit(DBEdit9, QStringLiteral("home_state"));
+        m_binder->bindEdit(Edit_Zip, QStringLiteral("home_zip"));
+        m_binder->bindEdit(DBEdit4, QStringLiteral("home_phone"));
+        m_binder->bindEdit(DBEdit12, QStringLiteral("home_fax"));
+        m_binder->bindEdit(DBEdit13, QStringLiteral("home_mobile"));
+        m_binder->bindEdit(Edit_email, QStringLiteral("home_email"));
+        // The owner's row is started as soon as the user types into one of the fields.
+        connect(m_binder, &FieldBinder::edited, this, &TFrmFirstTimeWizard::StartRow);
+    }
+    return page;
+}
+
+void TFrmFirstTimeWizard::StartRow() {
+    if (dm && dm->dmTPeople.state() == TableCursor::Browse)
+        dm->dmTPeople.append();
+}
+
+int TFrmFirstTimeWizard::currentPage() const { return PageControl->currentIndex(); }
+
+void TFrmFirstTimeWizard::ShowPage(int index) {
+    PageControl->setCurrentIndex(index);
+    BB_Back->setEnabled(index != 0);
+    BB_Next->setEnabled(index != 4);
+    bb_finished->setVisible(index == 4);
+    bb_finished->setDefault(index == 4);
+    BB_Next->setDefault(index != 4);
+    if (index == 3)
+        DBLC_Title1->setFocus();
+}
+
+void TFrmFirstTimeWizard::Next() {
+    const int page = currentPage();
+    if (page == 3) {
+        // Only first name, last name, zip and e-mail are enforced; a field of blanks counts
+        // as empty, since the stored value would be empty.
+        for (const QLineEdit *required : {Edit_Firstname, Edit_Lastname, Edit_Zip, Edit_email}) {
+            if (required->text().trimmed().isEmpty()) {
+                Ui().message(QStringLiteral("Please complete all required fields"));
+                return;
+            }
+        }
+    }
+    if (page < 4)
+        ShowPage(page + 1);
+}
+
+void TFrmFirstTimeWizard::Back() {
+    if (currentPage() > 0)
+        ShowPage(currentPage() - 1);
+}
+
+bool TFrmFirstTimeWizard::Finish() {
+    QString lastName = Edit_Lastname->text().trimmed();
+    const QChar first = lastName.isEmpty() ? QChar() : lastName.at(0).toUpper();
+    if (!(first >= QLatin1Char('A') && first <= QLatin1Char('Z'))) {
+        Ui().message(QStringLiteral("The first letter of the last name\r\nmust be a letter between A and Z"));
+        ShowPage(3);
+        Edit_Lastname->setFocus();
+        return false;
+    }
+    lastName[0] = first;
+    Edit_Lastname->setText(lastName);
+
+    try {
+        TransactionGuard transaction(dm->AdsConnection1);
+        StartRow();
+        m_binder->store();
+        dm->dmTPeople.setField(QStringLiteral("c1_lname"), lastName);
+        dm->dmTPeople.setField(QStringLiteral("id"), 1);
+        dm->dmTPeople.setField(QStringLiteral("sponsor_id"), 0);
+        dm->dmTPeople.post();
+
+        dm->AddGroupMember(1, 0);
+
+        dm->SelectContact(1);
+        dm->dmTPeopleX1.append();
+        dm->dmTPeopleX1.setField(QStringLiteral("id"), dm->NextValue(QStringLiteral("people_x")));
+        dm->dmTPeopleX1.setField(QStringLiteral("isprimary"), true);
+        dm->dmTPeopleX1.post();
+
+        dm->UpdateLastValues();
+        transaction.commit();
+    } catch (const DbError &e) {
+        if (dm->dmTPeople.state() != TableCursor::Browse)
+            dm->dmTPeople.cancel();
+        if (dm->dmTPeopleX1.state() != TableCursor::Browse)
+            dm->dmTPeopleX1.cancel();
+        dm->dmTPeople.refresh();
+        Ui().error(e.text());
+        return false;
+    }
+
+    // The preferences are set only once the owner's record is safely stored.
+    Prefs->Set(QStringLiteral("UseInvoices"), QStringLiteral("Yes"));
+    Prefs->Set(QStringLiteral("SponsorTitle"), QStringLiteral("Referrer"));
+    Prefs->Set(QStringLiteral("UseNetwork"), QStringLiteral("Yes"));
+    FirstRun = true;
+    TraceDetail(QStringLiteral("leaving bb_finished in FirstTimeWizard"));
+    return true;
+}
+
+void TFrmFirstTimeWizard::reject() {
+    if (dm && dm->dmTPeople.state() != TableCursor::Browse)
+        dm->dmTPeople.cancel();
+    QDialog::reject();
+}

@@ -1,0 +1,739 @@
+#include "FrmMainFormUnit.h"
+
+#include "Clock.h"
+#include "FrmFirstTimeWizardUnit.h"
+#include "GlobalsUnit.h"
+#include "IniStore.h"
+#include "Prefs.h"
+#include "StartUp.h"
+#include "Trace.h"
+#include "UserInteraction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+const QColor kWindowColour(0xFF, 0xFF, 0xBE);
+const QColor kLetterBarColour(0xBA, 0xBA, 0xE5);
+const QSize kNormalSize(774, 545);
+
+const char *kLetterNormal = "QLabel { color: black; font-weight: bold; border: none; }"
+                            "QLabel:disabled { color: gray; }";
+const char *kLetterHighlighted =
+    "QLabel { color: red; font-weight: bold; text-decoration: underline;"
+    " border: 1px inset gray; }";
+
+QString num(int n) { return QString::number(n); }
+
+int firstLetterNumber(const QString &text) {
+    if (text.isEmpty())
+        return 0;
+    const QChar c = text.at(0).toUpper();
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        return c.unicode() - 'A' + 1;
+    return 0;
+}
+}  // namespace
+
+void ClickLabel::mousePressEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT clicked();
+    QLabel::mousePressEvent(event);
+}
+
+TFrmMainForm::TFrmMainForm(QWidget *parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("FrmMainForm"));
+    m_repeatTimer.setSingleShot(true);
+    connect(&m_repeatTimer, &QTimer::timeout, this, &TFrmMainForm::RepeatTick);
+    BuildUi();
+    setNavigation(this);
+}
+
+TFrmMainForm::~TFrmMainForm() {
+    FormDestroy();
+    if (Navigation() == this)
+        setNavigation(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+void TFrmMainForm::BuildUi() {
+    // Fixed single frame at the normal size; the window never resizes itself by dragging.
+    setFixedSize(kNormalSize);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kWindowColour);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    BuildMenus();
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnl_main"));
+    setCentralWidget(central);
+    auto *row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 4, 4);
+    row->setSpacing(4);
+
+    pnl_letters = new QWidget(central);
+    pnl_letters->setObjectName(QStringLiteral("pnl_letters"));
+    pnl_letters->setFixedWidth(33);
+    pnl_letters->setAutoFillBackground(true);
+    QPalette letterPal = pnl_letters->palette();
+    letterPal.setColor(QPalette::Window, kLetterBarColour);
+    pnl_letters->setPalette(letterPal);
+    row->addWidget(pnl_letters);
+
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(4);
+    middle->setContentsMargins(0, 4, 0, 0);
+    middle->addWidget(BuildContactPanel());
+
+    PageControlContact = new QTabWidget(central);
+    PageControlContact->setObjectName(QStringLiteral("PageControlContact"));
+    PageControlContact->setFixedWidth(401);
+    auto addTab = [this](const char *name, const char *caption) {
+        auto *page = new QWidget(PageControlContact);
+        page->setObjectName(QLatin1String(name));
+        PageControlContact->addTab(page, QLatin1String(caption));
+        return page;
+    };
+    TS_Activities = addTab("TS_Activities", " Activities ");
+    TS_Groups = addTab("TS_Groups", " Groups ");
+    TS_Transactions = addTab("TS_Transactions", " Transactions ");
+    TS_Notes = addTab("TS_Notes", " Notes ");
+    TS_Personal = addTab("TS_Personal", " Personal Info ");
+    TS_Downline = addTab("TS_Downline", " Relationships ");
+    middle->addWidget(PageControlContact, 1);
+    row->addLayout(middle);
+
+    row->addWidget(BuildRightPane(), 1);
+}
+
+void TFrmMainForm::BuildMenus() {
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("MFile"));
+    MExit = file->addAction(QStringLiteral("E&xit"));
+    MExit->setObjectName(QStringLiteral("MExit"));
+    connect(MExit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu *history = menuBar()->addMenu(QStringLiteral("&History"));
+    history->setObjectName(QStringLiteral("MHistory"));
+    for (int i = 0; i < 10; ++i) {
+        QAction *item = history->addAction(QString());
+        item->setObjectName(QStringLiteral("MHistory%1").arg(i + 1));
+        item->setVisible(false);
+        connect(item, &QAction::triggered, this, [this, i] { HistoryClicked(i); });
+        MHistory[i] = item;
+    }
+}
+
+QWidget *TFrmMainForm::BuildContactPanel() {
+    pnl_contact = new QWidget(this);
+    pnl_contact->setObjectName(QStringLiteral("pnl_contact"));
+    pnl_contact->setFixedSize(401, 189);
+
+    lbl_contact = new ClickLabel(pnl_contact);
+    lbl_contact->setObjectName(QStringLiteral("lbl_contact"));
+    QFont nameFont = lbl_contact->font();
+    nameFont.setBold(true);
+    nameFont.setPointSize(16);
+    lbl_contact->setFont(nameFont);
+    lbl_contact->setGeometry(6, 0, 390, 30);
+
+    cb_groups = new QComboBox(pnl_contact);
+    cb_groups->setObjectName(QStringLiteral("cb_groups"));
+    cb_groups->setGeometry(6, 34, 170, 24);
+    cb_groups->setToolTip(QStringLiteral("Choose the group of contacts to browse"));
+    connect(cb_groups, &QComboBox::activated, this, &TFrmMainForm::GroupChosen);
+
+    bb_previous = new QPushButton(QStringLiteral("\u25C0"), pnl_contact);
+    bb_previous->setObjectName(QStringLiteral("bb_previous"));
+    bb_previous->setGeometry(182, 34, 36, 24);
+    connect(bb_previous, &QPushButton::pressed, this, [this] { StepPressed(-1); });
+    connect(bb_previous, &QPushButton::released, this, &TFrmMainForm::StepReleased);
+
+    bb_next = new QPushButton(QStringLiteral("\u25B6"), pnl_contact);
+    bb_next->setObjectName(QStringLiteral("bb_next"));
+    bb_next->setGeometry(222, 34, 36, 24);
+    connect(bb_next, &QPushButton::pressed, this, [this] { StepPressed(1); });
+    connect(bb_next, &QPushButton::released, this, &TFrmMainForm::StepReleased);
+
+    // The contact editor is not part of this build yet: its buttons stay hidden rather than
+    // offering something that does nothing.
+    bb_add = new QPushButton(QStringLiteral("  New"), pnl_contact);
+    bb_add->setObjectName(QStringLiteral("bb_add"));
+    bb_add->setGeometry(264, 34, 64, 24);
+    bb_add->hide();
+    bb_edit = new QPushButton(QStringLiteral("  Edit"), pnl_contact);
+    bb_edit->setObjectName(QStringLiteral("bb_edit"));
+    bb_edit->setGeometry(332, 34, 64, 24);
+    bb_edit->hide();
+
+    auto makeSelector = [this](const char *name, const QString &caption, int x, int w) {
+        auto *b = new QPushButton(caption, pnl_contact);
+        b->setObjectName(QLatin1String(name));
+        b->setCheckable(true);
+        b->setFlat(true);
+        b->setGeometry(x, 62, w, 22);
+        return b;
+    };
+    bb_home = makeSelector("bb_home", QStringLiteral("Home"), 6, 70);
+    bb_work1 = makeSelector("bb_work1", QStringLiteral("Work 1"), 80, 120);
+    bb_work2 = makeSelector("bb_work2", QStringLiteral("Work 2"), 204, 120);
+    connect(bb_home, &QPushButton::clicked, this, [this] { AddressClicked(0); });
+    connect(bb_work1, &QPushButton::clicked, this, [this] { AddressClicked(1); });
+    connect(bb_work2, &QPushButton::clicked, this, [this] { AddressClicked(2); });
+
+    Viewer = new QTextBrowser(pnl_contact);
+    Viewer->setObjectName(QStringLiteral("Viewer"));
+    Viewer->setGeometry(6, 88, 390, 78);
+    Viewer->setOpenLinks(false);
+    Viewer->setOpenExternalLinks(false);
+    Viewer->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Viewer, &QTextBrowser::anchorClicked, this,
+            [](const QUrl &url) { Ui().openUrl(url); });
+    connect(Viewer, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu(Viewer);
+        QAction *copy = menu.addAction(QStringLiteral("Copy to Clipboard"));
+        copy->setObjectName(QStringLiteral("CopytoClipboard1"));
+        if (menu.exec(Viewer->viewport()->mapToGlobal(pos)) == copy)
+            CopyViewer();
+    });
+
+    lbl_Sponsor = new ClickLabel(pnl_contact);
+    lbl_Sponsor->setObjectName(QStringLiteral("lbl_Sponsor"));
+    lbl_Sponsor->setGeometry(6, 168, 390, 18);
+    lbl_Sponsor->setCursor(Qt::PointingHandCursor);
+    lbl_Sponsor->setStyleSheet(QStringLiteral("QLabel { color: navy; text-decoration: underline; }"));
+    connect(lbl_Sponsor, &ClickLabel::clicked, this, &TFrmMainForm::SponsorClicked);
+    return pnl_contact;
+}
+
+QWidget *TFrmMainForm::BuildRightPane() {
+    pnl_persistent = new QWidget(this);
+    pnl_persistent->setObjectName(QStringLiteral("pnl_persistent"));
+    pnl_persistent->setAutoFillBackground(true);
+    QPalette pal = pnl_persistent->palette();
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    pnl_persistent->setPalette(pal);
+    auto *layout = new QVBoxLayout(pnl_persistent);
+    layout->setContentsMargins(0, 4, 0, 0);
+
+    PageControlPersistent = new QTabWidget(pnl_persistent);
+    PageControlPersistent->setObjectName(QStringLiteral("PageControlPersistent"));
+    layout->addWidget(PageControlPersistent);
+    auto addTab = [this](const char *name, const char *caption) {
+        auto *page = new QWidget(PageControlPersistent);
+        page->setObjectName(QLatin1String(name));
+        PageControlPersistent->addTab(page, QLatin1String(caption));
+        return page;
+    };
+    TS_Reminders = addTab("TS_Reminders", "Reminders");
+    TS_Tickle = addTab("TS_Tickle", "Tickle");
+    ts_daily = addTab("ts_daily", "Daily Goals");
+    ts_weekly = addTab("ts_weekly", "Weekly Summary");
+    ts_goals = addTab("ts_goals", "Goals");
+
+    // Reminders: the memo above the build-message panel; the memo ends 4 pixels above the
+    // panel, or fills the tab while the panel is hidden.
+    auto *rem = new QVBoxLayout(TS_Reminders);
+    rem->setContentsMargins(4, 4, 4, 4);
+    rem->setSpacing(4);
+    Memo_reminders = new QPlainTextEdit(TS_Reminders);
+    Memo_reminders->setObjectName(QStringLiteral("Memo_reminders"));
+    Memo_reminders->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rem->addWidget(Memo_reminders, 1);
+
+    pnl_buildMsg = new QFrame(TS_Reminders);
+    pnl_buildMsg->setObjectName(QStringLiteral("pnl_buildMsg"));
+    pnl_buildMsg->setFrameShape(QFrame::StyledPanel);
+    pnl_buildMsg->setFixedHeight(76);
+    auto *msgLayout = new QHBoxLayout(pnl_buildMsg);
+    msgLayout->setContentsMargins(2, 2, 2, 2);
+    memo_buildMsg = new QPlainTextEdit(pnl_buildMsg);
+    memo_buildMsg->setObjectName(QStringLiteral("memo_buildMsg"));
+    memo_buildMsg->setReadOnly(true);
+    msgLayout->addWidget(memo_buildMsg, 1);
+    lbl_hideBuildMsg = new ClickLabel(QStringLiteral("X"), pnl_buildMsg);
+    lbl_hideBuildMsg->setObjectName(QStringLiteral("pnl_hideBuildMsg"));
+    lbl_hideBuildMsg->setToolTip(QStringLiteral("Hide update messages?"));
+    lbl_hideBuildMsg->setCursor(Qt::PointingHandCursor);
+    lbl_hideBuildMsg->setAlignment(Qt::AlignCenter);
+    lbl_hideBuildMsg->setFixedSize(16, 16);
+    lbl_hideBuildMsg->setFrameShape(QFrame::Box);
+    msgLayout->addWidget(lbl_hideBuildMsg, 0, Qt::AlignTop | Qt::AlignRight);
+    connect(lbl_hideBuildMsg, &ClickLabel::clicked, this, [this] {
+        SetBuildMessageHidden(true);
+        if (Prefs)
+            Prefs->Set(QStringLiteral("HideBldMsg"), QStringLiteral("Yes"));
+    });
+    rem->addWidget(pnl_buildMsg);
+    return pnl_persistent;
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up and shut-down
+
+bool TFrmMainForm::FormCreate(const QString &programPath) {
+    m_created = true;
+    if (!InitGlobals(this, programPath)) {
+        Closing = true;
+        return false;
+    }
+    try {
+        CreateLetters();
+    } catch (...) {
+        // A failure while building the letter bar leaves it incomplete but usable.
+    }
+    PageControlContact->setCurrentWidget(TS_Activities);
+    PageControlPersistent->setCurrentWidget(TS_Reminders);
+    LoadIniFile();
+
+    try {
+        FirstRun = dm->CountContacts() == 0;
+        if (FirstRun) {
+            FreeSplash();
+            TFrmFirstTimeWizard wizard(this);
+            if (wizard.exec() != QDialog::Accepted) {
+                Closing = true;
+                return false;
+            }
+        }
+        if (dm->CountContacts() == 0) {
+            Ui().message(QStringLiteral("Something is wrong, no data was found"));
+            Closing = true;
+            return false;
+        }
+
+        setWindowTitle(dm->GetFirstName(1) + QStringLiteral("'s Vantorel"));
+        ApplyPreferenceEffects();
+
+        RefreshGroupList();
+        CurrentGroupId = 0;
+        SelectGroupEntry(0);
+        LoadGroup();
+
+        SetBuildMessageHidden(Prefs->IsYes(QStringLiteral("HideBldMsg")));
+        memo_buildMsg->setPlainText(BuildMessage);
+        memo_buildMsg->moveCursor(QTextCursor::Start);
+
+        if (FileVersion != LastBuild) {
+            // A new build runs for the first time: tell the user what changed and bring the
+            // seed rows up to date.
+            SetBuildMessageHidden(false);
+            dm->SeedDeadlineStatus();
+            dm->SeedIndicators();
+            dm->SeedTickleTypes();
+            dm->ShiftTickleTypes();
+        }
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+        Closing = true;
+        return false;
+    }
+    LastBuild = FileVersion;
+    TraceFlow(QStringLiteral("leaving FormCreate"));
+    return true;
+}
+
+void TFrmMainForm::FormDestroy() {
+    if (m_destroyed || !m_created)
+        return;
+    m_destroyed = true;
+    m_repeatTimer.stop();
+    ContactList.clear();
+    // When the start-up stopped before the ini file was read, the file is left untouched so
+    // that its reminders, history and preferences are not lost.
+    if (m_iniLoaded)
+        SaveIniFile();
+    FreeGlobals();
+}
+
+void TFrmMainForm::closeEvent(QCloseEvent *event) {
+    FormDestroy();
+    event->accept();
+}
+
+void TFrmMainForm::showEvent(QShowEvent *event) {
+    FreeSplash();
+    QMainWindow::showEvent(event);
+}
+
+void TFrmMainForm::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+    QMainWindow::changeEvent(event);
+}
+
+void TFrmMainForm::FormActivate() {
+    TraceFlow(QStringLiteral("Form Activate"));
+    if (Closing)
+        return;
+    FreeSplash();
+}
+
+void TFrmMainForm::LoadIniFile() {
+    const IniState state = LoadIniState(AppFolder + QStringLiteral("vrn.ini"), *Prefs);
+    FirstRun = state.firstRun;
+    LastBuild = state.lastBuild;
+    Memo_reminders->setPlainText(state.reminders.join(QLatin1Char('\n')));
+    History = state.history;
+    m_iniLoaded = true;
+    RebuildHistoryMenu();
+}
+
+void TFrmMainForm::SaveIniFile() {
+    IniState state;
+    state.firstRun = FirstRun;
+    state.lastBuild = LastBuild;
+    const QString text = Memo_reminders->toPlainText();
+    state.reminders = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    state.history = History;
+    if (!SaveIniState(AppFolder + QStringLiteral("vrn.ini"), state, FileVersion, *Prefs, {}))
+        Ui().error(QStringLiteral("The settings file \"vrn.ini\" could not be written."));
+}
+
+void TFrmMainForm::ApplyPreferenceEffects() {
+    PageControlContact->setTabVisible(PageControlContact->indexOf(TS_Transactions),
+                                      Prefs->IsYes(QStringLiteral("UseInvoices")));
+    const bool network = Prefs->IsYes(QStringLiteral("UseNetwork"));
+    PageControlContact->setTabVisible(PageControlContact->indexOf(TS_Downline), network);
+    lbl_Sponsor->setVisible(network);
+}
+
+void TFrmMainForm::SetBuildMessageHidden(bool hide) { pnl_buildMsg->setVisible(!hide); }
+
+// ---------------------------------------------------------------------------------------
+// Letter bar, groups and navigation
+
+void TFrmMainForm::CreateLetters() {
+    TraceFlow(QStringLiteral("Entering Create Letters"));
+    for (int i = 0; i < 26; ++i) {
+        const QChar letter(QLatin1Char(char('A' + i)));
+        auto *label = new ClickLabel(QStringLiteral(" %1 ").arg(letter), pnl_letters);
+        label->setObjectName(QStringLiteral("Lbl_") + letter);
+        label->number = i + 1;
+        label->setStyleSheet(QLatin1String(kLetterNormal));
+        label->setCursor(Qt::PointingHandCursor);
+        label->setToolTip(QStringLiteral("Select Records Starting with ") + letter);
+        label->setGeometry(4, 12 + 18 * i, 26, 17);
+        label->show();
+        connect(label, &ClickLabel::clicked, this, [this, label] { LetterClicked(label->number); });
+        Letters.append(label);
+    }
+    TraceFlow(QStringLiteral("Leaving Create Letters"));
+}
+
+void TFrmMainForm::RefreshGroupList() {
+    IdList groups;
+    dm->GetGroups(groups);
+    std::stable_sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    const QSignalBlocker block(cb_groups);
+    cb_groups->clear();
+    for (const auto &g : groups)
+        cb_groups->addItem(g.first, g.second);
+    SelectGroupEntry(CurrentGroupId);
+}
+
+void TFrmMainForm::SelectGroupEntry(int groupId) {
+    const QSignalBlocker block(cb_groups);
+    const int index = cb_groups->findData(groupId);
+    if (index >= 0)
+        cb_groups->setCurrentIndex(index);
+}
+
+void TFrmMainForm::LoadGroup() {
+    TraceFlow(QStringLiteral("Entering Load Group ") + num(CurrentGroupId));
+    const int group = CurrentGroupId;
+    pnl_letters->setUpdatesEnabled(false);
+    SelectGroupEntry(CurrentGroupId);
+
+    dm->GetGroupContacts(CurrentGroupId, ContactList);
+    if (ContactList.isEmpty()) {
+        Ui().message(dm->GetGroupName(CurrentGroupId) + QStringLiteral(" is Empty"));
+        CurrentGroupId = 0;
+        SelectGroupEntry(0);
+        dm->GetGroupContacts(0, ContactList);
+    }
+
+    LetterCounts.fill(0);
+    QSet<QChar> reported;
+    for (const auto &entry : ContactList) {
+        const QChar c = entry.first.isEmpty() ? QChar() : entry.first.at(0).toUpper();
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            ++LetterCounts[c.unicode() - 'A'];
+        } else if (!reported.contains(c)) {
+            // Reported once per character and load, so a few hundred imported names with an
+            // odd first character do not bury the user under message boxes.
+            reported.insert(c);
+            Ui().message(QStringLiteral("Letter ") + num(int(c.unicode()) - 64) +
+                         QStringLiteral(" error"));
+        }
+    }
+    for (int i = 0; i < Letters.size(); ++i) {
+        const int count = LetterCounts[i];
+        Letters[i]->setEnabled(count > 0);
+        if (count > 0)
+            Letters[i]->setToolTip(num(count) +
+                                   (count == 1 ? QStringLiteral(" Record") : QStringLiteral(" Records")));
+    }
+
+    ContactIndex = 0;
+    CurrentContactId = ContactList.isEmpty() ? 0 : ContactList.first().second;
+    pnl_letters->setUpdatesEnabled(true);
+    LoadContact(true);
+    TraceFlow(QStringLiteral("Leaving Load Group ") + num(group));
+}
+
+void TFrmMainForm::LoadContact(bool force) {
+    const int id = CurrentContactId;
+    TraceFlow(QStringLiteral("Starting Load Contact ") + num(id));
+    if (id == m_lastLoaded && !force)
+        return;
+    m_lastLoaded = id;
+
+    dm->SelectContact(id);
+    UpdateHistory();
+
+    const int sponsor = dm->GetSponsorId();
+    const QString firstName = dm->GetFirstName(id);
+
+    QStringList lines;
+    dm->GetHomeHtml(id, lines);
+    ShowHtml(lines);
+    lbl_contact->setText(dm->GetContactName(id));
+    const QString editHint = QStringLiteral("Edit ") + firstName + QStringLiteral("'s Information");
+    lbl_contact->setToolTip(editHint);
+    bb_edit->setToolTip(editHint);
+    m_shownContact = id;
+
+    SelectAddressButton(0);
+    bb_work1->setVisible(dm->HasWork1());
+    bb_work2->setVisible(dm->HasWork2());
+    bb_home->setToolTip(dm->GetFirstNames() + QStringLiteral("'s Home Information"));
+    bb_work1->setText(firstName + QStringLiteral("'s Work"));
+    bb_work1->setToolTip(bb_work1->text() + QStringLiteral(" Information"));
+    bb_work2->setText(dm->GetSecondFirstName() + QStringLiteral("'s Work"));
+    bb_work2->setToolTip(bb_work2->text() + QStringLiteral(" Information"));
+
+    QString sponsorText;
+    if (sponsor > 0) {
+        const QString title = Prefs->Get(QStringLiteral("SponsorTitle")) + QStringLiteral(": ");
+        const QString name = dm->GetContactName(sponsor);
+        if (!name.isEmpty())
+            sponsorText = title + name;
+    }
+    lbl_Sponsor->setText(sponsorText);
+
+    const int count = ContactList.size();
+    bb_previous->setEnabled(ContactIndex > 0);
+    bb_previous->setToolTip(ContactIndex > 0
+                                ? QStringLiteral("Go to ") + ContactList[ContactIndex - 1].first
+                                : QStringLiteral("This is the First Contact in this group"));
+    bb_next->setEnabled(ContactIndex < count - 1);
+    bb_next->setToolTip(ContactIndex < count - 1
+                            ? QStringLiteral("Go to ") + ContactList[ContactIndex + 1].first
+                            : QStringLiteral("This is the Last Contact in this group"));
+
+    HighlightLetter(lbl_contact->text());
+    TraceFlow(QStringLiteral("Ending Load Contact ") + num(id) + QLatin1Char(' ') + firstName);
+}
+
+void TFrmMainForm::UpdateHistory() {
+    const QDateTime now = Clock::now();
+    if (!m_lastLoadTime.isValid() || m_lastLoadTime.msecsTo(now) > 10000) {
+        // The contact that was on screen until now joins the history; an empty panel (the
+        // first load after start-up) adds nothing, so the saved history is not pushed down.
+        if (m_shownContact != 0) {
+            std::array<int, 10> updated{};
+            int n = 0;
+            updated[n++] = m_shownContact;
+            for (int entry : History) {
+                if (n >= 10)
+                    break;
+                if (entry != m_shownContact)
+                    updated[n++] = entry;
+            }
+            History = updated;
+        }
+        RebuildHistoryMenu();
+    }
+    m_lastLoadTime = now;
+}
+
+void TFrmMainForm::RebuildHistoryMenu() {
+    for (int i = 0; i < 10; ++i) {
+        const QString caption = History[i] != 0 && dm ? dm->GetContactName(History[i]) : QString();
+        MHistory[i]->setText(caption);
+        MHistory[i]->setVisible(!caption.isEmpty());
+    }
+}
+
+void TFrmMainForm::HistoryClicked(int slot) {
+    if (slot < 0 || slot >= 10 || History[slot] == 0)
+        return;
+    GoToContact(History[slot]);
+    LoadContact(false);
+}
+
+void TFrmMainForm::HighlightLetter(const QString &name) {
+    const int number = firstLetterNumber(name);
+    if (m_highlighted == number)
+        return;
+    if (m_highlighted > 0 && m_highlighted <= Letters.size())
+        Letters[m_highlighted - 1]->setStyleSheet(QLatin1String(kLetterNormal));
+    m_highlighted = number;
+    if (number > 0 && number <= Letters.size())
+        Letters[number - 1]->setStyleSheet(QLatin1String(kLetterHighlighted));
+}
+
+void TFrmMainForm::GoToContact(int id) {
+    CurrentContactId = id;
+    auto indexOf = [this](int contactId) {
+        for (int i = 0; i < ContactList.size(); ++i)
+            if (ContactList[i].second == contactId)
+                return i;
+        return -1;
+    };
+    int index = indexOf(id);
+    if (index < 0) {
+        Ui().message(QStringLiteral(
+            "This Contact is not in the current Group . . .\r\n\r\nChanging Group View to 'All'"));
+        CurrentGroupId = 0;
+        LoadGroup();
+        index = indexOf(id);
+        CurrentContactId = id;
+    }
+    if (index < 0) {
+        // The contact no longer exists: stay on the first contact of the list.
+        index = 0;
+        CurrentContactId = ContactList.isEmpty() ? 0 : ContactList.first().second;
+    }
+    ContactIndex = index;
+}
+
+void TFrmMainForm::LetterClicked(int number) {
+    if (number < 1 || number > 26)
+        return;
+    for (int i = 0; i < ContactList.size(); ++i) {
+        if (firstLetterNumber(ContactList[i].first) == number) {
+            ContactIndex = i;
+            CurrentContactId = ContactList[i].second;
+            LoadContact(false);
+            return;
+        }
+    }
+}
+
+void TFrmMainForm::GroupChosen(int index) {
+    const int group = cb_groups->itemData(index).toInt();
+    if (dm->CountGroupMembers(group) > 0) {
+        CurrentGroupId = group;
+        LoadGroup();
+    } else {
+        Ui().message(QStringLiteral("That group is Empty"));
+        SelectGroupEntry(CurrentGroupId);
+    }
+}
+
+void TFrmMainForm::SponsorClicked() {
+    const int sponsor = dm->GetSponsorId();
+    if (sponsor <= 0)
+        return;
+    GoToContact(sponsor);
+    LoadContact(false);
+}
+
+// Previous and next: one step at once, then repeating every 500, 400, 300, 200 and then
+// 100 ms while the button is held; only the name is read per step, the full load runs when
+// the button is released.
+void TFrmMainForm::StepPressed(int direction) {
+    const int target = ContactIndex + direction;
+    if (target >= 0 && target < ContactList.size()) {
+        ContactIndex = target;
+        CurrentContactId = ContactList[target].second;
+        ShowNameOnly();
+    }
+    m_repeatDirection = direction;
+    m_repeatInterval = 500;
+    m_repeatTimer.start(m_repeatInterval);
+}
+
+void TFrmMainForm::RepeatTick() {
+    m_repeatTimer.stop();
+    const int target = ContactIndex + m_repeatDirection;
+    if (target >= 0 && target < ContactList.size()) {
+        ContactIndex = target;
+        CurrentContactId = ContactList[target].second;
+        ShowNameOnly();
+    } else {
+        Ui().beep();
+    }
+    m_repeatInterval = std::max(100, m_repeatInterval - 100);
+    m_repeatTimer.start(m_repeatInterval);
+}
+
+void TFrmMainForm::StepReleased() {
+    m_repeatTimer.stop();
+    LoadContact(false);
+}
+
+void TFrmMainForm::ShowNameOnly() {
+    Viewer->clear();
+    lbl_contact->setText(dm->GetContactName(CurrentContactId));
+}
+
+// ---------------------------------------------------------------------------------------
+// Address panel
+
+void TFrmMainForm::SelectAddressButton(int which) {
+    bb_home->setChecked(which == 0);
+    bb_work1->setChecked(which == 1);
+    bb_work2->setChecked(which == 2);
+}
+
+void TFrmMainForm::AddressClicked(int which) {
+    SelectAddressButton(which);
+    setUpdatesEnabled(false);
+    QStringList lines;
+    if (which == 0)
+        dm->GetHomeHtml(CurrentContactId, lines);
+    else if (which == 1)
+        dm->GetWork1Html(CurrentContactId, lines);
+    else
+        dm->GetWork2Html(CurrentContactId, lines);
+    ShowHtml(lines);
+    setUpdatesEnabled(true);
+}
+
+void TFrmMainForm::ShowHtml(const QStringList &lines) {
+    Viewer->setHtml(lines.join(QLatin1Char('\n')));
+}
+
+void TFrmMainForm::CopyViewer() {
+    QTextCursor cursor = Viewer->textCursor();
+    const QString text = cursor.hasSelection() ? cursor.selection().toPlainText()
+                                               : Viewer->toPlainText();
+    QApplication::clipboard()->setText(text);
+    cursor.clearSelection();
+    Viewer->setTextCursor(cursor);
+}

@@ -1,0 +1,148 @@
+#include "StartUp.h"
+
+#include "DataModuleUnit.h"
+#include "FrmMainFormUnit.h"
+#include "FrmSplashUnit.h"
+#include "GlobalsUnit.h"
+#include "Prefs.h"
+#include "SingleInstance.h"
+#include "Trace.h"
+#include "UserInteraction.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+QPointer<TFrmSplash> g_splash;
+
+// Hints appear after 250 ms, as the rest of the program's hints are written for.
+class HintStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay)
+            return 250;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// A termination request (log-out, `kill`) closes the main window through the normal
+// shut-down, so the ini file is saved as on File > Exit.
+int g_signalPipe[2] = {-1, -1};
+void onTerminateSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
+}
+}  // namespace
+
+void FreeSplash() {
+    if (g_splash) {
+        g_splash->hide();
+        g_splash->deleteLater();
+        g_splash.clear();
+    }
+}
+
+bool InitGlobals(QWidget *mainWindow, const QString &programPath) {
+    TraceDetail(QStringLiteral("start init globals"));
+    InitAppState();
+    const QScreen *screen = mainWindow && mainWindow->screen() ? mainWindow->screen()
+                                                               : QGuiApplication::primaryScreen();
+    LargeFonts = screen && qRound(screen->logicalDotsPerInchX()) != 96;
+
+    delete Prefs;
+    Prefs = new TPrefs;
+    AppFolder = QFileInfo(programPath).absolutePath() + QLatin1Char('/');
+
+    delete dm;
+    dm = new Tdm;
+    const QString path = AppFolder + QStringLiteral("data/five.add");
+    if (!QFileInfo::exists(path)) {
+        Ui().message(QStringLiteral("No Database is present."));
+        return false;
+    }
+    try {
+        TraceDetail(QStringLiteral("about to connect"));
+        dm->Connect(path);
+        TraceDetail(QStringLiteral("Prior to setting all active"));
+        dm->OpenTables();
+        TraceDetail(QStringLiteral("After setting all to active"));
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+        return false;
+    }
+    return true;
+}
+
+void FreeGlobals() {
+    delete dm;
+    dm = nullptr;
+    delete Prefs;
+    Prefs = nullptr;
+}
+
+int VrnMain(int argc, char **argv) {
+    SingleInstanceLock instance(QStringLiteral("Global\\OneCopyVRNMutex"));
+    if (!instance.tryAcquire())
+        return 0;  // another copy runs: end silently
+
+    TraceFlow(QStringLiteral("Start Program"));
+    Closing = false;
+
+    QApplication app(argc, argv);
+    app.setStyle(new HintStyle);
+    QApplication::setApplicationName(QStringLiteral("Vantorel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
+
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
+        std::signal(SIGTERM, onTerminateSignal);
+        std::signal(SIGINT, onTerminateSignal);
+    }
+
+    g_splash = new TFrmSplash;
+    g_splash->show();
+    g_splash->repaint();
+    QApplication::processEvents();
+
+    int result = 0;
+    {
+        TFrmMainForm mainForm;
+        setUiParent(&mainForm);
+        bool running = false;
+        bool terminateRequested = false;
+        if (g_signalPipe[0] >= 0) {
+            auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &mainForm);
+            QObject::connect(notifier, &QSocketNotifier::activated, &mainForm,
+                             [&mainForm, &running, &terminateRequested] {
+                                 char c;
+                                 [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
+                                 terminateRequested = true;
+                                 // A modal dialog of the start-up (the set-up wizard) is
+                                 // cancelled; a running main window closes normally.
+                                 if (QWidget *modal = QApplication::activeModalWidget())
+                                     modal->close();
+                                 if (running)
+                                     mainForm.close();
+                             });
+        }
+        const bool started = mainForm.FormCreate(QApplication::applicationFilePath());
+        TraceFlow(QStringLiteral("After Create Main "));
+        TraceFlow(QStringLiteral("After All Creates "));
+        if (started && !terminateRequested) {
+            running = true;
+            mainForm.show();
+            result = app.exec();
+        }
+        FreeSplash();
+        mainForm.FormDestroy();
+        setUiParent(nullptr);
+    }
+    return result;
+}

@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "StartUp.h"
+
+int main(int argc, char **argv) { return VrnMain(argc, argv); }

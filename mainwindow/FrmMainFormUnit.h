@@ -1,0 +1,145 @@
+#pragma once
+// The main window: the contact browser. It always shows one current contact of the
+// current group and lets the user move by letter, group, previous/next (repeating while
+// held), history and the sponsor link.
+#include "DataModuleUnit.h"
+#include "Navigation.h"
+#include <QDateTime>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+#include <array>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTextBrowser;
+class QWidget;
+
+// A label that reports clicks (letters of the letter bar, the sponsor link, the name).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    int number = 0;  // 1 for A ... 26 for Z in the letter bar
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+class TFrmMainForm : public QMainWindow, public INavigation {
+    Q_OBJECT
+public:
+    explicit TFrmMainForm(QWidget *parent = nullptr);
+    ~TFrmMainForm() override;
+
+    // Start-up inside the window's creation; programPath is the program file, whose folder
+    // holds "vrn.ini" and "data/". Returns false when the program must end (Closing set).
+    bool FormCreate(const QString &programPath);
+    // Shut-down: saves the ini file and frees the data module (once).
+    void FormDestroy();
+
+    // Navigation.
+    int currentContactId() const override { return CurrentContactId; }
+    int currentGroupId() const override { return CurrentGroupId; }
+    void LoadContact(bool force) override;
+    void LoadGroup() override;
+    void GoToContact(int id) override;
+    void RefreshGroupList() override;
+    void CreateLetters();
+
+    void SetBuildMessageHidden(bool hide);
+    void ApplyPreferenceEffects();
+
+    int CurrentContactId = 0;
+    int CurrentGroupId = 0;
+    IdList ContactList;
+    int ContactIndex = 0;
+    std::array<int, 10> History{};
+    std::array<int, 26> LetterCounts{};
+
+    // Controls named as the rest of the program refers to them.
+    QWidget *pnl_letters = nullptr;
+    QVector<ClickLabel *> Letters;  // Lbl_A ... Lbl_Z
+    QWidget *pnl_contact = nullptr;
+    ClickLabel *lbl_contact = nullptr;
+    QComboBox *cb_groups = nullptr;
+    QPushButton *bb_previous = nullptr;
+    QPushButton *bb_next = nullptr;
+    QPushButton *bb_add = nullptr;
+    QPushButton *bb_edit = nullptr;
+    QPushButton *bb_home = nullptr;
+    QPushButton *bb_work1 = nullptr;
+    QPushButton *bb_work2 = nullptr;
+    QTextBrowser *Viewer = nullptr;
+    ClickLabel *lbl_Sponsor = nullptr;
+    QTabWidget *PageControlContact = nullptr;
+    QWidget *TS_Activities = nullptr, *TS_Groups = nullptr, *TS_Transactions = nullptr,
+            *TS_Notes = nullptr, *TS_Personal = nullptr, *TS_Downline = nullptr;
+    QWidget *pnl_persistent = nullptr;
+    QTabWidget *PageControlPersistent = nullptr;
+    QWidget *TS_Reminders = nullptr, *TS_Tickle = nullptr, *ts_daily = nullptr,
+            *ts_weekly = nullptr, *ts_goals = nullptr;
+    QPlainTextEdit *Memo_reminders = nullptr;
+    QFrame *pnl_buildMsg = nullptr;
+    QPlainTextEdit *memo_buildMsg = nullptr;
+    ClickLabel *lbl_hideBuildMsg = nullptr;  // the "X"
+    std::array<QAction *, 10> MHistory{};
+    QAction *MExit = nullptr;
+
+    QTimer *repeatTimer() { return &m_repeatTimer; }
+    int repeatInterval() const { return m_repeatInterval; }
+    int highlightedLetter() const { return m_highlighted; }  // 0 none, 1..26
+    int shownContact() const { return m_shownContact; }
+
+    // Previous/next as the mouse drives them (public so tests can press and release).
+    void StepPressed(int direction);   // +1 next, -1 previous
+    void StepReleased();
+    void LetterClicked(int number);    // 1 = A
+    void GroupChosen(int index);       // the selector's entry index
+    void HistoryClicked(int slot);     // 0 ... 9
+    void SponsorClicked();
+    void AddressClicked(int which);    // 0 home, 1 work 1, 2 work 2
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void BuildUi();
+    void BuildMenus();
+    QWidget *BuildContactPanel();
+    QWidget *BuildRightPane();
+    void FormActivate();
+    void UpdateHistory();
+    void RebuildHistoryMenu();
+    void HighlightLetter(const QString &name);
+    void ShowNameOnly();
+    void RepeatTick();
+    void SelectGroupEntry(int groupId);
+    void ShowHtml(const QStringList &lines);
+    void SelectAddressButton(int which);
+    void LoadIniFile();
+    void SaveIniFile();
+    void CopyViewer();
+
+    int m_lastLoaded = -1;
+    int m_shownContact = 0;
+    QDateTime m_lastLoadTime;
+    int m_highlighted = 0;
+    QTimer m_repeatTimer;
+    int m_repeatInterval = 500;
+    int m_repeatDirection = 1;
+    bool m_iniLoaded = false;
+    bool m_destroyed = false;
+    bool m_created = false;
+};

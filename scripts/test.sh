@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Vantorel with its tests and runs them: once in the normal
+# configuration and once with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+bash "$here/scripts/deps.sh"
+
+run_suite() {
+  local dir="$1"; shift
+  cmake -S "$here" -B "$dir" -G Ninja "$@"
+  cmake --build "$dir"
+  QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j2
+}
+
+run_suite "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "${VRN_SKIP_SANITIZERS:-0}" != "1" ]; then
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite "$here/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVRN_SANITIZE=ON -DVRN_BUILD_BENCH=OFF
+fi

@@ -1,2 +1,0 @@
-// Replaced when the first service code lands.
-namespace vrn_service_placeholder { int unused() { return 0; } }
