@@ -2,6 +2,7 @@
 // The small cursor layer over SQLite (QtSql): connection, query, table cursor, transaction
 // guard. Engine errors surface as DbError carrying the engine's text.
 #include <QDate>
+#include <QTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -11,19 +12,33 @@
 #include <QHash>
 #include <stdexcept>
 
+// An engine error. text() is the engine's own message (what the user is shown); what()
+// adds the statement that failed, for diagnosis.
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &text);
+    DbError(const QString &text, const QString &statement);
     QString text() const { return m_text; }
+    QString statement() const { return m_statement; }
 
 private:
     QString m_text;
+    QString m_statement;
 };
 
 // Date forms: stored "yyyy-MM-dd", shown "MM/dd/yyyy"; time stored "HH:mm:ss".
 QString dateToDb(const QDate &d);
 QDate dateFromDb(const QVariant &v);
 QString dateText(const QVariant &dbValue);  // "MM/dd/yyyy", empty for null/invalid
+QString timeToDb(const QTime &t);           // "HH:mm:ss"; null for an invalid time
+QTime timeFromDb(const QVariant &v);
+
+// The stored form of a value: bool -> 0/1, QDate -> "yyyy-MM-dd" (QDateTime -> its date; the
+// schema has no timestamp columns), QTime -> "HH:mm:ss", invalid dates and times -> NULL.
+// With trimText, strings lose their trailing blanks (text columns are written that way).
+QVariant dbValue(const QVariant &v, bool trimText);
+// Text without its trailing blanks (leading blanks are kept).
+QString trimRight(const QString &s);
 
 // One named connection to a database file. Owns the QSqlDatabase registration.
 class Connection {
@@ -39,13 +54,16 @@ public:
     QSqlDatabase db() const;
     QString path() const { return m_path; }
     int schemaVersion() const;  // PRAGMA user_version
+    bool hasTable(const QString &table) const;
 
 private:
     QString m_name;
     QString m_path;
 };
 
-// A query: SQL text with named (":name") or positional ("?") parameters.
+// A query: SQL text with named (":name") or positional ("?") parameters. open() reads the
+// whole result into memory and releases the statement at once, so an open query never holds
+// the database: other statements, transactions and other connections are free to write.
 class Query {
 public:
     explicit Query(Connection &conn);
@@ -54,13 +72,21 @@ public:
     void bind(const QString &name, const QVariant &value);  // named
     void addParam(const QVariant &value);                    // positional, in order
     void open();       // SELECT; throws DbError; positions on the first row
-    void execute();    // other statements; throws DbError
+    // other statements; throws DbError. Strings lose their trailing blanks (they are written
+    // into text columns); open() binds them unchanged (LIKE patterns, comparisons).
+    void execute();
     // Runs several statements separated by ";" (outside quotes) in one call, in one
     // transaction; throws DbError (and rolls back) on the first failing statement.
     void executeScript(const QString &script);
     int rowsAffected() const { return m_rowsAffected; }
-    bool eof() const { return m_eof; }
+    bool eof() const { return m_pos >= m_rows.size(); }
+    void first();
     void next();
+    int recordCount() const { return m_rows.size(); }
+    int recNo() const { return m_pos; }
+    QStringList fieldNames() const { return m_columns; }
+    // Values of the current row; column names match without regard to case. An unknown
+    // column throws DbError; reading past the last row gives null.
     QVariant value(const QString &column) const;
     QVariant value(int index) const;
     QString text(const QString &column) const;  // trailing blanks removed; null -> ""
@@ -73,20 +99,40 @@ private:
     QString m_sql;
     QVector<QPair<QString, QVariant>> m_named;
     QVector<QVariant> m_positional;
-    QSqlQuery m_query;
+    QStringList m_columns;
+    QHash<QString, int> m_columnIndex;  // lower-case name -> index
+    QVector<QVector<QVariant>> m_rows;
+    int m_pos = 0;
     bool m_open = false;
-    bool m_eof = true;
     int m_rowsAffected = 0;
-    void prepareAndExec();
+    QSqlQuery run(bool trimText);
 };
 
-// Runs the statements of a script one by one on the connection (no transaction of its own).
+// Splits a script into its statements at each ";" outside quotes ('...', "...") and
+// comments (-- to the end of the line, /* ... */). Comments are dropped, statements are
+// trimmed, empty statements left out. (Statements with ";" inside, such as trigger bodies,
+// are not supported.)
 QStringList splitSqlScript(const QString &script);
 
 // A table cursor: rows of one table in an index order, narrowed by a filter (an SQL
 // condition written by our own code) and by a master link; append/edit/post/cancel/delete
 // and fields by name. Rows are identified by their key list (rowids); the current row's
 // values are read when the cursor moves, so a large table costs one integer per row.
+//
+// - Field names match without regard to case; an unknown name throws DbError.
+// - The key list is read on open(), refresh(), a change of filter or index order, a move
+//   of the master and after post() and remove(); rows that other statements add meanwhile
+//   appear with the next refresh().
+// - Changing the filter, switching it on or off, or a move of the master puts the cursor on
+//   the first visible row; refresh() keeps it on the same row while that row is visible.
+// - Moving, refreshing or appending while in Edit or Insert posts the buffer first when it
+//   holds changes, else cancels it (so a change is never silently lost).
+// - eof() means "no current row": an empty set, or next() past the last row. In Insert
+//   state there is a current row, the new one.
+// - post() writes bool as 0/1, QDate as "yyyy-MM-dd", QTime as "HH:mm:ss", and strings
+//   without trailing blanks (see dbValue()). An insert names only the fields that were set,
+//   so the others take the column defaults. Afterwards the cursor sits on the written row
+//   when it is visible under the filter and master link.
 class TableCursor {
 public:
     enum State { Inactive, Browse, Edit, Insert };
@@ -103,6 +149,8 @@ public:
     void open();      // throws DbError
     void close();
     bool isActive() const { return m_state != Inactive; }
+    QString filter() const { return m_filter; }
+    bool filtered() const { return m_filtered; }
     void refresh();   // re-reads the key list, keeping the position on the same row if present
     State state() const { return m_state; }
 
@@ -114,12 +162,15 @@ public:
     void last();
     bool locate(const QString &field, const QVariant &value);
     int recNo() const { return m_pos; }
+    qint64 rowId() const;   // rowid of the current row; -1 when there is none (or inserting)
 
     QVariant field(const QString &name) const;      // value of the current row (or of the edit buffer)
     QString fieldText(const QString &name) const;   // trailing blanks removed; null -> ""
     int fieldInt(const QString &name) const;
     void setField(const QString &name, const QVariant &value);  // only in Edit or Insert
-    QStringList fieldNames() const;
+    QStringList fieldNames() const;   // column names as the schema spells them
+    bool hasField(const QString &name) const;
+    bool modified() const { return m_modified; }   // setField() since append() or edit()
 
     void append();   // Insert state with an empty buffer (master value filled in)
     void edit();     // Edit state on the current row
@@ -143,15 +194,24 @@ private:
     QVector<qint64> m_rowids;
     int m_pos = -1;
     QStringList m_columns;
+    QHash<QString, QString> m_columnByLower;  // lower-case name -> schema spelling
     QHash<QString, QVariant> m_current;  // lower-case column -> value
-    QHash<QString, QVariant> m_buffer;   // edit/insert buffer
+    QHash<QString, QVariant> m_buffer;   // edit/insert buffer, lower-case column -> value
+    bool m_modified = false;             // setField() since append() or edit()
     void loadKeys();
     void loadCurrent();
     void notifyDetails();
+    void reload(bool keepRow);        // keys + current row + details
+    void checkBrowseMode();           // posts or cancels a pending buffer
+    QString column(const QString &name) const;   // schema spelling; throws when unknown
+    QString whereClause(QVector<QVariant> &params) const;
+    void masterChanged();
 };
 
 // Begins a transaction; commits on commit(); rolls back if destroyed without commit (also
-// when an exception leaves the scope).
+// when an exception leaves the scope). Guards nest: each one is a savepoint, so an inner
+// guard that rolls back undoes only its own part, and only the outermost commit reaches
+// the file.
 class TransactionGuard {
 public:
     explicit TransactionGuard(Connection &conn);
@@ -162,5 +222,6 @@ public:
 
 private:
     Connection &m_conn;
+    QString m_name;
     bool m_done = false;
 };
