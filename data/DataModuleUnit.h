@@ -19,7 +19,8 @@ public:
     Tdm &operator=(const Tdm &) = delete;
 
     // Connects to the database file (must exist). Throws DbError, also when the file's
-    // schema version is newer than this program understands.
+    // schema version is newer than this program understands or the file holds no Vantorel
+    // tables. An older schema is upgraded in one transaction.
     void Connect(const QString &path);
     bool Connected() const;
     // Opens the shared cursors and queries in the start-up order. Throws DbError.
@@ -33,9 +34,9 @@ public:
     TableCursor dmTTitle;        // title_type, index id
     TableCursor dmtTickle;       // tickle, index id
     TableCursor dmTTicklesByContactID;
-    TableCursor dmTCompletedTickles;
+    TableCursor dmTCompletedTickles;   // today's completed activities (not priority notes)
     TableCursor dmTTickleTypes;  // tickle_type, filter isTickle
-    Query dmQPeople2;            // sponsor lookup list (id, fullname)
+    Query dmQPeople2;            // sponsor lookup list (id, fullname), by last and first name
     TableCursor dmTDeadline;
     TableCursor dmTDeadlineStatus;
     TableCursor dmTGroupMembers;
@@ -53,6 +54,10 @@ public:
     void SeedIndicators();
     void SeedTickleTypes();
     void ShiftTickleTypes();
+
+    // Sets the day of dmTCompletedTickles to Clock::today() and re-reads it (its filter
+    // holds the day as a constant; call this when the day may have changed).
+    void RefreshCompletedTickles();
 
     // Contact queries by id.
     QString GetFirstName(int id);
@@ -96,6 +101,14 @@ public:
     void RenameGroup(int groupId, const QString &name);
     void DeleteGroup(int groupId);
     void RemoveDuplicateMemberships();  // one transaction
+
+private:
+    // Opens q on sql with positional parameters; false (q closed) on an engine error.
+    bool Read(Query &q, const QString &sql, const QVector<QVariant> &params = {});
+    // Runs a statement that changes data; throws DbError. Returns the rows affected.
+    int Exec(const QString &sql, const QVector<QVariant> &params = {});
+    void UpgradeSchema(int fromVersion);
+    void ReplaceSeedRows(const QString &script, TableCursor *lookup);  // then refreshes lookup
 };
 
 // The one data module of the running program (created by the start-up; tests install their own).

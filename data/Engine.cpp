@@ -13,21 +13,9 @@ QString errorText(const QSqlError &e)
     return engine.isEmpty() ? e.text() : engine;
 }
 
-// Prepares, binds and runs one statement on a connection; throws DbError with the engine's
-// text. The returned query is forward-only.
 QSqlQuery runStatement(const Connection &conn, const QString &sql, const QVector<QVariant> &params = {})
 {
-    if (!conn.isOpen())
-        throw DbError(QStringLiteral("The database is not open."), sql);
-    QSqlQuery q(conn.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()), sql);
-    for (const QVariant &p : params)
-        q.addBindValue(p);
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()), sql);
-    return q;
+    return conn.run(sql, params);
 }
 
 QAtomicInt connectionCounter;
@@ -174,6 +162,21 @@ int Connection::schemaVersion() const
 {
     QSqlQuery q = runStatement(*this, QStringLiteral("PRAGMA user_version"));
     return q.next() ? q.value(0).toInt() : 0;
+}
+
+QSqlQuery Connection::run(const QString &sql, const QVector<QVariant> &params) const
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("The database is not open."), sql);
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw DbError(errorText(q.lastError()), sql);
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()), sql);
+    return q;
 }
 
 bool Connection::hasTable(const QString &table) const
@@ -575,48 +578,41 @@ qint64 TableCursor::rowId() const
     return m_rowids.at(m_pos);
 }
 
-void TableCursor::first()
+void TableCursor::moveTo(int pos)
 {
     if (!isActive())
         return;
     checkBrowseMode();
-    m_pos = m_rowids.isEmpty() ? -1 : 0;
+    if (m_rowids.isEmpty())
+        pos = -1;
+    if (pos == m_pos)
+        return;
+    m_pos = pos;
     loadCurrent();
     notifyDetails();
+}
+
+void TableCursor::first()
+{
+    moveTo(0);
 }
 
 void TableCursor::next()
 {
-    if (!isActive())
-        return;
-    checkBrowseMode();
-    if (m_pos < 0 || m_pos >= m_rowids.size())
-        return;
-    ++m_pos;
-    loadCurrent();
-    notifyDetails();
+    // One step past the last row leaves no current row (eof); further steps stay there.
+    if (m_pos >= 0 && m_pos < m_rowids.size())
+        moveTo(m_pos + 1);
 }
 
 void TableCursor::prior()
 {
-    if (!isActive())
-        return;
-    checkBrowseMode();
-    if (m_rowids.isEmpty() || m_pos == 0)
-        return;
-    m_pos = m_pos < 0 || m_pos > m_rowids.size() ? 0 : m_pos - 1;
-    loadCurrent();
-    notifyDetails();
+    if (m_pos > 0)
+        moveTo(qMin(m_pos, int(m_rowids.size())) - 1);
 }
 
 void TableCursor::last()
 {
-    if (!isActive())
-        return;
-    checkBrowseMode();
-    m_pos = int(m_rowids.size()) - 1;
-    loadCurrent();
-    notifyDetails();
+    moveTo(int(m_rowids.size()) - 1);
 }
 
 bool TableCursor::locate(const QString &field, const QVariant &value)
@@ -644,9 +640,7 @@ bool TableCursor::locate(const QString &field, const QVariant &value)
     const int idx = m_rowids.indexOf(q.value(0).toLongLong());
     if (idx < 0)
         return false;
-    m_pos = idx;
-    loadCurrent();
-    notifyDetails();
+    moveTo(idx);
     return true;
 }
 

@@ -55,6 +55,10 @@ public:
     QString path() const { return m_path; }
     int schemaVersion() const;  // PRAGMA user_version
     bool hasTable(const QString &table) const;
+    // Runs one statement with positional parameters and returns the forward-only result,
+    // for reading large results row by row without a copy (read it, then let it go: an
+    // unfinished result keeps a read lock). Throws DbError.
+    QSqlQuery run(const QString &sql, const QVector<QVariant> &params = {}) const;
 
 private:
     QString m_name;
@@ -206,6 +210,7 @@ private:
     QString column(const QString &name) const;   // schema spelling; throws when unknown
     QString whereClause(QVector<QVariant> &params) const;
     void masterChanged();
+    void moveTo(int pos);             // posts or cancels a pending buffer, then moves
 };
 
 // Begins a transaction; commits on commit(); rolls back if destroyed without commit (also

@@ -1,6 +1,6 @@
--- The rows that come with the main database. The deadline statuses, indicators and
--- activity types are the same rows the program's seeding writes (Tdm::SeedDeadlineStatus,
--- SeedIndicators, SeedTickleTypes); a test keeps them equal.
+-- The rows that come with the main database. The seeding operations of the program
+-- (Tdm::SeedDeadlineStatus, SeedIndicators, SeedTickleTypes) rewrite the dstatus, indicators
+-- and tickle_type rows from the INSERT statements for those tables below.
 
 INSERT INTO groups (id, name) VALUES (0, 'All');
 INSERT INTO groups (id, name) VALUES (1, 'Customers');

@@ -1,0 +1,142 @@
+#include "TestHarness.h"
+
+#include "Clock.h"
+#include "DataModuleUnit.h"
+#include "Engine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+void RecordingUi::message(const QString &text)
+{
+    messages.append(text);
+}
+
+void RecordingUi::error(const QString &text)
+{
+    messages.append(text);
+}
+
+UserInteraction::Answer RecordingUi::confirm(const QString &text)
+{
+    confirms.append(text);
+    return answers.isEmpty() ? Cancel : answers.takeFirst();
+}
+
+QString RecordingUi::openFileName(const QString &, const QString &, const QString &)
+{
+    return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+}
+
+QString RecordingUi::saveFileName(const QString &, const QString &, const QString &)
+{
+    return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
+}
+
+void RecordingUi::beep()
+{
+    ++beeps;
+}
+
+bool RecordingUi::openUrl(const QUrl &url)
+{
+    opened.append(url);
+    return true;
+}
+
+namespace {
+
+QString readResource(const QString &name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("missing resource " + name.toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+// Builds the database under a temporary name and renames it into place, like the
+// installation script does, through the program's own script runner.
+void createDatabase(const QString &path, const QStringList &scripts)
+{
+    if (QFileInfo::exists(path))
+        return;
+    const QString tmp = path + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    {
+        QFile f(tmp);
+        if (!f.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot create " + tmp.toStdString());
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    try {
+        Connection conn;
+        conn.open(tmp);
+        Query q(conn);
+        QString script;
+        for (const QString &s : scripts)
+            script += readResource(s) + QLatin1Char('\n');
+        q.executeScript(script);
+    } catch (const DbError &e) {
+        QFile::remove(tmp);
+        throw std::runtime_error("cannot build " + path.toStdString() + ": " + e.text().toStdString());
+    }
+    if (!QFile::rename(tmp, path))
+        throw std::runtime_error("cannot rename " + tmp.toStdString());
+}
+
+}  // namespace
+
+void CreateProgramDatabases(const QString &folder)
+{
+    const QString data = QDir(folder).filePath(QStringLiteral("data"));
+    if (!QDir().mkpath(data))
+        throw std::runtime_error("cannot create " + data.toStdString());
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    createDatabase(data + QStringLiteral("/five.add"), {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/seed.sql")});
+    createDatabase(data + QStringLiteral("/mentor.add"), {QStringLiteral(":/sql/mentor_schema.sql")});
+}
+
+TestProgram::TestProgram(bool withDatabase, const QDateTime &now)
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    if (withDatabase)
+        CreateProgramDatabases(folder());
+    auto ui = std::make_unique<RecordingUi>();
+    m_ui = ui.get();
+    m_previousUi = setUi(std::move(ui));
+    Clock::setNow(now);
+}
+
+TestProgram::~TestProgram()
+{
+    if (dm == m_dm.get())
+        dm = nullptr;
+    m_dm.reset();
+    setUi(std::move(m_previousUi));
+    Clock::setNow(QDateTime());
+}
+
+QString TestProgram::folder() const
+{
+    return m_dir.path() + QLatin1Char('/');
+}
+
+QString TestProgram::databasePath() const
+{
+    return folder() + QStringLiteral("data/five.add");
+}
+
+Tdm &TestProgram::openDm()
+{
+    if (dm == m_dm.get())
+        dm = nullptr;
+    m_dm.reset();
+    m_dm = std::make_unique<Tdm>();
+    m_dm->Connect(databasePath());
+    m_dm->OpenTables();
+    dm = m_dm.get();
+    return *m_dm;
+}

@@ -44,6 +44,7 @@ public:
     QString databasePath() const;      // folder + "data/five.add"
     RecordingUi &ui() { return *m_ui; }
     // A data module connected to this folder's database with its tables open; installed as dm.
+    // A second call replaces the first module (for example after changing the file).
     Tdm &openDm();
 
 private:
