@@ -327,18 +327,28 @@ void Tdm::ShiftTickleTypes()
 // ---------------------------------------------------------------------------------------
 // Contact queries by id
 
+QString Tdm::ReadText(const QString &sql, const QVector<QVariant> &params)
+{
+    if (!Read(dmQuery1, sql, params) || dmQuery1.eof())
+        return {};
+    return trimRight(dmQuery1.value(0).toString());
+}
+
+int Tdm::ReadInt(const QString &sql, const QVector<QVariant> &params)
+{
+    if (!Read(dmQuery1, sql, params) || dmQuery1.eof())
+        return 0;
+    return dmQuery1.value(0).toInt();
+}
+
 QString Tdm::GetFirstName(int id)
 {
-    if (!Read(dmQuery1, QStringLiteral("SELECT c1_fname FROM people WHERE id = ?"), {id}) || dmQuery1.eof())
-        return {};
-    return dmQuery1.text(QStringLiteral("c1_fname"));
+    return ReadText(QStringLiteral("SELECT c1_fname FROM people WHERE id = ?"), {id});
 }
 
 QString Tdm::GetLastName(int id)
 {
-    if (!Read(dmQuery1, QStringLiteral("SELECT c1_lname FROM people WHERE id = ?"), {id}) || dmQuery1.eof())
-        return {};
-    return dmQuery1.text(QStringLiteral("c1_lname"));
+    return ReadText(QStringLiteral("SELECT c1_lname FROM people WHERE id = ?"), {id});
 }
 
 static ContactNames namesOf(const Query &q)
@@ -379,18 +389,13 @@ QString Tdm::GetListName(int id)
 
 QString Tdm::GetTitle(int id)
 {
-    if (!Read(dmQuery1,
-              QStringLiteral("SELECT t.name FROM people p JOIN title_type t ON t.id = p.title_id1 WHERE p.id = ?"), {id})
-        || dmQuery1.eof())
-        return {};
-    return dmQuery1.text(QStringLiteral("name"));
+    return ReadText(QStringLiteral("SELECT t.name FROM people p JOIN title_type t ON t.id = p.title_id1 WHERE p.id = ?"),
+                    {id});
 }
 
 QString Tdm::GetHomeEmail(int id)
 {
-    if (!Read(dmQuery1, QStringLiteral("SELECT home_email FROM people WHERE id = ?"), {id}) || dmQuery1.eof())
-        return {};
-    return dmQuery1.text(QStringLiteral("home_email"));
+    return ReadText(QStringLiteral("SELECT home_email FROM people WHERE id = ?"), {id});
 }
 
 void Tdm::GetHomeHtml(int id, QStringList &lines)
@@ -471,9 +476,7 @@ void Tdm::GetDownline(int id, IdList &list)
 
 int Tdm::CountDownline(int id)
 {
-    if (!Read(dmQuery1, QStringLiteral("SELECT COUNT(*) AS n FROM people WHERE sponsor_id = ?"), {id}) || dmQuery1.eof())
-        return 0;
-    return dmQuery1.integer(QStringLiteral("n"));
+    return ReadInt(QStringLiteral("SELECT COUNT(*) FROM people WHERE sponsor_id = ?"), {id});
 }
 
 int Tdm::CountContacts()
@@ -631,17 +634,12 @@ void Tdm::GetContactGroups(int contactId, IdList &list)
 
 QString Tdm::GetGroupName(int groupId)
 {
-    if (!Read(dmQuery1, QStringLiteral("SELECT name FROM groups WHERE id = ?"), {groupId}) || dmQuery1.eof())
-        return {};
-    return dmQuery1.text(QStringLiteral("name"));
+    return ReadText(QStringLiteral("SELECT name FROM groups WHERE id = ?"), {groupId});
 }
 
 int Tdm::CountGroupMembers(int groupId)
 {
-    if (!Read(dmQuery1, QStringLiteral("SELECT COUNT(contact_id) AS n FROM groupmembers WHERE group_id = ?"), {groupId})
-        || dmQuery1.eof())
-        return 0;
-    return dmQuery1.integer(QStringLiteral("n"));
+    return ReadInt(QStringLiteral("SELECT COUNT(contact_id) FROM groupmembers WHERE group_id = ?"), {groupId});
 }
 
 bool Tdm::IsGroupMember(int contactId, int groupId)

@@ -105,6 +105,10 @@ public:
 private:
     // Opens q on sql with positional parameters; false (q closed) on an engine error.
     bool Read(Query &q, const QString &sql, const QVector<QVariant> &params = {});
+    // The first column of the first row as text (trailing blanks removed) or integer;
+    // empty or 0 on an engine error or no row.
+    QString ReadText(const QString &sql, const QVector<QVariant> &params);
+    int ReadInt(const QString &sql, const QVector<QVariant> &params);
     // Runs a statement that changes data; throws DbError. Returns the rows affected.
     int Exec(const QString &sql, const QVector<QVariant> &params = {});
     void UpgradeSchema(int fromVersion);
