@@ -481,15 +481,8 @@ int Tdm::CountDownline(int id)
 
 int Tdm::CountContacts()
 {
-    try {
-        if (dmTPeople.isActive()) {
-            dmTPeople.refresh();
-            return dmTPeople.recordCount();
-        }
-        return countOf(AdsConnection1, QStringLiteral("SELECT COUNT(*) FROM people"));
-    } catch (const DbError &) {
-        return 0;
-    }
+    // Every contact, whatever filter the current-contact cursor has at the moment.
+    return ReadInt(QStringLiteral("SELECT COUNT(*) FROM people"), {});
 }
 
 // ---------------------------------------------------------------------------------------

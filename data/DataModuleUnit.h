@@ -71,7 +71,7 @@ public:
     void GetGroupContacts(int groupId, IdList &list);
     void GetDownline(int id, IdList &list);
     int CountDownline(int id);
-    int CountContacts();
+    int CountContacts();         // all rows of people, whatever dmTPeople's filter
     // Only the list name of one contact (the cheap read of the previous/next repeat).
     QString GetListName(int id);
 

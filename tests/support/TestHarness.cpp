@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <stdexcept>
 
 void RecordingUi::message(const QString &text)
@@ -44,6 +46,20 @@ bool RecordingUi::openUrl(const QUrl &url)
 {
     opened.append(url);
     return true;
+}
+
+QStringList SqlRows(const Connection &conn, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = conn.run(sql);
+    const int n = q.record().count();
+    while (q.next()) {
+        QStringList cols;
+        for (int i = 0; i < n; ++i)
+            cols << q.value(i).toString();
+        out << cols.join(QLatin1Char('|'));
+    }
+    return out;
 }
 
 namespace {

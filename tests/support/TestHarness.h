@@ -9,6 +9,11 @@
 #include <memory>
 
 class Tdm;
+class Connection;
+
+// The rows a statement returns, one "value|value|..." text per row (for checking table
+// contents in tests). Throws DbError.
+QStringList SqlRows(const Connection &conn, const QString &sql);
 
 // Records every message and answers confirmations and file choices from scripted queues.
 class RecordingUi : public UserInteraction {
