@@ -1,0 +1,98 @@
+// The real dialogs behind the user-interaction service: titles, buttons and answers.
+#include "UserInteraction.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Once the box is up, records its title and text, then presses the button (or Escape).
+struct BoxDriver {
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+
+    void press(QObject *context, QMessageBox::StandardButton button)
+    {
+        QTimer::singleShot(0, context, [this, button] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            buttons = box->standardButtons();
+            if (button == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(button)->click();
+        });
+    }
+};
+
+class NullUi : public UserInteraction {
+public:
+    void message(const QString &) override {}
+    void error(const QString &) override {}
+    Answer confirm(const QString &) override { return No; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    void beep() override {}
+    bool openUrl(const QUrl &) override { return false; }
+};
+
+}  // namespace
+
+class TestUserInteraction : public QObject {
+    Q_OBJECT
+
+private slots:
+    void confirm_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes proceeds") << int(QMessageBox::Yes) << int(UserInteraction::Yes);
+        QTest::newRow("No") << int(QMessageBox::No) << int(UserInteraction::No);
+        QTest::newRow("Cancel") << int(QMessageBox::Cancel) << int(UserInteraction::Cancel);
+        QTest::newRow("Escape cancels") << int(QMessageBox::NoButton) << int(UserInteraction::Cancel);
+    }
+    void confirm()
+    {
+        QFETCH(int, button);
+        QFETCH(int, answer);
+        BoxDriver driver;
+        driver.press(this, QMessageBox::StandardButton(button));
+        QCOMPARE(int(Ui().confirm(QStringLiteral("Delete this contact?"))), answer);
+        QCOMPARE(driver.title, QStringLiteral("Please Confirm"));
+        QCOMPARE(driver.text, QStringLiteral("Delete this contact?"));
+        QCOMPARE(driver.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    }
+
+    void messagesHaveTheProgramTitleAndOk()
+    {
+        BoxDriver driver;
+        driver.press(this, QMessageBox::Ok);
+        Ui().message(QStringLiteral("No Database is present."));
+        QCOMPARE(driver.title, QStringLiteral("Vantorel"));
+        QCOMPARE(driver.text, QStringLiteral("No Database is present."));
+        QCOMPARE(driver.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        driver.press(this, QMessageBox::Ok);
+        Ui().error(QStringLiteral("disk full"));
+        QCOMPARE(driver.title, QStringLiteral("Vantorel"));
+    }
+
+    void setUiReturnsThePreviousService()
+    {
+        auto *recorder = new NullUi;
+        std::unique_ptr<UserInteraction> previous = setUi(std::unique_ptr<UserInteraction>(recorder));
+        QCOMPARE(&Ui(), recorder);
+        QCOMPARE(Ui().confirm(QString()), UserInteraction::No);  // no box shown
+        std::unique_ptr<UserInteraction> back = setUi(std::move(previous));
+        QCOMPARE(back.get(), recorder);
+        QVERIFY(&Ui() != recorder);
+    }
+};
+
+QTEST_MAIN(TestUserInteraction)
+#include "tst_userinteraction.moc"
