@@ -1,0 +1,140 @@
+// Creating the databases (installation script) and connecting to them (schema versions).
+#include "DataModuleUnit.h"
+#include "TestHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void setUserVersion(const QString &path, int version)
+{
+    Connection c;
+    c.open(path);
+    c.run(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+constexpr auto kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+constexpr auto kAnyGroupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                  | QFile::WriteOther | QFile::ExeOther;
+
+}  // namespace
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+
+    // Runs the installation script on folder; returns its exit code.
+    int makeDb(const QString &folder, QString *errors = nullptr)
+    {
+        QProcess p;
+        p.start(QStringLiteral("bash"), {QStringLiteral(VRN_MAKE_DB), folder});
+        p.waitForFinished(60000);
+        if (errors)
+            *errors = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+private Q_SLOTS:
+    void newerSchemaIsRefusedAndLeftAlone()
+    {
+        TestProgram program;
+        setUserVersion(program.databasePath(), kSchemaVersion + 1);
+        const QByteArray before = contents(program.databasePath());
+        Tdm module;
+        try {
+            module.Connect(program.databasePath());
+            QFAIL("connected to a newer database");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("This database was made by a newer version of Vantorel")),
+                     qPrintable(e.text()));
+        }
+        QVERIFY(!module.Connected());
+        QCOMPARE(contents(program.databasePath()), before);
+    }
+
+    void unversionedDatabaseIsTakenAsTheFirstVersion()
+    {
+        TestProgram program;
+        setUserVersion(program.databasePath(), 0);
+        Tdm module;
+        module.Connect(program.databasePath());
+        QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
+    }
+
+    void fileWithoutTablesIsRefused()
+    {
+        TestProgram program(false);
+        const QString path = program.folder() + QStringLiteral("empty.add");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        Tdm module;
+        QVERIFY_THROWS_EXCEPTION(DbError, module.Connect(path));
+        QVERIFY(!module.Connected());
+    }
+
+    void makeDbCreatesPrivateFilesOnce()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+            QSKIP("the sqlite3 program is not installed");
+        TestProgram program(false);
+        const QString folder = program.folder() + QStringLiteral("prog");
+        const QString five = folder + QStringLiteral("/data/five.add");
+        const QString mentor = folder + QStringLiteral("/data/mentor.add");
+        QCOMPARE(makeDb(folder), 0);
+        for (const QString &file : {five, mentor}) {
+            QVERIFY(QFile::exists(file));
+            QCOMPARE(QFile::permissions(file) & ~kAnyGroupOrOther, kOwnerOnly);
+            QCOMPARE(QFile::permissions(file) & kAnyGroupOrOther, QFile::Permissions());
+        }
+        QCOMPARE(QFile::permissions(folder + QStringLiteral("/data")) & kAnyGroupOrOther, QFile::Permissions());
+        QCOMPARE(QDir(folder + QStringLiteral("/data")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"five.add", "mentor.add"}));  // no temporary files left
+
+        // The same database as the one the test harness builds from the same scripts.
+        TestProgram reference;
+        const QString catalogue = QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name");
+        Tdm made;
+        made.Connect(five);
+        Connection ref;
+        ref.open(reference.databasePath());
+        QCOMPARE(SqlRows(made.AdsConnection1, catalogue), SqlRows(ref, catalogue));
+        QCOMPARE(SqlRows(made.AdsConnection1, QStringLiteral("SELECT * FROM fieldmap")),
+                 SqlRows(ref, QStringLiteral("SELECT * FROM fieldmap")));
+        QCOMPARE(made.AdsConnection1.schemaVersion(), kSchemaVersion);
+
+        // A second run leaves the existing database as it is, and fills in what is missing.
+        made.AddGroup(QStringLiteral("Mine"));
+        made.AdsConnection1.close();
+        const QByteArray before = contents(five);
+        QVERIFY(QFile::remove(mentor));
+        QCOMPARE(makeDb(folder), 0);
+        QCOMPARE(contents(five), before);
+        QVERIFY(QFile::exists(mentor));
+    }
+
+    void makeDbReportsFailure()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+            QSKIP("the sqlite3 program is not installed");
+        TestProgram program(false);
+        QFile blocker(program.folder() + QStringLiteral("data"));  // a file where the folder should be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QString errors;
+        QVERIFY(makeDb(program.folder(), &errors) != 0);
+        QVERIFY2(errors.contains(QStringLiteral("make-db.sh: ")), qPrintable(errors));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
