@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -331,7 +332,7 @@ bool TFrmMainForm::FormCreate(const QString &programPath) {
         LoadGroup();
 
         SetBuildMessageHidden(Prefs->IsYes(QStringLiteral("HideBldMsg")));
-        memo_buildMsg->setPlainText(BuildMessage);
+        memo_buildMsg->setPlainText(QString(BuildMessage).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         memo_buildMsg->moveCursor(QTextCursor::Start);
 
         if (FileVersion != LastBuild) {

@@ -108,6 +108,7 @@ public:
     void HistoryClicked(int slot);     // 0 ... 9
     void SponsorClicked();
     void AddressClicked(int which);    // 0 home, 1 work 1, 2 work 2
+    void RepeatTick();                 // one tick of the repeat timer
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -124,7 +125,6 @@ private:
     void RebuildHistoryMenu();
     void HighlightLetter(const QString &name);
     void ShowNameOnly();
-    void RepeatTick();
     void SelectGroupEntry(int groupId);
     void ShowHtml(const QStringList &lines);
     void SelectAddressButton(int which);

@@ -57,11 +57,9 @@ bool InitGlobals(QWidget *mainWindow, const QString &programPath) {
                                                                : QGuiApplication::primaryScreen();
     LargeFonts = screen && qRound(screen->logicalDotsPerInchX()) != 96;
 
-    delete Prefs;
     Prefs = new TPrefs;
     AppFolder = QFileInfo(programPath).absolutePath() + QLatin1Char('/');
 
-    delete dm;
     dm = new Tdm;
     const QString path = AppFolder + QStringLiteral("data/five.add");
     if (!QFileInfo::exists(path)) {

@@ -1,0 +1,134 @@
+// The first-time set-up wizard: page flow, the required fields, the last-name rule and
+// what Finish writes.
+#include "DataModuleUnit.h"
+#include "FrmFirstTimeWizardUnit.h"
+#include "GlobalsUnit.h"
+#include "Prefs.h"
+#include "TestHarness.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+class TestWizard : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgram> program;
+    std::unique_ptr<TFrmFirstTimeWizard> wizard;
+
+    void toOwnerPage() {
+        for (int i = 0; i < 3; ++i)
+            wizard->BB_Next->click();
+        QCOMPARE(wizard->currentPage(), 3);
+    }
+    void fillRequired(const QString &lastName) {
+        QTest::keyClicks(wizard->Edit_Firstname, QStringLiteral("Ann"));
+        QTest::keyClicks(wizard->Edit_Lastname, lastName);
+        QTest::keyClicks(wizard->Edit_Zip, QStringLiteral("12345"));
+        QTest::keyClicks(wizard->Edit_email, QStringLiteral("ann@example.org"));
+    }
+    int count(const QString &sql) {
+        dm->dmQuery1.setSql(sql);
+        dm->dmQuery1.open();
+        return dm->dmQuery1.value(0).toInt();
+    }
+
+private Q_SLOTS:
+    void init() {
+        program = std::make_unique<TestProgram>();
+        program->openDm();
+        Prefs = new TPrefs;
+        FirstRun = false;
+        wizard = std::make_unique<TFrmFirstTimeWizard>();
+    }
+    void cleanup() {
+        wizard.reset();
+        delete Prefs;
+        Prefs = nullptr;
+        program.reset();
+    }
+
+    void pageButtons() {
+        QCOMPARE(wizard->currentPage(), 0);
+        QVERIFY(!wizard->BB_Back->isEnabled());
+        QVERIFY(wizard->BB_Next->isEnabled());
+        QVERIFY(wizard->bb_finished->isHidden());
+        toOwnerPage();
+        QVERIFY(wizard->BB_Back->isEnabled());
+        fillRequired(QStringLiteral("Lee"));
+        wizard->BB_Next->click();
+        QCOMPARE(wizard->currentPage(), 4);
+        QVERIFY(!wizard->BB_Next->isEnabled());
+        QVERIFY(!wizard->bb_finished->isHidden());
+        wizard->BB_Back->click();
+        QCOMPARE(wizard->currentPage(), 3);
+        // The title lists come from the title table, with an empty choice first.
+        QVERIFY(wizard->DBLC_Title1->count() > 1);
+        QVERIFY(wizard->DBLC_Title1->itemText(0).isEmpty());
+    }
+
+    void requiredFields_data() {
+        QTest::addColumn<QString>("cleared");
+        QTest::newRow("first name") << QStringLiteral("Edit_Firstname");
+        QTest::newRow("last name") << QStringLiteral("Edit_Lastname");
+        QTest::newRow("zip") << QStringLiteral("Edit_Zip");
+        QTest::newRow("e-mail blanks only") << QStringLiteral("Edit_email");
+    }
+    void requiredFields() {
+        QFETCH(QString, cleared);
+        toOwnerPage();
+        fillRequired(QStringLiteral("Lee"));
+        auto *field = wizard->findChild<QLineEdit *>(cleared);
+        QVERIFY(field);
+        field->setText(cleared == QStringLiteral("Edit_email") ? QStringLiteral("   ") : QString());
+        wizard->BB_Next->click();
+        QCOMPARE(wizard->currentPage(), 3);
+        QCOMPARE(program->ui().messages, QStringList{QStringLiteral("Please complete all required fields")});
+    }
+
+    void finishWritesOwner_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("leading blank, lower case") << QStringLiteral("  o'neil ") << QStringLiteral("O'neil");
+        QTest::newRow("one character") << QStringLiteral("x") << QStringLiteral("X");
+    }
+    void finishWritesOwner() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        toOwnerPage();
+        fillRequired(typed);
+        wizard->DBLC_Title1->setCurrentIndex(1);
+        wizard->BB_Next->click();
+        QVERIFY(wizard->Finish());
+        QVERIFY(FirstRun);
+        QCOMPARE(Prefs->lines, (QStringList{QStringLiteral("UseInvoices=Yes"),
+                                            QStringLiteral("SponsorTitle=Referrer"),
+                                            QStringLiteral("UseNetwork=Yes")}));
+        QCOMPARE(dm->GetLastName(1), stored);
+        QCOMPARE(dm->GetFirstName(1), QStringLiteral("Ann"));
+        QCOMPARE(dm->GetHomeEmail(1), QStringLiteral("ann@example.org"));
+        QVERIFY(!dm->GetTitle(1).isEmpty());
+        QVERIFY(dm->IsGroupMember(1, 0));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM people")), 1);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM people_x WHERE people_id = 1 AND isPrimary = 1")), 1);
+        // The counters were brought in line: the next contact key is 2.
+        QCOMPARE(dm->NextValue(QStringLiteral("people")), 2);
+    }
+
+    void lastNameMustStartWithLetter() {
+        toOwnerPage();
+        fillRequired(QStringLiteral("9Lives"));
+        wizard->BB_Next->click();
+        QVERIFY(!wizard->Finish());
+        QCOMPARE(program->ui().messages,
+                 QStringList{QStringLiteral("The first letter of the last name\r\nmust be a letter between A and Z")});
+        QCOMPARE(wizard->currentPage(), 3);
+        QVERIFY(Prefs->lines.isEmpty());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM people")), 0);
+    }
+};
+
+QTEST_MAIN(TestWizard)
+#include "tst_wizard.moc"

@@ -1,0 +1,242 @@
+// The contact browser: letter bar, groups, previous/next with its repeat timer, history and
+// the sponsor link, driven on a real main window over a fresh program folder.
+#include "Clock.h"
+#include "FrmMainFormUnit.h"
+#include "GlobalsUnit.h"
+#include "Prefs.h"
+#include "SeedContacts.h"
+#include "TestHarness.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QtTest>
+#include <memory>
+
+class TestNavigation : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgram> program;
+    std::unique_ptr<TFrmMainForm> window;
+
+    TFrmMainForm &start(const QList<SeedContact> &contacts) {
+        SeedContacts(program->databasePath(), contacts);
+        window = std::make_unique<TFrmMainForm>();
+        if (!window->FormCreate(program->folder() + QStringLiteral("vrn")))
+            qFatal("start-up failed: %s", qPrintable(program->ui().messages.join(QLatin1Char('|'))));
+        program->ui().messages.clear();
+        return *window;
+    }
+
+    // Twenty contacts Aa01 ... Aa20 with the owner first.
+    static QList<SeedContact> twenty() {
+        QList<SeedContact> list;
+        for (int i = 1; i <= 20; ++i)
+            list.append({i, QStringLiteral("F%1").arg(i), QStringLiteral("Aa%1").arg(i, 2, 10, QLatin1Char('0'))});
+        return list;
+    }
+
+private Q_SLOTS:
+    void init() { program = std::make_unique<TestProgram>(); }
+    void cleanup() {
+        window.reset();
+        program.reset();
+    }
+
+    void opensOnFirstContactWithCaption() {
+        TFrmMainForm &w = start({{1, QStringLiteral("Ann"), QStringLiteral("Smith")},
+                                 {2, QStringLiteral("Bob"), QStringLiteral("adams")}});
+        QCOMPARE(w.windowTitle(), QStringLiteral("Ann's Vantorel"));
+        // Case-blind order: "adams" comes before "Smith".
+        QCOMPARE(w.CurrentContactId, 2);
+        QCOMPARE(w.lbl_contact->text(), QStringLiteral("adams, Bob"));
+        QCOMPARE(w.highlightedLetter(), 1);
+        QVERIFY(!w.bb_previous->isEnabled());
+        QCOMPARE(w.bb_previous->toolTip(), QStringLiteral("This is the First Contact in this group"));
+        QCOMPARE(w.bb_next->toolTip(), QStringLiteral("Go to Smith, Ann"));
+        QVERIFY(w.Viewer->toPlainText().contains(QStringLiteral("Bob")));
+        QVERIFY(w.findChild<QWidget *>(QStringLiteral("Lbl_A")));
+    }
+
+    void letterCountsAndHints() {
+        TFrmMainForm &w = start({{1, QStringLiteral("Ann"), QStringLiteral("Baker")},
+                                 {2, QStringLiteral("Bea"), QStringLiteral("brown")},
+                                 {3, QStringLiteral("Cy"), QStringLiteral("Young")}});
+        QCOMPARE(w.Letters[1]->toolTip(), QStringLiteral("2 Records"));
+        QCOMPARE(w.Letters[24]->toolTip(), QStringLiteral("1 Record"));
+        QVERIFY(w.Letters[1]->isEnabled());
+        QVERIFY(!w.Letters[2]->isEnabled());
+        w.LetterClicked(25);
+        QCOMPARE(w.CurrentContactId, 3);
+        QCOMPARE(w.highlightedLetter(), 25);
+        QCOMPARE(w.shownContact(), 3);
+    }
+
+    void oddFirstCharacterIsReportedOnce() {
+        TFrmMainForm &w = start({{1, QStringLiteral("Ann"), QStringLiteral("Baker")},
+                                 {2, QStringLiteral("X"), QStringLiteral("#one")},
+                                 {3, QStringLiteral("Y"), QStringLiteral("#two")}});
+        program->ui().messages.clear();
+        w.LoadGroup();
+        QCOMPARE(program->ui().messages, QStringList{QStringLiteral("Letter -29 error")});
+        QCOMPARE(w.ContactList.size(), 3);
+        QCOMPARE(w.Letters[1]->toolTip(), QStringLiteral("1 Record"));
+    }
+
+    void repeatTimerSchedule() {
+        TFrmMainForm &w = start(twenty());
+        QCOMPARE(w.ContactIndex, 0);
+        w.StepPressed(+1);
+        QCOMPARE(w.ContactIndex, 1);
+        QCOMPARE(w.repeatInterval(), 500);
+        QVERIFY(w.repeatTimer()->isActive());
+        QCOMPARE(w.repeatTimer()->interval(), 500);
+        // The panel shows only the name while stepping; the full load waits for the release.
+        QCOMPARE(w.lbl_contact->text(), QStringLiteral("Aa02, F2"));
+        QVERIFY(w.Viewer->toPlainText().isEmpty());
+
+        const QList<int> expected = {400, 300, 200, 100, 100, 100};
+        for (int i = 0; i < expected.size(); ++i) {
+            w.RepeatTick();
+            QCOMPARE(w.ContactIndex, 2 + i);
+            QCOMPARE(w.repeatTimer()->interval(), expected[i]);
+        }
+        while (w.ContactIndex < 19)
+            w.RepeatTick();
+        QCOMPARE(program->ui().beeps, 0);
+        w.RepeatTick();
+        w.RepeatTick();
+        QCOMPARE(program->ui().beeps, 2);
+        QCOMPARE(w.ContactIndex, 19);
+
+        w.StepReleased();
+        QVERIFY(!w.repeatTimer()->isActive());
+        QCOMPARE(w.shownContact(), 20);
+        QVERIFY(!w.bb_next->isEnabled());
+        QCOMPARE(w.bb_next->toolTip(), QStringLiteral("This is the Last Contact in this group"));
+        QVERIFY(w.Viewer->toPlainText().contains(QStringLiteral("F20")));
+    }
+
+    void quickClickStepsOnce() {
+        TFrmMainForm &w = start(twenty());
+        QTest::mousePress(w.bb_next, Qt::LeftButton);
+        QTest::mouseRelease(w.bb_next, Qt::LeftButton);
+        QCOMPARE(w.ContactIndex, 1);
+        QCOMPARE(w.shownContact(), 2);
+        QVERIFY(!w.repeatTimer()->isActive());
+        QTest::mousePress(w.bb_previous, Qt::LeftButton);
+        QTest::mouseRelease(w.bb_previous, Qt::LeftButton);
+        QCOMPARE(w.shownContact(), 1);
+    }
+
+    void historyDependsOnViewingTime_data() {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("viewed 12 s") << 12 << true;
+        QTest::newRow("viewed 3 s") << 3 << false;
+    }
+    void historyDependsOnViewingTime() {
+        QFETCH(int, seconds);
+        QFETCH(bool, recorded);
+        TFrmMainForm &w = start(twenty());
+        const int first = w.shownContact();
+        Clock::advanceSeconds(seconds);
+        w.GoToContact(5);
+        w.LoadContact(false);
+        QCOMPARE(w.shownContact(), 5);
+        QCOMPARE(w.History[0] == first, recorded);
+        QCOMPARE(w.MHistory[0]->isVisible(), recorded);
+        if (recorded)
+            QCOMPARE(w.MHistory[0]->text(), QStringLiteral("Aa01, F1"));
+    }
+
+    void historyEntryOutsideGroupSwitchesToAll() {
+        QList<SeedContact> contacts = twenty();
+        contacts[2].groups = {0, 1};
+        contacts[3].groups = {0, 1};
+        TFrmMainForm &w = start(contacts);
+        Clock::advanceSeconds(20);
+        w.GoToContact(10);
+        w.LoadContact(false);
+        Clock::advanceSeconds(20);
+        w.CurrentGroupId = 1;
+        w.LoadGroup();
+        QCOMPARE(w.ContactList.size(), 2);
+        QCOMPARE(w.History[0], 10);
+
+        w.HistoryClicked(0);
+        QCOMPARE(program->ui().messages.last(),
+                 QStringLiteral("This Contact is not in the current Group . . .\r\n\r\nChanging Group View to 'All'"));
+        QCOMPARE(w.CurrentGroupId, 0);
+        QCOMPARE(w.ContactList.size(), 20);
+        QCOMPARE(w.shownContact(), 10);
+        QCOMPARE(w.ContactIndex, 9);
+        QCOMPARE(w.cb_groups->currentData().toInt(), 0);
+    }
+
+    void emptyGroupIsRefused() {
+        QList<SeedContact> contacts = twenty();
+        contacts[4].groups = {0, 1};
+        TFrmMainForm &w = start(contacts);
+        const int index1 = w.cb_groups->findData(1);
+        w.cb_groups->setCurrentIndex(index1);
+        w.GroupChosen(index1);
+        QCOMPARE(w.CurrentGroupId, 1);
+        QCOMPARE(w.ContactList.size(), 1);
+
+        const int index2 = w.cb_groups->findData(2);
+        w.cb_groups->setCurrentIndex(index2);
+        w.GroupChosen(index2);
+        QCOMPARE(program->ui().messages, QStringList{QStringLiteral("That group is Empty")});
+        QCOMPARE(w.CurrentGroupId, 1);
+        QCOMPARE(w.cb_groups->currentData().toInt(), 1);
+    }
+
+    void groupSelectorListsGroupsByName() {
+        TFrmMainForm &w = start(twenty());
+        QStringList names;
+        for (int i = 0; i < w.cb_groups->count(); ++i)
+            names << w.cb_groups->itemText(i);
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        QCOMPARE(names, sorted);
+        QCOMPARE(w.cb_groups->currentData().toInt(), 0);
+        QCOMPARE(w.cb_groups->currentText(), QStringLiteral("All"));
+    }
+
+    void sponsorLink() {
+        TFrmMainForm &w = start({{1, QStringLiteral("Ann"), QStringLiteral("Adams")},
+                                 {2, QStringLiteral("Bea"), QStringLiteral("Baker"), 1},
+                                 {3, QStringLiteral("Cy"), QStringLiteral("Cole"), 99}});
+        w.LetterClicked(2);
+        QCOMPARE(w.lbl_Sponsor->text(), QStringLiteral("Referrer: Adams, Ann"));
+        w.SponsorClicked();
+        QCOMPARE(w.shownContact(), 1);
+        QVERIFY(w.lbl_Sponsor->text().isEmpty());
+        // A sponsor whose record was deleted gives no link.
+        w.LetterClicked(3);
+        QCOMPARE(w.shownContact(), 3);
+        QVERIFY(w.lbl_Sponsor->text().isEmpty());
+    }
+
+    void addressSelectors() {
+        TFrmMainForm &w = start({{1, QStringLiteral("Ann"), QStringLiteral("Adams"), 0, {0}, QStringLiteral("Acme")},
+                                 {2, QStringLiteral("Bea"), QStringLiteral("Baker")}});
+        QVERIFY(w.bb_home->isChecked());
+        QVERIFY(!w.bb_work1->isHidden());
+        QVERIFY(w.bb_work2->isHidden());
+        QCOMPARE(w.bb_work1->text(), QStringLiteral("Ann's Work"));
+        QCOMPARE(w.bb_work1->toolTip(), QStringLiteral("Ann's Work Information"));
+        QCOMPARE(w.bb_home->toolTip(), QStringLiteral("Ann's Home Information"));
+        w.AddressClicked(1);
+        QVERIFY(w.bb_work1->isChecked() && !w.bb_home->isChecked());
+        QVERIFY(w.Viewer->toPlainText().contains(QStringLiteral("Acme")));
+        w.LetterClicked(2);
+        QVERIFY(w.bb_work1->isHidden());
+        QVERIFY(w.bb_home->isChecked());
+    }
+};
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"

@@ -1,0 +1,211 @@
+// Start-up and shut-down: the paths through the main window's creation, the set-up wizard
+// on an empty database, the ini file across a restart, and the real program started
+// headless (single instance, termination saving the ini file).
+#include "DataModuleUnit.h"
+#include "FrmFirstTimeWizardUnit.h"
+#include "FrmMainFormUnit.h"
+#include "GlobalsUnit.h"
+#include "IniFile.h"
+#include "Prefs.h"
+#include "SeedContacts.h"
+#include "SingleInstance.h"
+#include "TestHarness.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace {
+// Runs 'step' on the modal dialog once it is shown.
+void whenModal(std::function<void(QWidget *)> step) {
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [step, poll] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            step(modal);
+        else
+            QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int countRows(const QString &databasePath, const QString &sql) {
+    Tdm local;
+    local.Connect(databasePath);
+    local.dmQuery1.setSql(sql);
+    local.dmQuery1.open();
+    return local.dmQuery1.value(0).toInt();
+}
+}  // namespace
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void presentDatabaseOpensMainWindow() {
+        TestProgram program;
+        SeedContacts(program.databasePath(), {{1, QStringLiteral("Ann"), QStringLiteral("Lee")}});
+        TFrmMainForm w;
+        QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Ann's Vantorel"));
+        QVERIFY(!Closing);
+        QCOMPARE(LastBuild, FileVersion);
+        QCOMPARE(w.memo_buildMsg->toPlainText(), QString(BuildMessage).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        // No ini file: the defaults, in their order, and the default reminders.
+        QCOMPARE(Prefs->lines, (QStringList{QStringLiteral("SponsorTitle=Referrer"),
+                                            QStringLiteral("UseNetwork=Yes"),
+                                            QStringLiteral("UseInvoices=Yes")}));
+        QVERIFY(w.Memo_reminders->toPlainText().startsWith(QStringLiteral("Put Reminders Here\n\n")));
+        QVERIFY(w.PageControlContact->isTabVisible(w.PageControlContact->indexOf(w.TS_Transactions)));
+        w.FormDestroy();
+        QVERIFY(!dm);
+        QVERIFY(QFile::exists(program.folder() + QStringLiteral("vrn.ini")));
+    }
+
+    void iniSurvivesRestartAndBuildPanelFollowsPreference() {
+        TestProgram program;
+        SeedContacts(program.databasePath(), {{1, QStringLiteral("Ann"), QStringLiteral("Lee")},
+                                              {2, QStringLiteral("Bo"), QStringLiteral("Moe")}});
+        {
+            TFrmMainForm w;
+            QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
+            QVERIFY(!w.pnl_buildMsg->isHidden());  // a new build shows the panel
+            w.Memo_reminders->setPlainText(QStringLiteral("call \"Jo\", today\n\nbuy milk"));
+            Prefs->Set(QStringLiteral("HideBldMsg"), QStringLiteral("Yes"));
+            Prefs->Set(QStringLiteral("UseInvoices"), QStringLiteral("No"));
+            w.History[0] = 2;
+            w.FormDestroy();
+        }
+        const QByteArray saved = readFile(program.folder() + QStringLiteral("vrn.ini"));
+        {
+            TFrmMainForm w;
+            QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
+            QCOMPARE(w.Memo_reminders->toPlainText(), QStringLiteral("call \"Jo\", today\n\nbuy milk"));
+            QCOMPARE(w.History[0], 2);
+            QCOMPARE(w.MHistory[0]->text(), QStringLiteral("Moe, Bo"));
+            QVERIFY(w.pnl_buildMsg->isHidden());  // same build, panel hidden by the user
+            QVERIFY(!w.PageControlContact->isTabVisible(w.PageControlContact->indexOf(w.TS_Transactions)));
+            w.FormDestroy();
+        }
+        QCOMPARE(readFile(program.folder() + QStringLiteral("vrn.ini")), saved);
+    }
+
+    void missingDatabaseKeepsIniFile() {
+        TestProgram program(false);
+        const QString ini = program.folder() + QStringLiteral("vrn.ini");
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Reminder]\nReminder=\"keep me\"\n[Preferences]\nUseNetwork=No\n");
+        f.close();
+        const QByteArray before = readFile(ini);
+        {
+            TFrmMainForm w;
+            QVERIFY(!w.FormCreate(program.folder() + QStringLiteral("vrn")));
+            QVERIFY(Closing);
+            QCOMPARE(program.ui().messages, QStringList{QStringLiteral("No Database is present.")});
+        }
+        QCOMPARE(readFile(ini), before);
+        QVERIFY(!dm);
+    }
+
+    void emptyDatabaseRunsWizard() {
+        TestProgram program;
+        whenModal([](QWidget *modal) {
+            auto *wizard = qobject_cast<TFrmFirstTimeWizard *>(modal);
+            QVERIFY(wizard);
+            QCOMPARE(wizard->windowTitle(), QStringLiteral("Vantorel Customization Wizard"));
+            for (int i = 0; i < 3; ++i)
+                wizard->BB_Next->click();
+            QTest::keyClicks(wizard->Edit_Firstname, QStringLiteral("Ann"));
+            QTest::keyClicks(wizard->Edit_Lastname, QStringLiteral(" lee"));
+            QTest::keyClicks(wizard->Edit_Zip, QStringLiteral("12345"));
+            QTest::keyClicks(wizard->Edit_email, QStringLiteral("ann@example.org"));
+            wizard->BB_Next->click();
+            QCOMPARE(wizard->currentPage(), 4);
+            wizard->bb_finished->click();
+        });
+        TFrmMainForm w;
+        QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Ann's Vantorel"));
+        QVERIFY(FirstRun);
+        QCOMPARE(w.lbl_contact->text(), QStringLiteral("Lee, Ann"));
+        QCOMPARE(Prefs->Get(QStringLiteral("UseInvoices")), QStringLiteral("Yes"));
+        QCOMPARE(Prefs->Get(QStringLiteral("UseNetwork")), QStringLiteral("Yes"));
+        QCOMPARE(Prefs->Get(QStringLiteral("SponsorTitle")), QStringLiteral("Referrer"));
+        w.FormDestroy();
+        const QString db = program.databasePath();
+        QCOMPARE(countRows(db, QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 1 AND c1_lname = 'Lee'")), 1);
+        QCOMPARE(countRows(db, QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE contact_id = 1 AND group_id = 0")), 1);
+        QCOMPARE(countRows(db, QStringLiteral("SELECT COUNT(*) FROM people_x WHERE people_id = 1 AND isPrimary = 1")), 1);
+        QCOMPARE(countRows(db, QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = 'people'")), 1);
+    }
+
+    void cancelledWizardEndsProgram() {
+        TestProgram program;
+        whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
+        TFrmMainForm w;
+        QVERIFY(!w.FormCreate(program.folder() + QStringLiteral("vrn")));
+        QVERIFY(Closing);
+        QVERIFY(program.ui().messages.isEmpty());
+        w.FormDestroy();
+        QCOMPARE(countRows(program.databasePath(), QStringLiteral("SELECT COUNT(*) FROM people")), 0);
+    }
+
+    // The real program, headless: a second copy ends at once and silently; a termination
+    // request closes the running copy through the normal shut-down, which saves "vrn.ini".
+    void realProgramSingleInstanceAndShutDown() {
+        TestProgram program(false);
+        QTemporaryDir runtime;
+        const QString exe = program.folder() + QStringLiteral("vrn");
+        QVERIFY(QFile::copy(QStringLiteral(VRN_PROGRAM), exe));
+        QCOMPARE(QProcess::execute(QStringLiteral("bash"),
+                                   {QStringLiteral(MAKE_DB_SCRIPT), program.folder()}), 0);
+        SeedContacts(program.databasePath(), {{1, QStringLiteral("Ann"), QStringLiteral("Lee")}});
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(exe, {});
+        QVERIFY(first.waitForStarted());
+        // Wait until the first copy holds its lock.
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        QTRY_VERIFY_WITH_TIMEOUT(!SingleInstanceLock(QStringLiteral("Global\\OneCopyVRNMutex")).tryAcquire(), 20000);
+        qunsetenv("XDG_RUNTIME_DIR");
+
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(exe, {});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(second.readAllStandardOutput().isEmpty());
+        QCOMPARE(first.state(), QProcess::Running);
+
+        // Let the window come up, then ask it to end.
+        QTest::qWait(1500);
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(20000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        TIniFile ini(program.folder() + QStringLiteral("vrn.ini"));
+        QCOMPARE(ini.ReadString(QStringLiteral("General"), QStringLiteral("LastBuild"), QString()),
+                 CompiledFileVersion());
+    }
+};
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"
