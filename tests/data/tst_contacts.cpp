@@ -8,19 +8,12 @@
 
 class TestContacts : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestProgram> m_program;
-    Tdm *m_dm = nullptr;
+    std::unique_ptr<DmTest> t;
 
-    void exec(const QString &script) { Query(m_dm->AdsConnection1).executeScript(script); }
-    QStringList rows(const QString &sql) { return SqlRows(m_dm->AdsConnection1, sql); }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_program = std::make_unique<TestProgram>();
-        m_dm = &m_program->openDm();
-    }
-    void cleanup() { m_program.reset(); }
+    void init() { t = std::make_unique<DmTest>(); }
+    void cleanup() { t.reset(); }
 
     void nameForms_data()
     {
@@ -54,17 +47,17 @@ private Q_SLOTS:
         QTEST(FirstNamesOf(n.c1_fname, n.c2_fname), "firstNames");
 
         // The same forms come out of the database, stored with trailing blanks.
-        Query q(m_dm->AdsConnection1);
+        Query q(t->dm.AdsConnection1);
         q.setSql(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, c2_fname, c2_lname) VALUES (3, ?, ?, ?, ?)"));
         for (const QString &p : parts)
             q.addParam(p + QStringLiteral("  "));
         q.execute();  // a write trims them: store some blanks directly to check the reads
-        exec(QStringLiteral("UPDATE people SET c1_lname = c1_lname || '  ' WHERE id = 3"));
-        QTEST(m_dm->GetContactName(3), "contactName");
-        QTEST(m_dm->GetListName(3), "listName");
-        QTEST(m_dm->GetFullName(3), "fullName");
-        QVERIFY(m_dm->SelectContact(3));
-        QTEST(m_dm->GetFirstNames(), "firstNames");
+        t->exec(QStringLiteral("UPDATE people SET c1_lname = c1_lname || '  ' WHERE id = 3"));
+        QTEST(t->dm.GetContactName(3), "contactName");
+        QTEST(t->dm.GetListName(3), "listName");
+        QTEST(t->dm.GetFullName(3), "fullName");
+        QVERIFY(t->dm.SelectContact(3));
+        QTEST(t->dm.GetFirstNames(), "firstNames");
     }
 
     void panelTexts_data()
@@ -98,7 +91,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, panel);
         QFETCH(int, id);
-        exec(QStringLiteral(
+        t->exec(QStringLiteral(
             "INSERT INTO people (id, c1_fname, c1_mname, c1_lname, c2_fname, c2_lname, business_name, home_addr1, "
             "home_addr2, home_city, home_state, home_zip, home_phone, home_fax, home_mobile, home_email, "
             "work1_company_name, work1_addr1, work1_city, work1_state, work1_zip, work1_phone, work1_email, "
@@ -109,77 +102,77 @@ private Q_SLOTS:
             "INSERT INTO people (id, c1_fname, c1_lname) VALUES (6, 'Al', 'Bare')"));
         QStringList lines{QStringLiteral("kept")};
         if (panel == QLatin1String("home")) {
-            m_dm->GetHomeHtml(id, lines);
+            t->dm.GetHomeHtml(id, lines);
         } else if (panel == QLatin1String("invoice")) {
-            m_dm->GetInvoiceAddressHtml(id, lines);
+            t->dm.GetInvoiceAddressHtml(id, lines);
         } else {
-            m_dm->SelectContact(id);
-            panel == QLatin1String("work1") ? m_dm->GetWork1Html(id, lines) : m_dm->GetWork2Html(id, lines);
+            t->dm.SelectContact(id);
+            panel == QLatin1String("work1") ? t->dm.GetWork1Html(id, lines) : t->dm.GetWork2Html(id, lines);
         }
         QTEST(lines, "lines");
     }
 
     void currentContact()
     {
-        exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, c2_fname, work1_company_name, sponsor_id, "
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, c2_fname, work1_company_name, sponsor_id, "
                             "title_id1) VALUES (1, 'Ann', 'Owner', '', '', 0, 3), (2, 'Bo', 'Client', 'Cy', '', 1, 0)"));
-        QVERIFY(m_dm->SelectContact(2));
-        QCOMPARE(m_dm->GetSponsorId(), 1);
-        QCOMPARE(m_dm->GetSecondFirstName(), QStringLiteral("Cy"));
-        QVERIFY(!m_dm->HasWork1());
-        QVERIFY(!m_dm->SelectContact(42));
-        QCOMPARE(m_dm->GetSponsorId(), 0);
+        QVERIFY(t->dm.SelectContact(2));
+        QCOMPARE(t->dm.GetSponsorId(), 1);
+        QCOMPARE(t->dm.GetSecondFirstName(), QStringLiteral("Cy"));
+        QVERIFY(!t->dm.HasWork1());
+        QVERIFY(!t->dm.SelectContact(42));
+        QCOMPARE(t->dm.GetSponsorId(), 0);
 
         // Selecting the same contact again shows what changed meanwhile.
-        QVERIFY(m_dm->SelectContact(1));
-        exec(QStringLiteral("UPDATE people SET work1_company_name = 'Acme' WHERE id = 1"));
-        QVERIFY(m_dm->SelectContact(1));
-        QVERIFY(m_dm->HasWork1());
+        QVERIFY(t->dm.SelectContact(1));
+        t->exec(QStringLiteral("UPDATE people SET work1_company_name = 'Acme' WHERE id = 1"));
+        QVERIFY(t->dm.SelectContact(1));
+        QVERIFY(t->dm.HasWork1());
 
-        QCOMPARE(m_dm->GetTitle(1), QStringLiteral("Ms."));
-        QCOMPARE(m_dm->GetTitle(2), QString());
-        QCOMPARE(m_dm->GetFirstName(1), QStringLiteral("Ann"));
-        QCOMPARE(m_dm->GetFirstName(42), QString());
-        QCOMPARE(m_dm->GetContactName(42), QString());
-        QCOMPARE(m_dm->CountContacts(), 2);
+        QCOMPARE(t->dm.GetTitle(1), QStringLiteral("Ms."));
+        QCOMPARE(t->dm.GetTitle(2), QString());
+        QCOMPARE(t->dm.GetFirstName(1), QStringLiteral("Ann"));
+        QCOMPARE(t->dm.GetFirstName(42), QString());
+        QCOMPARE(t->dm.GetContactName(42), QString());
+        QCOMPARE(t->dm.CountContacts(), 2);
     }
 
     // Profile rows follow the current contact; a contact without them gets them appended.
     void contactWithoutProfileRows()
     {
-        exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (1, 'Owner'), (2, 'Bare');"
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (1, 'Owner'), (2, 'Bare');"
                             "INSERT INTO people_x (id, people_id, isPrimary, hobby1) VALUES (1, 1, 1, 'golf'), "
                             "(2, 1, 0, 'chess');"
                             "UPDATE lastvalues SET lastvalue = 2 WHERE tablename = 'people_x'"));
-        QVERIFY(m_dm->SelectContact(2));
-        QVERIFY(m_dm->dmTPeopleX1.eof());
-        QVERIFY(m_dm->dmTPeopleX2.eof());
-        for (auto [cursor, primary] : {std::pair{&m_dm->dmTPeopleX1, true}, std::pair{&m_dm->dmTPeopleX2, false}}) {
+        QVERIFY(t->dm.SelectContact(2));
+        QVERIFY(t->dm.dmTPeopleX1.eof());
+        QVERIFY(t->dm.dmTPeopleX2.eof());
+        for (auto [cursor, primary] : {std::pair{&t->dm.dmTPeopleX1, true}, std::pair{&t->dm.dmTPeopleX2, false}}) {
             cursor->append();
-            cursor->setField(QStringLiteral("id"), m_dm->NextValue(QStringLiteral("people_x")));
+            cursor->setField(QStringLiteral("id"), t->dm.NextValue(QStringLiteral("people_x")));
             cursor->setField(QStringLiteral("isprimary"), primary);
             cursor->post();
             QVERIFY(!cursor->eof());
             QCOMPARE(cursor->fieldText(QStringLiteral("HOBBY1")), QString());
         }
-        QCOMPARE(rows(QStringLiteral("SELECT id, people_id, isPrimary FROM people_x WHERE people_id = 2 ORDER BY id")),
+        QCOMPARE(t->rows(QStringLiteral("SELECT id, people_id, isPrimary FROM people_x WHERE people_id = 2 ORDER BY id")),
                  (QStringList{"3|2|1", "4|2|0"}));
 
-        QVERIFY(m_dm->SelectContact(1));
-        QCOMPARE(m_dm->dmTPeopleX1.fieldText(QStringLiteral("hobby1")), QStringLiteral("golf"));
-        QCOMPARE(m_dm->dmTPeopleX2.fieldText(QStringLiteral("hobby1")), QStringLiteral("chess"));
+        QVERIFY(t->dm.SelectContact(1));
+        QCOMPARE(t->dm.dmTPeopleX1.fieldText(QStringLiteral("hobby1")), QStringLiteral("golf"));
+        QCOMPARE(t->dm.dmTPeopleX2.fieldText(QStringLiteral("hobby1")), QStringLiteral("chess"));
     }
 
     void groupContactsInCaseBlindOrder()
     {
-        exec(QStringLiteral(
+        t->exec(QStringLiteral(
             "INSERT INTO people (id, c1_fname, c1_lname, c2_fname, c2_lname) VALUES (1, 'Sam', 'smith', '', ''), "
             "(2, 'Al', 'Adams', '', ''), (3, 'Zed', 'SMYTHE', '', ''), (4, 'Juan', 'de la Cruz', 'Ana', 'de la Cruz'), "
             "(5, 'Bea', 'Baker', '', ''), (6, 'Abe', 'Baker', '', ''), (7, 'Not', 'Member', '', '');"
             "INSERT INTO groupmembers (group_id, contact_id) VALUES (1, 1), (1, 2), (1, 3), (1, 4), (1, 5), (1, 6), "
             "(1, 4), (2, 7)"));
         IdList list;
-        m_dm->GetGroupContacts(1, list);
+        t->dm.GetGroupContacts(1, list);
         QStringList names;
         QList<int> ids;
         for (const auto &[name, id] : list) {
@@ -189,62 +182,62 @@ private Q_SLOTS:
         QCOMPARE(names, (QStringList{"Adams, Al", "Baker, Abe", "Baker, Bea", "de la Cruz, Juan & Ana", "smith, Sam",
                                      "SMYTHE, Zed"}));
         QCOMPARE(ids, (QList<int>{2, 6, 5, 4, 1, 3}));
-        m_dm->GetGroupContacts(9, list);
+        t->dm.GetGroupContacts(9, list);
         QVERIFY(list.isEmpty());
     }
 
     void downline()
     {
-        exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) VALUES (1, 'Ann', 'Top', 0), "
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) VALUES (1, 'Ann', 'Top', 0), "
                             "(2, 'Bo', 'Left', 1), (3, 'Cy', 'Right', 1), (4, 'Di', 'Below', 2)"));
         IdList list;
-        m_dm->GetDownline(1, list);
+        t->dm.GetDownline(1, list);
         QCOMPARE(list, (IdList{{"Left,Bo", 2}, {"Right,Cy", 3}}));
-        QCOMPARE(m_dm->CountDownline(1), 2);
-        QCOMPARE(m_dm->CountDownline(4), 0);
+        QCOMPARE(t->dm.CountDownline(1), 2);
+        QCOMPARE(t->dm.CountDownline(4), 0);
     }
 
     void deleteContactDataCascades()
     {
-        exec(QStringLiteral(
+        t->exec(QStringLiteral(
             "INSERT INTO people (id, c1_lname, sponsor_id) VALUES (5, 'Gone', 0), (6, 'Kid', 5), (7, 'Kid', 5), "
             "(8, 'Other', 6);"
             "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 5), (1, 5), (0, 6);"
             "INSERT INTO tickle (id, contact_id) VALUES (1, 5), (2, 6);"
             "INSERT INTO orders (id, contact_id) VALUES (1, 5), (2, 5), (3, 6);"
             "INSERT INTO order_item (order_id, item_id) VALUES (1, 1), (2, 1), (2, 2), (3, 1)"));
-        m_dm->DeleteContactData(5);
-        QCOMPARE(rows(QStringLiteral("SELECT contact_id FROM groupmembers")), QStringList{"6"});
-        QCOMPARE(rows(QStringLiteral("SELECT id FROM tickle")), QStringList{"2"});
-        QCOMPARE(rows(QStringLiteral("SELECT id FROM orders")), QStringList{"3"});
-        QCOMPARE(rows(QStringLiteral("SELECT order_id FROM order_item")), QStringList{"3"});
-        QCOMPARE(rows(QStringLiteral("SELECT id, sponsor_id FROM people ORDER BY id")),
+        t->dm.DeleteContactData(5);
+        QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM groupmembers")), QStringList{"6"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT id FROM tickle")), QStringList{"2"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT id FROM orders")), QStringList{"3"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT order_id FROM order_item")), QStringList{"3"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT id, sponsor_id FROM people ORDER BY id")),
                  (QStringList{"5|0", "6|0", "7|0", "8|6"}));  // people rows are the caller's
     }
 
     void deleteContactDataIsAllOrNothing()
     {
-        exec(QStringLiteral("INSERT INTO people (id, sponsor_id) VALUES (5, 0), (6, 5);"
+        t->exec(QStringLiteral("INSERT INTO people (id, sponsor_id) VALUES (5, 0), (6, 5);"
                             "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 5);"
                             "DROP TABLE orders"));
-        QVERIFY_THROWS_EXCEPTION(DbError, m_dm->DeleteContactData(5));
-        QCOMPARE(rows(QStringLiteral("SELECT contact_id FROM groupmembers")), QStringList{"5"});
+        QVERIFY_THROWS_EXCEPTION(DbError, t->dm.DeleteContactData(5));
+        QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM groupmembers")), QStringList{"5"});
     }
 
     void fixture()
     {
         FixtureOptions options;
         options.contacts = 300;
-        FillContacts(*m_dm, options);
-        QCOMPARE(m_dm->CountContacts(), 300);
-        QCOMPARE(m_dm->CountGroupMembers(0), 300);
-        QCOMPARE(m_dm->NextValue(QStringLiteral("people")), 301);
-        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people_x")), QStringList{"600"});
-        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people p WHERE p.sponsor_id > 0 AND NOT EXISTS "
+        FillContacts(t->dm, options);
+        QCOMPARE(t->dm.CountContacts(), 300);
+        QCOMPARE(t->dm.CountGroupMembers(0), 300);
+        QCOMPARE(t->dm.NextValue(QStringLiteral("people")), 301);
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM people_x")), QStringList{"600"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM people p WHERE p.sponsor_id > 0 AND NOT EXISTS "
                                      "(SELECT 1 FROM people s WHERE s.id = p.sponsor_id)")),
                  QStringList{"0"});
         IdList list;
-        m_dm->GetGroupContacts(0, list);
+        t->dm.GetGroupContacts(0, list);
         QCOMPARE(list.size(), 300);
         for (int i = 1; i < list.size(); ++i) {
             const QString a = list[i - 1].first.section(QLatin1Char(','), 0, 0);

@@ -6,55 +6,51 @@
 
 class TestGroups : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestProgram> m_program;
-    Tdm *m_dm = nullptr;
+    std::unique_ptr<DmTest> t;
 
-    void exec(const QString &script) { Query(m_dm->AdsConnection1).executeScript(script); }
-    QStringList rows(const QString &sql) { return SqlRows(m_dm->AdsConnection1, sql); }
 
 private Q_SLOTS:
     void init()
     {
-        m_program = std::make_unique<TestProgram>();
-        m_dm = &m_program->openDm();
-        exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (3, 'C'), (4, 'D'), (7, 'G')"));
+        t = std::make_unique<DmTest>();
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (3, 'C'), (4, 'D'), (7, 'G')"));
     }
-    void cleanup() { m_program.reset(); }
+    void cleanup() { t.reset(); }
 
     void groupsThatComeWithTheDatabase()
     {
         IdList groups;
-        m_dm->GetGroups(groups);
+        t->dm.GetGroups(groups);
         QCOMPARE(groups, (IdList{{"All", 0}, {"Customers", 1}, {"Prospects", 2}}));
     }
 
     void groupNameWithAnApostrophe()
     {
         const QString name = QStringLiteral("O'Brien's Clients");
-        m_dm->AddGroup(name);
-        QCOMPARE(m_dm->GetGroupName(3), name);  // the next key after the seeded groups
-        m_dm->RenameGroup(2, name);
-        QCOMPARE(m_dm->GetGroupName(2), name);
-        m_dm->AddGroupMember(4, 3);
+        t->dm.AddGroup(name);
+        QCOMPARE(t->dm.GetGroupName(3), name);  // the next key after the seeded groups
+        t->dm.RenameGroup(2, name);
+        QCOMPARE(t->dm.GetGroupName(2), name);
+        t->dm.AddGroupMember(4, 3);
         IdList groups;
-        m_dm->GetContactGroups(4, groups);
+        t->dm.GetContactGroups(4, groups);
         QCOMPARE(groups, (IdList{{name, 3}}));
     }
 
     void memberships()
     {
-        m_dm->AddGroupMember(3, 2);
-        m_dm->AddGroupMember(3, 1);
-        m_dm->AddGroupMember(3, 0);
-        QVERIFY(m_dm->IsGroupMember(3, 2));
-        QVERIFY(!m_dm->IsGroupMember(4, 2));
+        t->dm.AddGroupMember(3, 2);
+        t->dm.AddGroupMember(3, 1);
+        t->dm.AddGroupMember(3, 0);
+        QVERIFY(t->dm.IsGroupMember(3, 2));
+        QVERIFY(!t->dm.IsGroupMember(4, 2));
         IdList groups;
-        m_dm->GetContactGroups(3, groups);
+        t->dm.GetContactGroups(3, groups);
         QCOMPARE(groups, (IdList{{"All", 0}, {"Customers", 1}, {"Prospects", 2}}));  // by name
-        m_dm->DelGroupMember(3, 1);
-        QVERIFY(!m_dm->IsGroupMember(3, 1));
-        m_dm->DeleteContactMemberships(3);
-        m_dm->GetContactGroups(3, groups);
+        t->dm.DelGroupMember(3, 1);
+        QVERIFY(!t->dm.IsGroupMember(3, 1));
+        t->dm.DeleteContactMemberships(3);
+        t->dm.GetContactGroups(3, groups);
         QVERIFY(groups.isEmpty());
     }
 
@@ -72,30 +68,30 @@ private Q_SLOTS:
     {
         QFETCH(QString, members);
         QFETCH(int, group);
-        exec(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES ") + members);
-        QTEST(m_dm->CountGroupMembers(group), "count");
+        t->exec(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES ") + members);
+        QTEST(t->dm.CountGroupMembers(group), "count");
     }
 
     void removeDuplicateMemberships()
     {
-        exec(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (1, 7), (1, 3), (1, 7), (1, 10), "
+        t->exec(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (1, 7), (1, 3), (1, 7), (1, 10), "
                             "(2, 4), (2, 3)"));
-        const QStringList untouched = rows(QStringLiteral("SELECT id, contact_id FROM groupmembers WHERE group_id = 2"));
-        m_dm->RemoveDuplicateMemberships();
+        const QStringList untouched = t->rows(QStringLiteral("SELECT id, contact_id FROM groupmembers WHERE group_id = 2"));
+        t->dm.RemoveDuplicateMemberships();
         // Re-entered once each, in the order of the ids' text.
-        QCOMPARE(rows(QStringLiteral("SELECT contact_id FROM groupmembers WHERE group_id = 1 ORDER BY id")),
+        QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM groupmembers WHERE group_id = 1 ORDER BY id")),
                  (QStringList{"10", "3", "7"}));
-        QCOMPARE(rows(QStringLiteral("SELECT id, contact_id FROM groupmembers WHERE group_id = 2")), untouched);
+        QCOMPARE(t->rows(QStringLiteral("SELECT id, contact_id FROM groupmembers WHERE group_id = 2")), untouched);
     }
 
     void deleteGroupKeepsContactsAndOtherGroups()
     {
-        exec(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 3), (1, 3), (1, 4), (2, 4)"));
-        m_dm->DeleteGroup(1);
-        QCOMPARE(rows(QStringLiteral("SELECT group_id, contact_id FROM groupmembers ORDER BY id")),
+        t->exec(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 3), (1, 3), (1, 4), (2, 4)"));
+        t->dm.DeleteGroup(1);
+        QCOMPARE(t->rows(QStringLiteral("SELECT group_id, contact_id FROM groupmembers ORDER BY id")),
                  (QStringList{"0|3", "2|4"}));
-        QCOMPARE(rows(QStringLiteral("SELECT id FROM groups ORDER BY id")), (QStringList{"0", "2"}));
-        QCOMPARE(m_dm->CountContacts(), 3);
+        QCOMPARE(t->rows(QStringLiteral("SELECT id FROM groups ORDER BY id")), (QStringList{"0", "2"}));
+        QCOMPARE(t->dm.CountContacts(), 3);
     }
 };
 

@@ -8,24 +8,17 @@ using Rows = QStringList;  // one "col|col|..." text per row, in key order
 
 class TestIdentifiers : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestProgram> m_program;
-    Tdm *m_dm = nullptr;
+    std::unique_ptr<DmTest> t;
 
-    void exec(const QString &script) { Query(m_dm->AdsConnection1).executeScript(script); }
-    Rows rows(const QString &sql) { return SqlRows(m_dm->AdsConnection1, sql); }
     int counter(const QString &table)
     {
-        const Rows r = rows(QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = '%1'").arg(table));
+        const Rows r = t->rows(QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = '%1'").arg(table));
         return r.isEmpty() ? -1 : r.first().toInt();
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_program = std::make_unique<TestProgram>();
-        m_dm = &m_program->openDm();
-    }
-    void cleanup() { m_program.reset(); }
+    void init() { t = std::make_unique<DmTest>(); }
+    void cleanup() { t.reset(); }
 
     void nextValue_data()
     {
@@ -41,13 +34,13 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(int, startCounter);
         QFETCH(QList<int>, allocated);
-        exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (1, 'Owner')"));
-        exec(QStringLiteral("DELETE FROM lastvalues WHERE tablename = '%1'").arg(table));
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (1, 'Owner')"));
+        t->exec(QStringLiteral("DELETE FROM lastvalues WHERE tablename = '%1'").arg(table));
         if (startCounter >= 0)
-            exec(QStringLiteral("INSERT INTO lastvalues VALUES ('%1', %2)").arg(table).arg(startCounter));
+            t->exec(QStringLiteral("INSERT INTO lastvalues VALUES ('%1', %2)").arg(table).arg(startCounter));
         QList<int> got;
         for (int i = 0; i < allocated.size(); ++i) {
-            got << m_dm->NextValue(table);
+            got << t->dm.NextValue(table);
             if (i == 0)
                 QCOMPARE(counter(table), allocated.first());  // the row holds the key handed out
         }
@@ -57,30 +50,30 @@ private Q_SLOTS:
 
     void nextValueNeverThrows()
     {
-        exec(QStringLiteral("DROP TABLE lastvalues"));
-        QCOMPARE(m_dm->NextValue(QStringLiteral("people")), 1);
+        t->exec(QStringLiteral("DROP TABLE lastvalues"));
+        QCOMPARE(t->dm.NextValue(QStringLiteral("people")), 1);
     }
 
     void updateLastValues()
     {
         // The database comes with its counters in step with its rows.
-        const Rows seeded = rows(QStringLiteral("SELECT tablename, lastvalue FROM lastvalues ORDER BY tablename"));
-        m_dm->UpdateLastValues();
-        QCOMPARE(rows(QStringLiteral("SELECT tablename, lastvalue FROM lastvalues ORDER BY tablename")), seeded);
+        const Rows seeded = t->rows(QStringLiteral("SELECT tablename, lastvalue FROM lastvalues ORDER BY tablename"));
+        t->dm.UpdateLastValues();
+        QCOMPARE(t->rows(QStringLiteral("SELECT tablename, lastvalue FROM lastvalues ORDER BY tablename")), seeded);
 
-        exec(QStringLiteral("INSERT INTO people (id) VALUES (5), (9); INSERT INTO tickle (id) VALUES (3);"
+        t->exec(QStringLiteral("INSERT INTO people (id) VALUES (5), (9); INSERT INTO tickle (id) VALUES (3);"
                             "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 5), (0, 9);"
                             "UPDATE lastvalues SET lastvalue = 77 WHERE tablename = 'orders';"
                             "DELETE FROM lastvalues WHERE tablename = 'item'"));
-        m_dm->UpdateLastValues();
+        t->dm.UpdateLastValues();
         QCOMPARE(counter(QStringLiteral("people")), 9);
         QCOMPARE(counter(QStringLiteral("tickle")), 3);
         QCOMPARE(counter(QStringLiteral("groupmembers")), 2);
         QCOMPARE(counter(QStringLiteral("orders")), 0);  // empty table
         QCOMPARE(counter(QStringLiteral("item")), 0);    // row created
-        QCOMPARE(m_dm->NextValue(QStringLiteral("orders")), 1);
-        QCOMPARE(m_dm->NextValue(QStringLiteral("people")), 10);
-        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM lastvalues")), Rows{"13"});
+        QCOMPARE(t->dm.NextValue(QStringLiteral("orders")), 1);
+        QCOMPARE(t->dm.NextValue(QStringLiteral("people")), 10);
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM lastvalues")), Rows{"13"});
     }
 
     // Each seeding operation rewrites its table only when the table is short (or, for the
@@ -107,30 +100,30 @@ private Q_SLOTS:
         QFETCH(QString, setup);
         QFETCH(bool, replaced);
         const QString all = QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(table);
-        const Rows seed = rows(all);
-        exec(setup);
-        const Rows before = rows(all);
+        const Rows seed = t->rows(all);
+        t->exec(setup);
+        const Rows before = t->rows(all);
         if (table == QLatin1String("tickle_type"))
-            m_dm->SeedTickleTypes();
+            t->dm.SeedTickleTypes();
         else if (table == QLatin1String("indicators"))
-            m_dm->SeedIndicators();
+            t->dm.SeedIndicators();
         else
-            m_dm->SeedDeadlineStatus();
-        QCOMPARE(rows(all), replaced ? seed : before);
-        QCOMPARE(counter(table), rows(QStringLiteral("SELECT MAX(id) FROM %1").arg(table)).first().toInt());
+            t->dm.SeedDeadlineStatus();
+        QCOMPARE(t->rows(all), replaced ? seed : before);
+        QCOMPARE(counter(table), t->rows(QStringLiteral("SELECT MAX(id) FROM %1").arg(table)).first().toInt());
     }
 
     void typesNumberedFromZeroMoveUp()
     {
-        exec(QStringLiteral("UPDATE tickle_type SET id = id - 1;"
+        t->exec(QStringLiteral("UPDATE tickle_type SET id = id - 1;"
                             "INSERT INTO tickle (id, tickletype_id) VALUES (1, 0), (2, 7), (3, 11)"));
-        m_dm->SeedTickleTypes();
-        m_dm->ShiftTickleTypes();
-        QCOMPARE(rows(QStringLiteral("SELECT t.id, y.name FROM tickle t JOIN tickle_type y ON y.id = t.tickletype_id "
+        t->dm.SeedTickleTypes();
+        t->dm.ShiftTickleTypes();
+        QCOMPARE(t->rows(QStringLiteral("SELECT t.id, y.name FROM tickle t JOIN tickle_type y ON y.id = t.tickletype_id "
                                      "ORDER BY t.id")),
                  (Rows{"1|Phone", "2|Other - See Notes", "3|Referrals"}));
-        m_dm->ShiftTickleTypes();  // nothing numbered 0 any more
-        QCOMPARE(rows(QStringLiteral("SELECT tickletype_id FROM tickle ORDER BY id")), (Rows{"1", "8", "12"}));
+        t->dm.ShiftTickleTypes();  // nothing numbered 0 any more
+        QCOMPARE(t->rows(QStringLiteral("SELECT tickletype_id FROM tickle ORDER BY id")), (Rows{"1", "8", "12"}));
     }
 };
 

@@ -156,3 +156,15 @@ Tdm &TestProgram::openDm()
     dm = m_dm.get();
     return *m_dm;
 }
+
+DmTest::DmTest() : dm(program.openDm()) {}
+
+void DmTest::exec(const QString &script)
+{
+    Query(dm.AdsConnection1).executeScript(script);
+}
+
+QStringList DmTest::rows(const QString &sql)
+{
+    return SqlRows(dm.AdsConnection1, sql);
+}

@@ -58,3 +58,14 @@ private:
     std::unique_ptr<UserInteraction> m_previousUi;
     std::unique_ptr<Tdm> m_dm;
 };
+
+// A test program with its data module open, and shortcuts for setting up and checking its
+// tables. Tests create one in init() and drop it in cleanup().
+class DmTest {
+public:
+    DmTest();
+    TestProgram program;
+    Tdm &dm;
+    void exec(const QString &script);          // a script of our own statements on dm's connection
+    QStringList rows(const QString &sql);      // SqlRows on dm's connection
+};
