@@ -31,7 +31,8 @@ public:
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteBool(const QString &section, const QString &key, bool value);  // "1" or "0"
     void WriteInteger(const QString &section, const QString &key, int value);
-    // Clears the list and adds every non-empty line of the section, whole, in file order.
+    // Clears the list and adds every line of the section that is not blank, whole (comments
+    // included), in file order.
     void ReadSectionValues(const QString &section, QStringList &list) const;
     // EraseSection (which saves), then appends the header and the lines at the end of the
     // file; the appended lines reach the file with the next save.
