@@ -178,14 +178,16 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        const QString trace = program.folder() + QStringLiteral("trace.log");
+        QProcessEnvironment firstEnv = env;
+        firstEnv.insert(QStringLiteral("VRN_TRACE_FILE"), trace);
         QProcess first;
-        first.setProcessEnvironment(env);
+        first.setProcessEnvironment(firstEnv);
         first.start(exe, {});
         QVERIFY(first.waitForStarted());
-        // Wait until the first copy holds its lock.
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-        QTRY_VERIFY_WITH_TIMEOUT(!SingleInstanceLock(QStringLiteral("Global\\OneCopyVRNMutex")).tryAcquire(), 20000);
-        qunsetenv("XDG_RUNTIME_DIR");
+        // Wait until the first copy has finished its start-up (it holds its lock by then;
+        // probing the lock earlier could take it away from the starting copy).
+        QTRY_VERIFY_WITH_TIMEOUT(readFile(trace).contains("leaving FormCreate"), 30000);
 
         QProcess second;
         second.setProcessEnvironment(env);
