@@ -448,10 +448,13 @@ void Tdm::GetGroupContacts(int groupId, IdList &list)
 {
     list.clear();
     try {
-        // One query for the whole list; the name index gives the case-blind order.
+        // One query for the whole list, in case-blind name order. "id IN (members)" gives each
+        // contact once however often it is entered in the group (the DISTINCT of a join), and
+        // lets the engine fetch the members by key and sort them once: for the group of all
+        // contacts that is several times faster than walking the name index.
         QSqlQuery q = AdsConnection1.run(
-            QStringLiteral("SELECT DISTINCT p.id, p.c1_lname, p.c1_fname, p.c2_lname, p.c2_fname "
-                           "FROM people p JOIN groupmembers g ON g.contact_id = p.id WHERE g.group_id = ? "
+            QStringLiteral("SELECT p.id, p.c1_lname, p.c1_fname, p.c2_lname, p.c2_fname FROM people p "
+                           "WHERE p.id IN (SELECT contact_id FROM groupmembers WHERE group_id = ?) "
                            "ORDER BY p.c1_lname COLLATE NOCASE, p.c1_fname COLLATE NOCASE, p.id"),
             {groupId});
         while (q.next()) {
