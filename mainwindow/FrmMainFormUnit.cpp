@@ -82,6 +82,8 @@ void TFrmMainForm::BuildUi() {
     pal.setColor(QPalette::Window, kWindowColour);
     setPalette(pal);
     setAutoFillBackground(true);
+    // Compact tabs, so that every tab of the two page controls fits their fixed widths.
+    setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 3px; font-size: 8pt; }"));
 
     BuildMenus();
 
