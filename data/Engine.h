@@ -178,7 +178,8 @@ public:
 
     void append();   // Insert state with an empty buffer (master value filled in)
     void edit();     // Edit state on the current row
-    void post();     // writes the buffer; throws DbError; back to Browse on the row written
+    void post();     // writes the buffer; throws DbError (the buffer stays); back to Browse on
+                     // the row written. Does nothing while browsing.
     void cancel();   // drops the buffer
     void remove();   // deletes the current row; throws DbError
 
