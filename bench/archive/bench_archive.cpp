@@ -26,6 +26,15 @@ double MaxRssMb()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// Processor time (user and system) used so far, in seconds.
+double CpuSeconds()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 std::uint64_t FileSize(const std::string &path)
 {
     struct stat st;
@@ -46,8 +55,9 @@ std::string ReadFile(const std::string &path, std::uint64_t from = 0)
     return bytes;
 }
 
-// Runs work in a child process the given number of times and reports the best time as
-// MB/s of `bytes` (1 MB = 1,000,000 bytes), with the child's peak resident memory.
+// Runs work in a child process the given number of times and reports the best wall-clock
+// and processor times as MB/s of `bytes` (1 MB = 1,000,000 bytes), with the child's peak
+// resident memory. On a busy machine the processor time is the steadier figure.
 bool Measure(const char *name, std::uint64_t bytes, int runs, const std::function<void()> &work)
 {
     std::fflush(stdout);
@@ -58,20 +68,25 @@ bool Measure(const char *name, std::uint64_t bytes, int runs, const std::functio
     }
     if (pid == 0) {
         const double before = MaxRssMb();
-        double best = 1e30;
+        double bestWall = 1e30;
+        double bestCpu = 1e30;
         try {
             for (int i = 0; i < runs; ++i) {
                 const auto start = std::chrono::steady_clock::now();
+                const double cpuStart = CpuSeconds();
                 work();
                 const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-                best = std::min(best, took.count());
+                bestWall = std::min(bestWall, took.count());
+                bestCpu = std::min(bestCpu, CpuSeconds() - cpuStart);
             }
         } catch (const std::exception &error) {
             std::fprintf(stderr, "%s: %s\n", name, error.what());
             std::_Exit(1);
         }
-        std::printf("%-28s %8.3f s %8.2f MB/s   peak RSS %6.2f MB (%.2f MB before)\n", name,
-                    best, static_cast<double>(bytes) / 1e6 / best, MaxRssMb(), before);
+        const double mb = static_cast<double>(bytes) / 1e6;
+        std::printf("%-24s wall %6.3f s %6.2f MB/s | CPU %6.3f s %6.2f MB/s | peak RSS %.2f MB"
+                    " (%.2f MB before)\n",
+                    name, bestWall, mb / bestWall, bestCpu, mb / bestCpu, MaxRssMb(), before);
         std::fflush(stdout);
         std::_Exit(0);
     }
