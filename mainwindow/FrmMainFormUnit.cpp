@@ -42,6 +42,14 @@ const char *kLetterHighlighted =
 
 QString num(int n) { return QString::number(n); }
 
+// An empty page of a page control, named as the rest of the program refers to it.
+QWidget *addPage(QTabWidget *tabs, const char *name, const char *caption) {
+    auto *page = new QWidget(tabs);
+    page->setObjectName(QLatin1String(name));
+    tabs->addTab(page, QLatin1String(caption));
+    return page;
+}
+
 int firstLetterNumber(const QString &text) {
     if (text.isEmpty())
         return 0;
@@ -112,10 +120,7 @@ void TFrmMainForm::BuildUi() {
     PageControlContact->setObjectName(QStringLiteral("PageControlContact"));
     PageControlContact->setFixedWidth(401);
     auto addTab = [this](const char *name, const char *caption) {
-        auto *page = new QWidget(PageControlContact);
-        page->setObjectName(QLatin1String(name));
-        PageControlContact->addTab(page, QLatin1String(caption));
-        return page;
+        return addPage(PageControlContact, name, caption);
     };
     TS_Activities = addTab("TS_Activities", " Activities ");
     TS_Groups = addTab("TS_Groups", " Groups ");
@@ -243,10 +248,7 @@ QWidget *TFrmMainForm::BuildRightPane() {
     PageControlPersistent->setObjectName(QStringLiteral("PageControlPersistent"));
     layout->addWidget(PageControlPersistent);
     auto addTab = [this](const char *name, const char *caption) {
-        auto *page = new QWidget(PageControlPersistent);
-        page->setObjectName(QLatin1String(name));
-        PageControlPersistent->addTab(page, QLatin1String(caption));
-        return page;
+        return addPage(PageControlPersistent, name, caption);
     };
     TS_Reminders = addTab("TS_Reminders", "Reminders");
     TS_Tickle = addTab("TS_Tickle", "Tickle");
