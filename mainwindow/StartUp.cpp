@@ -15,6 +15,8 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,6 +32,23 @@ public:
         if (hint == QStyle::SH_ToolTip_WakeUpDelay)
             return 250;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Hints stay up for 2.5 seconds.
+class HintTimer : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::ToolTip) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (widget && !widget->toolTip().isEmpty()) {
+                const auto *help = static_cast<QHelpEvent *>(event);
+                QToolTip::showText(help->globalPos(), widget->toolTip(), widget, QRect(), 2500);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
     }
 };
 
@@ -96,6 +115,8 @@ int VrnMain(int argc, char **argv) {
 
     QApplication app(argc, argv);
     app.setStyle(new HintStyle);
+    HintTimer hintTimer;
+    app.installEventFilter(&hintTimer);
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
 
