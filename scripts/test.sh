@@ -13,7 +13,8 @@ run_suite() {
   QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j2
 }
 
-run_suite "$here/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The shipped configuration (the same optimisation as the install), then the sanitizers.
+run_suite "$here/build/test" -DCMAKE_BUILD_TYPE=Release
 if [ "${VRN_SKIP_SANITIZERS:-0}" != "1" ]; then
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_suite "$here/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVRN_SANITIZE=ON -DVRN_BUILD_BENCH=OFF

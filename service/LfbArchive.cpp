@@ -171,9 +171,7 @@ public:
     {
         // "folder/name" becomes "folder/.name.XXXXXX"; "name" becomes ".name.XXXXXX".
         const std::size_t nameStart = finalPath.rfind('/') + 1;  // 0 without a slash
-        std::string pattern = finalPath;
-        pattern.insert(nameStart, ".");
-        pattern += ".XXXXXX";
+        std::string pattern = finalPath.substr(0, nameStart) + '.' + finalPath.substr(nameStart) + ".XXXXXX";
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0)
             ThrowIo("cannot create a temporary file for", finalPath, errno);
