@@ -181,25 +181,24 @@ QWidget *TFrmFirstTimeWizard::BuildOwnerPage() {
     grid->addWidget(label(QStringLiteral("Middle")), 0, 3);
     grid->addWidget(label(QStringLiteral("*Last Name")), 0, 4);
 
-    grid->addWidget(label(QStringLiteral("*Contact One")), 1, 0);
+    // One row of the grid per person: title, first, middle and last name.
+    auto nameRow = [&](int row, const QString &caption, QWidget *title, QWidget *first,
+                       QWidget *middle, QWidget *last) {
+        grid->addWidget(label(caption), row, 0);
+        int column = 1;
+        for (QWidget *w : {title, first, middle, last})
+            grid->addWidget(w, row, column++);
+    };
     DBLC_Title1 = titles("DBLC_Title1");
     Edit_Firstname = edit("Edit_Firstname");
     DBEdit14 = edit("DBEdit14");
     Edit_Lastname = edit("Edit_Lastname");
-    grid->addWidget(DBLC_Title1, 1, 1);
-    grid->addWidget(Edit_Firstname, 1, 2);
-    grid->addWidget(DBEdit14, 1, 3);
-    grid->addWidget(Edit_Lastname, 1, 4);
-
-    grid->addWidget(label(QStringLiteral("Contact Two")), 2, 0);
+    nameRow(1, QStringLiteral("*Contact One"), DBLC_Title1, Edit_Firstname, DBEdit14, Edit_Lastname);
     DBLookupComboBox2 = titles("DBLookupComboBox2");
     DBEdit_c2_fname = edit("DBEdit_c2_fname");
     DBEdit17 = edit("DBEdit17");
     DBEdit_c2_lname = edit("DBEdit_c2_lname");
-    grid->addWidget(DBLookupComboBox2, 2, 1);
-    grid->addWidget(DBEdit_c2_fname, 2, 2);
-    grid->addWidget(DBEdit17, 2, 3);
-    grid->addWidget(DBEdit_c2_lname, 2, 4);
+    nameRow(2, QStringLiteral("Contact Two"), DBLookupComboBox2, DBEdit_c2_fname, DBEdit17, DBEdit_c2_lname);
 
     grid->addWidget(label(QStringLiteral("Home Business")), 3, 0);
     DBEdit3 = edit("DBEdit3");
