@@ -132,24 +132,74 @@ void TFrmMainForm::BuildUi() {
     row->addLayout(middle);
 
     row->addWidget(BuildRightPane(), 1);
+    ComposeViews();
 }
 
 void TFrmMainForm::BuildMenus() {
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("MFile"));
-    MExit = file->addAction(QStringLiteral("E&xit"));
-    MExit->setObjectName(QStringLiteral("MExit"));
+    auto item = [this](QMenu *menu, QAction *&action, const char *name, const char *text) {
+        action = menu->addAction(QLatin1String(text));
+        action->setObjectName(QLatin1String(name));
+        action->setVisible(false);  // shown once its window is wired in ConnectMenus
+    };
+    auto menu = [this](const char *name, const char *text) {
+        QMenu *m = menuBar()->addMenu(QLatin1String(text));
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+
+    QMenu *file = menu("MFile", "&File");
+    item(file, MBackup, "MBackup", "&Backup");
+    item(file, MRestore, "MRestore", "&Restore");
+    item(file, MImport, "MImport", "&Import");
+    item(file, MPreferences, "MPreferences", "&Preferences");
+    file->addSeparator();
+    item(file, MExit, "MExit", "E&xit");
+    MExit->setVisible(true);
     connect(MExit, &QAction::triggered, this, &QWidget::close);
 
-    QMenu *history = menuBar()->addMenu(QStringLiteral("&History"));
-    history->setObjectName(QStringLiteral("MHistory"));
+    item(menu("MGoals", "&Goals"), MGoalWizard, "MGoalWizard", "&Goal Wizard");
+    item(menu("MGroups", "Groups"), MGroupManagement, "MGroupManagement", "Group Management");
+    QMenu *search = menu("MSearch", "&Search");
+    item(search, MSearchContact, "MSearchContact", "By Contact Information");
+    item(search, MSearchTransaction, "MSearchTransaction", "By Transaction Information");
+
+    QMenu *history = menu("MHistory", "&History");
     for (int i = 0; i < 10; ++i) {
-        QAction *item = history->addAction(QString());
-        item->setObjectName(QStringLiteral("MHistory%1").arg(i + 1));
-        item->setVisible(false);
-        connect(item, &QAction::triggered, this, [this, i] { HistoryClicked(i); });
-        MHistory[i] = item;
+        QAction *entry = history->addAction(QString());
+        entry->setObjectName(QStringLiteral("MHistory%1").arg(i + 1));
+        entry->setVisible(false);
+        connect(entry, &QAction::triggered, this, [this, i] { HistoryClicked(i); });
+        MHistory[i] = entry;
     }
+
+    item(menu("MSellingTechniques", "&Selling Techniques"), MSalesMentor, "MSalesMentor",
+         "Sales Mentor");
+    QMenu *help = menu("MHelp", "&Help");
+    item(help, MAbout, "MAbout", "&About");
+    item(help, MCheckUpdates, "MCheckUpdates", "Check for Updates");
+    item(help, MVantorelHelp, "MVantorelHelp", "Vantorel Help");
+    help->addSeparator();
+    item(help, MFeedback, "MFeedback", "&Feedback");
+    item(help, MSupport, "MSupport", "Support");
+
+    ConnectMenus();
+    // A menu all of whose items are hidden is hidden with them (History always shows).
+    for (QAction *a : menuBar()->actions()) {
+        if (QMenu *m = a->menu()) {
+            bool any = false;
+            for (QAction *sub : m->actions())
+                any = any || (!sub->isSeparator() && sub->isVisible());
+            a->setVisible(any || m == history);
+        }
+    }
+}
+
+void TFrmMainForm::AddView(QWidget *page, QWidget *view) {
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    if (auto *v = dynamic_cast<MainView *>(view))
+        m_views.append(v);
 }
 
 QWidget *TFrmMainForm::BuildContactPanel() {
@@ -392,6 +442,10 @@ void TFrmMainForm::FormActivate() {
     if (Closing)
         return;
     FreeSplash();
+    if (!dm)
+        return;
+    for (MainView *v : m_views)
+        v->windowActivated();
 }
 
 void TFrmMainForm::LoadIniFile() {
@@ -421,6 +475,8 @@ void TFrmMainForm::ApplyPreferenceEffects() {
     const bool network = Prefs->IsYes(QStringLiteral("UseNetwork"));
     PageControlContact->setTabVisible(PageControlContact->indexOf(TS_Downline), network);
     lbl_Sponsor->setVisible(network);
+    for (MainView *v : m_views)
+        v->preferencesChanged();
 }
 
 void TFrmMainForm::SetBuildMessageHidden(bool hide) { pnl_buildMsg->setVisible(!hide); }
@@ -560,6 +616,8 @@ void TFrmMainForm::LoadContact(bool force) {
                             : QStringLiteral("This is the Last Contact in this group"));
 
     HighlightLetter(lbl_contact->text());
+    for (MainView *v : m_views)
+        v->contactChanged(id, force);
     TraceFlow(QStringLiteral("Ending Load Contact ") + num(id) + QLatin1Char(' ') + firstName);
 }
 

@@ -3,6 +3,7 @@
 // current group and lets the user move by letter, group, previous/next (repeating while
 // held), history and the sponsor link.
 #include "DataModuleUnit.h"
+#include "MainView.h"
 #include "Navigation.h"
 #include <QDateTime>
 #include <QLabel>
@@ -93,7 +94,18 @@ public:
     QPlainTextEdit *memo_buildMsg = nullptr;
     ClickLabel *lbl_hideBuildMsg = nullptr;  // the "X"
     std::array<QAction *, 10> MHistory{};
-    QAction *MExit = nullptr;
+    // The menu bar, in its order. An item whose window does not exist yet stays hidden.
+    QAction *MBackup = nullptr, *MRestore = nullptr, *MImport = nullptr,
+            *MPreferences = nullptr, *MExit = nullptr;
+    QAction *MGoalWizard = nullptr;
+    QAction *MGroupManagement = nullptr;
+    QAction *MSearchContact = nullptr, *MSearchTransaction = nullptr;
+    QAction *MSalesMentor = nullptr;
+    QAction *MAbout = nullptr, *MCheckUpdates = nullptr, *MVantorelHelp = nullptr,
+            *MFeedback = nullptr, *MSupport = nullptr;
+
+    // The views placed by ComposeViews, in the order they are told of events.
+    const QVector<MainView *> &views() const { return m_views; }
 
     QTimer *repeatTimer() { return &m_repeatTimer; }
     int repeatInterval() const { return m_repeatInterval; }
@@ -118,6 +130,13 @@ protected:
 private:
     void BuildUi();
     void BuildMenus();
+    // Creates the feature views (tabs, panes) into their pages and wires the menu items to
+    // the feature windows (MainWindowViews.cpp).
+    void ComposeViews();
+    void ConnectMenus();
+    // Places view as the only content of page and registers it when it is a MainView.
+    void AddView(QWidget *page, QWidget *view);
+    QVector<MainView *> m_views;
     QWidget *BuildContactPanel();
     QWidget *BuildRightPane();
     void FormActivate();

@@ -8,6 +8,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   fonts-dejavu-core
   sqlite3
+  libcurl4-openssl-dev libsodium-dev libxlsxwriter-dev
+  desktop-file-utils python3 python3-openpyxl unzip
 )
 
 missing=()

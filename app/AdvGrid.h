@@ -1,0 +1,125 @@
+#pragma once
+// The program's one grid: a text grid whose first rows (and columns) are fixed headings,
+// with banded data rows, per-cell images, check boxes, hidden per-cell values, hints,
+// per-column editors (text, spin box, drop-down), sorting, and HTML and print output.
+//
+// Cells are addressed (col, row) and row 0 is the first fixed row, so a grid with one
+// heading row holds its first data row in row 1. Fixed cells are never selected, edited or
+// sorted.
+#include <QIcon>
+#include <QList>
+#include <QStringList>
+#include <QTableWidget>
+#include <QVariant>
+
+class QPrinter;
+
+class TAdvGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    enum Editor { NoEditor, TextEditor, SpinEditor, DropDownEditor };
+    enum SortKind { SortText, SortNumber, SortDate, SortMoney };
+
+    explicit TAdvGrid(QWidget *parent = nullptr);
+
+    // Dimensions, fixed rows and columns included.
+    void setColRow(int cols, int rows);
+    int colCount() const { return columnCount(); }
+    void setFixedRows(int n);
+    int fixedRows() const { return m_fixedRows; }
+    void setFixedCols(int n);
+    int fixedCols() const { return m_fixedCols; }
+    // The data rows (rows below the fixed ones).
+    int dataRowCount() const { return qMax(0, rowCount() - m_fixedRows); }
+
+    QString cells(int col, int row) const;
+    void setCells(int col, int row, const QString &text);
+    // One whole row from a list of texts (missing texts leave their cells empty).
+    void setRowTexts(int row, const QStringList &texts);
+    // The hidden value of a cell (an id, a date): never shown, carried through sorting.
+    QVariant cellValue(int col, int row) const;
+    void setCellValue(int col, int row, const QVariant &value);
+    void setCellHint(int col, int row, const QString &hint);
+    QString cellHint(int col, int row) const;
+    // Images: an image list, then an index per cell (-1 removes the image).
+    void setImages(const QList<QIcon> &images) { m_images = images; }
+    void setCellImage(int col, int row, int index);
+    int cellImage(int col, int row) const;
+    // Check boxes: a cell with a check box; toggled by the user or by setChecked.
+    void addCheckBox(int col, int row, bool checked);
+    void removeCheckBox(int col, int row);
+    bool hasCheckBox(int col, int row) const;
+    bool isChecked(int col, int row) const;
+    void setChecked(int col, int row, bool checked);
+    void setCellAlignment(int col, int row, Qt::Alignment alignment);
+    void setColumnAlignment(int col, Qt::Alignment alignment);
+
+    // Editing: a column's editor applies to its data cells; NoEditor (the default) makes the
+    // column read-only. A spin column takes whole numbers between min and max.
+    void setColumnEditor(int col, Editor editor, const QStringList &items = {}, int min = -99999,
+                         int max = 99999);
+    Editor columnEditor(int col) const;
+    QStringList columnItems(int col) const;
+    QPair<int, int> columnRange(int col) const;
+    // Ends any cell edit in progress, keeping what was typed.
+    void endEdit();
+
+    // Empties every data cell (texts, values, hints, images, check boxes); rows stay.
+    void clearRows();
+    // Sets the number of data rows, keeping the fixed rows.
+    void setDataRowCount(int rows);
+
+    // Sorting of the data rows by one column; a click on a fixed cell of a sortable column
+    // sorts by it (ascending, again descending).
+    void setColumnSort(int col, SortKind kind);
+    void setSortOnClick(bool on) { m_sortOnClick = on; }
+    void sortByColumn(int col, Qt::SortOrder order);
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // Output: every row (fixed ones as headings) as an HTML table, escaped; and printing.
+    QString toHtml(const QString &title = {}) const;
+    void print(QPrinter *printer, const QString &title = {}) const;
+
+    // Column widths for the ini file.
+    QList<int> columnWidths() const;
+    void setColumnWidths(const QList<int> &widths);
+
+    // Colours shared by every grid.
+    static QColor bandColour();
+    static QColor fixedColour();
+    static QColor selectionColour();
+
+Q_SIGNALS:
+    void checkToggled(int col, int row, bool checked);
+    void cellEdited(int col, int row);
+    // A click or double click on a data cell (col, row in grid terms).
+    void gridCellClicked(int col, int row);
+    void gridCellDoubleClicked(int col, int row);
+
+private:
+    QTableWidgetItem *cellItem(int col, int row);
+    const QTableWidgetItem *cellItem(int col, int row) const;
+    void applyFlags(int col, int row);
+    bool isFixed(int col, int row) const { return row < m_fixedRows || col < m_fixedCols; }
+
+    int m_fixedRows = 1;
+    int m_fixedCols = 0;
+    QList<QIcon> m_images;
+    struct ColumnInfo {
+        Editor editor = NoEditor;
+        QStringList items;
+        int min = -99999, max = 99999;
+        SortKind sort = SortText;
+        bool sortable = false;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    };
+    QVector<ColumnInfo> m_columns;
+    bool m_sortOnClick = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_settingCheck = false;
+};
+
+// Empties the cells of every row of a text grid below its first (heading) row.
+void ClearGridRows(TAdvGrid *grid);

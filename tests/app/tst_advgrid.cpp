@@ -1,0 +1,111 @@
+// The shared grid: cells addressed (col, row) below a fixed heading row, hidden values and
+// images carried through sorting, check boxes, editors, clearing and HTML output.
+#include "AdvGrid.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class TstAdvGrid : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cellsValuesAndClearing();
+    void sortKeepsRowsTogether_data();
+    void sortKeepsRowsTogether();
+    void checkBoxesAndEditors();
+    void htmlIsEscaped();
+};
+
+void TstAdvGrid::cellsValuesAndClearing() {
+    TAdvGrid g;
+    g.setColRow(3, 4);
+    g.setRowTexts(0, {"Name", "Date", "Amount"});
+    g.setCells(1, 2, "x");
+    g.setCellValue(0, 2, 42);
+    g.setCellHint(0, 2, "<b>not bold</b>");
+    QCOMPARE(g.cells(1, 2), QString("x"));
+    QCOMPARE(g.cellValue(0, 2).toInt(), 42);
+    QCOMPARE(g.cellHint(0, 2), QString("<b>not bold</b>"));
+    QCOMPARE(g.item(2, 0)->toolTip(), QString("&lt;b&gt;not bold&lt;/b&gt;"));
+    QVERIFY(!(g.item(0, 0)->flags() & Qt::ItemIsSelectable));  // the heading is fixed
+    QCOMPARE(g.dataRowCount(), 3);
+    g.clearRows();
+    QCOMPARE(g.cells(1, 2), QString());
+    QVERIFY(!g.cellValue(0, 2).isValid());
+    QCOMPARE(g.cells(0, 0), QString("Name"));  // headings stay
+    QCOMPARE(g.rowCount(), 4);
+    // Out-of-range addresses are ignored rather than crashing.
+    g.setCells(9, 9, "y");
+    QCOMPARE(g.cells(9, 9), QString());
+}
+
+void TstAdvGrid::sortKeepsRowsTogether_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("ascending");
+    QTest::newRow("text") << int(TAdvGrid::SortText) << QStringList{"b", "a", "c"}
+                          << QStringList{"a", "b", "c"};
+    QTest::newRow("number") << int(TAdvGrid::SortNumber) << QStringList{"10", "9", "100"}
+                            << QStringList{"9", "10", "100"};
+    QTest::newRow("money with negatives") << int(TAdvGrid::SortMoney)
+                                          << QStringList{"1,200.00", "(5.00)", "30.50"}
+                                          << QStringList{"(5.00)", "30.50", "1,200.00"};
+    QTest::newRow("date across years") << int(TAdvGrid::SortDate)
+                                       << QStringList{"01/02/2027", "12/31/2026", "03/01/2026"}
+                                       << QStringList{"03/01/2026", "12/31/2026", "01/02/2027"};
+}
+
+void TstAdvGrid::sortKeepsRowsTogether() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, ascending);
+    TAdvGrid g;
+    g.setColRow(2, 4);
+    g.setCells(0, 0, "heading");
+    for (int i = 0; i < 3; ++i) {
+        g.setCells(0, i + 1, texts[i]);
+        g.setCellValue(1, i + 1, texts[i]);  // the hidden value travels with its row
+    }
+    g.setColumnSort(0, TAdvGrid::SortKind(kind));
+    g.sortByColumn(0, Qt::AscendingOrder);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(g.cells(0, i + 1), ascending[i]);
+        QCOMPARE(g.cellValue(1, i + 1).toString(), ascending[i]);
+    }
+    QCOMPARE(g.cells(0, 0), QString("heading"));
+    g.sortByColumn(0, Qt::DescendingOrder);
+    QCOMPARE(g.cells(0, 1), ascending[2]);
+}
+
+void TstAdvGrid::checkBoxesAndEditors() {
+    TAdvGrid g;
+    g.setColRow(2, 3);
+    g.addCheckBox(0, 1, false);
+    QSignalSpy toggled(&g, &TAdvGrid::checkToggled);
+    g.setChecked(0, 1, true);
+    QCOMPARE(toggled.count(), 1);
+    QCOMPARE(toggled.first().at(2).toBool(), true);
+    QVERIFY(g.isChecked(0, 1));
+    g.setChecked(0, 2, true);  // no check box there: nothing happens
+    QVERIFY(!g.isChecked(0, 2));
+
+    g.setCells(1, 1, "3");
+    QVERIFY(!(g.item(1, 1)->flags() & Qt::ItemIsEditable));
+    g.setColumnEditor(1, TAdvGrid::SpinEditor, {}, -10, 10);
+    QVERIFY(g.item(1, 1)->flags() & Qt::ItemIsEditable);
+    QCOMPARE(g.columnRange(1), qMakePair(-10, 10));
+}
+
+void TstAdvGrid::htmlIsEscaped() {
+    TAdvGrid g;
+    g.setColRow(2, 2);
+    g.setRowTexts(0, {"Name", "Note"});
+    g.setRowTexts(1, {"O'Brien & <Sons>", "\"quoted\""});
+    const QString html = g.toHtml("Results <1>");
+    QVERIFY(html.contains("<th bgcolor=\"#BABAE5\">Name</th>"));
+    QVERIFY(html.contains("<td>O'Brien &amp; &lt;Sons&gt;</td>"));
+    QVERIFY(html.contains("Results &lt;1&gt;"));
+    QVERIFY(!html.contains("<Sons>"));
+}
+
+QTEST_MAIN(TstAdvGrid)
+#include "tst_advgrid.moc"
