@@ -2,6 +2,7 @@
 // menu item opens. The features live in their own folders; this file only places and wires
 // them, one block per subsystem.
 #include "FrmMainFormUnit.h"
+#include "GoalTabs.h"
 
 #include <QAction>
 
@@ -11,6 +12,10 @@ void TFrmMainForm::ComposeViews() {
     // Activities: Activities and Notes tabs, the Tickle page of the right-hand pane.
 
     // Goals: Daily Goals, Weekly Summary and Goals pages.
+    auto *goalTabs = new TGoalTabs(PageControlPersistent, this);
+    AddView(ts_daily, goalTabs->daily);
+    AddView(ts_weekly, goalTabs->weekly);
+    AddView(ts_goals, goalTabs->goals);
 
     // Transactions: the Transactions tab.
 
@@ -20,6 +25,12 @@ void TFrmMainForm::ConnectMenus() {
     // Contacts: Groups > Group Management.
 
     // Goals: Goals > Goal Wizard.
+    // The menus are built before the views: the goal pages are looked up when chosen.
+    connect(MGoalWizard, &QAction::triggered, this, [this] {
+        if (auto *goalTabs = findChild<TGoalTabs *>())
+            goalTabs->RunGoalWizard();
+    });
+    MGoalWizard->setVisible(true);
 
     // Search: Search > By Contact Information, By Transaction Information.
 
