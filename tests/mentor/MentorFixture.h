@@ -5,12 +5,17 @@
 
 #include <QString>
 
-inline void WriteMentorFixture(const QString &programFolder)
+// Runs a script of our own statements on the program folder's knowledge base.
+inline void ExecMentor(const QString &programFolder, const QString &script)
 {
     Connection c;
     c.open(programFolder + QStringLiteral("data/mentor.add"));
-    Query q(c);
-    q.executeScript(QStringLiteral(R"SQL(
+    Query(c).executeScript(script);
+}
+
+inline void WriteMentorFixture(const QString &programFolder)
+{
+    ExecMentor(programFolder, QStringLiteral(R"SQL(
 DELETE FROM salesmentor;
 DELETE FROM salesmentorsa;
 INSERT INTO salesmentor VALUES (1, 0, 'Sales Mentor', 'Welcome, [USER].', NULL, NULL, 0);

@@ -111,7 +111,8 @@ void CreateProgramDatabases(const QString &folder)
         throw std::runtime_error("cannot create " + data.toStdString());
     QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     createDatabase(data + QStringLiteral("/five.add"), {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/seed.sql")});
-    createDatabase(data + QStringLiteral("/mentor.add"), {QStringLiteral(":/sql/mentor_schema.sql")});
+    createDatabase(data + QStringLiteral("/mentor.add"),
+                   {QStringLiteral(":/sql/mentor_schema.sql"), QStringLiteral(":/sql/mentor_content.sql")});
 }
 
 TestProgram::TestProgram(bool withDatabase, const QDateTime &now)
