@@ -3,6 +3,8 @@
 // them, one block per subsystem.
 #include "FrmMainFormUnit.h"
 
+#include "TransactionsTab.h"
+
 #include <QAction>
 
 void TFrmMainForm::ComposeViews() {
@@ -13,6 +15,7 @@ void TFrmMainForm::ComposeViews() {
     // Goals: Daily Goals, Weekly Summary and Goals pages.
 
     // Transactions: the Transactions tab.
+    AddView(TS_Transactions, new TTransactionsTab(TS_Transactions));
 
 }
 
