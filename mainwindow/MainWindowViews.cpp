@@ -2,6 +2,7 @@
 // menu item opens. The features live in their own folders; this file only places and wires
 // them, one block per subsystem.
 #include "FrmMainFormUnit.h"
+#include "FrmAboutUnit.h"
 #include "FrmPreferencesUnit.h"
 #include "GlobalsUnit.h"
 #include "Prefs.h"
@@ -47,5 +48,17 @@ void TFrmMainForm::ConnectMenus() {
         LoadContact(true);  // the sponsor label carries the sponsor title
     });
     MPreferences->setVisible(true);
+    const auto showAbout = [this](bool check) {
+        TFrmAbout about(this);
+        // Taking an offered update ends the program once the About box has closed.
+        about.closeRequest = [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); };
+        if (check)
+            about.StartCheck();
+        about.exec();
+    };
+    connect(MAbout, &QAction::triggered, this, [showAbout] { showAbout(false); });
+    connect(MCheckUpdates, &QAction::triggered, this, [showAbout] { showAbout(true); });
+    MAbout->setVisible(true);
+    MCheckUpdates->setVisible(true);
 
 }
