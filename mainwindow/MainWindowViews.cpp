@@ -9,6 +9,7 @@
 #include "Prefs.h"
 
 #include "FrmMentorUnit.h"
+#include "TransactionsTab.h"
 
 #include <QAction>
 
@@ -24,6 +25,7 @@ void TFrmMainForm::ComposeViews() {
     AddView(ts_goals, goalTabs->goals);
 
     // Transactions: the Transactions tab.
+    AddView(TS_Transactions, new TTransactionsTab(TS_Transactions));
 
 }
 
