@@ -3,7 +3,10 @@
 // them, one block per subsystem.
 #include "FrmMainFormUnit.h"
 
+#include "BackupCommands.h"
+
 #include <QAction>
+#include <QApplication>
 
 void TFrmMainForm::ComposeViews() {
     // Contacts: Groups, Personal Info and Relationships tabs.
@@ -26,6 +29,19 @@ void TFrmMainForm::ConnectMenus() {
     // Sales Mentor: Selling Techniques > Sales Mentor, Help > Vantorel Help.
 
     // Backup and restore: File > Backup, File > Restore.
+    connect(MBackup, &QAction::triggered, this, [this] { BackupCommand(this); });
+    connect(MRestore, &QAction::triggered, this, [this] {
+        if (!RestoreCommand(this))
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        RefreshGroupList();
+        CurrentGroupId = 0;
+        SelectGroupEntry(0);
+        LoadGroup();
+        QApplication::restoreOverrideCursor();
+    });
+    MBackup->setVisible(true);
+    MRestore->setVisible(true);
 
     // Import: File > Import.
 
