@@ -2,11 +2,13 @@
 // menu item opens. The features live in their own folders; this file only places and wires
 // them, one block per subsystem.
 #include "FrmMainFormUnit.h"
+#include "BackupCommands.h"
+#include "BackupScript.h"
+#include "FrmAboutUnit.h"
 #include "FrmPreferencesUnit.h"
 #include "GlobalsUnit.h"
 #include "Prefs.h"
-
-#include "BackupCommands.h"
+#include "SafetyBackup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +47,8 @@ void TFrmMainForm::ConnectMenus() {
     });
     MBackup->setVisible(true);
     MRestore->setVisible(true);
+    // The safety copy written before an update and for a feedback report.
+    setSafetyBackupWriter([] { return WriteSafetyBackup().ok; });
 
     // Import: File > Import.
 
@@ -60,5 +64,17 @@ void TFrmMainForm::ConnectMenus() {
         LoadContact(true);  // the sponsor label carries the sponsor title
     });
     MPreferences->setVisible(true);
+    const auto showAbout = [this](bool check) {
+        TFrmAbout about(this);
+        // Taking an offered update ends the program once the About box has closed.
+        about.closeRequest = [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); };
+        if (check)
+            about.StartCheck();
+        about.exec();
+    };
+    connect(MAbout, &QAction::triggered, this, [showAbout] { showAbout(false); });
+    connect(MCheckUpdates, &QAction::triggered, this, [showAbout] { showAbout(true); });
+    MAbout->setVisible(true);
+    MCheckUpdates->setVisible(true);
 
 }
