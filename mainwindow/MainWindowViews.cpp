@@ -10,6 +10,8 @@
 #include "Prefs.h"
 #include "SafetyBackup.h"
 
+#include "FrmMentorUnit.h"
+
 #include <QAction>
 #include <QApplication>
 
@@ -32,6 +34,10 @@ void TFrmMainForm::ConnectMenus() {
     // Search: Search > By Contact Information, By Transaction Information.
 
     // Sales Mentor: Selling Techniques > Sales Mentor, Help > Vantorel Help.
+    connect(MSalesMentor, &QAction::triggered, this, [this] { ShowMentor(388, this); });
+    connect(MVantorelHelp, &QAction::triggered, this, [this] { ShowMentor(389, this); });
+    MSalesMentor->setVisible(true);
+    MVantorelHelp->setVisible(true);
 
     // Backup and restore: File > Backup, File > Restore.
     connect(MBackup, &QAction::triggered, this, [this] { BackupCommand(this); });
