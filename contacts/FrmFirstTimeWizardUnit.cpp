@@ -1,5 +1,6 @@
 #include "FrmFirstTimeWizardUnit.h"
 
+#include "BackupCommands.h"
 #include "Binding.h"
 #include "DataModuleUnit.h"
 #include "GlobalsUnit.h"
@@ -78,7 +79,6 @@ TFrmFirstTimeWizard::TFrmFirstTimeWizard(QWidget *parent)
     layout->addWidget(PageControl, 1);
 
     StepA = BuildPage("StepA", welcomeLines());
-    // The restore arrives with its own feature; until then its button is not offered.
     lbl_check = new QLabel(QStringLiteral("Check for updates to this software"), StepA);
     lbl_check->setObjectName(QStringLiteral("lbl_check"));
     lbl_check->setToolTip(QStringLiteral("Use the Internet to check for updates"));
@@ -103,7 +103,10 @@ TFrmFirstTimeWizard::TFrmFirstTimeWizard(QWidget *parent)
     bb_Restore = new QPushButton(QStringLiteral("&Restore"), StepB);
     bb_Restore->setObjectName(QStringLiteral("bb_Restore"));
     bb_Restore->setToolTip(QStringLiteral("Restore from backup?"));
-    bb_Restore->hide();
+    connect(bb_Restore, &QPushButton::clicked, this, [this] {
+        if (WizardRestore(this))
+            accept();
+    });
     StepB->layout()->addWidget(bb_Restore);
 
     Step1 = BuildPage("Step1", introLines());

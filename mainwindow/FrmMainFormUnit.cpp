@@ -1,5 +1,6 @@
 #include "FrmMainFormUnit.h"
 
+#include "BackupCommands.h"
 #include "Clock.h"
 #include "FrmFirstTimeWizardUnit.h"
 #include "GlobalsUnit.h"
@@ -363,7 +364,9 @@ bool TFrmMainForm::FormCreate(const QString &programPath) {
 
     try {
         FirstRun = dm->CountContacts() == 0;
-        if (FirstRun) {
+        if (FirstRun && RestoreSafetyBackup(this)) {
+            FirstRun = false;  // refilled from the safety backup that an update left behind
+        } else if (FirstRun) {
             FreeSplash();
             TFrmFirstTimeWizard wizard(this);
             if (wizard.exec() != QDialog::Accepted) {
@@ -403,6 +406,7 @@ bool TFrmMainForm::FormCreate(const QString &programPath) {
         Closing = true;
         return false;
     }
+    ReportAutoBackupFailure();
     LastBuild = FileVersion;
     TraceFlow(QStringLiteral("leaving FormCreate"));
     return true;
@@ -418,6 +422,8 @@ void TFrmMainForm::FormDestroy() {
     // that its reminders, history and preferences are not lost.
     if (m_iniLoaded)
         SaveIniFile();
+    if (!Closing)
+        AutoBackupAtClose();
     FreeGlobals();
 }
 

@@ -2,17 +2,21 @@
 // menu item opens. The features live in their own folders; this file only places and wires
 // them, one block per subsystem.
 #include "FrmMainFormUnit.h"
+#include "BackupCommands.h"
+#include "BackupScript.h"
 #include "FrmAboutUnit.h"
 #include "FrmPreferencesUnit.h"
 #include "GlobalsUnit.h"
 #include "GoalTabs.h"
 #include "Prefs.h"
+#include "SafetyBackup.h"
 
 #include "FrmMentorUnit.h"
 #include "FrmSearchUnit.h"
 #include "TransactionsTab.h"
 
 #include <QAction>
+#include <QApplication>
 
 void TFrmMainForm::ComposeViews() {
     // Contacts: Groups, Personal Info and Relationships tabs.
@@ -63,6 +67,21 @@ void TFrmMainForm::ConnectMenus() {
     MVantorelHelp->setVisible(true);
 
     // Backup and restore: File > Backup, File > Restore.
+    connect(MBackup, &QAction::triggered, this, [this] { BackupCommand(this); });
+    connect(MRestore, &QAction::triggered, this, [this] {
+        if (!RestoreCommand(this))
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        RefreshGroupList();
+        CurrentGroupId = 0;
+        SelectGroupEntry(0);
+        LoadGroup();
+        QApplication::restoreOverrideCursor();
+    });
+    MBackup->setVisible(true);
+    MRestore->setVisible(true);
+    // The safety copy written before an update and for a feedback report.
+    setSafetyBackupWriter([] { return WriteSafetyBackup().ok; });
 
     // Import: File > Import.
 
