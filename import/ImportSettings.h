@@ -1,0 +1,19 @@
+#pragma once
+// Installation settings of the import, read from the [Import] section of "install.ini" in
+// the program folder (written by the installation, never by the program), with built-in
+// defaults.
+#include <QString>
+
+struct ImportSettings {
+    QString goldMineLibrary = QStringLiteral("libgm5s32.so");  // file name of the GoldMine library
+    QString goldMineLibraryFolder;   // folder of the library; empty = the system's search path
+    QString goldMineFolder;          // GoldMine's own folder (the system directory default)
+    QString goldMineUser = QStringLiteral("MASTER");
+    QString goldMinePassword;        // empty unless the installation sets one
+    QString fallbackDatabase;        // database used when the program folder has none
+
+    // The settings of the installation in folder (AppFolder when empty).
+    static ImportSettings load(const QString &folder = {});
+    // The library's full path (or its bare name for the search path).
+    QString goldMineLibraryPath() const;
+};
