@@ -98,13 +98,14 @@ QList<QByteArray> LogicalLines(const QByteArray &data)
             softBreak = qp && out.last().endsWith('=');
             continue;
         }
-        if (line.trimmed().isEmpty())
+        if (line.isEmpty())
             continue;
         const char first = line.at(0);
+        // A fold may carry nothing but blanks, which belong to the value.
         if ((first == ' ' || first == '\t') && !out.isEmpty() && !beginEnd) {
             out.last() += line.mid(1);
             examine();
-        } else if (first == '#') {
+        } else if (first == '#' || line.trimmed().isEmpty()) {
             continue;
         } else if (ValueColon(line) < 0 && !LooksLikePropertyStart(line) && !out.isEmpty() && !beginEnd) {
             // A continuation whose fold lost its blank: part of the previous value.

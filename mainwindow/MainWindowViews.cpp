@@ -2,6 +2,7 @@
 // menu item opens. The features live in their own folders; this file only places and wires
 // them, one block per subsystem.
 #include "FrmMainFormUnit.h"
+#include "FrmImportUnit.h"
 
 #include <QAction>
 
@@ -28,6 +29,14 @@ void TFrmMainForm::ConnectMenus() {
     // Backup and restore: File > Backup, File > Restore.
 
     // Import: File > Import.
+    connect(MImport, &QAction::triggered, this, [this] {
+        TFrm_Import wizard(this);
+        if (wizard.exec() == QDialog::Accepted) {
+            RefreshGroupList();
+            LoadGroup();
+        }
+    });
+    MImport->setVisible(true);
 
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
 
