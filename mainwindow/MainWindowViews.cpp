@@ -2,6 +2,13 @@
 // menu item opens. The features live in their own folders; this file only places and wires
 // them, one block per subsystem.
 #include "FrmMainFormUnit.h"
+#include "FrmAboutUnit.h"
+#include "FrmPreferencesUnit.h"
+#include "GlobalsUnit.h"
+#include "Prefs.h"
+
+#include "FrmMentorUnit.h"
+
 #include "FrmImportUnit.h"
 
 #include <QAction>
@@ -25,6 +32,10 @@ void TFrmMainForm::ConnectMenus() {
     // Search: Search > By Contact Information, By Transaction Information.
 
     // Sales Mentor: Selling Techniques > Sales Mentor, Help > Vantorel Help.
+    connect(MSalesMentor, &QAction::triggered, this, [this] { ShowMentor(388, this); });
+    connect(MVantorelHelp, &QAction::triggered, this, [this] { ShowMentor(389, this); });
+    MSalesMentor->setVisible(true);
+    MVantorelHelp->setVisible(true);
 
     // Backup and restore: File > Backup, File > Restore.
 
@@ -39,5 +50,28 @@ void TFrmMainForm::ConnectMenus() {
     MImport->setVisible(true);
 
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
+    connect(MPreferences, &QAction::triggered, this, [this] {
+        {
+            TFrmPreferences dialog(*Prefs, this);
+            dialog.exec();
+        }
+        // Whatever the dialog's result: "&Save" may have stored values before a Cancel.
+        ApplyPreferenceEffects();
+        SetBuildMessageHidden(Prefs->IsYes(QStringLiteral("HideBldMsg")));
+        LoadContact(true);  // the sponsor label carries the sponsor title
+    });
+    MPreferences->setVisible(true);
+    const auto showAbout = [this](bool check) {
+        TFrmAbout about(this);
+        // Taking an offered update ends the program once the About box has closed.
+        about.closeRequest = [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); };
+        if (check)
+            about.StartCheck();
+        about.exec();
+    };
+    connect(MAbout, &QAction::triggered, this, [showAbout] { showAbout(false); });
+    connect(MCheckUpdates, &QAction::triggered, this, [showAbout] { showAbout(true); });
+    MAbout->setVisible(true);
+    MCheckUpdates->setVisible(true);
 
 }
