@@ -1,20 +1,17 @@
 #include "ImportSettings.h"
-#include "GlobalsUnit.h"
-#include "IniFile.h"
+#include "InstallSettings.h"
 
 #include <QDir>
 
-ImportSettings ImportSettings::load(const QString &folder)
+ImportSettings ImportSettings::load()
 {
     ImportSettings s;
-    const TIniFile ini(QDir(folder.isEmpty() ? AppFolder : folder).filePath(QStringLiteral("install.ini")));
-    const QString section = QStringLiteral("Import");
-    s.goldMineLibrary = ini.ReadString(section, QStringLiteral("GoldMineLibrary"), s.goldMineLibrary);
-    s.goldMineLibraryFolder = ini.ReadString(section, QStringLiteral("GoldMineLibraryFolder"), s.goldMineLibraryFolder);
-    s.goldMineFolder = ini.ReadString(section, QStringLiteral("GoldMineFolder"), s.goldMineFolder);
-    s.goldMineUser = ini.ReadString(section, QStringLiteral("GoldMineUser"), s.goldMineUser);
-    s.goldMinePassword = ini.ReadString(section, QStringLiteral("GoldMinePassword"), s.goldMinePassword);
-    s.fallbackDatabase = ini.ReadString(section, QStringLiteral("FallbackDatabase"), s.fallbackDatabase);
+    s.goldMineLibrary = InstallSetting(QStringLiteral("import/goldmine_library"));
+    s.goldMineLibraryFolder = InstallSetting(QStringLiteral("import/goldmine_library_folder"));
+    s.goldMineFolder = InstallSetting(QStringLiteral("import/goldmine_folder"));
+    s.goldMineUser = InstallSetting(QStringLiteral("import/goldmine_user"));
+    s.goldMinePassword = InstallSetting(QStringLiteral("import/goldmine_password"));
+    s.fallbackDatabase = InstallSetting(QStringLiteral("import/fallback_database"));
     return s;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// Installation settings of the import, read from the [Import] section of "install.ini" in
-// the program folder (written by the installation, never by the program), with built-in
-// defaults.
+// Installation settings of the import: the "import/..." keys of the installation settings
+// ("install.ini" beside the program).
 #include <QString>
 
 struct ImportSettings {
@@ -12,8 +11,8 @@ struct ImportSettings {
     QString goldMinePassword;        // empty unless the installation sets one
     QString fallbackDatabase;        // database used when the program folder has none
 
-    // The settings of the installation in folder (AppFolder when empty).
-    static ImportSettings load(const QString &folder = {});
+    // The settings of this installation.
+    static ImportSettings load();
     // The library's full path (or its bare name for the search path).
     QString goldMineLibraryPath() const;
 };
