@@ -1,5 +1,6 @@
 #include "ImportUndo.h"
 #include "Engine.h"
+#include "UserInteraction.h"
 
 #include <QCryptographicHash>
 #include <QSqlRecord>
@@ -87,4 +88,28 @@ int UndoImport(Connection &conn, int groupId)
     conn.run(QStringLiteral("DELETE FROM importlog WHERE group_id = ?"), {groupId});
     guard.commit();
     return int(ids.size());
+}
+
+bool ConfirmUndoImport(Connection &conn, int groupId)
+{
+    try {
+        if (!CanUndoImport(conn, groupId))
+            return false;
+        QString name;
+        {
+            QSqlQuery q = conn.run(QStringLiteral("SELECT name FROM groups WHERE id = ?"), {groupId});
+            if (q.next())
+                name = trimRight(q.value(0).toString());
+        }
+        const int n = Count(conn, QStringLiteral("SELECT COUNT(*) FROM importlog WHERE group_id = ?"), groupId);
+        const QString what = n == 1 ? QStringLiteral("Its contact") : QStringLiteral("Its %1 contacts").arg(n);
+        if (Ui().confirm(QStringLiteral("Undo the import that made the group \"%1\"?\n\n%2 and the group will be removed. "
+                                        "Nothing else is changed.")
+                             .arg(name, what)) != UserInteraction::Yes)
+            return false;
+        return UndoImport(conn, groupId) > 0;
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+        return false;
+    }
 }

@@ -14,3 +14,9 @@ bool CanUndoImport(const Connection &conn, int groupId);
 // Removes the run's contacts and the group. Throws DbError; changes nothing when the run
 // cannot be undone (returns 0). Returns the number of contacts removed.
 int UndoImport(Connection &conn, int groupId);
+
+// What the "Undo import" button of Groups > Group Management calls: asks "Please Confirm"
+// (naming the group and the number of contacts) and undoes the run on Yes. Engine errors
+// reach the error box. Returns true when contacts were removed (the caller then runs
+// RefreshGroupList and LoadGroup).
+bool ConfirmUndoImport(Connection &conn, int groupId);

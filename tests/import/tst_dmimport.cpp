@@ -171,6 +171,22 @@ private Q_SLOTS:
         QVERIFY(!CanUndoImport(c, again));
     }
 
+    void undoAsksFirst()
+    {
+        stage(1, QStringLiteral("Ann"), QStringLiteral("Lee"));
+        const int group = store->ImportRun({1}, *ini, QStringLiteral("Imported & kept"));
+        RecordingUi &ui = t->program.ui();
+        ui.answers = {UserInteraction::No};
+        QVERIFY(!ConfirmUndoImport(t->dm.AdsConnection1, group));
+        QCOMPARE(ui.confirms, QStringList{QStringLiteral("Undo the import that made the group \"Imported & kept\"?\n\n"
+                                                         "Its contact and the group will be removed. Nothing else is changed.")});
+        QVERIFY(CanUndoImport(t->dm.AdsConnection1, group));
+        ui.answers = {UserInteraction::Yes};
+        QVERIFY(ConfirmUndoImport(t->dm.AdsConnection1, group));
+        QVERIFY(!ConfirmUndoImport(t->dm.AdsConnection1, group));  // nothing left to undo: no question
+        QCOMPARE(ui.confirms.size(), 2);
+    }
+
     void firstVersionDatabaseGainsTheImportLog()
     {
         TestProgram program;

@@ -201,6 +201,32 @@ private slots:
         QTEST(LineValueOf(PropsOf(vcf), key), "expected");
     }
 
+    // Every address-book property reaches its staging key; streets are folded to one line.
+    void addressBookSourceStagesEveryMapping()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("all.vcf"));
+        WriteFile(path, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;Beth;;\r\nX-SPOUSE:Bo\r\n"
+                        "ADR;TYPE=HOME:;;1 Main\\nFlat 2;Oslo;OS;0150;NO\r\nEMAIL:ann@x.org\r\nORG:Acme;Sales\r\n"
+                        "TEL;TYPE=HOME:11\r\nTEL;TYPE=HOME,FAX:12\r\nTEL;TYPE=CELL:13\r\nURL:http://home\r\n"
+                        "URL;TYPE=WORK:http://work\r\nTEL;TYPE=WORK:14\r\nTEL;TYPE=WORK,FAX:15\r\n"
+                        "ADR;TYPE=WORK:;;2 Work\\nBack;Bergen;BE;5003;NO\r\nEND:VCARD\r\n");
+        TIniFile ini(m_dir.filePath(QStringLiteral("w.ini")));
+        ini.Clear();
+        int rows = 0;
+        stageWab(path, ini, rows);
+        QCOMPARE(rows, 1);
+        const QList<QPair<const char *, const char *>> expected = {
+            {"source", "WAB"},         {"c1_fname", "Ann"},          {"c1_mname", "Beth"},        {"c1_lname", "Lee"},
+            {"c2_fname", "Bo"},        {"home_addr1", "1 Main Flat 2"}, {"home_addr2", ""},       {"home_city", "Oslo"},
+            {"home_state", "OS"},      {"home_zip", "0150"},         {"home_email", "ann@x.org"}, {"business_name", "Acme"},
+            {"work1_company_name", "Acme"}, {"home_phone", "11"},    {"home_fax", "12"},          {"home_mobile", "13"},
+            {"home_website", "http://home"}, {"work1_website", "http://work"}, {"work1_phone", "14"}, {"work1_fax", "15"},
+            {"work1_addr1", "2 Work Back"}, {"work1_addr2", ""},    {"work1_city", "Bergen"},    {"work1_state", "BE"},
+            {"work1_zip", "5003"}};
+        for (const auto &[key, value] : expected)
+            QCOMPARE(ini.ReadString(QStringLiteral("1"), QLatin1String(key), {}), QString::fromUtf8(value));
+    }
+
     void vcardLargePhotoIsSkipped()
     {
         QByteArray photo(6 * 1024 * 1024, 'A');
