@@ -15,6 +15,8 @@
 #include "FrmSearchUnit.h"
 #include "TransactionsTab.h"
 
+#include "FrmImportUnit.h"
+
 #include <QAction>
 #include <QApplication>
 
@@ -84,6 +86,14 @@ void TFrmMainForm::ConnectMenus() {
     setSafetyBackupWriter([] { return WriteSafetyBackup().ok; });
 
     // Import: File > Import.
+    connect(MImport, &QAction::triggered, this, [this] {
+        TFrm_Import wizard(this);
+        if (wizard.exec() == QDialog::Accepted) {
+            RefreshGroupList();
+            LoadGroup();
+        }
+    });
+    MImport->setVisible(true);
 
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
     connect(MPreferences, &QAction::triggered, this, [this] {
