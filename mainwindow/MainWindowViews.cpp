@@ -8,6 +8,8 @@
 #include "Prefs.h"
 
 #include "FrmMentorUnit.h"
+#include "FrmSearchUnit.h"
+#include "TransactionsTab.h"
 
 #include <QAction>
 
@@ -19,6 +21,7 @@ void TFrmMainForm::ComposeViews() {
     // Goals: Daily Goals, Weekly Summary and Goals pages.
 
     // Transactions: the Transactions tab.
+    AddView(TS_Transactions, new TTransactionsTab(TS_Transactions));
 
 }
 
@@ -28,6 +31,19 @@ void TFrmMainForm::ConnectMenus() {
     // Goals: Goals > Goal Wizard.
 
     // Search: Search > By Contact Information, By Transaction Information.
+    const auto showSearch = [this](bool transactions) {
+        {
+            TFrmSearch search(this);
+            if (transactions)
+                search.ShowTransactionPage();
+            search.exec();
+        }
+        RefreshGroupList();   // the search may have made a group
+    };
+    connect(MSearchContact, &QAction::triggered, this, [showSearch] { showSearch(false); });
+    connect(MSearchTransaction, &QAction::triggered, this, [showSearch] { showSearch(true); });
+    MSearchContact->setVisible(true);
+    MSearchTransaction->setVisible(true);
 
     // Sales Mentor: Selling Techniques > Sales Mentor, Help > Vantorel Help.
     connect(MSalesMentor, &QAction::triggered, this, [this] { ShowMentor(388, this); });
