@@ -7,6 +7,8 @@
 #include "GlobalsUnit.h"
 #include "Prefs.h"
 
+#include "FrmMentorUnit.h"
+
 #include <QAction>
 
 void TFrmMainForm::ComposeViews() {
@@ -28,6 +30,10 @@ void TFrmMainForm::ConnectMenus() {
     // Search: Search > By Contact Information, By Transaction Information.
 
     // Sales Mentor: Selling Techniques > Sales Mentor, Help > Vantorel Help.
+    connect(MSalesMentor, &QAction::triggered, this, [this] { ShowMentor(388, this); });
+    connect(MVantorelHelp, &QAction::triggered, this, [this] { ShowMentor(389, this); });
+    MSalesMentor->setVisible(true);
+    MVantorelHelp->setVisible(true);
 
     // Backup and restore: File > Backup, File > Restore.
 
