@@ -3,6 +3,9 @@
 // them, one block per subsystem.
 #include "FrmMainFormUnit.h"
 #include "FrmAboutUnit.h"
+#include "FrmFeedbackUnit.h"
+#include "InstallSettings.h"
+#include "UserInteraction.h"
 #include "FrmPreferencesUnit.h"
 #include "GlobalsUnit.h"
 #include "Prefs.h"
@@ -63,5 +66,15 @@ void TFrmMainForm::ConnectMenus() {
     connect(MCheckUpdates, &QAction::triggered, this, [showAbout] { showAbout(true); });
     MAbout->setVisible(true);
     MCheckUpdates->setVisible(true);
+    connect(MFeedback, &QAction::triggered, this, [this] {
+        SaveIniFile();  // the attached settings file is the current one
+        TFrmFeedback feedback(this);
+        feedback.exec();
+    });
+    connect(MSupport, &QAction::triggered, this, [] {
+        Ui().openUrl(QUrl(InstallSetting(QStringLiteral("web/site")) + QStringLiteral("/support/email.php")));
+    });
+    MFeedback->setVisible(true);
+    MSupport->setVisible(true);
 
 }
