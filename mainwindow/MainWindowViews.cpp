@@ -11,6 +11,7 @@
 #include "Prefs.h"
 
 #include "FrmMentorUnit.h"
+#include "TransactionsTab.h"
 
 #include <QAction>
 
@@ -22,6 +23,7 @@ void TFrmMainForm::ComposeViews() {
     // Goals: Daily Goals, Weekly Summary and Goals pages.
 
     // Transactions: the Transactions tab.
+    AddView(TS_Transactions, new TTransactionsTab(TS_Transactions));
 
 }
 
