@@ -5,6 +5,9 @@
 #include "BackupCommands.h"
 #include "BackupScript.h"
 #include "FrmAboutUnit.h"
+#include "FrmFeedbackUnit.h"
+#include "InstallSettings.h"
+#include "UserInteraction.h"
 #include "FrmPreferencesUnit.h"
 #include "GlobalsUnit.h"
 #include "GoalTabs.h"
@@ -119,5 +122,15 @@ void TFrmMainForm::ConnectMenus() {
     connect(MCheckUpdates, &QAction::triggered, this, [showAbout] { showAbout(true); });
     MAbout->setVisible(true);
     MCheckUpdates->setVisible(true);
+    connect(MFeedback, &QAction::triggered, this, [this] {
+        SaveIniFile();  // the attached settings file is the current one
+        TFrmFeedback feedback(this);
+        feedback.exec();
+    });
+    connect(MSupport, &QAction::triggered, this, [] {
+        Ui().openUrl(QUrl(InstallSetting(QStringLiteral("web/site")) + QStringLiteral("/support/email.php")));
+    });
+    MFeedback->setVisible(true);
+    MSupport->setVisible(true);
 
 }
