@@ -45,6 +45,10 @@ TAdvGrid *grid(QWidget *parent, const char *name, int rowHeight)
     g->verticalHeader()->setDefaultSectionSize(rowHeight);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setMouseTracking(true);
+    // A compact font, so that a date fits its 64-pixel column as the column widths intend.
+    QFont font = g->font();
+    font.setPixelSize(11);
+    g->setFont(font);
     return g;
 }
 }  // namespace

@@ -41,6 +41,10 @@ void styleGrid(TAdvGrid *grid)
     grid->setImages(TickleImages());
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setMouseTracking(true);
+    // A compact font, so that a date fits its 64-pixel column as the column widths intend.
+    QFont font = grid->font();
+    font.setPixelSize(11);
+    grid->setFont(font);
 }
 
 QLabel *caption(const QString &text, QWidget *parent)
