@@ -2,6 +2,9 @@
 // menu item opens. The features live in their own folders; this file only places and wires
 // them, one block per subsystem.
 #include "FrmMainFormUnit.h"
+#include "FrmPreferencesUnit.h"
+#include "GlobalsUnit.h"
+#include "Prefs.h"
 
 #include "CalendarPanel.h"
 #include "ContactTabs.h"
@@ -44,5 +47,16 @@ void TFrmMainForm::ConnectMenus() {
     // Import: File > Import.
 
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
+    connect(MPreferences, &QAction::triggered, this, [this] {
+        {
+            TFrmPreferences dialog(*Prefs, this);
+            dialog.exec();
+        }
+        // Whatever the dialog's result: "&Save" may have stored values before a Cancel.
+        ApplyPreferenceEffects();
+        SetBuildMessageHidden(Prefs->IsYes(QStringLiteral("HideBldMsg")));
+        LoadContact(true);  // the sponsor label carries the sponsor title
+    });
+    MPreferences->setVisible(true);
 
 }
