@@ -2,12 +2,14 @@
 // menu item opens. The features live in their own folders; this file only places and wires
 // them, one block per subsystem.
 #include "FrmMainFormUnit.h"
+#include "FrmAboutUnit.h"
 #include "FrmPreferencesUnit.h"
 #include "GlobalsUnit.h"
 #include "Prefs.h"
 
 #include "CalendarPanel.h"
 #include "ContactTabs.h"
+#include "FrmMentorUnit.h"
 #include "TicklePane.h"
 
 #include <QAction>
@@ -41,6 +43,10 @@ void TFrmMainForm::ConnectMenus() {
     // Search: Search > By Contact Information, By Transaction Information.
 
     // Sales Mentor: Selling Techniques > Sales Mentor, Help > Vantorel Help.
+    connect(MSalesMentor, &QAction::triggered, this, [this] { ShowMentor(388, this); });
+    connect(MVantorelHelp, &QAction::triggered, this, [this] { ShowMentor(389, this); });
+    MSalesMentor->setVisible(true);
+    MVantorelHelp->setVisible(true);
 
     // Backup and restore: File > Backup, File > Restore.
 
@@ -58,5 +64,17 @@ void TFrmMainForm::ConnectMenus() {
         LoadContact(true);  // the sponsor label carries the sponsor title
     });
     MPreferences->setVisible(true);
+    const auto showAbout = [this](bool check) {
+        TFrmAbout about(this);
+        // Taking an offered update ends the program once the About box has closed.
+        about.closeRequest = [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); };
+        if (check)
+            about.StartCheck();
+        about.exec();
+    };
+    connect(MAbout, &QAction::triggered, this, [showAbout] { showAbout(false); });
+    connect(MCheckUpdates, &QAction::triggered, this, [showAbout] { showAbout(true); });
+    MAbout->setVisible(true);
+    MCheckUpdates->setVisible(true);
 
 }
