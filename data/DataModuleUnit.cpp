@@ -603,7 +603,7 @@ void Tdm::DeleteContactData(int id)
 {
     TransactionGuard guard(AdsConnection1);
     DeleteContactMemberships(id);
-    Exec(QStringLiteral("DELETE FROM tickle WHERE contact_id = ?"), {id});
+    DeleteContactTickles(id);
     Exec(QStringLiteral("DELETE FROM order_item WHERE order_id IN (SELECT id FROM orders WHERE contact_id = ?)"), {id});
     Exec(QStringLiteral("DELETE FROM orders WHERE contact_id = ?"), {id});
     Exec(QStringLiteral("UPDATE people SET sponsor_id = 0 WHERE sponsor_id = ?"), {id});

@@ -401,6 +401,7 @@ bool TFrmMainForm::FormCreate(const QString &programPath) {
             dm->SeedTickleTypes();
             dm->ShiftTickleTypes();
         }
+        dm->PurgeFinishedDeadlines();
     } catch (const DbError &e) {
         Ui().error(e.text());
         Closing = true;

@@ -14,19 +14,32 @@
 #include "Prefs.h"
 #include "SafetyBackup.h"
 
+#include "CalendarPanel.h"
+#include "ContactTabs.h"
 #include "FrmMentorUnit.h"
 #include "FrmSearchUnit.h"
+#include "TicklePane.h"
 #include "TransactionsTab.h"
 
 #include "FrmImportUnit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLayout>
 
 void TFrmMainForm::ComposeViews() {
     // Contacts: Groups, Personal Info and Relationships tabs.
 
     // Activities: Activities and Notes tabs, the Tickle page of the right-hand pane.
+    AddView(TS_Activities, new TActivitiesTab(PageControlContact, TS_Activities));
+    AddView(TS_Notes, new TNotesTab(PageControlContact, TS_Notes));
+    AddView(TS_Tickle, new TTicklePane(PageControlPersistent, TS_Tickle));
+    {
+        // The month calendars go under the reminders memo and the build-message panel.
+        auto *calendars = new TCalendarPanel(TS_Reminders);
+        TS_Reminders->layout()->addWidget(calendars);
+        m_views.append(calendars);
+    }
 
     // Goals: Daily Goals, Weekly Summary and Goals pages.
     auto *goalTabs = new TGoalTabs(PageControlPersistent, this);

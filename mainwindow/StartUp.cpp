@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "DataModuleUnit.h"
+#include "ActivityEditors.h"
 #include "FrmMainFormUnit.h"
 #include "FrmSplashUnit.h"
 #include "GlobalsUnit.h"
@@ -153,6 +154,8 @@ int VrnMain(int argc, char **argv) {
         }
         const bool started = mainForm.FormCreate(QApplication::applicationFilePath());
         TraceFlow(QStringLiteral("After Create Main "));
+        if (started)
+            CreateActivityEditors(&mainForm);
         TraceFlow(QStringLiteral("After All Creates "));
         if (started && !terminateRequested) {
             running = true;
