@@ -46,6 +46,9 @@ public:
 
 protected:
     void reject() override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QWidget *BuildPage(const char *name, const QStringList &lines);
