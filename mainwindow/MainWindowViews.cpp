@@ -3,10 +3,46 @@
 // them, one block per subsystem.
 #include "FrmMainFormUnit.h"
 
+#include "FrmEditGroupUnit.h"
+#include "FrmEditRecordUnit.h"
+#include "GroupsTab.h"
+#include "PersonalInfoTab.h"
+#include "RelationshipsTab.h"
+
 #include <QAction>
+#include <QPushButton>
 
 void TFrmMainForm::ComposeViews() {
-    // Contacts: Groups, Personal Info and Relationships tabs.
+    // Contacts: Groups, Personal Info and Relationships tabs; the contact editor behind
+    // "  New", "  Edit" and the name.
+    AddView(TS_Groups, new TGroupsTab(TS_Groups));
+    AddView(TS_Personal, new TPersonalInfoTab(TS_Personal));
+    AddView(TS_Downline, new TRelationshipsTab(TS_Downline));
+    connect(bb_add, &QPushButton::clicked, this, [this] {
+        if (EditRecordForm(this)->AddContact()) {
+            const int id = dm->dmTPeople.fieldInt(QStringLiteral("id"));
+            CurrentGroupId = 0;
+            LoadGroup();
+            GoToContact(id);
+            LoadContact(true);
+        } else {
+            dm->SelectContact(CurrentContactId);  // the cursor returns to the contact shown
+        }
+    });
+    auto edit = [this] {
+        switch (EditRecordForm(this)->EditContact(CurrentContactId)) {
+        case TFrmEditRecord::Saved:
+            LoadContact(true);
+            break;
+        case TFrmEditRecord::Deleted:
+            LoadGroup();
+            break;
+        case TFrmEditRecord::Cancelled:
+            break;
+        }
+    };
+    connect(bb_edit, &QPushButton::clicked, this, edit);
+    connect(lbl_contact, &ClickLabel::clicked, this, edit);
 
     // Activities: Activities and Notes tabs, the Tickle page of the right-hand pane.
 
@@ -18,6 +54,14 @@ void TFrmMainForm::ComposeViews() {
 
 void TFrmMainForm::ConnectMenus() {
     // Contacts: Groups > Group Management.
+    connect(MGroupManagement, &QAction::triggered, this, [this] {
+        TFrmEditGroup editor(this);
+        editor.Manage();
+        if (auto *groups = findChild<TGroupsTab *>())
+            groups->Refresh();
+        RefreshGroupList();
+    });
+    MGroupManagement->setVisible(true);
 
     // Goals: Goals > Goal Wizard.
 
