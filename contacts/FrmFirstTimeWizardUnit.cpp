@@ -6,12 +6,15 @@
 #include "GlobalsUnit.h"
 #include "Prefs.h"
 #include "Trace.h"
+#include "UpdateCheckLabel.h"
 #include "UserInteraction.h"
 #include "WidgetText.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,20 +82,26 @@ TFrmFirstTimeWizard::TFrmFirstTimeWizard(QWidget *parent)
     layout->addWidget(PageControl, 1);
 
     StepA = BuildPage("StepA", welcomeLines());
-    // The update check and the restore arrive with their own features; until then their
-    // controls are not offered.
+    // The restore arrives with its own feature; until then its button is not offered.
     lbl_check = new QLabel(QStringLiteral("Check for updates to this software"), StepA);
     lbl_check->setObjectName(QStringLiteral("lbl_check"));
     lbl_check->setToolTip(QStringLiteral("Use the Internet to check for updates"));
     lbl_check->setStyleSheet(QStringLiteral("color: navy; text-decoration: underline;"));
     lbl_check->setCursor(Qt::PointingHandCursor);
-    lbl_check->hide();
+    lbl_check->installEventFilter(this);
     lbl_Latest = new QLabel(StepA);
     lbl_Latest->setObjectName(QStringLiteral("lbl_Latest"));
     lbl_Latest->setToolTip(QStringLiteral("Click here to download the latest updates"));
     lbl_Latest->hide();
     StepA->layout()->addWidget(lbl_check);
     StepA->layout()->addWidget(lbl_Latest);
+    updateCheck = new UpdateCheckLabel(lbl_Latest, WizardUpdateTexts(), this);
+    // Taking the offer starts the updater and ends the wizard without OK, so the program
+    // ends and writes nothing.
+    connect(updateCheck, &UpdateCheckLabel::offerClicked, this, [this] {
+        StartUpdater(FileVersion);
+        reject();
+    });
 
     StepB = BuildPage("StepB", restoreLines());
     bb_Restore = new QPushButton(QStringLiteral("&Restore"), StepB);
@@ -394,4 +403,20 @@ void TFrmFirstTimeWizard::reject() {
     if (dm && dm->dmTPeople.state() != TableCursor::Browse)
         dm->dmTPeople.cancel();
     QDialog::reject();
+}
+
+void TFrmFirstTimeWizard::changeEvent(QEvent *event) {
+    // Every activation of the wizard checks for a newer build (a running check goes on).
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        updateCheck->start();
+    QDialog::changeEvent(event);
+}
+
+bool TFrmFirstTimeWizard::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == lbl_check && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        updateCheck->start();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
+class UpdateCheckLabel;
 
 class TFrmFirstTimeWizard : public QDialog {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
             *Step4 = nullptr;
     QLabel *lbl_check = nullptr;
     QLabel *lbl_Latest = nullptr;
+    UpdateCheckLabel *updateCheck = nullptr;  // drives lbl_Latest
     QPushButton *bb_Restore = nullptr;
     QPushButton *BB_Back = nullptr;
     QPushButton *BB_Next = nullptr;
@@ -49,6 +51,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *BuildPage(const char *name, const QStringList &lines);

@@ -2,6 +2,10 @@
 // menu item opens. The features live in their own folders; this file only places and wires
 // them, one block per subsystem.
 #include "FrmMainFormUnit.h"
+#include "FrmAboutUnit.h"
+#include "FrmPreferencesUnit.h"
+#include "GlobalsUnit.h"
+#include "Prefs.h"
 
 #include "FrmEditGroupUnit.h"
 #include "FrmEditRecordUnit.h"
@@ -74,5 +78,28 @@ void TFrmMainForm::ConnectMenus() {
     // Import: File > Import.
 
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
+    connect(MPreferences, &QAction::triggered, this, [this] {
+        {
+            TFrmPreferences dialog(*Prefs, this);
+            dialog.exec();
+        }
+        // Whatever the dialog's result: "&Save" may have stored values before a Cancel.
+        ApplyPreferenceEffects();
+        SetBuildMessageHidden(Prefs->IsYes(QStringLiteral("HideBldMsg")));
+        LoadContact(true);  // the sponsor label carries the sponsor title
+    });
+    MPreferences->setVisible(true);
+    const auto showAbout = [this](bool check) {
+        TFrmAbout about(this);
+        // Taking an offered update ends the program once the About box has closed.
+        about.closeRequest = [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); };
+        if (check)
+            about.StartCheck();
+        about.exec();
+    };
+    connect(MAbout, &QAction::triggered, this, [showAbout] { showAbout(false); });
+    connect(MCheckUpdates, &QAction::triggered, this, [showAbout] { showAbout(true); });
+    MAbout->setVisible(true);
+    MCheckUpdates->setVisible(true);
 
 }

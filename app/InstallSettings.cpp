@@ -1,0 +1,57 @@
+#include "InstallSettings.h"
+
+#include "GlobalsUnit.h"
+
+#include "IniFile.h"
+
+namespace {
+struct Default {
+    const char *key;
+    const char *value;
+};
+
+// The values a fresh installation runs with. The installer's public key has no default:
+// until the installation names one, no downloaded installer is ever started.
+constexpr Default kDefaults[] = {
+    {"update/server", "https://www.vantorel.com"},
+    {"update/timeout_seconds", "20"},
+    {"update/public_key", ""},
+    {"web/site", "https://www.vantorel.com"},
+    {"mail/host", "mail.vantorel.com"},
+    {"mail/port", "25"},
+    {"mail/fallback_port", "5190"},
+    {"mail/mailbox", "feedback@vantorel.com"},
+    {"mail/starttls", "No"},
+    {"mail/user", ""},
+    {"mail/password", ""},
+    {"mail/timeout_seconds", "60"},
+};
+}  // namespace
+
+QString InstallSettingsPath()
+{
+    return AppFolder + QStringLiteral("install.ini");
+}
+
+QString InstallSettingDefault(const QString &key)
+{
+    for (const Default &d : kDefaults) {
+        if (key == QLatin1String(d.key))
+            return QString::fromUtf8(d.value);
+    }
+    return QString();
+}
+
+QString InstallSetting(const QString &key)
+{
+    const int slash = key.indexOf(QLatin1Char('/'));
+    const TIniFile file(InstallSettingsPath());
+    return file.ReadString(key.left(slash), key.mid(slash + 1), InstallSettingDefault(key));
+}
+
+int InstallSettingInt(const QString &key, int fallback)
+{
+    bool ok = false;
+    const int value = InstallSetting(key).trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}

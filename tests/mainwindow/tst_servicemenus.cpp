@@ -1,0 +1,108 @@
+// The service items of the menu bar on a real main window: the preferences dialog and the
+// effects applied when it closes.
+#include "FrmMainFormUnit.h"
+#include "FrmPreferencesUnit.h"
+#include "GlobalsUnit.h"
+#include "Prefs.h"
+#include "SeedContacts.h"
+#include "TestHarness.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+class TestServiceMenus : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgram> program;
+    std::unique_ptr<TFrmMainForm> window;
+
+    TFrmMainForm &start() {
+        SeedContacts(program->databasePath(), {{1, QStringLiteral("Ann"), QStringLiteral("Smith")},
+                                               {2, QStringLiteral("Bob"), QStringLiteral("Adams"), 1}});
+        window = std::make_unique<TFrmMainForm>();
+        if (!window->FormCreate(program->folder() + QStringLiteral("vrn")))
+            qFatal("start-up failed");
+        window->show();
+        return *window;
+    }
+    bool tabShown(QWidget *tab) {
+        return window->PageControlContact->isTabVisible(window->PageControlContact->indexOf(tab));
+    }
+    // Triggers the action and, once its modal dialog is up, runs step on it.
+    template <class Dialog>
+    void withDialog(QAction *action, std::function<void(Dialog &)> step) {
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            seen = true;
+            step(*d);
+        });
+        action->trigger();
+        QVERIFY(seen);
+    }
+
+private Q_SLOTS:
+    void init() { program = std::make_unique<TestProgram>(); }
+    void cleanup() {
+        window.reset();
+        program.reset();
+    }
+
+    void preferencesApplyWhenTheDialogCloses() {
+        TFrmMainForm &w = start();
+        QVERIFY(w.MPreferences->isVisible());
+        QVERIFY(tabShown(w.TS_Transactions));
+        QVERIFY(tabShown(w.TS_Downline));
+        w.GoToContact(2);
+        w.LoadContact(false);
+        QCOMPARE(w.lbl_Sponsor->text(), QStringLiteral("Referrer: Smith, Ann"));
+
+        withDialog<TFrmPreferences>(w.MPreferences, [](TFrmPreferences &d) {
+            d.rb_NoNetwork->setChecked(true);
+            d.rb_NoInvoices->setChecked(true);
+            d.rb_ShowBldMsgNo->setChecked(true);
+            QTest::mouseClick(d.bb_ok, Qt::LeftButton);
+        });
+        QVERIFY(!tabShown(w.TS_Downline));
+        QVERIFY(!tabShown(w.TS_Transactions));
+        QVERIFY(!w.lbl_Sponsor->isVisible());
+        QVERIFY(!w.pnl_buildMsg->isVisibleTo(&w));
+
+        withDialog<TFrmPreferences>(w.MPreferences, [](TFrmPreferences &d) {
+            d.rb_Network->setChecked(true);
+            d.rb_ShowBldMsgYes->setChecked(true);
+            d.Edit_Sponsor->setText(QStringLiteral("Sponsor"));
+            QTest::mouseClick(d.bb_ok, Qt::LeftButton);
+        });
+        QVERIFY(tabShown(w.TS_Downline));
+        QVERIFY(w.lbl_Sponsor->isVisible());
+        QCOMPARE(w.lbl_Sponsor->text(), QStringLiteral("Sponsor: Smith, Ann"));
+        QVERIFY(w.pnl_buildMsg->isVisibleTo(&w));
+    }
+
+    void savedValuesApplyAfterCancel() {
+        TFrmMainForm &w = start();
+        withDialog<TFrmPreferences>(w.MPreferences, [](TFrmPreferences &d) {
+            d.rb_NoNetwork->setChecked(true);
+            QTest::mouseClick(d.bb_apply, Qt::LeftButton);
+            d.rb_NoInvoices->setChecked(true);
+            QTest::mouseClick(d.bb_cancel, Qt::LeftButton);
+        });
+        QVERIFY(!tabShown(w.TS_Downline));
+        QVERIFY(tabShown(w.TS_Transactions));
+        QCOMPARE(Prefs->Get(QStringLiteral("UseInvoices")), QStringLiteral("Yes"));
+    }
+};
+
+QTEST_MAIN(TestServiceMenus)
+#include "tst_servicemenus.moc"
