@@ -1,8 +1,8 @@
 #include "HelpLinks.h"
 
+#include "FrmMentorUnit.h"
+
 void OpenHelpTopic(int topic, QWidget *parent)
 {
-    // The knowledge base window is not part of this build yet.
-    (void)topic;
-    (void)parent;
+    ShowMentor(topic, parent);
 }

@@ -3,6 +3,5 @@
 // knowledge-base window is wired in one place.
 class QWidget;
 
-// Opens the knowledge base at the topic. Does nothing while this build has no knowledge
-// base window.
+// Opens the knowledge base (the Sales Mentor) modally at the topic.
 void OpenHelpTopic(int topic, QWidget *parent = nullptr);

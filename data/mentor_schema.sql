@@ -19,4 +19,10 @@ CREATE TABLE salesmentorsa (
 );
 CREATE INDEX salesmentorsa_salesmentor_id ON salesmentorsa (salesmentor_id);
 
-PRAGMA user_version = 1;
+-- The version of the topics this file holds (one row). The installation replaces a knowledge
+-- base only with newer content.
+CREATE TABLE content_version (
+  version INTEGER NOT NULL
+);
+
+PRAGMA user_version = 2;

@@ -12,6 +12,7 @@
 #include "GroupsTab.h"
 #include "PersonalInfoTab.h"
 #include "RelationshipsTab.h"
+#include "FrmMentorUnit.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -72,6 +73,10 @@ void TFrmMainForm::ConnectMenus() {
     // Search: Search > By Contact Information, By Transaction Information.
 
     // Sales Mentor: Selling Techniques > Sales Mentor, Help > Vantorel Help.
+    connect(MSalesMentor, &QAction::triggered, this, [this] { ShowMentor(388, this); });
+    connect(MVantorelHelp, &QAction::triggered, this, [this] { ShowMentor(389, this); });
+    MSalesMentor->setVisible(true);
+    MVantorelHelp->setVisible(true);
 
     // Backup and restore: File > Backup, File > Restore.
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <stdexcept>
 
 void RecordingUi::message(const QString &text)
@@ -102,6 +103,26 @@ void createDatabase(const QString &path, const QStringList &scripts)
         throw std::runtime_error("cannot rename " + tmp.toStdString());
 }
 
+// The knowledge base is the same for every test program of a run: it is built once and
+// copied into each program folder.
+void createKnowledgeBase(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return;
+    static QTemporaryDir cache;
+    if (!cache.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    const QString built = cache.filePath(QStringLiteral("mentor.add"));
+    createDatabase(built, {QStringLiteral(":/sql/mentor_schema.sql"), QStringLiteral(":/sql/mentor_content.sql")});
+    const QString tmp = path + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    if (!QFile::copy(built, tmp))
+        throw std::runtime_error("cannot create " + tmp.toStdString());
+    QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner);
+    if (!QFile::rename(tmp, path))
+        throw std::runtime_error("cannot rename " + tmp.toStdString());
+}
+
 }  // namespace
 
 void CreateProgramDatabases(const QString &folder)
@@ -111,7 +132,7 @@ void CreateProgramDatabases(const QString &folder)
         throw std::runtime_error("cannot create " + data.toStdString());
     QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     createDatabase(data + QStringLiteral("/five.add"), {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/seed.sql")});
-    createDatabase(data + QStringLiteral("/mentor.add"), {QStringLiteral(":/sql/mentor_schema.sql")});
+    createKnowledgeBase(data + QStringLiteral("/mentor.add"));
 }
 
 TestProgram::TestProgram(bool withDatabase, const QDateTime &now)

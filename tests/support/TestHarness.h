@@ -34,8 +34,8 @@ public:
     bool openUrl(const QUrl &url) override;
 };
 
-// Creates "data/five.add" (schema and the rows that come with it) and "data/mentor.add" in
-// folder when they are missing. Throws std::runtime_error on failure.
+// Creates "data/five.add" (schema and the rows that come with it) and "data/mentor.add"
+// (the knowledge base with its topics) in folder when they are missing. Throws std::runtime_error on failure.
 void CreateProgramDatabases(const QString &folder);
 
 class TestProgram {

@@ -1,0 +1,143 @@
+#include "FrmMentorUnit.h"
+
+#include "DataModuleUnit.h"
+#include "DmMentorUnit.h"
+#include "GlobalsUnit.h"
+#include "Navigation.h"
+#include "UserInteraction.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+// The hourglass while a page is built.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+TFrmMentor::TFrmMentor(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_Mentor(std::make_unique<Tdm_Mentor>())
+{
+    setObjectName(QStringLiteral("FrmMentor"));
+    setWindowTitle(QStringLiteral("Vantorel"));
+    resize(760, 600);
+
+    html_top = new QTextBrowser(this);
+    html_top->setObjectName(QStringLiteral("html_top"));
+    html_top->setOpenLinks(false);
+    html_top->setOpenExternalLinks(false);
+    html_top->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(11);
+    html_top->document()->setDefaultFont(font);
+    connect(html_top, &QTextBrowser::anchorClicked, this, &TFrmMentor::linkClicked);
+
+    lbl_history = new QLabel(QStringLiteral("History"), this);
+    lbl_history->setObjectName(QStringLiteral("lbl_history"));
+    cb_history = new QComboBox(this);
+    cb_history->setObjectName(QStringLiteral("cb_history"));
+    cb_history->setMaxVisibleItems(10);
+    cb_history->setMinimumContentsLength(30);
+    cb_history->setToolTip(QStringLiteral("History - Select to return to these topics"));
+    lbl_history->setBuddy(cb_history);
+    connect(cb_history, &QComboBox::activated, this, &TFrmMentor::historyChosen);
+
+    btn_close = new QPushButton(QStringLiteral("Close"), this);
+    btn_close->setObjectName(QStringLiteral("btn_close"));
+    btn_close->setToolTip(QStringLiteral("Close?"));
+    btn_close->setAutoDefault(false);
+    connect(btn_close, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(lbl_history);
+    bottom->addWidget(cb_history);
+    bottom->addStretch(1);
+    bottom->addWidget(btn_close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(html_top, 1);
+    layout->addLayout(bottom);
+
+    // The placeholders speak of the contact the main window shows when the window opens.
+    try {
+        m_placeholders = MentorPlaceholders(dm, Navigation() ? Navigation()->currentContactId() : 0);
+    } catch (const DbError &) {
+        m_placeholders = MentorPlaceholders(nullptr, 0);
+    }
+    try {
+        dm_Mentor->Connect(AppFolder);
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+    }
+}
+
+TFrmMentor::~TFrmMentor() = default;
+
+bool TFrmMentor::LoadTopic(int topic)
+{
+    MentorPage page;
+    try {
+        WaitCursor wait;
+        page = BuildTopicPage(*dm_Mentor, topic, m_placeholders);
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+        return false;
+    }
+    html_top->setHtml(page.html());
+    if (!page.found)
+        return true;
+    m_history.Visit(page.title, page.topic);
+    cb_history->clear();
+    for (const MentorHistory::Entry &e : m_history.entries())
+        cb_history->addItem(e.name, e.topic);
+    cb_history->setCurrentIndex(0);
+    setWindowTitle(QStringLiteral("Vantorel - ") + WithoutTradeMark(page.title));
+    return true;
+}
+
+void TFrmMentor::ShowTopic(int topic)
+{
+    if (LoadTopic(topic))
+        exec();
+}
+
+void TFrmMentor::linkClicked(const QUrl &url)
+{
+    const MentorLink link = ParseMentorLink(url);
+    switch (link.kind) {
+    case MentorLink::Nothing:
+        break;
+    case MentorLink::Topic:
+        LoadTopic(link.topic);
+        break;
+    case MentorLink::BadTopic:
+        Ui().error(BadTopicMessage(link));
+        break;
+    case MentorLink::WebPage:
+        Ui().openUrl(url);
+        break;
+    case MentorLink::Refused:
+        Ui().beep();
+        break;
+    }
+}
+
+void TFrmMentor::historyChosen(int index)
+{
+    if (index >= 0 && index < m_history.entries().size())
+        LoadTopic(m_history.entries().at(index).topic);
+}
+
+void ShowMentor(int topicId, QWidget *parent)
+{
+    TFrmMentor form(parent);
+    form.ShowTopic(topicId);
+}
