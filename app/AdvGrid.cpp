@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDate>
 #include <QHeaderView>
 #include <QPainter>
@@ -53,9 +54,16 @@ public:
             spin->setRange(range.first, range.second);
             return spin;
         }
-        case TAdvGrid::DropDownEditor: {
+        case TAdvGrid::DropDownEditor:
+        case TAdvGrid::ComboEditor: {
             auto *combo = new QComboBox(parent);
             combo->addItems(m_grid->columnItems(index.column()));
+            if (m_grid->columnEditor(index.column()) == TAdvGrid::ComboEditor) {
+                combo->setEditable(true);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+                combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+                combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
+            }
             return combo;
         }
         case TAdvGrid::TextEditor:
@@ -70,8 +78,11 @@ public:
         const QString text = index.data(Qt::DisplayRole).toString();
         if (auto *spin = qobject_cast<QSpinBox *>(editor))
             spin->setValue(text.toInt());
-        else if (auto *combo = qobject_cast<QComboBox *>(editor))
+        else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
             combo->setCurrentIndex(std::max(0, combo->findText(text)));
+            if (combo->isEditable())
+                combo->setEditText(text);
+        }
         else
             QStyledItemDelegate::setEditorData(editor, index);
     }

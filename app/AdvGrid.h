@@ -17,7 +17,9 @@ class QPrinter;
 class TAdvGrid : public QTableWidget {
     Q_OBJECT
 public:
-    enum Editor { NoEditor, TextEditor, SpinEditor, DropDownEditor };
+    // DropDownEditor picks from the column's items only; ComboEditor also accepts typed text
+    // and completes it from the items without regard to letter case.
+    enum Editor { NoEditor, TextEditor, SpinEditor, DropDownEditor, ComboEditor };
     enum SortKind { SortText, SortNumber, SortDate, SortMoney };
 
     explicit TAdvGrid(QWidget *parent = nullptr);

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QWidget>
 
 #include <utility>
@@ -63,6 +65,16 @@ public:
     }
 
     void beep() override { QApplication::beep(); }
+
+    bool choosePrinter(QPrinter &printer, int pageCount) override
+    {
+        QPrintDialog dialog(&printer, g_parent);
+        if (pageCount > 0) {
+            dialog.setMinMax(1, pageCount);
+            dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        }
+        return dialog.exec() == QDialog::Accepted;
+    }
 
     bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 };

@@ -3,9 +3,10 @@
 #include <QUrl>
 #include <memory>
 
+class QPrinter;
 class QWidget;
 
-// Every message box, confirmation, file choice, beep and shell "open" goes through this
+// Every message box, confirmation, file choice, print dialog, beep and shell "open" goes through this
 // service, so tests can answer them and record their texts.
 class UserInteraction {
 public:
@@ -24,6 +25,15 @@ public:
     virtual QString saveFileName(const QString &title, const QString &filter,
                                  const QString &defaultName) = 0;
     virtual void beep() = 0;
+    // The print dialog: lets the user pick and set up the printer; false when cancelled.
+    // With pageCount > 0 it offers the page range 1 to pageCount (read the choice from
+    // printer.fromPage()/toPage(), 0 meaning all). Without an override nothing is printed.
+    virtual bool choosePrinter(QPrinter &printer, int pageCount = 0)
+    {
+        (void)printer;
+        (void)pageCount;
+        return false;
+    }
     virtual bool openUrl(const QUrl &url) = 0;
 };
 

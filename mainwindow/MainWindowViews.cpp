@@ -13,6 +13,8 @@
 #include "PersonalInfoTab.h"
 #include "RelationshipsTab.h"
 #include "FrmMentorUnit.h"
+#include "FrmSearchUnit.h"
+#include "TransactionsTab.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -54,6 +56,7 @@ void TFrmMainForm::ComposeViews() {
     // Goals: Daily Goals, Weekly Summary and Goals pages.
 
     // Transactions: the Transactions tab.
+    AddView(TS_Transactions, new TTransactionsTab(TS_Transactions));
 
 }
 
@@ -71,6 +74,19 @@ void TFrmMainForm::ConnectMenus() {
     // Goals: Goals > Goal Wizard.
 
     // Search: Search > By Contact Information, By Transaction Information.
+    const auto showSearch = [this](bool transactions) {
+        {
+            TFrmSearch search(this);
+            if (transactions)
+                search.ShowTransactionPage();
+            search.exec();
+        }
+        RefreshGroupList();   // the search may have made a group
+    };
+    connect(MSearchContact, &QAction::triggered, this, [showSearch] { showSearch(false); });
+    connect(MSearchTransaction, &QAction::triggered, this, [showSearch] { showSearch(true); });
+    MSearchContact->setVisible(true);
+    MSearchTransaction->setVisible(true);
 
     // Sales Mentor: Selling Techniques > Sales Mentor, Help > Vantorel Help.
     connect(MSalesMentor, &QAction::triggered, this, [this] { ShowMentor(388, this); });

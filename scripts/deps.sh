@@ -10,6 +10,7 @@ PACKAGES=(
   sqlite3
   libcurl4-openssl-dev libsodium-dev libxlsxwriter-dev
   desktop-file-utils python3 python3-openpyxl unzip
+  poppler-utils
 )
 
 missing=()

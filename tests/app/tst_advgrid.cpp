@@ -2,6 +2,7 @@
 // images carried through sorting, check boxes, editors, clearing and HTML output.
 #include "AdvGrid.h"
 
+#include <QComboBox>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -93,6 +94,19 @@ void TstAdvGrid::checkBoxesAndEditors() {
     g.setColumnEditor(1, TAdvGrid::SpinEditor, {}, -10, 10);
     QVERIFY(g.item(1, 1)->flags() & Qt::ItemIsEditable);
     QCOMPARE(g.columnRange(1), qMakePair(-10, 10));
+
+    // A combo column keeps typed text that is not among its items.
+    g.setColumnEditor(0, TAdvGrid::ComboEditor, {"Soap", "Brush"});
+    QSignalSpy edited(&g, &TAdvGrid::cellEdited);
+    g.setCells(0, 2, "Soap");
+    g.setCurrentCell(2, 0);
+    g.editItem(g.item(2, 0));
+    auto *combo = g.findChild<QComboBox *>();
+    QVERIFY(combo && combo->isEditable());
+    combo->setEditText("lotion");
+    g.endEdit();
+    QCOMPARE(g.cells(0, 2), QStringLiteral("lotion"));
+    QCOMPARE(edited.count(), 1);
 }
 
 void TstAdvGrid::htmlIsEscaped() {

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -41,6 +43,31 @@ QString RecordingUi::saveFileName(const QString &, const QString &, const QStrin
 void RecordingUi::beep()
 {
     ++beeps;
+}
+
+bool RecordingUi::choosePrinter(QPrinter &printer, int pageCount)
+{
+    printPageCounts.append(pageCount);
+    const QString file = printFiles.isEmpty() ? QString() : printFiles.takeFirst();
+    if (file.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    if (!pageRanges.isEmpty()) {
+        const auto range = pageRanges.takeFirst();
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(range.first, range.second);
+    }
+    return true;
+}
+
+QString PdfText(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(20000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 bool RecordingUi::openUrl(const QUrl &url)

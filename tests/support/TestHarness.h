@@ -23,6 +23,11 @@ public:
     QList<Answer> answers;  // next confirm() answers; Cancel when empty
     QStringList fileNames;  // next file-dialog answers; "" (cancel) when empty
     int beeps = 0;
+    // Next print-dialog answers: a PDF file to print to; "" (cancel) when empty. Each
+    // dialog's page count is recorded; pageRanges, when not empty, gives the next range.
+    QStringList printFiles;
+    QList<int> printPageCounts;
+    QList<QPair<int, int>> pageRanges;
     QList<QUrl> opened;
 
     void message(const QString &text) override;
@@ -31,8 +36,12 @@ public:
     QString openFileName(const QString &, const QString &, const QString &) override;
     QString saveFileName(const QString &, const QString &, const QString &) override;
     void beep() override;
+    bool choosePrinter(QPrinter &printer, int pageCount) override;
     bool openUrl(const QUrl &url) override;
 };
+
+// The text of a PDF file (pdftotext, layout kept); empty when it cannot be read.
+QString PdfText(const QString &path);
 
 // Creates "data/five.add" (schema and the rows that come with it) and "data/mentor.add"
 // (the knowledge base with its topics) in folder when they are missing. Throws std::runtime_error on failure.

@@ -1,0 +1,312 @@
+// The order editor, the item and tax-rate dialogs, and the Transactions tab, driven headless.
+#include "AdvGrid.h"
+#include "FrmAddEditOrderUnit.h"
+#include "FrmItemDialogsUnit.h"
+#include "GlobalsUnit.h"
+#include "Prefs.h"
+#include "TestHarness.h"
+#include "TransactionsTab.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+class TestOrderEditor : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmTest> t;
+    TPrefs prefs;
+
+    // What typing text into a cell and leaving it does.
+    static void type(TFrmAddEditOrder &f, int col, int row, const QString &text)
+    {
+        f.sg->setCells(col, row, f.sg->cells(col, row));
+        f.sg->item(row, col)->setText(text);
+    }
+    RecordingUi &ui() { return t->program.ui(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        t = std::make_unique<DmTest>();
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_fname, c1_lname, home_addr1, home_city, home_state, home_zip) VALUES "
+            "(1, 'Olive', 'Owner', '1 Main St', 'Springfield', 'IL', '62701'),"
+            "(5, 'Ann', 'Lee & <Co>', '9 Elm Rd', 'Dover', 'DE', '19901');"
+            "INSERT INTO item (id, name, sku, description, defaultprice, turnrate) VALUES "
+            "(1, 'Soap', 'S-1', 'Bar soap', 2.5, 30), (2, 'Brush', 'B-2', 'Hair brush', NULL, 0)"));
+        t->dm.UpdateLastValues();
+        prefs.lines.clear();
+        Prefs = &prefs;
+    }
+    void cleanup()
+    {
+        Prefs = nullptr;
+        t.reset();
+    }
+
+    void linesPricesAndTotals()
+    {
+        prefs.Set(QStringLiteral("TaxRate"), QStringLiteral("6.25"));
+        TFrmAddEditOrder f;
+        f.PrepareAdd(5);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Add New Order for Ann Lee & <Co>"));
+        QCOMPARE(f.sg->cells(0, 14), QStringLiteral("14"));
+        QVERIFY(f.lbl_Tax->text().contains(QStringLiteral("Tax (6.25%)")));
+
+        type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("2"));
+        type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("soap"));   // other letter case, no item dialog
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColName, 1), QStringLiteral("soap"));
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColSku, 1), QStringLiteral("S-1"));
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColPrice, 1), QStringLiteral("2.50"));  // the default price
+        type(f, TFrmAddEditOrder::ColPrice, 1, QStringLiteral("1,234.5"));
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColPrice, 1), QStringLiteral("1,234.50"));
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColTotal, 1), QStringLiteral("2,469.00"));
+
+        // Row 3 by its SKU; row 2 keeps a price but no quantity.
+        type(f, TFrmAddEditOrder::ColSku, 3, QStringLiteral("B-2"));
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColName, 3), QStringLiteral("Brush"));
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColPrice, 3), QString());   // no default price
+        type(f, TFrmAddEditOrder::ColQty, 3, QStringLiteral("1"));
+        type(f, TFrmAddEditOrder::ColPrice, 3, QStringLiteral("30.99"));
+        // 2,469.00 + 30.99 = 2,499.99; tax 6.25% = 156.249375 -> 156.25
+        QCOMPARE(f.DBEdit_Tax->text(), QStringLiteral("156.25"));
+        QCOMPARE(f.DBEdit_Total->text(), QStringLiteral("2,656.24"));
+        f.DBEdit_Shipping->setText(QStringLiteral("5"));
+        f.DBEdit_Discounts->setText(QStringLiteral("-10"));
+        f.RecalcTotals();
+        QCOMPARE(f.DBEdit_Total->text(), QStringLiteral("2,651.24"));
+
+        f.DBE_Invoice->setText(QStringLiteral("  "));
+        f.bb_ok->click();
+        QCOMPARE(ui().messages, QStringList{"Invoice cannot be blank"});
+        QVERIFY(t->rows(QStringLiteral("SELECT id FROM orders")).isEmpty());
+
+        f.DBE_Invoice->setText(QStringLiteral("INV-7 "));
+        f.bb_save->click();
+        QCOMPARE(t->rows(QStringLiteral("SELECT invoice, date, tax, shipping, discount, total FROM orders")),
+                 QStringList{"INV-7|2026-03-10|156.25|5|-10|2651.24"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT line, item_id, qty, price FROM order_item ORDER BY line")),
+                 (QStringList{"1|1|2|1234.5", "3|2|1|30.99"}));
+        QCOMPARE(t->rows(QStringLiteral("SELECT defaultprice FROM item ORDER BY id")), (QStringList{"1234.5", "30.99"}));
+
+        // Reopened: lines packed to the top, stored names shown.
+        TFrmAddEditOrder g;
+        QVERIFY(g.PrepareEdit(f.orderId()));
+        QCOMPARE(g.windowTitle(), QStringLiteral("Edit Existing Order for Ann Lee & <Co>"));
+        QCOMPARE(g.sg->cells(TFrmAddEditOrder::ColName, 1), QStringLiteral("Soap"));
+        QCOMPARE(g.sg->cells(TFrmAddEditOrder::ColName, 2), QStringLiteral("Brush"));
+        QCOMPARE(g.sg->cells(TFrmAddEditOrder::ColQty, 2), QStringLiteral("1"));
+        QCOMPARE(g.DBEdit_Total->text(), QStringLiteral("2,651.24"));
+        QCOMPARE(g.DBE_Invoice->text(), QStringLiteral("INV-7"));
+    }
+
+    void refusedInput()
+    {
+        TFrmAddEditOrder f;
+        f.PrepareAdd(5);
+        type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("3"));
+        const struct {
+            int col;
+            const char *text;
+            const char *message;
+        } cases[] = {
+            {TFrmAddEditOrder::ColQty, "two", "Qty must be a number, for example 2 or 1.5."},
+            {TFrmAddEditOrder::ColQty, "-1", "Qty cannot be negative."},
+            {TFrmAddEditOrder::ColQty, "1.2.3", "Qty must be a number, for example 2 or 1.5."},
+            {TFrmAddEditOrder::ColQty, "99999999", "Qty cannot be more than 999,999."},
+            {TFrmAddEditOrder::ColPrice, "(5.00)", "Unit Price cannot be negative."},
+            {TFrmAddEditOrder::ColPrice, "12abc", "Unit Price must be a number, for example 1,234.50."},
+            {TFrmAddEditOrder::ColPrice, "999,999,999.99", "The line total cannot be more than 999,999,999.99."},
+        };
+        for (const auto &c : cases) {
+            ui().messages.clear();
+            const QString before = f.sg->cells(c.col, 1);
+            type(f, c.col, 1, QLatin1String(c.text));
+            QCOMPARE(ui().messages, QStringList{QLatin1String(c.message)});
+            QCOMPARE(f.sg->cells(c.col, 1), before);
+        }
+        // A quantity without an item is not saved silently.
+        ui().messages.clear();
+        f.DBE_Invoice->setText(QStringLiteral("X"));
+        f.bb_ok->click();
+        QCOMPARE(ui().messages.size(), 1);
+        QVERIFY(ui().messages[0].startsWith(QStringLiteral("Line 1 has a quantity but no item.")));
+        QVERIFY(t->rows(QStringLiteral("SELECT id FROM orders")).isEmpty());
+    }
+
+    void newItemFromTheNameColumn()
+    {
+        TFrmAddEditOrder f;
+        f.PrepareAdd(5);
+        // Cancelled item dialog: the name edit is refused, the item id is used up.
+        QTimer::singleShot(0, this, [] {
+            auto *d = qobject_cast<TFrmAddEditItem *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QCOMPARE(d->DBE_Name->text(), QStringLiteral("Lotion"));
+            d->bb_cancel->click();
+        });
+        type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("Lotion"));
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColName, 1), QString());
+        QVERIFY(t->rows(QStringLiteral("SELECT id FROM item WHERE name = 'Lotion'")).isEmpty());
+
+        QTimer::singleShot(0, this, [this] {
+            auto *d = qobject_cast<TFrmAddEditItem *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QCOMPARE(d->windowTitle(), QStringLiteral("Add Item"));
+            d->bb_ok->click();   // SKU blank
+            QCOMPARE(ui().messages, QStringList{"Item # (SKU) cannot be blank"});
+            d->DBE_SKU->setText(QStringLiteral("L-9"));
+            d->DBE_Desc->setText(QStringLiteral("Hand lotion"));
+            d->DBE_Name->setText(QStringLiteral("Lotion Deluxe"));
+            d->DBE_Price->setText(QStringLiteral("4"));
+            d->bb_ok->click();
+        });
+        type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("Lotion"));
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColName, 1), QStringLiteral("Lotion Deluxe"));
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColSku, 1), QStringLiteral("L-9"));
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColPrice, 1), QStringLiteral("4.00"));
+        QCOMPARE(t->rows(QStringLiteral("SELECT id, name, sku, defaultprice FROM item WHERE id > 2")),
+                 QStringList{"4|Lotion Deluxe|L-9|4"});   // id 3 went to the cancelled dialog
+        QCOMPARE(FindInList(f.itemNames(), QStringLiteral("lotion deluxe")), 4);
+    }
+
+    void cancelAndDelete()
+    {
+        {
+            TFrmAddEditOrder f;
+            f.PrepareAdd(5);
+            QCOMPARE(f.orderId(), 1);
+            f.bb_cancel->click();
+            QCOMPARE(f.result(), int(QDialog::Rejected));
+        }
+        {
+            TFrmAddEditOrder f;
+            f.PrepareAdd(5);
+            QCOMPARE(f.orderId(), 2);   // the cancelled number is not reused
+            ui().answers = {UserInteraction::Yes};
+            f.bb_delete->click();
+            QCOMPARE(f.result(), int(QDialog::Accepted));
+            QCOMPARE(ui().confirms, QStringList{"Are you sure you wish to delete this order?\nThis will affect any "
+                                                "reports regarding revenue, including revenue goals."});
+        }
+        QVERIFY(t->rows(QStringLiteral("SELECT id FROM orders UNION ALL SELECT id FROM order_item")).isEmpty());
+
+        // Save, then Cancel: what Save stored stays.
+        TFrmAddEditOrder f;
+        f.PrepareAdd(5);
+        f.DBE_Invoice->setText(QStringLiteral("S"));
+        type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("1"));
+        type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("Soap"));
+        f.bb_save->click();
+        type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("9"));
+        f.bb_cancel->click();
+        QCOMPARE(t->rows(QStringLiteral("SELECT qty FROM order_item")), QStringList{"1"});
+        // Deleting a stored order removes it with its lines.
+        TFrmAddEditOrder g;
+        QVERIFY(g.PrepareEdit(f.orderId()));
+        ui().answers = {UserInteraction::No};
+        g.bb_delete->click();
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM order_item")), QStringList{"1"});
+        ui().answers = {UserInteraction::Yes};
+        g.bb_delete->click();
+        QVERIFY(t->rows(QStringLiteral("SELECT id FROM orders UNION ALL SELECT id FROM order_item")).isEmpty());
+    }
+
+    void invoicePrintedToPdf()
+    {
+        prefs.Set(QStringLiteral("TaxRate"), QStringLiteral("5"));
+        TFrmAddEditOrder f;
+        f.PrepareAdd(5);
+        f.DBE_Invoice->setText(QStringLiteral("<b>A&B</b>"));
+        type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("2"));
+        type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("Soap"));
+        f.DBEdit_Shipping->clear();
+        f.DBEdit_Discounts->clear();
+        const QStringList html = f.InvoiceHtml();
+        QVERIFY(html.contains(QStringLiteral("Invoice: &lt;b&gt;A&amp;B&lt;/b&gt;<br><br>")));
+        QVERIFY(html.contains(QStringLiteral("Date:    03/10/2026<br>")));
+        QVERIFY(!html.join(QString()).contains(QStringLiteral("<b>Shipping</b>")));
+        QVERIFY(!html.join(QString()).contains(QStringLiteral("<b>Discounts</b>")));
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("invoice.pdf"));
+        f.bb_Print->click();   // print dialog cancelled: nothing printed
+        QVERIFY(!QFile::exists(pdf));
+        ui().printFiles = {pdf};
+        f.bb_Print->click();
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Invoice: <b>A&B</b>")), qPrintable(text));
+        for (const char *s : {"Bill To:", "Remit To:", "Ann", "Olive", "IL 62701", "Item # (SKU)", "Bar soap",
+                              "5.00", "Tax (5%)", "0.25", "Total", "5.25"})
+            QVERIFY2(text.contains(QLatin1String(s)), s);
+        QVERIFY(!text.contains(QStringLiteral("Shipping")));
+    }
+
+    void taxRateDialog()
+    {
+        TFrmAddEditOrder f;
+        f.PrepareAdd(5);
+        type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("1"));
+        type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("Soap"));
+        type(f, TFrmAddEditOrder::ColPrice, 1, QStringLiteral("100"));
+        QVERIFY(f.lbl_Tax->text().contains(QStringLiteral("Tax (0%)")));
+        QTimer::singleShot(0, this, [this] {
+            auto *d = qobject_cast<TFrmTaxRate *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QCOMPARE(d->windowTitle(), QStringLiteral("Adjust Tax Rate"));
+            QTest::keyClicks(d->Edit_TaxRate, QStringLiteral("7x.5%"));
+            QCOMPARE(d->Edit_TaxRate->text(), QStringLiteral("7.5%"));   // the letter was refused
+            QCOMPARE(ui().beeps, 1);
+            d->bb_ok->click();   // leaving cleans the text
+        });
+        f.ChangeTaxRate();
+        QCOMPARE(ui().beeps, 2);
+        QCOMPARE(prefs.Get(QStringLiteral("TaxRate")), QStringLiteral("7.5"));
+        QVERIFY(f.lbl_Tax->text().contains(QStringLiteral("Tax (7.5%)")));
+        QCOMPARE(f.DBEdit_Tax->text(), QStringLiteral("7.50"));
+        QCOMPARE(f.DBEdit_Total->text(), QStringLiteral("107.50"));
+    }
+
+    void transactionsTab()
+    {
+        TTransactionsTab tab;
+        tab.contactChanged(5, false);
+        tab.Reload();
+        QCOMPARE(tab.sg_Orders->rowCount(), 2);   // header and one empty row
+        tab.SelectRow(1);
+        QCOMPARE(tab.selectedOrderId(), 0);
+        tab.EditOrder();   // nothing selected: nothing opens
+
+        t->exec(QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, total) VALUES "
+                               "(7, 5, '2026-01-02', 'A', 10)"));
+        tab.Reload();
+        QCOMPARE(tab.sg_Orders->cells(2, 1), QStringLiteral("A"));
+        QCOMPARE(tab.sg_Orders->cells(0, 1), QStringLiteral(""));   // a single order is not numbered
+        t->exec(QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, total) VALUES "
+                               "(8, 5, '2026-02-02', 'B', -1234.5), (9, 5, '2026-03-02', 'C', 1)"));
+        tab.Reload();
+        QCOMPARE(tab.sg_Orders->dataRowCount(), 3);
+        QCOMPARE((QStringList{tab.sg_Orders->cells(0, 1), tab.sg_Orders->cells(0, 2), tab.sg_Orders->cells(0, 3)}),
+                 (QStringList{"3", "2", "1"}));
+        QCOMPARE(tab.sg_Orders->cells(2, 2), QStringLiteral("B"));
+        QCOMPARE(tab.sg_Orders->cells(4, 2), QStringLiteral("(1,234.50)"));
+        tab.SelectRow(2);
+        QCOMPARE(tab.selectedOrderId(), 8);
+        QTimer::singleShot(0, this, [] {
+            auto *d = qobject_cast<TFrmAddEditOrder *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QCOMPARE(d->DBE_Invoice->text(), QStringLiteral("B"));
+            d->bb_cancel->click();
+        });
+        tab.EditOrder();
+        QCOMPARE(tab.selectedOrderId(), 8);   // cancelled: no reload
+    }
+};
+
+QTEST_MAIN(TestOrderEditor)
+#include "tst_ordereditor.moc"

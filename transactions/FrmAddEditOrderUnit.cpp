@@ -1,0 +1,604 @@
+#include "FrmAddEditOrderUnit.h"
+
+#include "AdvGrid.h"
+#include "Clock.h"
+#include "FrmItemDialogsUnit.h"
+#include "GlobalsUnit.h"
+#include "Prefs.h"
+#include "UserInteraction.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+
+const int kWidths[7] = {30, 50, 102, 98, 236, 64, 77};
+const char *const kHeaders[7] = {"Line", "Qty", "Name", "Item # (SKU)", "Description", "Unit Price", "Line Total"};
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &hint)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *moneyBox(QWidget *parent, const char *name)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(110);
+    return e;
+}
+
+QStringList texts(const IdList &list)
+{
+    QStringList out;
+    for (const auto &e : list)
+        out << e.first;
+    return out;
+}
+
+QString numberMessage(int col, NumberError error)
+{
+    const QString what = col == TFrmAddEditOrder::ColQty ? QStringLiteral("Qty") : QStringLiteral("Unit Price");
+    switch (error) {
+    case NumberError::Negative:
+        return what + QStringLiteral(" cannot be negative.");
+    case NumberError::TooLarge:
+        return col == TFrmAddEditOrder::ColQty ? QStringLiteral("Qty cannot be more than 999,999.")
+                                               : QStringLiteral("Unit Price cannot be more than 999,999,999.99.");
+    case NumberError::TooPrecise:
+        return QStringLiteral("Qty can have at most four decimals.");
+    default:
+        return col == TFrmAddEditOrder::ColQty ? QStringLiteral("Qty must be a number, for example 2 or 1.5.")
+                                               : QStringLiteral("Unit Price must be a number, for example 1,234.50.");
+    }
+}
+
+}  // namespace
+
+TFrmAddEditOrder::TFrmAddEditOrder(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmAddEditOrder"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);  // no close box
+
+    DBE_Invoice = new QLineEdit(this);
+    DBE_Invoice->setObjectName(QStringLiteral("DBE_Invoice"));
+    DBE_Invoice->setMaxLength(60);
+    DBDE_Date = new QDateEdit(this);
+    DBDE_Date->setObjectName(QStringLiteral("DBDE_Date"));
+    DBDE_Date->setCalendarPopup(true);
+    DBDE_Date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+
+    sg = new TAdvGrid(this);
+    sg->setObjectName(QStringLiteral("sg"));
+    sg->setColRow(7, kLines + 1);
+    sg->setFixedCols(1);
+    for (int c = 0; c < 7; ++c) {
+        sg->setCells(c, 0, QLatin1String(kHeaders[c]));
+        sg->setColumnWidth(c, kWidths[c]);
+    }
+    sg->setColumnEditor(ColQty, TAdvGrid::TextEditor);
+    sg->setColumnEditor(ColPrice, TAdvGrid::TextEditor);
+    sg->setColumnAlignment(ColQty, Qt::AlignRight | Qt::AlignVCenter);
+    sg->setColumnAlignment(ColPrice, Qt::AlignRight | Qt::AlignVCenter);
+    sg->setColumnAlignment(ColTotal, Qt::AlignRight | Qt::AlignVCenter);
+    sg->verticalHeader()->setDefaultSectionSize(21);
+    sg->setMinimumSize(680, 21 * (kLines + 1) + 6);
+    sg->installEventFilter(this);
+    connect(sg, &TAdvGrid::cellEdited, this, &TFrmAddEditOrder::CellEdited);
+
+    auto *note = new QPlainTextEdit(this);
+    note->setObjectName(QStringLiteral("memo_note"));
+    note->setReadOnly(true);
+    note->setPlainText(QStringLiteral("To add an item, type in the name in the Name column above.\n"
+                                      "To track only order totals, add an item called OrderTotals.\n"
+                                      "Unit Price remembers the last used unit price for a given item."));
+    note->setFocusPolicy(Qt::NoFocus);
+
+    lbl_Tax = new QLabel(this);
+    lbl_Tax->setObjectName(QStringLiteral("lbl_Tax"));
+    lbl_Tax->setTextFormat(Qt::RichText);
+    lbl_Tax->setToolTip(QStringLiteral("Click here to change tax percentage"));
+    connect(lbl_Tax, &QLabel::linkActivated, this, [this] { ChangeTaxRate(); });
+    lbl_Total = new QLabel(QStringLiteral("<a href=\"total\">Total</a>"), this);
+    lbl_Total->setObjectName(QStringLiteral("lbl_Total"));
+    lbl_Total->setToolTip(QStringLiteral("Click here to recalculate total."));
+    connect(lbl_Total, &QLabel::linkActivated, this, [this] { RecalcTotals(); });
+    DBEdit_Tax = moneyBox(this, "DBEdit_Tax");
+    DBEdit_Shipping = moneyBox(this, "DBEdit_Shipping");
+    DBEdit_Discounts = moneyBox(this, "DBEdit_Discounts");
+    DBEdit_Total = moneyBox(this, "DBEdit_Total");
+    for (QLineEdit *box : {DBEdit_Tax, DBEdit_Shipping, DBEdit_Discounts}) {
+        connect(box, &QLineEdit::textEdited, this, [this, box] { MoneyBoxEdited(box); });
+        connect(box, &QLineEdit::editingFinished, this, [this, box] {
+            // An amount that cannot be read counts as 0 once the user leaves the box.
+            const Cents v = BoxValue(box, true);
+            if (!box->text().trimmed().isEmpty())
+                box->setText(FormatMoney(v));
+        });
+    }
+
+    bb_delete = button(this, "bb_delete", QStringLiteral("Delete"), QStringLiteral("Delete this order?"));
+    bb_cancel = button(this, "bb_cancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel editing?"));
+    bb_Print = button(this, "bb_Print", QStringLiteral("Print Order"), QStringLiteral("Print an invoice for this order?"));
+    bb_save = button(this, "bb_save", QStringLiteral("&Save"), QStringLiteral("Apply changes?"));
+    bb_ok = button(this, "bb_ok", QStringLiteral("OK"), QStringLiteral("Save"));
+    connect(bb_delete, &QPushButton::clicked, this, &TFrmAddEditOrder::DeleteClicked);
+    connect(bb_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bb_Print, &QPushButton::clicked, this, &TFrmAddEditOrder::PrintClicked);
+    connect(bb_save, &QPushButton::clicked, this, [this] { SaveClicked(); });
+    connect(bb_ok, &QPushButton::clicked, this, &TFrmAddEditOrder::OkClicked);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Invoice #"), this));
+    top->addWidget(DBE_Invoice);
+    top->addSpacing(20);
+    top->addWidget(new QLabel(QStringLiteral("Purchase Date"), this));
+    top->addWidget(DBDE_Date);
+    top->addStretch();
+
+    auto *money = new QGridLayout;
+    money->addWidget(lbl_Tax, 0, 0, Qt::AlignRight);
+    money->addWidget(DBEdit_Tax, 0, 1);
+    money->addWidget(new QLabel(QStringLiteral("Shipping"), this), 1, 0, Qt::AlignRight);
+    money->addWidget(DBEdit_Shipping, 1, 1);
+    money->addWidget(new QLabel(QStringLiteral("Discounts"), this), 2, 0, Qt::AlignRight);
+    money->addWidget(DBEdit_Discounts, 2, 1);
+    money->addWidget(lbl_Total, 3, 0, Qt::AlignRight);
+    money->addWidget(DBEdit_Total, 3, 1);
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(note, 1);
+    middle->addSpacing(20);
+    middle->addLayout(money);
+    note->setMaximumHeight(4 * fontMetrics().height() + 12);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {bb_delete, bb_cancel, bb_Print, bb_save, bb_ok})
+        buttons->addWidget(b);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(sg);
+    layout->addLayout(middle);
+    layout->addLayout(buttons);
+
+    LoadItemLists(m_names, m_skus, m_prices, m_descs);
+    UpdateEditors();
+    m_loaded = false;
+    ApplyRateText(Prefs ? Prefs->Get(QStringLiteral("TaxRate")) : QString());
+}
+
+void TFrmAddEditOrder::ApplyRateText(const QString &text)
+{
+    m_rateText = text;
+    m_rate = ReadTaxRate(text);
+    const QString shown = text.isEmpty() ? QStringLiteral("0") : text;
+    lbl_Tax->setText(QStringLiteral("<a href=\"tax\">Tax (") + shown.toHtmlEscaped() + QStringLiteral("%)</a>"));
+}
+
+void TFrmAddEditOrder::UpdateEditors()
+{
+    sg->setColumnEditor(ColName, TAdvGrid::ComboEditor, texts(m_names));
+    sg->setColumnEditor(ColSku, TAdvGrid::DropDownEditor, texts(m_skus));
+    sg->setColumnEditor(ColDesc, TAdvGrid::DropDownEditor, texts(m_descs));
+}
+
+void TFrmAddEditOrder::PrepareAdd(int contactId)
+{
+    setWindowTitle(QStringLiteral("Add New Order for ") + dm->GetFullName(contactId));
+    m_order = OrderHeader();
+    m_order.contactId = contactId;
+    m_order.id = dm->NextValue(QStringLiteral("orders"));
+    m_order.date = Clock::today();
+    m_stored = false;
+    DBE_Invoice->clear();
+    DBDE_Date->setDate(m_order.date);
+    Fill({});
+}
+
+bool TFrmAddEditOrder::PrepareEdit(int orderId)
+{
+    OrderHeader order;
+    if (!ReadOrder(orderId, order))
+        return false;
+    m_order = order;
+    m_stored = true;
+    setWindowTitle(QStringLiteral("Edit Existing Order for ") + dm->GetFullName(order.contactId));
+    DBE_Invoice->setText(order.invoice);
+    DBDE_Date->setDate(order.date.isValid() ? order.date : Clock::today());
+    DBEdit_Tax->setText(FormatMoney(order.tax));
+    DBEdit_Shipping->setText(FormatMoney(order.shipping));
+    DBEdit_Discounts->setText(FormatMoney(order.discount));
+    DBEdit_Total->setText(FormatMoney(order.total));
+    Fill(ReadOrderLines(orderId));
+    return true;
+}
+
+void TFrmAddEditOrder::Fill(const QVector<OrderLine> &lines)
+{
+    m_loaded = false;
+    sg->clearRows();
+    for (auto &row : m_shown)
+        for (QString &cell : row)
+            cell.clear();
+    int row = 1;
+    for (const OrderLine &l : lines) {
+        if (row > kLines)
+            break;
+        SetCell(ColQty, row, FormatQuantity(l.qty));
+        SetCell(ColName, row, l.name);
+        SetCell(ColSku, row, l.sku);
+        SetCell(ColDesc, row, l.description);
+        SetCell(ColPrice, row, FormatMoney(l.price));
+        sg->setCellValue(ColName, row, FindInList(m_names, l.name));
+        RecalcLine(row);
+        ++row;
+    }
+    for (int r = 1; r <= kLines; ++r)
+        SetCell(ColLine, r, QString::number(r));
+    m_loaded = true;
+}
+
+bool TFrmAddEditOrder::AddOrder(int contactId)
+{
+    PrepareAdd(contactId);
+    return exec() == QDialog::Accepted;
+}
+
+bool TFrmAddEditOrder::EditOrder(int orderId)
+{
+    if (!PrepareEdit(orderId))
+        return false;
+    return exec() == QDialog::Accepted;
+}
+
+void TFrmAddEditOrder::SetCell(int col, int row, const QString &text)
+{
+    sg->setCells(col, row, text);
+    if (row >= 1 && row <= kLines)
+        m_shown[row][col] = text;
+}
+
+void TFrmAddEditOrder::Revert(int col, int row)
+{
+    sg->setCells(col, row, m_shown[row][col]);
+}
+
+void TFrmAddEditOrder::CellEdited(int col, int row)
+{
+    if (row < 1 || row > kLines)
+        return;
+    const QString text = sg->cells(col, row).trimmed();
+    switch (col) {
+    case ColQty:
+    case ColPrice: {
+        NumberError error = NumberError::None;
+        QString accepted = text;
+        qint64 qty = ReadQuantity(m_shown[row][ColQty]).value;
+        Cents price = ReadMoney(m_shown[row][ColPrice], false).value;
+        if (col == ColQty) {
+            const QtyRead r = ReadQuantity(text);
+            error = r.error;
+            qty = r.value;
+        } else {
+            const MoneyRead r = ReadMoney(text, false);
+            error = r.error;
+            price = r.value;
+            if (r.ok() && !text.isEmpty())
+                accepted = FormatMoney(r.value);
+        }
+        if (error != NumberError::None) {
+            Revert(col, row);
+            Ui().message(numberMessage(col, error));
+            return;
+        }
+        if (LineTotal(qty, price) > kMaxCents) {
+            Revert(col, row);
+            Ui().message(QStringLiteral("The line total cannot be more than 999,999,999.99."));
+            return;
+        }
+        SetCell(col, row, accepted);
+        RecalcLine(row);
+        return;
+    }
+    case ColName: {
+        if (text.isEmpty()) {
+            ClearItem(row);
+            return;
+        }
+        int id = FindInList(m_names, text);
+        // A name picked from the list (as listed) also takes the item's price; a typed
+        // name only fills an empty price.
+        bool picked = false;
+        for (const auto &e : m_names)
+            if (e.second != 0 && e.first == text)
+                picked = true;
+        QString shown = text;
+        if (id == 0) {
+            TFrmAddEditItem dialog(this);
+            id = dialog.AddItem(text);
+            if (id == 0) {
+                Revert(col, row);
+                return;
+            }
+            const ItemRecord item = dialog.item();
+            m_names.append({item.name, id});
+            m_skus.append({item.sku, id});
+            m_descs.append({item.description, id});
+            m_prices.append({item.defaultPrice ? PlainMoneyText(CentsToDb(*item.defaultPrice)) : QString(), id});
+            UpdateEditors();
+            shown = item.name;
+        }
+        SetCell(ColName, row, shown);
+        ChooseItem(row, id, picked);
+        return;
+    }
+    case ColSku:
+    case ColDesc: {
+        const IdList &list = col == ColSku ? m_skus : m_descs;
+        int id = 0;
+        for (const auto &e : list)
+            if (e.second != 0 && e.first == text) {
+                id = e.second;
+                break;
+            }
+        if (id == 0) {
+            if (text.isEmpty())
+                ClearItem(row);
+            else
+                Revert(col, row);
+            return;
+        }
+        SetCell(ColName, row, TextOfId(m_names, id));
+        ChooseItem(row, id, false);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TFrmAddEditOrder::ChooseItem(int row, int itemId, bool priceFromDefault)
+{
+    sg->setCellValue(ColName, row, itemId);
+    SetCell(ColSku, row, TextOfId(m_skus, itemId));
+    SetCell(ColDesc, row, TextOfId(m_descs, itemId));
+    if (priceFromDefault || sg->cells(ColPrice, row).trimmed().isEmpty()) {
+        const MoneyRead price = ReadMoney(TextOfId(m_prices, itemId), false);
+        const QString plain = TextOfId(m_prices, itemId);
+        SetCell(ColPrice, row, plain.isEmpty() || !price.ok() ? QString() : FormatMoney(price.value));
+    }
+    RecalcLine(row);
+}
+
+void TFrmAddEditOrder::ClearItem(int row)
+{
+    sg->setCellValue(ColName, row, 0);
+    SetCell(ColName, row, QString());
+    SetCell(ColSku, row, QString());
+    SetCell(ColDesc, row, QString());
+    RecalcLine(row);
+}
+
+void TFrmAddEditOrder::RecalcLine(int row)
+{
+    const qint64 qty = ReadQuantity(sg->cells(ColQty, row)).value;
+    const Cents price = ReadMoney(sg->cells(ColPrice, row), false).value;
+    if (price != 0)
+        SetCell(ColPrice, row, FormatMoney(price));
+    SetCell(ColTotal, row, FormatMoney(LineTotal(qty, price)));
+    RecalcTotals();
+}
+
+Cents TFrmAddEditOrder::BoxValue(QLineEdit *box, bool fixUnreadable)
+{
+    const MoneyRead r = ReadMoney(box->text(), true);
+    if (r.ok())
+        return r.value;
+    if (fixUnreadable)
+        box->setText(QStringLiteral("0"));
+    return 0;
+}
+
+void TFrmAddEditOrder::RecalcTotals()
+{
+    if (!m_loaded)
+        return;
+    Cents subtotal = 0;
+    for (int r = 1; r <= kLines; ++r)
+        if (sg->cellValue(ColName, r).toInt() != 0)
+            subtotal += ReadMoney(sg->cells(ColTotal, r), true).value;
+    const OrderTotals t = ComputeTotals(subtotal, m_rate, BoxValue(DBEdit_Shipping, true), BoxValue(DBEdit_Discounts, true));
+    DBEdit_Tax->setText(FormatMoney(t.tax));
+    DBEdit_Total->setText(FormatMoney(t.total));
+}
+
+void TFrmAddEditOrder::MoneyBoxEdited(QLineEdit *box)
+{
+    // While the user types, an amount that cannot be read yet ("-", "(") counts as 0 and the
+    // box is left alone. A tax typed by hand stands until the lines or the rate change.
+    if (!m_loaded || box->text().trimmed().isEmpty())
+        return;
+    Cents subtotal = 0;
+    for (int r = 1; r <= kLines; ++r)
+        if (sg->cellValue(ColName, r).toInt() != 0)
+            subtotal += ReadMoney(sg->cells(ColTotal, r), true).value;
+    Cents tax = box == DBEdit_Tax ? BoxValue(DBEdit_Tax, false) : TaxOn(subtotal, m_rate);
+    if (box != DBEdit_Tax)
+        DBEdit_Tax->setText(FormatMoney(tax));
+    const Cents total = subtotal + tax + BoxValue(DBEdit_Shipping, false) + BoxValue(DBEdit_Discounts, false);
+    DBEdit_Total->setText(FormatMoney(total));
+}
+
+void TFrmAddEditOrder::ChangeTaxRate()
+{
+    TFrmTaxRate dialog(this);
+    dialog.Edit_TaxRate->setText(m_rateText);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString text = dialog.Edit_TaxRate->text();
+    if (Prefs)
+        Prefs->Set(QStringLiteral("TaxRate"), text);
+    ApplyRateText(text);
+    RecalcTotals();
+}
+
+bool TFrmAddEditOrder::SaveClicked()
+{
+    sg->endEdit();
+    DBE_Invoice->setText(DBE_Invoice->text().trimmed());
+    if (DBE_Invoice->text().isEmpty()) {
+        Ui().message(QStringLiteral("Invoice cannot be blank"));
+        DBE_Invoice->setFocus();
+        return false;
+    }
+    QVector<OrderLine> lines;
+    for (int r = 1; r <= kLines; ++r) {
+        if (!QtyGreaterThanZero(sg->cells(ColQty, r)))
+            continue;
+        OrderLine l;
+        l.line = r;
+        l.itemId = sg->cellValue(ColName, r).toInt();
+        l.qty = ReadQuantity(sg->cells(ColQty, r)).value;
+        l.price = ReadMoney(sg->cells(ColPrice, r), false).value;
+        if (l.itemId == 0) {
+            // Such a line would be stored without an item and never shown again.
+            Ui().message(QStringLiteral("Line %1 has a quantity but no item.").arg(r) + QLatin1Char('\n') +
+                         QStringLiteral("Choose an item in the Name column or clear the quantity."));
+            sg->setCurrentCell(r, ColName);
+            return false;
+        }
+        lines.append(l);
+    }
+    OrderHeader order = m_order;
+    order.invoice = DBE_Invoice->text();
+    order.date = DBDE_Date->date();
+    order.tax = BoxValue(DBEdit_Tax, true);
+    order.shipping = BoxValue(DBEdit_Shipping, true);
+    order.discount = BoxValue(DBEdit_Discounts, true);
+    order.total = BoxValue(DBEdit_Total, true);
+    try {
+        SaveOrder(order, lines);
+    } catch (const OrderError &e) {
+        Ui().message(e.text());
+        return false;
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+        return false;
+    }
+    m_order = order;
+    m_stored = true;
+    // The saved prices are now the items' default prices.
+    for (const OrderLine &l : lines)
+        for (auto &e : m_prices)
+            if (e.second == l.itemId)
+                e.first = PlainMoneyText(CentsToDb(l.price));
+    return true;
+}
+
+void TFrmAddEditOrder::OkClicked()
+{
+    if (SaveClicked())
+        accept();
+}
+
+void TFrmAddEditOrder::DeleteClicked()
+{
+    if (Ui().confirm(QStringLiteral("Are you sure you wish to delete this order?\n"
+                                    "This will affect any reports regarding revenue, including revenue goals."))
+        != UserInteraction::Yes)
+        return;
+    if (m_stored) {
+        try {
+            DeleteOrder(m_order.id);
+        } catch (const DbError &e) {
+            Ui().error(e.text());
+            return;
+        }
+    }
+    m_stored = false;
+    accept();
+}
+
+QStringList TFrmAddEditOrder::InvoiceHtml()
+{
+    sg->endEdit();
+    QStringList h;
+    h << QStringLiteral("<html><title>") << QStringLiteral("VRN Invoice") << QStringLiteral("</title><body>");
+    h << QStringLiteral("Date:    ") + DBDE_Date->text().toHtmlEscaped() + QStringLiteral("<br>");
+    h << QStringLiteral("Invoice: ") + DBE_Invoice->text().toHtmlEscaped() + QStringLiteral("<br><br>");
+    h << QStringLiteral("<table width=\"100%\"><tr><td valign=\"top\"><b>Bill To:</b><br>");
+    dm->GetInvoiceAddressHtml(m_order.contactId, h);
+    h << QStringLiteral("</td><td></td><td valign=\"top\"><b>Remit To:</b><br>");
+    dm->GetInvoiceAddressHtml(1, h);
+    h << QStringLiteral("</td></tr></table>");
+    h << QStringLiteral("<br><table border=\"1\">");
+    QString row = QStringLiteral("<tr>");
+    for (int c = 0; c < 7; ++c)
+        row += QStringLiteral("<td width=\"%1\"><b>").arg(sg->columnWidth(c)) + QLatin1String(kHeaders[c]) +
+               QStringLiteral("</b></td>");
+    h << row + QStringLiteral("</tr>");
+    for (int r = 1; r <= kLines; ++r) {
+        row = QStringLiteral("<tr>");
+        for (int c = 0; c < 7; ++c)
+            row += QStringLiteral("<td width=\"%1\">").arg(sg->columnWidth(c)) + sg->cells(c, r).toHtmlEscaped() +
+                   QStringLiteral("&nbsp;</td>");
+        h << row + QStringLiteral("</tr>");
+    }
+    const QString empty5 = QStringLiteral("<tr><td></td><td></td><td></td><td></td><td></td>");
+    if (!DBEdit_Tax->text().isEmpty())
+        h << empty5 + QStringLiteral("<td><b>Tax (") + m_rateText.toHtmlEscaped() + QStringLiteral("%)</b></td><td>") +
+                 DBEdit_Tax->text().toHtmlEscaped() + QStringLiteral("</td></tr>");
+    if (!DBEdit_Shipping->text().isEmpty())
+        h << empty5 + QStringLiteral("<td><b>Shipping</b></td><td>") + DBEdit_Shipping->text().toHtmlEscaped() +
+                 QStringLiteral("</td></tr>");
+    if (!DBEdit_Discounts->text().isEmpty())
+        h << empty5 + QStringLiteral("<td><b>Discounts</b></td><td>") + DBEdit_Discounts->text().toHtmlEscaped() +
+                 QStringLiteral("</td></tr>");
+    h << empty5 + QStringLiteral("<td><b>Total</b></td><td>") + DBEdit_Total->text().toHtmlEscaped() +
+             QStringLiteral("</td></tr>");
+    h << QStringLiteral("</table>") << QStringLiteral("</body></html>");
+    return h;
+}
+
+void TFrmAddEditOrder::PrintClicked()
+{
+    QPrinter printer;
+    if (!Ui().choosePrinter(printer))
+        return;
+    QTextDocument doc;
+    doc.setHtml(InvoiceHtml().join(QLatin1Char('\n')));
+    doc.print(&printer);
+}
+
+bool TFrmAddEditOrder::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter moves to the next cell to the right (then to the next line).
+    if (watched == sg && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)) {  // (while a cell is edited its editor has the keys)
+            int row = sg->currentRow(), col = sg->currentColumn() + 1;
+            if (col > ColPrice) {
+                col = ColQty;
+                row = row < kLines ? row + 1 : row;
+            }
+            sg->setCurrentCell(qMax(1, row), qMax(int(ColQty), col));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The order editor: an order's date, invoice number and up to fourteen lines, with tax,
+// shipping, discount and total kept in line with the lines; saves, deletes and prints it.
+#include "OrderStore.h"
+
+#include <QDialog>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TAdvGrid;
+
+class TFrmAddEditOrder : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmAddEditOrder(QWidget *parent = nullptr);
+
+    // Open the dialog modally on a new order for a contact, or on a stored order. True when
+    // it closed with OK or Delete, false when cancelled.
+    bool AddOrder(int contactId);
+    bool EditOrder(int orderId);
+    // The steps before showing (tests drive the dialog from here). PrepareEdit is false
+    // when the order does not exist.
+    void PrepareAdd(int contactId);
+    bool PrepareEdit(int orderId);
+
+    static constexpr int kLines = 14;
+    enum Col { ColLine, ColQty, ColName, ColSku, ColDesc, ColPrice, ColTotal };
+
+    QLineEdit *DBE_Invoice;
+    QDateEdit *DBDE_Date;
+    TAdvGrid *sg;
+    QLabel *lbl_Tax, *lbl_Total;
+    QLineEdit *DBEdit_Tax, *DBEdit_Shipping, *DBEdit_Discounts, *DBEdit_Total;
+    QPushButton *bb_delete, *bb_cancel, *bb_Print, *bb_save, *bb_ok;
+
+    // Runs what a click on the tax label or the total label does.
+    void ChangeTaxRate();
+    void RecalcTotals();
+    // The invoice page's HTML, one line per entry (what Print Order prints).
+    QStringList InvoiceHtml();
+    int orderId() const { return m_order.id; }
+    const IdList &itemNames() const { return m_names; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CellEdited(int col, int row);
+    void ChooseItem(int row, int itemId, bool priceFromDefault);
+    void ClearItem(int row);
+    void RecalcLine(int row);
+    void MoneyBoxEdited(QLineEdit *box);
+    void ApplyRateText(const QString &text);
+    void UpdateEditors();
+    void SetCell(int col, int row, const QString &text);
+    void Revert(int col, int row);
+    bool SaveClicked();   // invoice check and save; false when nothing was stored
+    void OkClicked();
+    void DeleteClicked();
+    void PrintClicked();
+    void Fill(const QVector<OrderLine> &lines);
+    Cents BoxValue(QLineEdit *box, bool fixUnreadable);
+
+    IdList m_names, m_skus, m_prices, m_descs;
+    TaxRate m_rate;
+    QString m_rateText;
+    bool m_loaded = false;
+    bool m_stored = false;   // the order row exists in the database
+    OrderHeader m_order;
+    QString m_shown[kLines + 1][7];   // the accepted text of each cell (an edit refused reverts to it)
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The two small dialogs of the order editor: a new catalogue item, and the tax rate.
+#include "OrderStore.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// Adds a catalogue item under a name typed in an order line.
+class TFrmAddEditItem : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmAddEditItem(QWidget *parent = nullptr);
+    // Opens the dialog on a new item named name; the new item's id when saved, 0 when
+    // cancelled. The id is allocated when the dialog opens, so a cancelled one is not reused.
+    int AddItem(const QString &name);
+    // The steps of AddItem without showing the dialog (tests drive it from here).
+    void PrepareAdd(const QString &name);
+    int itemId() const { return m_saved ? m_item.id : 0; }
+    ItemRecord item() const { return m_item; }
+
+    QLineEdit *DBE_Name, *DBE_SKU, *DBE_Desc, *DBE_Price, *DBE_TurnRate;
+    QPushButton *bb_cancel, *bb_ok;
+
+private:
+    void Save();
+    ItemRecord m_item;
+    bool m_saved = false;
+};
+
+// Edits the tax percentage as text; the caller stores it.
+class TFrmTaxRate : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmTaxRate(QWidget *parent = nullptr);
+    QLineEdit *Edit_TaxRate;
+    QPushButton *bb_cancel, *bb_ok;
+    // Applies the corrections of leaving the box (also run when the dialog closes).
+    void CleanRate();
+    void done(int result) override;
+};
+
+// Refuses the letters A to Z and a to z with a beep as they are typed into an edit box.
+void RefuseLettersWithBeep(QLineEdit *edit);

@@ -1,0 +1,135 @@
+#include "TransactionsTab.h"
+
+#include "AdvGrid.h"
+#include "FrmAddEditOrderUnit.h"
+#include "Navigation.h"
+#include "OrderStore.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+void LoadOrders(int contactId, TAdvGrid *grid)
+{
+    QVector<OrderSummary> orders;
+    if (!ReadContactOrders(contactId, orders))
+        return;
+    grid->clearRows();
+    grid->setFixedRows(1);
+    grid->setFixedCols(1);
+    grid->setColRow(5, qMax(2, int(orders.size()) + 1));
+    const char *headers[] = {"", "Date", "Invoice", "Items", "Total"};
+    const int widths[] = {20, 83, 100, 64, 121};
+    for (int c = 0; c < 5; ++c) {
+        grid->setCells(c, 0, QLatin1String(headers[c]));
+        grid->setColumnWidth(c, widths[c]);
+        if (c > 0) {
+            grid->setColumnAlignment(c, Qt::AlignCenter);
+            grid->setCellAlignment(c, 0, Qt::AlignCenter);
+        }
+    }
+    const QString shortDate = QLocale().dateFormat(QLocale::ShortFormat);
+    for (int i = 0; i < orders.size(); ++i) {
+        const OrderSummary &o = orders[i];
+        const int row = i + 1;
+        grid->setRowTexts(row, {QString(), o.date.toString(shortDate), o.invoice, QString::number(o.items),
+                                FormatMoney(o.total)});
+        grid->setCellValue(0, row, o.id);
+    }
+    // Numbered from the oldest order, only when there are at least two.
+    const int n = orders.size();
+    if (n >= 2)
+        for (int r = 1; r <= n; ++r)
+            grid->setCells(0, r, QString::number(n + 1 - r));
+    grid->clearSelection();
+    grid->setCurrentCell(-1, -1);
+}
+
+TTransactionsTab::TTransactionsTab(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TransactionsTab"));
+    bb_NewOrder = new QPushButton(QStringLiteral("New"), this);
+    bb_NewOrder->setObjectName(QStringLiteral("bb_NewOrder"));
+    bb_NewOrder->setToolTip(QStringLiteral("Click here to add a new transaction for this contact"));
+    bb_EditOrder = new QPushButton(QStringLiteral("  Edit"), this);
+    bb_EditOrder->setObjectName(QStringLiteral("bb_EditOrder"));
+    bb_EditOrder->setToolTip(QStringLiteral("Click here to edit the selected transaction"));
+    connect(bb_NewOrder, &QPushButton::clicked, this, &TTransactionsTab::NewOrder);
+    connect(bb_EditOrder, &QPushButton::clicked, this, &TTransactionsTab::EditOrder);
+
+    sg_Orders = new TAdvGrid(this);
+    sg_Orders->setObjectName(QStringLiteral("sg_Orders"));
+    sg_Orders->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sg_Orders->setSelectionMode(QAbstractItemView::SingleSelection);
+    sg_Orders->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    sg_Orders->setColRow(5, 2);
+    connect(sg_Orders, &TAdvGrid::gridCellClicked, this, [this](int, int row) { SelectRow(row); });
+    connect(sg_Orders, &TAdvGrid::gridCellDoubleClicked, this, [this](int col, int row) {
+        if (col == 0)
+            return;
+        SelectRow(row);
+        EditOrder();
+    });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(bb_NewOrder);
+    buttons->addWidget(bb_EditOrder);
+    buttons->addStretch();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(buttons);
+    layout->addWidget(sg_Orders);
+}
+
+void TTransactionsTab::Reload()
+{
+    if (Navigation())
+        m_contactId = Navigation()->currentContactId();
+    LoadOrders(m_contactId, sg_Orders);
+    m_selectedOrder = 0;
+    m_stale = false;
+}
+
+void TTransactionsTab::SelectRow(int row)
+{
+    if (row < 1 || row >= sg_Orders->rowCount())
+        return;
+    m_selectedOrder = sg_Orders->cellValue(0, row).toInt();
+    sg_Orders->selectRow(row);
+}
+
+void TTransactionsTab::NewOrder()
+{
+    if (m_contactId <= 0)
+        return;
+    TFrmAddEditOrder editor(this);
+    if (editor.AddOrder(m_contactId))
+        Reload();
+}
+
+void TTransactionsTab::EditOrder()
+{
+    if (m_selectedOrder == 0)
+        return;
+    TFrmAddEditOrder editor(this);
+    if (editor.EditOrder(m_selectedOrder))
+        Reload();
+}
+
+void TTransactionsTab::contactChanged(int contactId, bool)
+{
+    m_contactId = contactId;
+    if (isVisible())
+        Reload();
+    else
+        m_stale = true;
+}
+
+void TTransactionsTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The tab reloads every time it becomes the active page.
+    Reload();
+}
