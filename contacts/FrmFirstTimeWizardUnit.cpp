@@ -2,14 +2,18 @@
 
 #include "BackupCommands.h"
 #include "Binding.h"
+#include "ContactRules.h"
 #include "DataModuleUnit.h"
 #include "GlobalsUnit.h"
 #include "Prefs.h"
 #include "Trace.h"
 #include "UpdateCheckLabel.h"
 #include "UserInteraction.h"
+#include "WidgetText.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QGridLayout>
@@ -323,15 +327,13 @@ void TFrmFirstTimeWizard::Back() {
 }
 
 bool TFrmFirstTimeWizard::Finish() {
-    QString lastName = Edit_Lastname->text().trimmed();
-    const QChar first = lastName.isEmpty() ? QChar() : lastName.at(0).toUpper();
-    if (!(first >= QLatin1Char('A') && first <= QLatin1Char('Z'))) {
-        Ui().message(QStringLiteral("The first letter of the last name\r\nmust be a letter between A and Z"));
+    QString lastName;
+    if (!NormaliseLastName(Edit_Lastname->text(), lastName)) {
+        Ui().message(LastNameMessage());
         ShowPage(3);
         Edit_Lastname->setFocus();
         return false;
     }
-    lastName[0] = first;
     Edit_Lastname->setText(lastName);
 
     try {
@@ -370,6 +372,34 @@ bool TFrmFirstTimeWizard::Finish() {
     FirstRun = true;
     TraceDetail(QStringLiteral("leaving bb_finished in FirstTimeWizard"));
     return true;
+}
+
+void TFrmFirstTimeWizard::showEvent(QShowEvent *event) {
+    // Shown before the main window: centred on the screen rather than at its corner.
+    CentreWindow(this);
+    QDialog::showEvent(event);
+}
+
+void TFrmFirstTimeWizard::keyPressEvent(QKeyEvent *event) {
+    // The wizard ends by Finish, a restore or the update offer; Escape must not throw away
+    // what the user typed and end the program.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFrmFirstTimeWizard::closeEvent(QCloseEvent *event) {
+    // A close request from the window system (the desktop's close command) is the one way
+    // out besides the buttons: it asks first, since it ends the program.
+    if (event->spontaneous()
+        && Ui().confirm(QStringLiteral("Do you want to stop the set-up?\r\nNothing you entered is kept, "
+                                       "and Vantorel closes.")) != UserInteraction::Yes) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TFrmFirstTimeWizard::reject() {

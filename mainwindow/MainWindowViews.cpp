@@ -16,6 +16,11 @@
 
 #include "CalendarPanel.h"
 #include "ContactTabs.h"
+#include "FrmEditGroupUnit.h"
+#include "FrmEditRecordUnit.h"
+#include "GroupsTab.h"
+#include "PersonalInfoTab.h"
+#include "RelationshipsTab.h"
 #include "FrmMentorUnit.h"
 #include "FrmSearchUnit.h"
 #include "TicklePane.h"
@@ -26,9 +31,39 @@
 #include <QAction>
 #include <QApplication>
 #include <QLayout>
+#include <QPushButton>
 
 void TFrmMainForm::ComposeViews() {
-    // Contacts: Groups, Personal Info and Relationships tabs.
+    // Contacts: Groups, Personal Info and Relationships tabs; the contact editor behind
+    // "  New", "  Edit" and the name.
+    AddView(TS_Groups, new TGroupsTab(TS_Groups));
+    AddView(TS_Personal, new TPersonalInfoTab(TS_Personal));
+    AddView(TS_Downline, new TRelationshipsTab(TS_Downline));
+    connect(bb_add, &QPushButton::clicked, this, [this] {
+        if (EditRecordForm(this)->AddContact()) {
+            const int id = dm->dmTPeople.fieldInt(QStringLiteral("id"));
+            CurrentGroupId = 0;
+            LoadGroup();
+            GoToContact(id);
+            LoadContact(true);
+        } else {
+            dm->SelectContact(CurrentContactId);  // the cursor returns to the contact shown
+        }
+    });
+    auto edit = [this] {
+        switch (EditRecordForm(this)->EditContact(CurrentContactId)) {
+        case TFrmEditRecord::Saved:
+            LoadContact(true);
+            break;
+        case TFrmEditRecord::Deleted:
+            LoadGroup();
+            break;
+        case TFrmEditRecord::Cancelled:
+            break;
+        }
+    };
+    connect(bb_edit, &QPushButton::clicked, this, edit);
+    connect(lbl_contact, &ClickLabel::clicked, this, edit);
 
     // Activities: Activities and Notes tabs, the Tickle page of the right-hand pane.
     AddView(TS_Activities, new TActivitiesTab(PageControlContact, TS_Activities));
@@ -54,6 +89,14 @@ void TFrmMainForm::ComposeViews() {
 
 void TFrmMainForm::ConnectMenus() {
     // Contacts: Groups > Group Management.
+    connect(MGroupManagement, &QAction::triggered, this, [this] {
+        TFrmEditGroup editor(this);
+        editor.Manage();
+        if (auto *groups = findChild<TGroupsTab *>())
+            groups->Refresh();
+        RefreshGroupList();
+    });
+    MGroupManagement->setVisible(true);
 
     // Goals: Goals > Goal Wizard.
     // The menus are built before the views: the goal pages are looked up when chosen.
