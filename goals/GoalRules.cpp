@@ -23,7 +23,7 @@ QVector<Period> WeeksUpTo(const QDate &date, int count) {
     QVector<Period> weeks;
     QDate day = date;
     for (int i = 0; i < count; ++i) {
-        const Period week = WeekOf(day);
+        const Period week = Goals::WeekOf(day);
         weeks.prepend(week);
         day = week.first.addDays(-1);
     }

@@ -27,7 +27,7 @@ qint64 readNumber(Tdm &dm, const QString &sql, const QVector<QVariant> &params) 
 
 QVariant day(const QDate &d) { return dateToDb(d); }
 
-Period thisWeek() { return WeekOf(Clock::today()); }
+Period thisWeek() { return Goals::WeekOf(Clock::today()); }
 
 struct FlagRow {
     const char *table;
