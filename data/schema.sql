@@ -289,4 +289,15 @@ CREATE TABLE fieldmap (
   isSearchable INTEGER DEFAULT 0
 );
 
-PRAGMA user_version = 1;
+-- The contacts each import run created, by the group the run made, with a fingerprint of
+-- each contact as it was imported; an import can be undone while every fingerprint still
+-- matches. (Version 2.)
+CREATE TABLE importlog (
+  id          INTEGER PRIMARY KEY AUTOINCREMENT,
+  group_id    INTEGER DEFAULT 0,
+  contact_id  INTEGER DEFAULT 0,
+  fingerprint TEXT DEFAULT ''
+);
+CREATE INDEX importlog_group_id ON importlog (group_id);
+
+PRAGMA user_version = 2;

@@ -1,6 +1,7 @@
 // The service items of the menu bar on a real main window: the preferences dialog and the
 // effects applied when it closes.
 #include "FrmMainFormUnit.h"
+#include "FrmFeedbackUnit.h"
 #include "FrmPreferencesUnit.h"
 #include "GlobalsUnit.h"
 #include "Prefs.h"
@@ -101,6 +102,21 @@ private Q_SLOTS:
         QVERIFY(!tabShown(w.TS_Downline));
         QVERIFY(tabShown(w.TS_Transactions));
         QCOMPARE(Prefs->Get(QStringLiteral("UseInvoices")), QStringLiteral("Yes"));
+    }
+
+    void feedbackWritesTheSettingsFirstAndSupportOpensThePage() {
+        TFrmMainForm &w = start();
+        Prefs->Set(QStringLiteral("SponsorTitle"), QStringLiteral("Upline"));
+        const QString ini = program->folder() + QStringLiteral("vrn.ini");
+        QFile::remove(ini);
+        withDialog<TFrmFeedback>(w.MFeedback, [&](TFrmFeedback &d) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll().contains("SponsorTitle=Upline"));
+            d.bb_cancel->click();
+        });
+        w.MSupport->trigger();
+        QCOMPARE(program->ui().opened.value(0).path(), QStringLiteral("/support/email.php"));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
 
 LocalHttpServer::LocalHttpServer()
 {
@@ -48,7 +49,7 @@ void LocalHttpServer::serve(QTcpSocket *socket)
         if (line.toLower().startsWith("user-agent:"))
             userAgents.append(QString::fromLatin1(line.mid(11).trimmed()));
     }
-    const QString path = target.section(QLatin1Char('?'), 0, 0);
+    const QString path = QUrl::fromPercentEncoding(target.section(QLatin1Char('?'), 0, 0).toLatin1());
     Response r;
     if (m_routes.contains(path)) {
         r = m_routes.value(path);

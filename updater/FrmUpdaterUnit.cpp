@@ -1,0 +1,326 @@
+#include "FrmUpdaterUnit.h"
+
+#include "InstallerSignature.h"
+#include "UpdateReply.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QNetworkReply>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qint64 kMaxReply = 64 * 1024;     // the reply of the update server
+constexpr qint64 kMaxSignature = 1024;      // a detached signature is 64 bytes
+
+const char *kVerificationFailed = "The update failed verification and was not started.";
+const char *kDownloadFailed = "Error downloading the update";
+}  // namespace
+
+UpdaterSettings ReadUpdaterSettings(const QString &folder)
+{
+    const QSettings file(QDir(folder).filePath(QStringLiteral("install.ini")), QSettings::IniFormat);
+    UpdaterSettings s;
+    s.server = file.value(QStringLiteral("update/server"), QStringLiteral("https://www.vantorel.com")).toString().trimmed();
+    s.publicKeyHex = file.value(QStringLiteral("update/public_key")).toString().trimmed();
+    bool ok = false;
+    const int timeout = file.value(QStringLiteral("update/timeout_seconds")).toString().toInt(&ok);
+    s.timeoutSeconds = ok && timeout > 0 ? timeout : 60;
+    s.tempFolder = QDir::tempPath();
+    return s;
+}
+
+TFrm_Updater::TFrm_Updater(const QString &query, const UpdaterSettings &settings, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_query(query), m_settings(settings)
+{
+    setObjectName(QStringLiteral("Frm_Updater"));
+    setWindowTitle(QStringLiteral("Dravik Updater"));
+    auto *layout = new QVBoxLayout(this);
+    lbl_Status = new QLabel(QStringLiteral("Status"), this);
+    lbl_Status->setObjectName(QStringLiteral("lbl_Status"));
+    lbl_Status->setTextFormat(Qt::PlainText);
+    lbl_Status->setStyleSheet(QStringLiteral("QLabel { color: maroon; }"));
+    layout->addWidget(lbl_Status);
+    auto *bar = new QHBoxLayout;
+    pBar = new QProgressBar(this);
+    pBar->setObjectName(QStringLiteral("pBar"));
+    pBar->setRange(0, 100);
+    pBar->setValue(0);
+    pBar->setTextVisible(false);
+    lbl_Percent = new QLabel(QStringLiteral("0%"), this);
+    lbl_Percent->setObjectName(QStringLiteral("lbl_Percent"));
+    lbl_Percent->setStyleSheet(QStringLiteral("QLabel { color: maroon; }"));
+    lbl_Percent->setMinimumWidth(40);
+    bar->addWidget(pBar, 1);
+    bar->addWidget(lbl_Percent);
+    layout->addLayout(bar);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    Btn_Start = new QPushButton(QStringLiteral("&Start"), this);
+    Btn_Start->setObjectName(QStringLiteral("Btn_Start"));
+    Btn_Close = new QPushButton(QStringLiteral("&Close"), this);
+    Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
+    buttons->addWidget(Btn_Start);
+    buttons->addWidget(Btn_Close);
+    layout->addLayout(buttons);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->hide();
+    connect(Btn_Start, &QPushButton::clicked, this, &TFrm_Updater::Start);
+    connect(Btn_Close, &QPushButton::clicked, this, &QWidget::close);
+    lbl_Status->setText(QStringLiteral("Retrieving Update Information . . ."));
+    setFixedSize(400, 130);
+}
+
+TFrm_Updater::~TFrm_Updater()
+{
+    abortTransfer();
+}
+
+QString TFrm_Updater::installerPath() const
+{
+    return QDir(m_settings.tempFolder).filePath(QStringLiteral("vrnUpdate"));
+}
+
+void TFrm_Updater::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Only the first showing acts; a check is never started twice.
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (m_query.isEmpty()) {
+        setWindowTitle(QStringLiteral("Dravik Corporation Installer"));
+        pBar->hide();
+        lbl_Percent->hide();
+        lbl_Status->setText(QStringLiteral("This will download and install the latest Vantorel"));
+    } else {
+        // Let the window paint before the request goes out.
+        QTimer::singleShot(0, this, &TFrm_Updater::Start);
+    }
+}
+
+void TFrm_Updater::closeEvent(QCloseEvent *event)
+{
+    abortTransfer();
+    QWidget::closeEvent(event);
+}
+
+void TFrm_Updater::abortTransfer()
+{
+    if (m_reply) {
+        QNetworkReply *reply = m_reply;
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    if (m_installer.isOpen()) {
+        m_installer.close();
+        m_installer.remove();
+    }
+    m_step = Step::Idle;
+}
+
+QNetworkReply *TFrm_Updater::get(const QString &url)
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Update Checker 1.1"));
+    request.setRawHeader("Accept", "text/html, */*");
+    request.setTransferTimeout(1000 * m_settings.timeoutSeconds);
+    m_body.clear();
+    transferStarted();
+    m_reply = m_net.get(request);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &TFrm_Updater::progress);
+    connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+        const QByteArray data = m_reply->readAll();
+        if (m_step == Step::Installer) {
+            if (m_installer.write(data) != data.size())
+                m_reply->abort();
+            return;
+        }
+        m_body += data;
+        const qint64 limit = m_step == Step::Query ? kMaxReply : kMaxSignature;
+        if (m_body.size() > limit) {
+            m_body.clear();
+            m_reply->setProperty("tooLarge", true);
+            m_reply->abort();
+        }
+    });
+    connect(m_reply, &QNetworkReply::finished, this, [this] {
+        QNetworkReply *reply = m_reply;
+        if (!reply)
+            return;
+        m_reply = nullptr;
+        reply->deleteLater();
+        const bool ok = reply->error() == QNetworkReply::NoError && !reply->property("tooLarge").toBool();
+        if (ok && m_step != Step::Installer)
+            m_body += reply->readAll();
+        switch (m_step) {
+        case Step::Query:
+            ok ? queryDone() : queryFailed();
+            break;
+        case Step::Installer:
+            ok ? downloadDone() : downloadFailed();
+            break;
+        case Step::Signature:
+            m_haveSignature = ok;
+            m_signature = ok ? m_body : QByteArray();
+            ProcessTokens();
+            break;
+        case Step::Idle:
+            break;
+        }
+    });
+    return m_reply;
+}
+
+void TFrm_Updater::transferStarted()
+{
+    pBar->setValue(0);
+    lbl_Percent->setText(QStringLiteral("0%"));
+}
+
+void TFrm_Updater::progress(qint64 received, qint64 total)
+{
+    if (total <= 0)
+        return;  // the size was not announced: the bar stays as it is
+    const int percent = int(qBound(qint64(0), received * 100 / total, qint64(100)));
+    pBar->setValue(percent);
+    lbl_Percent->setText(QString::number(percent) + QLatin1Char('%'));
+    lbl_Percent->repaint();
+}
+
+void TFrm_Updater::Start()
+{
+    if (m_reply)
+        return;  // a transfer is running
+    Btn_Start->setEnabled(false);
+    pBar->show();
+    lbl_Percent->show();
+    lbl_Status->setText(QStringLiteral("Retrieving Update Information . . ."));
+    setCursor(Qt::BusyCursor);
+    const QString query = m_query.isEmpty() ? QStringLiteral("build=NEW") : m_query;
+    m_step = Step::Query;
+    m_tokens.clear();
+    m_next = 0;
+    m_started = false;
+    m_haveSignature = false;
+    get(m_settings.server + QStringLiteral("/downloads/latest.php?") + query);
+}
+
+void TFrm_Updater::queryFailed()
+{
+    m_step = Step::Idle;
+    Memo1->setPlainText(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
+                        + QStringLiteral(" could not get out"));
+    lbl_Status->setText(QStringLiteral("Error connecting to update site"));
+    unsetCursor();
+}
+
+void TFrm_Updater::queryDone()
+{
+    m_step = Step::Idle;
+    const QString text = QString::fromUtf8(m_body).replace(QLatin1Char('\n'), QLatin1Char(','));
+    m_tokens = TokenizeUpdateReply(text);
+    Memo1->setPlainText(m_tokens.join(QLatin1Char('\n')));
+    ProcessTokens();
+}
+
+void TFrm_Updater::ProcessTokens()
+{
+    m_step = Step::Idle;
+    Btn_Start->setEnabled(false);
+    unsetCursor();
+    while (m_next < m_tokens.size()) {
+        const QString token = m_tokens[m_next++];
+        if (token == QLatin1String("Latest")) {
+            lbl_Status->setText(QStringLiteral("You are running the latest build."));
+            m_next = m_tokens.size();
+            break;
+        }
+        if (token == QLatin1String("Get")) {
+            lbl_Status->setText(QStringLiteral("Downloading updated software . . ."));
+            lbl_Status->repaint();
+            m_haveSignature = false;
+            m_signature.clear();
+            QFile::remove(installerPath());
+            const QUrl url(m_next < m_tokens.size() ? m_tokens[m_next++] : QString());
+            // Only web addresses are fetched; "Get" with no URL fails as a download.
+            if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+                downloadFailed();
+                return;
+            }
+            m_installer.setFileName(installerPath());
+            // A fresh file readable by the user only; an existing one that could not be
+            // removed (another user's) is not written through.
+            if (!m_installer.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                downloadFailed();
+                return;
+            }
+            m_installer.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            m_step = Step::Installer;
+            m_installer.setProperty("url", url.toString(QUrl::FullyEncoded));
+            get(url.toString(QUrl::FullyEncoded));
+            return;
+        }
+        if (token == QLatin1String("Run")) {
+            const QString path = installerPath();
+            if (m_haveSignature && VerifyInstaller(path, m_signature, m_settings.publicKeyHex)) {
+                lbl_Status->setText(QStringLiteral("Installing latest build . . ."));
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                if (QProcess::startDetached(path, {}, m_settings.tempFolder)) {
+                    m_started = true;
+                    Q_EMIT installerStarted(path);
+                }
+            } else {
+                lbl_Status->setText(QString::fromLatin1(kVerificationFailed));
+                QFile::remove(path);
+            }
+        }
+    }
+    finishTokens();
+}
+
+void TFrm_Updater::downloadDone()
+{
+    m_installer.close();
+    if (m_installer.error() != QFileDevice::NoError) {
+        downloadFailed();
+        return;
+    }
+    m_step = Step::Signature;
+    get(m_installer.property("url").toString() + QStringLiteral(".sig"));
+}
+
+void TFrm_Updater::downloadFailed()
+{
+    m_step = Step::Idle;
+    if (m_installer.isOpen())
+        m_installer.close();
+    QFile::remove(installerPath());
+    lbl_Status->setText(QString::fromLatin1(kDownloadFailed));
+    unsetCursor();
+    // Nothing further of this reply is processed; "&Start" stays disabled.
+    m_next = m_tokens.size();
+}
+
+void TFrm_Updater::finishTokens()
+{
+    Btn_Start->setEnabled(true);
+    if (m_started)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
