@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kColourRole = Qt::UserRole + 4;
 
 // Paints the fixed cells, the bands and the selection in the program's colours, and makes
 // the editor the cell's column asks for.
@@ -32,6 +33,8 @@ public:
             back = TAdvGrid::fixedColour();
         else if (opt.state & QStyle::State_Selected)
             back = TAdvGrid::selectionColour();
+        else if (const QVariant own = index.data(kColourRole); own.isValid())
+            back = own.value<QColor>();
         else
             back = ((row - m_grid->fixedRows()) % 2 == 0) ? TAdvGrid::bandColour()
                                                           : opt.palette.color(QPalette::Base);
@@ -297,6 +300,14 @@ void TAdvGrid::setCellImage(int col, int row, int index) {
             it->setData(Qt::DecorationRole, QVariant());
             it->setData(kImageRole, QVariant());
         }
+        blockSignals(block);
+    }
+}
+
+void TAdvGrid::setCellColour(int col, int row, const QColor &colour) {
+    if (QTableWidgetItem *it = cellItem(col, row)) {
+        const bool block = blockSignals(true);
+        it->setData(kColourRole, colour.isValid() ? QVariant(colour) : QVariant());
         blockSignals(block);
     }
 }

@@ -53,6 +53,9 @@ public:
     bool hasCheckBox(int col, int row) const;
     bool isChecked(int col, int row) const;
     void setChecked(int col, int row, bool checked);
+    // A data cell's own background in place of the band (an invalid colour removes it);
+    // selection still shows over it.
+    void setCellColour(int col, int row, const QColor &colour);
     void setCellAlignment(int col, int row, Qt::Alignment alignment);
     void setColumnAlignment(int col, Qt::Alignment alignment);
 

@@ -68,9 +68,55 @@ TIniFile::TIniFile(const QString &path)
         m_lines = splitLines(decode(file.readAll()));
 }
 
+namespace {
+
+bool isHeaderLine(const QString &line)
+{
+    return line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'));
+}
+
+}  // namespace
+
+void TIniFile::ensureIndex() const
+{
+    if (m_indexed)
+        return;
+    m_sectionIndex.clear();
+    m_lastHeader = -1;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QString &line = m_lines.at(i);
+        if (isHeaderLine(line)) {
+            const QString key = line.toCaseFolded();
+            if (!m_sectionIndex.contains(key))  // a repeated header: the first one counts
+                m_sectionIndex.insert(key, i);
+            m_lastHeader = i;
+        }
+    }
+    m_indexed = true;
+}
+
+void TIniFile::insertLine(int pos, const QString &line)
+{
+    m_lines.insert(pos, line);
+    if (!m_indexed)
+        return;
+    if (pos <= m_lastHeader) {
+        invalidateIndex();
+    } else if (isHeaderLine(line)) {
+        const QString key = line.toCaseFolded();
+        if (!m_sectionIndex.contains(key))
+            m_sectionIndex.insert(key, pos);
+        m_lastHeader = pos;
+    }
+}
+
 int TIniFile::findSection(const QString &section, int from) const
 {
     const QString wanted = header(section);
+    if (from == 0) {
+        ensureIndex();
+        return m_sectionIndex.value(wanted.toCaseFolded(), -1);
+    }
     for (int i = from; i < m_lines.size(); ++i) {
         if (m_lines.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
@@ -144,16 +190,18 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
         while (pos > 0 && isBlankLine(m_lines.at(pos - 1)))
             --pos;
         if (!m_lines.isEmpty())
-            m_lines.insert(pos++, QString());
-        m_lines.insert(pos++, header(section));
-        m_lines.insert(pos, line);
+            insertLine(pos++, QString());
+        insertLine(pos++, header(section));
+        insertLine(pos, line);
     } else if (const int k = findKey(h, key); k >= 0) {
+        if (isHeaderLine(m_lines.at(k)))
+            invalidateIndex();
         m_lines[k] = line;
     } else {
         int pos = sectionEnd(h);
         while (pos - 1 > h && isBlankLine(m_lines.at(pos - 1)))
             --pos;
-        m_lines.insert(pos, line);
+        insertLine(pos, line);
     }
     if (!BatchMode)
         UpdateFile();
@@ -184,17 +232,20 @@ void TIniFile::ReadSectionValues(const QString &section, QStringList &list) cons
 
 void TIniFile::removeSection(const QString &section)
 {
+    invalidateIndex();
     for (int h = findSection(section); h >= 0; h = findSection(section, h)) {
         for (int i = sectionEnd(h) - 1; i > h; --i) {
             if (!isBlankLine(m_lines.at(i)) && !isComment(m_lines.at(i)))
                 m_lines.removeAt(i);
         }
         m_lines.removeAt(h);
+        invalidateIndex();
     }
 }
 
 void TIniFile::appendSection(const QString &section, const QStringList &list)
 {
+    invalidateIndex();
     m_lines << header(section);
     for (const QString &line : list)
         m_lines << oneLine(line);
@@ -241,6 +292,7 @@ bool TIniFile::UpdateFile()
 void TIniFile::Clear()
 {
     m_lines.clear();
+    invalidateIndex();
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -60,8 +61,19 @@ private:
     void removeSection(const QString &section);
     void appendSection(const QString &section, const QStringList &list);
 
+    // Where each section header stands (case-folded header -> first line), so that files
+    // of many sections (the import's staging file) are not scanned on every read and write.
+    // Built on demand; kept while lines are only added after the last header, dropped on
+    // any other change.
+    void ensureIndex() const;
+    void insertLine(int pos, const QString &line);
+    void invalidateIndex() const { m_indexed = false; }
+
     QString m_path;
     QStringList m_lines;
+    mutable QHash<QString, int> m_sectionIndex;
+    mutable int m_lastHeader = -1;
+    mutable bool m_indexed = false;
 };
 
 // Comma text: lines joined by commas, items with a blank, control character, comma or

@@ -25,6 +25,12 @@ constexpr Default kDefaults[] = {
     {"mail/user", ""},
     {"mail/password", ""},
     {"mail/timeout_seconds", "60"},
+    {"import/goldmine_library", "libgm5s32.so"},
+    {"import/goldmine_library_folder", ""},
+    {"import/goldmine_folder", ""},
+    {"import/goldmine_user", "MASTER"},
+    {"import/goldmine_password", ""},
+    {"import/fallback_database", ""},
 };
 }  // namespace
 

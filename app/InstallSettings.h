@@ -1,6 +1,7 @@
 #pragma once
 // Installation settings: what the installation decides rather than the user (the update
-// server, the mail server and feedback mailbox, the web site, the installer's public key).
+// server, the mail server and feedback mailbox, the web site, the installer's public key,
+// the GoldMine library and login of the import).
 // They live in "install.ini" beside the program, in [section] key=value form; a key that
 // is missing there takes its compiled-in default. Values may be secrets (the mail login):
 // callers never trace or show them.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,11 +35,10 @@ SingleInstanceLock::SingleInstanceLock(const QString &name)
     if (!runtimeDir.isEmpty() && QFileInfo(runtimeDir).isDir()) {
         m_path = QDir(runtimeDir).filePath(fileStem(name) + QLatin1String(".lock"));
     } else {
-        // The temporary folder is shared by every user: the user id in the name keeps one
-        // user's copy from blocking another's.
-        m_path = QDir(QDir::tempPath())
-                     .filePath(fileStem(name) + QLatin1Char('-') + QString::number(getuid())
-                               + QLatin1String(".lock"));
+        // The temporary folder is shared by every user: the lock lives in a folder of the
+        // user's own, named after the user id so that users do not block each other.
+        m_dir = QDir(QDir::tempPath()).filePath(QStringLiteral("vrn-") + QString::number(getuid()));
+        m_path = QDir(m_dir).filePath(fileStem(name) + QLatin1String(".lock"));
     }
 }
 
@@ -54,12 +54,40 @@ bool SingleInstanceLock::tryAcquire()
 {
     if (m_fd >= 0)
         return true;
+    m_problem.clear();
+    if (!m_dir.isEmpty()) {
+        const QByteArray dir = QFile::encodeName(m_dir);
+        if (mkdir(dir.constData(), 0700) != 0 && errno != EEXIST)
+            return true;  // no folder, no guard (see below)
+        struct stat st {};
+        if (lstat(dir.constData(), &st) != 0)
+            return true;
+        if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+            m_problem = QStringLiteral("Vantorel cannot make sure that only one copy of it runs: the folder\n%1\n"
+                                       "belongs to another user or may be changed by others.\n\n"
+                                       "Please remove that folder (or ask the administrator to) and start "
+                                       "Vantorel again.")
+                            .arg(m_dir);
+            return false;
+        }
+    }
     const QByteArray path = QFile::encodeName(m_path);
     const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         // Without a lock file there is no guard; starting anyway beats ending silently
         // for a reason the user cannot see.
         return true;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_uid != getuid()) {
+        // Someone else made the file: holding it would let that user keep the program
+        // from starting.
+        close(fd);
+        m_problem = QStringLiteral("Vantorel cannot make sure that only one copy of it runs: the file\n%1\n"
+                                   "belongs to another user.\n\nPlease remove that file (or ask the "
+                                   "administrator to) and start Vantorel again.")
+                        .arg(m_path);
+        return false;
     }
     int rc;
     do {

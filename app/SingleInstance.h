@@ -4,8 +4,10 @@
 // Guards against a second running copy: an exclusive, non-blocking lock on a file named
 // after the mutex in the user's runtime folder. The kernel drops it when the process dies.
 // "Global\OneCopyVRNMutex" locks "$XDG_RUNTIME_DIR/OneCopyVRNMutex.lock"; without a runtime
-// folder, "OneCopyVRNMutex-<uid>.lock" in the temporary folder. The file is created
-// readable by the user only and is left in place when the lock is released.
+// folder, "vrn-<uid>/OneCopyVRNMutex.lock" in the temporary folder, in a folder only the
+// user may write (made with mode 0700), so another local user cannot make and hold the
+// lock in advance. The file is created readable by the user only and is left in place
+// when the lock is released.
 class SingleInstanceLock {
 public:
     explicit SingleInstanceLock(const QString &name);
@@ -15,10 +17,16 @@ public:
     // True when this process now holds the lock; false when another process (or another
     // lock object) holds it. Also true when the lock file cannot be made at all: the guard
     // is then missing, and the program starts rather than ending without a word.
+    //
+    // Also false, with problem() set, when the lock's folder or file belongs to another user
+    // or others may write the folder: the program says so instead of ending silently.
     bool tryAcquire();
     QString lockPath() const { return m_path; }
+    QString problem() const { return m_problem; }
 
 private:
+    QString m_dir;   // the private folder made in the temporary folder; empty when not used
     QString m_path;
+    QString m_problem;
     int m_fd = -1;
 };

@@ -15,25 +15,34 @@ namespace {
 
 QPointer<QWidget> g_parent;
 
+// Message texts break lines with CR LF; the toolkit's labels want LF alone.
+QString shown(const QString &text)
+{
+    return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
 // The real dialogs of the toolkit.
 class QtUserInteraction : public UserInteraction {
 public:
     void message(const QString &text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vantorel"), text, QMessageBox::Ok, g_parent);
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vantorel"), shown(text), QMessageBox::Ok, g_parent);
+        box.setTextFormat(Qt::PlainText);  // texts may hold stored names: shown as typed
         box.exec();
     }
 
     void error(const QString &text) override
     {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantorel"), text, QMessageBox::Ok, g_parent);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantorel"), shown(text), QMessageBox::Ok, g_parent);
+        box.setTextFormat(Qt::PlainText);  // texts may hold stored names: shown as typed
         box.exec();
     }
 
     Answer confirm(const QString &text) override
     {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Please Confirm"), text,
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Please Confirm"), shown(text),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, g_parent);
+        box.setTextFormat(Qt::PlainText);
         box.setDefaultButton(QMessageBox::Yes);
         switch (box.exec()) {
         case QMessageBox::Yes:

@@ -1,14 +1,19 @@
 #include "FrmFirstTimeWizardUnit.h"
 
+#include "BackupCommands.h"
 #include "Binding.h"
+#include "ContactRules.h"
 #include "DataModuleUnit.h"
 #include "GlobalsUnit.h"
 #include "Prefs.h"
 #include "Trace.h"
 #include "UpdateCheckLabel.h"
 #include "UserInteraction.h"
+#include "WidgetText.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QGridLayout>
@@ -78,7 +83,6 @@ TFrmFirstTimeWizard::TFrmFirstTimeWizard(QWidget *parent)
     layout->addWidget(PageControl, 1);
 
     StepA = BuildPage("StepA", welcomeLines());
-    // The restore arrives with its own feature; until then its button is not offered.
     lbl_check = new QLabel(QStringLiteral("Check for updates to this software"), StepA);
     lbl_check->setObjectName(QStringLiteral("lbl_check"));
     lbl_check->setToolTip(QStringLiteral("Use the Internet to check for updates"));
@@ -103,7 +107,10 @@ TFrmFirstTimeWizard::TFrmFirstTimeWizard(QWidget *parent)
     bb_Restore = new QPushButton(QStringLiteral("&Restore"), StepB);
     bb_Restore->setObjectName(QStringLiteral("bb_Restore"));
     bb_Restore->setToolTip(QStringLiteral("Restore from backup?"));
-    bb_Restore->hide();
+    connect(bb_Restore, &QPushButton::clicked, this, [this] {
+        if (WizardRestore(this))
+            accept();
+    });
     StepB->layout()->addWidget(bb_Restore);
 
     Step1 = BuildPage("Step1", introLines());
@@ -320,15 +327,13 @@ void TFrmFirstTimeWizard::Back() {
 }
 
 bool TFrmFirstTimeWizard::Finish() {
-    QString lastName = Edit_Lastname->text().trimmed();
-    const QChar first = lastName.isEmpty() ? QChar() : lastName.at(0).toUpper();
-    if (!(first >= QLatin1Char('A') && first <= QLatin1Char('Z'))) {
-        Ui().message(QStringLiteral("The first letter of the last name\r\nmust be a letter between A and Z"));
+    QString lastName;
+    if (!NormaliseLastName(Edit_Lastname->text(), lastName)) {
+        Ui().message(LastNameMessage());
         ShowPage(3);
         Edit_Lastname->setFocus();
         return false;
     }
-    lastName[0] = first;
     Edit_Lastname->setText(lastName);
 
     try {
@@ -367,6 +372,34 @@ bool TFrmFirstTimeWizard::Finish() {
     FirstRun = true;
     TraceDetail(QStringLiteral("leaving bb_finished in FirstTimeWizard"));
     return true;
+}
+
+void TFrmFirstTimeWizard::showEvent(QShowEvent *event) {
+    // Shown before the main window: centred on the screen rather than at its corner.
+    CentreWindow(this);
+    QDialog::showEvent(event);
+}
+
+void TFrmFirstTimeWizard::keyPressEvent(QKeyEvent *event) {
+    // The wizard ends by Finish, a restore or the update offer; Escape must not throw away
+    // what the user typed and end the program.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFrmFirstTimeWizard::closeEvent(QCloseEvent *event) {
+    // A close request from the window system (the desktop's close command) is the one way
+    // out besides the buttons: it asks first, since it ends the program.
+    if (event->spontaneous()
+        && Ui().confirm(QStringLiteral("Do you want to stop the set-up?\r\nNothing you entered is kept, "
+                                       "and Vantorel closes.")) != UserInteraction::Yes) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TFrmFirstTimeWizard::reject() {

@@ -2,6 +2,8 @@
 
 #include "Engine.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -90,6 +92,36 @@ void FieldBinder::bindTime(QTimeEdit *w, const QString &field)
                        [this, w, field] { m_cursor.setField(field, w->time()); }});
     connect(w, &QTimeEdit::timeChanged, this, [this] {
         if (!m_loading)
+            Q_EMIT edited();
+    });
+}
+
+void FieldBinder::bindChoice(QButtonGroup *g, const QString &field)
+{
+    m_bindings.append({[this, g, field] {
+                           const QString value = m_cursor.fieldText(field);
+                           QAbstractButton *match = nullptr;
+                           for (QAbstractButton *b : g->buttons())
+                               if (!value.isEmpty() && b->text() == value)
+                                   match = b;
+                           if (match) {
+                               match->setChecked(true);
+                           } else {
+                               // An exclusive group keeps one button checked; uncheck all
+                               // with exclusivity switched off for a moment.
+                               const bool exclusive = g->exclusive();
+                               g->setExclusive(false);
+                               for (QAbstractButton *b : g->buttons())
+                                   b->setChecked(false);
+                               g->setExclusive(exclusive);
+                           }
+                       },
+                       [this, g, field] {
+                           QAbstractButton *b = g->checkedButton();
+                           m_cursor.setField(field, b ? b->text() : QString());
+                       }});
+    connect(g, &QButtonGroup::buttonToggled, this, [this](QAbstractButton *, bool checked) {
+        if (checked && !m_loading)
             Q_EMIT edited();
     });
 }

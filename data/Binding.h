@@ -9,6 +9,7 @@
 
 class QLineEdit;
 class QComboBox;
+class QButtonGroup;
 class QCheckBox;
 class QDateEdit;
 class QTimeEdit;
@@ -26,6 +27,9 @@ public:
     void bindCheck(QCheckBox *w, const QString &field);
     void bindDate(QDateEdit *w, const QString &field);  // an empty field shows the minimum date
     void bindTime(QTimeEdit *w, const QString &field);
+    // A group of radio buttons storing the text of the checked one; an empty field checks
+    // none, and no checked button stores an empty text.
+    void bindChoice(QButtonGroup *g, const QString &field);
     void load();
     // Writes every bound widget into the cursor; starts Edit when the cursor is browsing.
     void store();

@@ -30,8 +30,14 @@ QString seedScript(const QString &table)
 
 // Upgrade steps: kUpgradeSteps[i] brings a database from version i to i + 1. Version 0 is
 // a database written before the schema carried a version: its tables are those of
-// version 1, so the step has nothing to change.
-const QStringList kUpgradeSteps = {QString()};
+// version 1, so the step has nothing to change. Version 2 adds the import log (which
+// contacts each import run created, so that a run can be undone).
+const QStringList kUpgradeSteps = {
+    QString(),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "group_id INTEGER DEFAULT 0, contact_id INTEGER DEFAULT 0, fingerprint TEXT DEFAULT '');"
+                   "CREATE INDEX IF NOT EXISTS importlog_group_id ON importlog (group_id)"),
+};
 
 QString esc(const QString &s)
 {
@@ -597,7 +603,7 @@ void Tdm::DeleteContactData(int id)
 {
     TransactionGuard guard(AdsConnection1);
     DeleteContactMemberships(id);
-    Exec(QStringLiteral("DELETE FROM tickle WHERE contact_id = ?"), {id});
+    DeleteContactTickles(id);
     Exec(QStringLiteral("DELETE FROM order_item WHERE order_id IN (SELECT id FROM orders WHERE contact_id = ?)"), {id});
     Exec(QStringLiteral("DELETE FROM orders WHERE contact_id = ?"), {id});
     Exec(QStringLiteral("UPDATE people SET sponsor_id = 0 WHERE sponsor_id = ?"), {id});

@@ -3,6 +3,7 @@
 // cursors and work queries, and the operations on identifiers, seed rows, contacts and
 // groups. Read operations return their empty result on engine errors; writes throw DbError.
 #include "Engine.h"
+#include "TickleStore.h"
 #include <QPair>
 #include <QStringList>
 #include <QVector>
@@ -102,6 +103,34 @@ public:
     void DeleteGroup(int groupId);
     void RemoveDuplicateMemberships();  // one transaction
 
+    // Activities, notes and deadlines (TickleStore.cpp). Today, this week and this month
+    // come from Clock. The two activity lists throw DbError; the other reads return their
+    // empty result on an engine error (with *ok false when ok is given).
+    QVector<TickleRow> LoadTickleList(int view);
+    QVector<ContactActivityRow> LoadContactActivities(int contactId);
+    QString GetLastContact(int contactId);
+    QString GetNextContact(int contactId);
+    QVector<NoteRow> LoadPriorityNotes(int contactId, bool *ok = nullptr);
+    QVector<NoteRow> LoadAccountNotes(int contactId, bool *ok = nullptr);
+    QString GetTickleAttachment(int id);
+    int CountDoneThisWeek(int typeId);
+    int CountDoneTodayScheduled(int typeId);
+    int CountDoneTodayUnscheduled(int typeId);
+    void AdjustUnscheduled(int typeId, int delta);
+    void DeleteContactTickles(int contactId);
+    // Puts dmtTickle on the row with that id (filter "id=" + id); false when it is gone.
+    bool SelectTickle(int id);
+    // Switches dmtTickle to a new row of its own (filter on its new id) and appends it with
+    // that id set: the editors fill the rest.
+    void AppendTickle();
+    // Birthdays and anniversaries that fall in the period of a tickler view, by day.
+    QVector<OccasionRow> LoadOccasions(int view, bool *ok = nullptr);
+
+    QVector<DeadlineRow> LoadDeadlines(bool *ok = nullptr);
+    void PurgeFinishedDeadlines();
+    bool SelectDeadline(int id);
+    void AppendDeadline();   // as AppendTickle, on dmTDeadline
+
 private:
     // Opens q on sql with positional parameters; false (q closed) on an engine error.
     bool Read(Query &q, const QString &sql, const QVector<QVariant> &params = {});
@@ -119,4 +148,4 @@ private:
 extern Tdm *dm;
 
 // The schema version this build writes and reads.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;

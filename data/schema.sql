@@ -156,6 +156,9 @@ CREATE TABLE people_x (
   BS_8                          TEXT DEFAULT ''
 );
 CREATE INDEX people_x_people_id ON people_x (people_id);
+-- Birthdays and anniversaries by month and day (the tickler lists those of a period).
+CREATE INDEX people_x_birthday ON people_x (substr(birthdate, 6, 5));
+CREATE INDEX people_x_anniversary ON people_x (substr(anniversary, 6, 5));
 
 -- Titles offered for contact 1 and 2 (read only for the program).
 CREATE TABLE title_type (
@@ -181,6 +184,8 @@ CREATE INDEX tickle_contact_id ON tickle (contact_id);
 CREATE INDEX tickle_date ON tickle (date);
 CREATE INDEX tickle_donedate ON tickle (donedate);
 CREATE INDEX tickle_completed ON tickle (completed, donedate);
+-- Open activities by due date: the tickler lists them without reading the completed ones.
+CREATE INDEX tickle_open ON tickle (completed, date);
 
 -- Activity types; rows 1 to 12 are written by the program's seeding.
 CREATE TABLE tickle_type (
@@ -284,4 +289,15 @@ CREATE TABLE fieldmap (
   isSearchable INTEGER DEFAULT 0
 );
 
-PRAGMA user_version = 1;
+-- The contacts each import run created, by the group the run made, with a fingerprint of
+-- each contact as it was imported; an import can be undone while every fingerprint still
+-- matches. (Version 2.)
+CREATE TABLE importlog (
+  id          INTEGER PRIMARY KEY AUTOINCREMENT,
+  group_id    INTEGER DEFAULT 0,
+  contact_id  INTEGER DEFAULT 0,
+  fingerprint TEXT DEFAULT ''
+);
+CREATE INDEX importlog_group_id ON importlog (group_id);
+
+PRAGMA user_version = 2;

@@ -1,5 +1,6 @@
 #include "FrmMainFormUnit.h"
 
+#include "BackupCommands.h"
 #include "Clock.h"
 #include "FrmFirstTimeWizardUnit.h"
 #include "GlobalsUnit.h"
@@ -8,6 +9,7 @@
 #include "StartUp.h"
 #include "Trace.h"
 #include "UserInteraction.h"
+#include "WidgetText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +22,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QWindowStateChangeEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -33,6 +38,7 @@ namespace {
 const QColor kWindowColour(0xFF, 0xFF, 0xBE);
 const QColor kLetterBarColour(0xBA, 0xBA, 0xE5);
 const QSize kNormalSize(774, 545);
+const QSize kLargeSize(925, 700);
 
 const char *kLetterNormal = "QLabel { color: black; font-weight: bold; border: none; }"
                             "QLabel:disabled { color: gray; }";
@@ -84,14 +90,17 @@ TFrmMainForm::~TFrmMainForm() {
 // Layout
 
 void TFrmMainForm::BuildUi() {
-    // Fixed single frame at the normal size; the window never resizes itself by dragging.
-    setFixedSize(kNormalSize);
+    // Size bounds of the two modes; the window keeps the size of its mode (resizeEvent).
+    setMinimumSize(kNormalSize);
+    setMaximumSize(kLargeSize);
+    resize(kNormalSize);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kWindowColour);
     setPalette(pal);
     setAutoFillBackground(true);
-    // Compact tabs, so that every tab of the two page controls fits their fixed widths.
-    setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 3px; font-size: 8pt; }"));
+    // Compact tabs, so that every tab of the two page controls fits their fixed widths (the
+    // contact tabs' captions carry their own blanks on both sides).
+    setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 1px; margin: 0px; font-size: 8pt; }"));
 
     BuildMenus();
 
@@ -213,43 +222,41 @@ QWidget *TFrmMainForm::BuildContactPanel() {
     nameFont.setBold(true);
     nameFont.setPointSize(16);
     lbl_contact->setFont(nameFont);
-    lbl_contact->setGeometry(6, 0, 390, 30);
+    lbl_contact->setTextFormat(Qt::PlainText);  // a stored name, shown as typed
+    lbl_contact->setGeometry(6, 0, 390, 28);
+    lbl_contact->setCursor(Qt::PointingHandCursor);
 
     cb_groups = new QComboBox(pnl_contact);
     cb_groups->setObjectName(QStringLiteral("cb_groups"));
-    cb_groups->setGeometry(6, 34, 170, 24);
+    cb_groups->setGeometry(6, 30, 170, 24);
     cb_groups->setToolTip(QStringLiteral("Choose the group of contacts to browse"));
     connect(cb_groups, &QComboBox::activated, this, &TFrmMainForm::GroupChosen);
 
     bb_previous = new QPushButton(QStringLiteral("\u25C0"), pnl_contact);
     bb_previous->setObjectName(QStringLiteral("bb_previous"));
-    bb_previous->setGeometry(182, 34, 36, 24);
+    bb_previous->setGeometry(182, 30, 36, 24);
     connect(bb_previous, &QPushButton::pressed, this, [this] { StepPressed(-1); });
     connect(bb_previous, &QPushButton::released, this, &TFrmMainForm::StepReleased);
 
     bb_next = new QPushButton(QStringLiteral("\u25B6"), pnl_contact);
     bb_next->setObjectName(QStringLiteral("bb_next"));
-    bb_next->setGeometry(222, 34, 36, 24);
+    bb_next->setGeometry(222, 30, 36, 24);
     connect(bb_next, &QPushButton::pressed, this, [this] { StepPressed(1); });
     connect(bb_next, &QPushButton::released, this, &TFrmMainForm::StepReleased);
 
-    // The contact editor is not part of this build yet: its buttons stay hidden rather than
-    // offering something that does nothing.
     bb_add = new QPushButton(QStringLiteral("  New"), pnl_contact);
     bb_add->setObjectName(QStringLiteral("bb_add"));
-    bb_add->setGeometry(264, 34, 64, 24);
-    bb_add->hide();
+    bb_add->setGeometry(264, 30, 64, 24);
     bb_edit = new QPushButton(QStringLiteral("  Edit"), pnl_contact);
     bb_edit->setObjectName(QStringLiteral("bb_edit"));
-    bb_edit->setGeometry(332, 34, 64, 24);
-    bb_edit->hide();
+    bb_edit->setGeometry(332, 30, 64, 24);
 
     auto makeSelector = [this](const char *name, const QString &caption, int x, int w) {
         auto *b = new QPushButton(caption, pnl_contact);
         b->setObjectName(QLatin1String(name));
         b->setCheckable(true);
         b->setFlat(true);
-        b->setGeometry(x, 62, w, 22);
+        b->setGeometry(x, 56, w, 22);
         return b;
     };
     bb_home = makeSelector("bb_home", QStringLiteral("Home"), 6, 70);
@@ -261,7 +268,12 @@ QWidget *TFrmMainForm::BuildContactPanel() {
 
     Viewer = new QTextBrowser(pnl_contact);
     Viewer->setObjectName(QStringLiteral("Viewer"));
-    Viewer->setGeometry(6, 88, 390, 78);
+    // Room for six lines (a couple's name and a five-line address) without a scroll bar.
+    Viewer->setGeometry(6, 80, 390, 88);
+    QFont viewerFont = Viewer->font();
+    viewerFont.setPointSize(8);
+    Viewer->setFont(viewerFont);
+    Viewer->document()->setDocumentMargin(2);
     Viewer->setOpenLinks(false);
     Viewer->setOpenExternalLinks(false);
     Viewer->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -277,7 +289,8 @@ QWidget *TFrmMainForm::BuildContactPanel() {
 
     lbl_Sponsor = new ClickLabel(pnl_contact);
     lbl_Sponsor->setObjectName(QStringLiteral("lbl_Sponsor"));
-    lbl_Sponsor->setGeometry(6, 168, 390, 18);
+    lbl_Sponsor->setGeometry(6, 169, 390, 18);
+    lbl_Sponsor->setTextFormat(Qt::PlainText);
     lbl_Sponsor->setCursor(Qt::PointingHandCursor);
     lbl_Sponsor->setStyleSheet(QStringLiteral("QLabel { color: navy; text-decoration: underline; }"));
     connect(lbl_Sponsor, &ClickLabel::clicked, this, &TFrmMainForm::SponsorClicked);
@@ -319,7 +332,9 @@ QWidget *TFrmMainForm::BuildRightPane() {
     pnl_buildMsg = new QFrame(TS_Reminders);
     pnl_buildMsg->setObjectName(QStringLiteral("pnl_buildMsg"));
     pnl_buildMsg->setFrameShape(QFrame::StyledPanel);
-    pnl_buildMsg->setFixedHeight(76);
+    // Room for the whole build message (three lines, the last one wrapping in the pane's
+    // width) without a scroll bar.
+    pnl_buildMsg->setFixedHeight(QFontMetrics(font()).lineSpacing() * 5 + 20);
     auto *msgLayout = new QHBoxLayout(pnl_buildMsg);
     msgLayout->setContentsMargins(2, 2, 2, 2);
     memo_buildMsg = new QPlainTextEdit(pnl_buildMsg);
@@ -360,10 +375,14 @@ bool TFrmMainForm::FormCreate(const QString &programPath) {
     PageControlContact->setCurrentWidget(TS_Activities);
     PageControlPersistent->setCurrentWidget(TS_Reminders);
     LoadIniFile();
+    if (Prefs->IsYes(QStringLiteral("LargeScreen")))
+        ToggleLargeScreen();
 
     try {
         FirstRun = dm->CountContacts() == 0;
-        if (FirstRun) {
+        if (FirstRun && RestoreSafetyBackup(this)) {
+            FirstRun = false;  // refilled from the safety backup that an update left behind
+        } else if (FirstRun) {
             FreeSplash();
             TFrmFirstTimeWizard wizard(this);
             if (wizard.exec() != QDialog::Accepted) {
@@ -398,11 +417,13 @@ bool TFrmMainForm::FormCreate(const QString &programPath) {
             dm->SeedTickleTypes();
             dm->ShiftTickleTypes();
         }
+        dm->PurgeFinishedDeadlines();
     } catch (const DbError &e) {
         Ui().error(e.text());
         Closing = true;
         return false;
     }
+    ReportAutoBackupFailure();
     LastBuild = FileVersion;
     TraceFlow(QStringLiteral("leaving FormCreate"));
     return true;
@@ -418,6 +439,8 @@ void TFrmMainForm::FormDestroy() {
     // that its reminders, history and preferences are not lost.
     if (m_iniLoaded)
         SaveIniFile();
+    if (!Closing)
+        AutoBackupAtClose();
     FreeGlobals();
 }
 
@@ -434,7 +457,58 @@ void TFrmMainForm::showEvent(QShowEvent *event) {
 void TFrmMainForm::changeEvent(QEvent *event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
+    if (event->type() == QEvent::WindowStateChange && !m_stateGuard) {
+        // The window is never maximised by the system: maximising (the button, a double
+        // click on the caption) toggles the program's own two sizes instead.
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent *>(event)->oldState();
+        const Qt::WindowStates now = windowState();
+        const Qt::WindowStates maximised = Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (now & maximised) {
+            TraceDetail(QStringLiteral("SysCommand MAX ") + num(0xF030));
+            m_stateGuard = true;
+            setWindowState(now & ~maximised);
+            m_stateGuard = false;
+            ToggleLargeScreen();
+        } else if ((now & Qt::WindowMinimized) && !(before & Qt::WindowMinimized)) {
+            TraceDetail(QStringLiteral("SysCommand MIN ") + num(0xF020));
+        } else if (before & Qt::WindowMinimized) {
+            TraceDetail(QStringLiteral("SysCommand ") + num(0xF120));
+        }
+    }
     QMainWindow::changeEvent(event);
+}
+
+void TFrmMainForm::resizeEvent(QResizeEvent *event) {
+    QMainWindow::resizeEvent(event);
+    // Dragging an edge never changes the size: the window returns to the size of its mode.
+    const QSize wanted = m_large ? kLargeSize : kNormalSize;
+    if (!m_resizing && event->size() != wanted && !(windowState() & Qt::WindowMinimized))
+        QTimer::singleShot(0, this, [this] {
+            const QSize mode = m_large ? kLargeSize : kNormalSize;
+            if (size() != mode && !(windowState() & Qt::WindowMinimized)) {
+                m_resizing = true;
+                resize(mode);
+                m_resizing = false;
+            }
+        });
+}
+
+void TFrmMainForm::ToggleLargeScreen() {
+    const QScreen *scr = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect area = scr ? scr->geometry() : QRect();
+    if (LargeFonts || (!m_large && area.height() < kLargeSize.height()))
+        return;
+    m_large = !m_large;
+    if (Prefs)
+        Prefs->Set(QStringLiteral("LargeScreen"), m_large ? QStringLiteral("Yes") : QStringLiteral("No"));
+    m_resizing = true;
+    resize(m_large ? kLargeSize : kNormalSize);
+    m_resizing = false;
+    if (scr)
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    // The calendars, goal panels and grids of the views lay themselves out for the new size.
+    for (MainView *v : m_views)
+        v->largeScreenChanged(m_large);
 }
 
 void TFrmMainForm::FormActivate() {
@@ -583,18 +657,20 @@ void TFrmMainForm::LoadContact(bool force) {
     ShowHtml(lines);
     lbl_contact->setText(dm->GetContactName(id));
     const QString editHint = QStringLiteral("Edit ") + firstName + QStringLiteral("'s Information");
-    lbl_contact->setToolTip(editHint);
-    bb_edit->setToolTip(editHint);
+    lbl_contact->setToolTip(PlainHint(editHint));
+    bb_edit->setToolTip(PlainHint(editHint));
     m_shownContact = id;
 
     SelectAddressButton(0);
     bb_work1->setVisible(dm->HasWork1());
     bb_work2->setVisible(dm->HasWork2());
-    bb_home->setToolTip(dm->GetFirstNames() + QStringLiteral("'s Home Information"));
-    bb_work1->setText(firstName + QStringLiteral("'s Work"));
-    bb_work1->setToolTip(bb_work1->text() + QStringLiteral(" Information"));
-    bb_work2->setText(dm->GetSecondFirstName() + QStringLiteral("'s Work"));
-    bb_work2->setToolTip(bb_work2->text() + QStringLiteral(" Information"));
+    bb_home->setToolTip(PlainHint(dm->GetFirstNames() + QStringLiteral("'s Home Information")));
+    const QString work1 = firstName + QStringLiteral("'s Work");
+    const QString work2 = dm->GetSecondFirstName() + QStringLiteral("'s Work");
+    bb_work1->setText(ShortcutSafe(work1));
+    bb_work1->setToolTip(PlainHint(work1 + QStringLiteral(" Information")));
+    bb_work2->setText(ShortcutSafe(work2));
+    bb_work2->setToolTip(PlainHint(work2 + QStringLiteral(" Information")));
 
     QString sponsorText;
     if (sponsor > 0) {
@@ -608,11 +684,11 @@ void TFrmMainForm::LoadContact(bool force) {
     const int count = ContactList.size();
     bb_previous->setEnabled(ContactIndex > 0);
     bb_previous->setToolTip(ContactIndex > 0
-                                ? QStringLiteral("Go to ") + ContactList[ContactIndex - 1].first
+                                ? PlainHint(QStringLiteral("Go to ") + ContactList[ContactIndex - 1].first)
                                 : QStringLiteral("This is the First Contact in this group"));
     bb_next->setEnabled(ContactIndex < count - 1);
     bb_next->setToolTip(ContactIndex < count - 1
-                            ? QStringLiteral("Go to ") + ContactList[ContactIndex + 1].first
+                            ? PlainHint(QStringLiteral("Go to ") + ContactList[ContactIndex + 1].first)
                             : QStringLiteral("This is the Last Contact in this group"));
 
     HighlightLetter(lbl_contact->text());
@@ -646,7 +722,7 @@ void TFrmMainForm::UpdateHistory() {
 void TFrmMainForm::RebuildHistoryMenu() {
     for (int i = 0; i < 10; ++i) {
         const QString caption = History[i] != 0 && dm ? dm->GetContactName(History[i]) : QString();
-        MHistory[i]->setText(caption);
+        MHistory[i]->setText(ShortcutSafe(caption));
         MHistory[i]->setVisible(!caption.isEmpty());
     }
 }

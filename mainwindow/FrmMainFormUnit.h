@@ -58,6 +58,10 @@ public:
     void CreateLetters();
 
     void SetBuildMessageHidden(bool hide);
+    // Switches between the normal (774 x 545) and the large-screen (925 x 700) size; refused
+    // with large fonts, and towards large on a screen less than 700 pixels high.
+    void ToggleLargeScreen();
+    bool isLargeScreen() const { return m_large; }
     void ApplyPreferenceEffects();
 
     int CurrentContactId = 0;
@@ -126,6 +130,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void BuildUi();
@@ -161,4 +166,7 @@ private:
     bool m_iniLoaded = false;
     bool m_destroyed = false;
     bool m_created = false;
+    bool m_large = false;      // large-screen mode
+    bool m_resizing = false;   // the program itself is changing the size
+    bool m_stateGuard = false; // undoing a maximise
 };

@@ -1,5 +1,6 @@
 #include "FrmSplashUnit.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -39,11 +40,14 @@ QPixmap TFrmSplash::Picture() {
     p.setFont(title);
     p.setPen(QColor(0xFF, 0xFF, 0xBE));
     p.drawText(QRect(0, 130, 615, 110), Qt::AlignCenter, QStringLiteral("Vantorel"));
+    // The subtitle keeps clear of the card's rounded edges whatever font the system offers.
+    const QString subtitle = QStringLiteral("Contacts, activities and goals for your own sales business");
     QFont sub(QStringLiteral("Sans Serif"), 16);
+    while (sub.pointSize() > 8 && QFontMetrics(sub).horizontalAdvance(subtitle) > 615 - 2 * 48)
+        sub.setPointSize(sub.pointSize() - 1);
     p.setFont(sub);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, 240, 615, 40), Qt::AlignCenter,
-               QStringLiteral("Contacts, activities and goals for your own sales business"));
+    p.drawText(QRect(0, 240, 615, 40), Qt::AlignCenter, subtitle);
     QFont small(QStringLiteral("Sans Serif"), 11);
     p.setFont(small);
     p.drawText(QRect(0, 400, 615, 30), Qt::AlignCenter, QStringLiteral("Loading..."));

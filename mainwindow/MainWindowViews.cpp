@@ -2,25 +2,85 @@
 // menu item opens. The features live in their own folders; this file only places and wires
 // them, one block per subsystem.
 #include "FrmMainFormUnit.h"
+#include "BackupCommands.h"
+#include "BackupScript.h"
 #include "FrmAboutUnit.h"
 #include "FrmFeedbackUnit.h"
 #include "InstallSettings.h"
 #include "UserInteraction.h"
 #include "FrmPreferencesUnit.h"
 #include "GlobalsUnit.h"
+#include "GoalTabs.h"
 #include "Prefs.h"
+#include "SafetyBackup.h"
 
+#include "CalendarPanel.h"
+#include "ContactTabs.h"
+#include "FrmEditGroupUnit.h"
+#include "FrmEditRecordUnit.h"
+#include "GroupsTab.h"
+#include "PersonalInfoTab.h"
+#include "RelationshipsTab.h"
 #include "FrmMentorUnit.h"
+#include "FrmSearchUnit.h"
+#include "TicklePane.h"
 #include "TransactionsTab.h"
 
+#include "FrmImportUnit.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QLayout>
+#include <QPushButton>
 
 void TFrmMainForm::ComposeViews() {
-    // Contacts: Groups, Personal Info and Relationships tabs.
+    // Contacts: Groups, Personal Info and Relationships tabs; the contact editor behind
+    // "  New", "  Edit" and the name.
+    AddView(TS_Groups, new TGroupsTab(TS_Groups));
+    AddView(TS_Personal, new TPersonalInfoTab(TS_Personal));
+    AddView(TS_Downline, new TRelationshipsTab(TS_Downline));
+    connect(bb_add, &QPushButton::clicked, this, [this] {
+        if (EditRecordForm(this)->AddContact()) {
+            const int id = dm->dmTPeople.fieldInt(QStringLiteral("id"));
+            CurrentGroupId = 0;
+            LoadGroup();
+            GoToContact(id);
+            LoadContact(true);
+        } else {
+            dm->SelectContact(CurrentContactId);  // the cursor returns to the contact shown
+        }
+    });
+    auto edit = [this] {
+        switch (EditRecordForm(this)->EditContact(CurrentContactId)) {
+        case TFrmEditRecord::Saved:
+            LoadContact(true);
+            break;
+        case TFrmEditRecord::Deleted:
+            LoadGroup();
+            break;
+        case TFrmEditRecord::Cancelled:
+            break;
+        }
+    };
+    connect(bb_edit, &QPushButton::clicked, this, edit);
+    connect(lbl_contact, &ClickLabel::clicked, this, edit);
 
     // Activities: Activities and Notes tabs, the Tickle page of the right-hand pane.
+    AddView(TS_Activities, new TActivitiesTab(PageControlContact, TS_Activities));
+    AddView(TS_Notes, new TNotesTab(PageControlContact, TS_Notes));
+    AddView(TS_Tickle, new TTicklePane(PageControlPersistent, TS_Tickle));
+    {
+        // The month calendars go under the reminders memo and the build-message panel.
+        auto *calendars = new TCalendarPanel(TS_Reminders);
+        TS_Reminders->layout()->addWidget(calendars);
+        m_views.append(calendars);
+    }
 
     // Goals: Daily Goals, Weekly Summary and Goals pages.
+    auto *goalTabs = new TGoalTabs(PageControlPersistent, this);
+    AddView(ts_daily, goalTabs->daily);
+    AddView(ts_weekly, goalTabs->weekly);
+    AddView(ts_goals, goalTabs->goals);
 
     // Transactions: the Transactions tab.
     AddView(TS_Transactions, new TTransactionsTab(TS_Transactions));
@@ -29,10 +89,37 @@ void TFrmMainForm::ComposeViews() {
 
 void TFrmMainForm::ConnectMenus() {
     // Contacts: Groups > Group Management.
+    connect(MGroupManagement, &QAction::triggered, this, [this] {
+        TFrmEditGroup editor(this);
+        editor.Manage();
+        if (auto *groups = findChild<TGroupsTab *>())
+            groups->Refresh();
+        RefreshGroupList();
+    });
+    MGroupManagement->setVisible(true);
 
     // Goals: Goals > Goal Wizard.
+    // The menus are built before the views: the goal pages are looked up when chosen.
+    connect(MGoalWizard, &QAction::triggered, this, [this] {
+        if (auto *goalTabs = findChild<TGoalTabs *>())
+            goalTabs->RunGoalWizard();
+    });
+    MGoalWizard->setVisible(true);
 
     // Search: Search > By Contact Information, By Transaction Information.
+    const auto showSearch = [this](bool transactions) {
+        {
+            TFrmSearch search(this);
+            if (transactions)
+                search.ShowTransactionPage();
+            search.exec();
+        }
+        RefreshGroupList();   // the search may have made a group
+    };
+    connect(MSearchContact, &QAction::triggered, this, [showSearch] { showSearch(false); });
+    connect(MSearchTransaction, &QAction::triggered, this, [showSearch] { showSearch(true); });
+    MSearchContact->setVisible(true);
+    MSearchTransaction->setVisible(true);
 
     // Sales Mentor: Selling Techniques > Sales Mentor, Help > Vantorel Help.
     connect(MSalesMentor, &QAction::triggered, this, [this] { ShowMentor(388, this); });
@@ -41,8 +128,31 @@ void TFrmMainForm::ConnectMenus() {
     MVantorelHelp->setVisible(true);
 
     // Backup and restore: File > Backup, File > Restore.
+    connect(MBackup, &QAction::triggered, this, [this] { BackupCommand(this); });
+    connect(MRestore, &QAction::triggered, this, [this] {
+        if (!RestoreCommand(this))
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        RefreshGroupList();
+        CurrentGroupId = 0;
+        SelectGroupEntry(0);
+        LoadGroup();
+        QApplication::restoreOverrideCursor();
+    });
+    MBackup->setVisible(true);
+    MRestore->setVisible(true);
+    // The safety copy written before an update and for a feedback report.
+    setSafetyBackupWriter([] { return WriteSafetyBackup().ok; });
 
     // Import: File > Import.
+    connect(MImport, &QAction::triggered, this, [this] {
+        TFrm_Import wizard(this);
+        if (wizard.exec() == QDialog::Accepted) {
+            RefreshGroupList();
+            LoadGroup();
+        }
+    });
+    MImport->setVisible(true);
 
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
     connect(MPreferences, &QAction::triggered, this, [this] {

@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include "DataModuleUnit.h"
+#include "ActivityEditors.h"
 #include "FrmMainFormUnit.h"
 #include "FrmSplashUnit.h"
 #include "GlobalsUnit.h"
@@ -107,8 +108,14 @@ void FreeGlobals() {
 
 int VrnMain(int argc, char **argv) {
     SingleInstanceLock instance(QStringLiteral("Global\\OneCopyVRNMutex"));
-    if (!instance.tryAcquire())
-        return 0;  // another copy runs: end silently
+    if (!instance.tryAcquire()) {
+        // Another copy runs: end silently. A lock that another user planted is said.
+        if (!instance.problem().isEmpty()) {
+            QApplication app(argc, argv);
+            Ui().error(instance.problem());
+        }
+        return 0;
+    }
 
     TraceFlow(QStringLiteral("Start Program"));
     Closing = false;
@@ -117,8 +124,9 @@ int VrnMain(int argc, char **argv) {
     app.setStyle(new HintStyle);
     HintTimer hintTimer;
     app.installEventFilter(&hintTimer);
+    // No application display name: the window system would append it to every window
+    // title, and each window's caption must read exactly as the window sets it.
     QApplication::setApplicationName(QStringLiteral("Vantorel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vantorel"));
 
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
         std::signal(SIGTERM, onTerminateSignal);
@@ -153,6 +161,8 @@ int VrnMain(int argc, char **argv) {
         }
         const bool started = mainForm.FormCreate(QApplication::applicationFilePath());
         TraceFlow(QStringLiteral("After Create Main "));
+        if (started)
+            CreateActivityEditors(&mainForm);
         TraceFlow(QStringLiteral("After All Creates "));
         if (started && !terminateRequested) {
             running = true;

@@ -14,7 +14,24 @@ private Q_SLOTS:
     void sortKeepsRowsTogether();
     void checkBoxesAndEditors();
     void htmlIsEscaped();
+    void cellColourReplacesTheBand();
 };
+
+void TstAdvGrid::cellColourReplacesTheBand() {
+    TAdvGrid g;
+    g.setColRow(2, 3);
+    g.resize(200, 100);
+    const QColor own(0xFF, 0xFF, 0xE1);
+    g.setCellColour(1, 1, own);
+    g.setCellColour(0, 0, own);  // fixed cells keep their colour
+    const QImage shot = g.grab().toImage();
+    auto centre = [&g](int col, int row) { return g.visualRect(g.model()->index(row, col)).center(); };
+    QCOMPARE(QColor(shot.pixel(centre(1, 1))), own);
+    QCOMPARE(QColor(shot.pixel(centre(0, 1))), TAdvGrid::bandColour());
+    QCOMPARE(QColor(shot.pixel(centre(0, 0))), TAdvGrid::fixedColour());
+    g.setCellColour(1, 1, QColor());
+    QCOMPARE(QColor(g.grab().toImage().pixel(centre(1, 1))), TAdvGrid::bandColour());
+}
 
 void TstAdvGrid::cellsValuesAndClearing() {
     TAdvGrid g;

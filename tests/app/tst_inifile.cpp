@@ -310,6 +310,40 @@ private slots:
         QFETCH(QStringList, expected);
         QCOMPARE(fromCommaText(text), expected);
     }
+
+    // The section index must follow every change: writes into earlier sections (which
+    // move the later ones), new sections, erased and replaced sections, clearing.
+    void manySectionsStayFindable()
+    {
+        TIniFile ini(m_path);
+        ini.BatchMode = true;
+        QHash<QString, QString> model;
+        for (int round = 0; round < 3; ++round)
+            for (int s = 1; s <= 60; ++s) {
+                const int sec = (s * 37 + round * 11) % 60 + 1;
+                const QString key = QStringLiteral("k%1").arg(round);
+                const QString value = QStringLiteral("%1-%2").arg(sec).arg(round);
+                ini.WriteString(QString::number(sec), key, value);
+                model.insert(QString::number(sec) + QLatin1Char('/') + key, value);
+                if (s == 30 && round == 1) {
+                    ini.EraseSection(QStringLiteral("7"));
+                    for (const QString &k : {QStringLiteral("k0"), QStringLiteral("k1")})
+                        model.remove(QStringLiteral("7/") + k);
+                    ini.ReplaceSection(QStringLiteral("8"), {QStringLiteral("k9=x")});
+                    model.remove(QStringLiteral("8/k0"));
+                    model.remove(QStringLiteral("8/k1"));
+                    model.insert(QStringLiteral("8/k9"), QStringLiteral("x"));
+                }
+            }
+        for (int sec = 1; sec <= 60; ++sec)
+            for (const QString &key : {QStringLiteral("k0"), QStringLiteral("k1"), QStringLiteral("k2"), QStringLiteral("k9")})
+                QCOMPARE(ini.ReadString(QString::number(sec), key, QStringLiteral("-")),
+                         model.value(QString::number(sec) + QLatin1Char('/') + key, QStringLiteral("-")));
+        ini.Clear();
+        QCOMPARE(ini.ReadString(QStringLiteral("1"), QStringLiteral("k0"), QStringLiteral("-")), QStringLiteral("-"));
+        ini.WriteString(QStringLiteral("1"), QStringLiteral("k0"), QStringLiteral("new"));
+        QCOMPARE(ini.ReadString(QStringLiteral("1"), QStringLiteral("k0"), QStringLiteral("-")), QStringLiteral("new"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestIniFile)

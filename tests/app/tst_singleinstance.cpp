@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,11 +50,26 @@ private slots:
         QCOMPARE(SingleInstanceLock(name).lockPath(), QDir(m_runtime->path()).filePath(fileName));
     }
 
-    void withoutRuntimeFolderTheTemporaryFolderPerUser()
+    // Without a runtime folder the lock lives in a private folder of the user's inside the
+    // shared temporary folder; a folder that others may write is refused with a message.
+    void withoutRuntimeFolderAPrivateFolderPerUser()
     {
+        QTemporaryDir tmp;
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
         qunsetenv("XDG_RUNTIME_DIR");
-        const QString expected = QDir(QDir::tempPath()).filePath(QStringLiteral("OneCopyVRNMutex-%1.lock").arg(getuid()));
-        QCOMPARE(SingleInstanceLock(kMutex).lockPath(), expected);
+        auto restore = qScopeGuard([] { qunsetenv("TMPDIR"); });
+        const QString dir = QDir(tmp.path()).filePath(QStringLiteral("vrn-%1").arg(getuid()));
+        {
+            SingleInstanceLock lock(kMutex);
+            QCOMPARE(lock.lockPath(), QDir(dir).filePath(QStringLiteral("OneCopyVRNMutex.lock")));
+            QVERIFY(lock.tryAcquire());
+            QVERIFY(lock.problem().isEmpty());
+            QCOMPARE(QFileInfo(dir).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+        }
+        QVERIFY(QFile::setPermissions(dir, QFile::Permissions(0x7777)));  // everyone may write
+        SingleInstanceLock lock(kMutex);
+        QVERIFY(!lock.tryAcquire());
+        QVERIFY(lock.problem().contains(dir));
     }
 
     void secondLockRefusedWhileTheFirstIsHeld()

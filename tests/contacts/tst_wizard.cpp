@@ -50,6 +50,19 @@ private Q_SLOTS:
         program.reset();
     }
 
+    // Escape neither ends the wizard nor throws away what was typed.
+    void escapeKeepsTheWizardOpen() {
+        wizard->show();
+        toOwnerPage();
+        QTest::keyClicks(wizard->Edit_Firstname, QStringLiteral("Ann"));
+        QTest::keyClick(wizard->Edit_Firstname, Qt::Key_Escape);
+        QTest::keyClick(wizard.get(), Qt::Key_Escape);
+        QVERIFY(wizard->isVisible());
+        QCOMPARE(wizard->result(), 0);
+        QCOMPARE(wizard->currentPage(), 3);
+        QCOMPARE(wizard->Edit_Firstname->text(), QStringLiteral("Ann"));
+    }
+
     void pageButtons() {
         QCOMPARE(wizard->currentPage(), 0);
         QVERIFY(!wizard->BB_Back->isEnabled());

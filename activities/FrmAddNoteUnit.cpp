@@ -1,0 +1,215 @@
+#include "FrmAddNoteUnit.h"
+
+#include "ActivityEditors.h"
+#include "Binding.h"
+#include "Clock.h"
+#include "DataModuleUnit.h"
+#include "UserInteraction.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+// The width of the attachment column.
+constexpr int kMaxAttachLength = 255;
+
+template <typename W>
+W *named(W *w, const char *name, const char *hint = nullptr)
+{
+    w->setObjectName(QLatin1String(name));
+    if (hint)
+        w->setToolTip(QLatin1String(hint));
+    return w;
+}
+}  // namespace
+
+TFrmAddNote::TFrmAddNote(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmAddNote"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+
+    DBCB_Priority = named(new QCheckBox(QStringLiteral("Priority &Note"), this), "DBCB_Priority",
+                          "Is this a priority note?");
+    DBCB_notetype = named(new QComboBox(this), "DBCB_notetype");
+    DBMemo_note = named(new QPlainTextEdit(this), "DBMemo_note");
+    DBEdit_Attach = named(new QLineEdit(this), "DBEdit_Attach");
+    DBEdit_Attach->setMaxLength(kMaxAttachLength);
+    btn_attach = named(new QPushButton(QStringLiteral("(. . .)"), this), "btn_attach", "Browse for attachment");
+    bb_view = named(new QPushButton(QStringLiteral("&View"), this), "bb_view", "View Attachment?");
+    bb_clear = named(new QPushButton(QStringLiteral("Clear"), this), "bb_clear", "Clear Attachment?");
+    bb_delete = named(new QPushButton(QStringLiteral("Delete"), this), "bb_delete", "Delete this note?");
+    bb_cancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "bb_cancel", "Cancel editing?");
+    bb_apply = named(new QPushButton(this), "bb_apply", "This will apply selections to tickle list.");
+    bb_apply->setDefault(true);
+    for (QPushButton *b : {btn_attach, bb_view, bb_clear, bb_delete, bb_cancel})
+        b->setAutoDefault(false);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("Note Type"), this), 0, 0);
+    grid->addWidget(DBCB_notetype, 0, 1);
+    grid->addWidget(DBCB_Priority, 0, 2, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Notes"), this), 1, 0, 1, 4);
+    grid->addWidget(DBMemo_note, 2, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Attachment"), this), 3, 0);
+    grid->addWidget(DBEdit_Attach, 3, 1);
+    grid->addWidget(btn_attach, 3, 2);
+    auto *attachButtons = new QHBoxLayout;
+    attachButtons->addWidget(bb_view);
+    attachButtons->addWidget(bb_clear);
+    grid->addLayout(attachButtons, 3, 3);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(bb_delete);
+    buttons->addStretch(1);
+    buttons->addWidget(bb_cancel);
+    buttons->addWidget(bb_apply);
+    grid->addLayout(buttons, 4, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+    resize(460, 320);
+
+    m_binder = new FieldBinder(dm->dmtTickle, this);
+    m_binder->bindCheck(DBCB_Priority, QStringLiteral("priority"));
+    m_binder->bindCombo(DBCB_notetype, QStringLiteral("tickletype_id"));
+    m_binder->bindMemo(DBMemo_note, QStringLiteral("note"));
+    m_binder->bindEdit(DBEdit_Attach, QStringLiteral("attach"));
+
+    connect(btn_attach, &QPushButton::clicked, this, &TFrmAddNote::BrowseClicked);
+    connect(bb_view, &QPushButton::clicked, this, &TFrmAddNote::ViewClicked);
+    connect(bb_clear, &QPushButton::clicked, this, &TFrmAddNote::ClearClicked);
+    connect(bb_delete, &QPushButton::clicked, this, &TFrmAddNote::DeleteClicked);
+    connect(bb_cancel, &QPushButton::clicked, this, &TFrmAddNote::reject);
+    connect(bb_apply, &QPushButton::clicked, this, &TFrmAddNote::accept);
+}
+
+int TFrmAddNote::Run(const QString &caption, const QString &applyText, bool canDelete)
+{
+    setWindowTitle(caption);
+    bb_apply->setText(applyText);
+    bb_delete->setEnabled(canDelete);
+    FillTickleTypes(DBCB_notetype);
+    m_binder->load();
+    bb_view->setEnabled(!DBEdit_Attach->text().isEmpty());
+    DBMemo_note->setFocus();
+    return exec();
+}
+
+bool TFrmAddNote::AddNote(int contactId, bool priority)
+{
+    m_completing = false;
+    TableCursor &t = dm->dmtTickle;
+    dm->AppendTickle();
+    const QDate today = Clock::today();
+    t.setField(QStringLiteral("contact_id"), contactId);
+    t.setField(QStringLiteral("completed"), true);
+    t.setField(QStringLiteral("date"), today);
+    t.setField(QStringLiteral("donedate"), today);
+    t.setField(QStringLiteral("priority"), priority);
+    t.setField(QStringLiteral("tickletype_id"), 8);
+    return Run(QStringLiteral("Add New Note"), QStringLiteral("&Save"), false) == Accepted;
+}
+
+bool TFrmAddNote::CompleteActivity(int tickleId)
+{
+    if (!dm->SelectTickle(tickleId))
+        return false;
+    m_completing = true;
+    dm->dmtTickle.edit();
+    const bool done = Run(QStringLiteral("Complete Activity"), QStringLiteral("Com&plete"), false) == Accepted;
+    m_completing = false;
+    return done;
+}
+
+bool TFrmAddNote::EditNote(int tickleId)
+{
+    if (!dm->SelectTickle(tickleId))
+        return false;
+    m_completing = false;
+    dm->dmtTickle.edit();
+    return Run(QStringLiteral("Edit Note"), QStringLiteral("&Save"), true) != Rejected;
+}
+
+void TFrmAddNote::accept()
+{
+    if (DBCB_notetype->currentIndex() < 0) {
+        Ui().message(QStringLiteral("You must select a Note Type"));
+        return;
+    }
+    try {
+        m_binder->store();
+        TableCursor &t = dm->dmtTickle;
+        if (m_completing) {
+            t.setField(QStringLiteral("donedate"), Clock::today());
+            t.setField(QStringLiteral("completed"), true);
+        }
+        if (t.state() == TableCursor::Insert || t.state() == TableCursor::Edit)
+            t.post();
+    } catch (const DbError &e) {
+        // The dialog stays open with everything typed, so nothing is lost.
+        Ui().error(e.text());
+        return;
+    }
+    QDialog::accept();
+}
+
+void TFrmAddNote::reject()
+{
+    dm->dmtTickle.cancel();
+    QDialog::reject();
+}
+
+void TFrmAddNote::BrowseClicked()
+{
+    const QString picked = Ui().openFileName(QStringLiteral("Select attachment"), QString(), QString());
+    if (picked.isEmpty())
+        return;
+    const QString path = QFileInfo(picked).absoluteFilePath();
+    if (path.size() > kMaxAttachLength) {
+        Ui().message(QStringLiteral("The full path of this file is longer than 255 characters, so it cannot be "
+                                    "stored. Please move the file to a folder with a shorter path."));
+        return;
+    }
+    DBEdit_Attach->setText(path);
+    bb_view->setEnabled(true);
+}
+
+void TFrmAddNote::ViewClicked()
+{
+    const QString path = DBEdit_Attach->text();
+    if (path.trimmed().isEmpty()) {
+        Ui().message(QStringLiteral("You must select an attachment to view."));
+        return;
+    }
+    if (!QFileInfo::exists(path)) {
+        Ui().message(QStringLiteral("The selected attachment cannot be found."));
+        return;
+    }
+    Ui().openUrl(QUrl::fromLocalFile(path));
+}
+
+void TFrmAddNote::ClearClicked()
+{
+    DBEdit_Attach->clear();
+    bb_view->setEnabled(false);
+}
+
+void TFrmAddNote::DeleteClicked()
+{
+    if (Ui().confirm(QStringLiteral("Are you sure you wish to delete this note?")) != UserInteraction::Yes)
+        return;
+    try {
+        dm->dmtTickle.cancel();
+        dm->dmtTickle.remove();
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+        return;
+    }
+    done(Deleted);
+}

@@ -1,0 +1,171 @@
+#include "FrmEditActionUnit.h"
+
+#include "ActivityEditors.h"
+#include "Binding.h"
+#include "Clock.h"
+#include "DataModuleUnit.h"
+#include "UserInteraction.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+namespace {
+const QString kTimeSensitive = QStringLiteral("This activity is time sensitive.");
+const QString kNotTimeSensitive = QStringLiteral("This activity is NOT time sensitive.");
+
+template <typename W>
+W *named(W *w, const char *name, const char *hint = nullptr)
+{
+    w->setObjectName(QLatin1String(name));
+    if (hint)
+        w->setToolTip(QLatin1String(hint));
+    return w;
+}
+}  // namespace
+
+TFrmEditAction::TFrmEditAction(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmEditAction"));
+    setWindowTitle(QStringLiteral("Schedule Activity"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+
+    lbl_ScheduleAction = named(new QLabel(this), "lbl_ScheduleAction");
+    lbl_ScheduleAction->setTextFormat(Qt::PlainText);
+    lbl_ScheduleAction->setStyleSheet(QStringLiteral("QLabel { color: maroon; font-size: 16px; }"));
+
+    DBDateEdit1 = named(new QDateEdit(this), "DBDateEdit1", "The date for this action");
+    DBDateEdit1->setCalendarPopup(true);
+    DBDateEdit1->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    DBDateEdit1->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    DBLookupComboBox1 = named(new QComboBox(this), "DBLookupComboBox1", "Select the type of action");
+    DBMemo1 = named(new QPlainTextEdit(this), "DBMemo1", "Record any notes for this action");
+    DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DB_UseTime = named(new QCheckBox(kNotTimeSensitive, this), "DB_UseTime");
+    lbl_time = named(new QLabel(QStringLiteral("Time:"), this), "lbl_time");
+    JvDBTime = named(new QTimeEdit(this), "JvDBTime");
+    bb_delete = named(new QPushButton(QStringLiteral("Delete"), this), "bb_delete", "Delete?");
+    bb_cancel = named(new QPushButton(QStringLiteral("Cancel"), this), "bb_cancel", "Cancel?");
+    bb_done = named(new QPushButton(QStringLiteral("OK"), this), "bb_done", "Done?");
+    bb_done->setDefault(true);
+    bb_delete->setAutoDefault(false);
+    bb_cancel->setAutoDefault(false);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(lbl_ScheduleAction, 0, 0, 1, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Date:"), this), 1, 0);
+    grid->addWidget(DBDateEdit1, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Type:"), this), 1, 2);
+    grid->addWidget(DBLookupComboBox1, 1, 3);
+    grid->addWidget(DB_UseTime, 2, 0, 1, 2);
+    grid->addWidget(lbl_time, 2, 2);
+    grid->addWidget(JvDBTime, 2, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Notes:"), this), 3, 0, 1, 4);
+    grid->addWidget(DBMemo1, 4, 0, 1, 4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(bb_delete);
+    buttons->addStretch(1);
+    buttons->addWidget(bb_cancel);
+    buttons->addWidget(bb_done);
+    grid->addLayout(buttons, 5, 0, 1, 4);
+    resize(420, 300);
+
+    m_binder = new FieldBinder(dm->dmtTickle, this);
+    m_binder->bindDate(DBDateEdit1, QStringLiteral("date"));
+    m_binder->bindCombo(DBLookupComboBox1, QStringLiteral("tickletype_id"));
+    m_binder->bindMemo(DBMemo1, QStringLiteral("note"));
+    m_binder->bindCheck(DB_UseTime, QStringLiteral("useTime"));
+    m_binder->bindTime(JvDBTime, QStringLiteral("time"));
+
+    connect(DB_UseTime, &QCheckBox::toggled, this, &TFrmEditAction::ShowTimeState);
+    connect(bb_done, &QPushButton::clicked, this, &TFrmEditAction::accept);
+    connect(bb_cancel, &QPushButton::clicked, this, &TFrmEditAction::reject);
+    connect(bb_delete, &QPushButton::clicked, this, &TFrmEditAction::DeleteClicked);
+}
+
+void TFrmEditAction::ShowTimeState(bool useTime)
+{
+    JvDBTime->setEnabled(useTime);
+    lbl_time->setEnabled(useTime);
+    DB_UseTime->setText(useTime ? kTimeSensitive : kNotTimeSensitive);
+}
+
+int TFrmEditAction::Run()
+{
+    FillTickleTypes(DBLookupComboBox1);
+    m_binder->load();
+    ShowTimeState(DB_UseTime->isChecked());
+    DBMemo1->setFocus();
+    return exec();
+}
+
+bool TFrmEditAction::ScheduleActivity(int contactId)
+{
+    bb_delete->setEnabled(false);
+    lbl_ScheduleAction->setText(QStringLiteral("Schedule New Activity for ") + dm->GetFirstNames());
+    TableCursor &t = dm->dmtTickle;
+    dm->AppendTickle();
+    t.setField(QStringLiteral("contact_id"), contactId);
+    t.setField(QStringLiteral("priority"), false);
+    t.setField(QStringLiteral("completed"), false);
+    t.setField(QStringLiteral("date"), Clock::today());
+    t.setField(QStringLiteral("time"), QTime(8, 0));
+    t.setField(QStringLiteral("tickletype_id"), 1);
+    t.setField(QStringLiteral("useTime"), false);
+    return Run() == Accepted;
+}
+
+bool TFrmEditAction::EditActivity(int tickleId)
+{
+    // A selection kept from before a delete may name a row that is gone: nothing to edit.
+    if (!dm->SelectTickle(tickleId))
+        return false;
+    bb_delete->setEnabled(true);
+    lbl_ScheduleAction->setText(QStringLiteral("Edit Scheduled Activity for ") + dm->GetFirstNames());
+    dm->dmtTickle.edit();
+    return Run() != Rejected;
+}
+
+void TFrmEditAction::accept()
+{
+    // The row is written while the dialog is still open, so that an engine error leaves
+    // what the user typed in place.
+    try {
+        m_binder->store();
+        TableCursor &t = dm->dmtTickle;
+        if (t.state() == TableCursor::Insert || t.state() == TableCursor::Edit)
+            t.post();
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+        return;
+    }
+    QDialog::accept();
+}
+
+void TFrmEditAction::reject()
+{
+    dm->dmtTickle.cancel();
+    QDialog::reject();
+}
+
+void TFrmEditAction::DeleteClicked()
+{
+    if (Ui().confirm(QStringLiteral("Are you sure you wish to delete this activity?")) != UserInteraction::Yes)
+        return;
+    try {
+        dm->dmtTickle.cancel();
+        dm->dmtTickle.remove();
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+        return;
+    }
+    done(Deleted);
+}

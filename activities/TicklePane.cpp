@@ -1,0 +1,379 @@
+#include "TicklePane.h"
+
+#include "ActivityEditors.h"
+#include "AdvGrid.h"
+#include "Clock.h"
+#include "DataModuleUnit.h"
+#include "FrmAddNoteUnit.h"
+#include "FrmDeadlineUnit.h"
+#include "GlobalsUnit.h"
+#include "Navigation.h"
+#include "Prefs.h"
+#include "TickleImages.h"
+#include "Tickler.h"
+#include "UserInteraction.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kActivate = QStringLiteral("Select to activate this contact");
+const QString kDateForm = QStringLiteral("MM/dd/yyyy");
+
+bool largeScreen()
+{
+    return Prefs && Prefs->IsYes(QStringLiteral("LargeScreen"));
+}
+
+// The look shared by the tickler and deadline grids.
+void styleGrid(TAdvGrid *grid)
+{
+    grid->verticalHeader()->setDefaultSectionSize(21);
+    grid->setImages(TickleImages());
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setMouseTracking(true);
+    // A compact font, so that a date fits its 64-pixel column as the column widths intend.
+    QFont font = grid->font();
+    font.setPixelSize(11);
+    grid->setFont(font);
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("QLabel { color: maroon; font-size: 16px; }"));
+    return l;
+}
+}  // namespace
+
+TTicklePane::TTicklePane(QTabWidget *pages, QWidget *page, QWidget *parent)
+    : QWidget(parent), m_pages(pages), m_page(page)
+{
+    setObjectName(QStringLiteral("TicklePane"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName(QStringLiteral("Splitter_tickle"));
+    splitter->setToolTip(QStringLiteral("Drag here to resize display"));
+    splitter->setChildrenCollapsible(false);
+    layout->addWidget(splitter);
+
+    // Upper part: the view and the tickler.
+    auto *upper = new QWidget(splitter);
+    auto *upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    upperLayout->setSpacing(2);
+    auto *view = new QGroupBox(QStringLiteral("View"), upper);
+    view->setObjectName(QStringLiteral("gb_view"));
+    auto *viewLayout = new QHBoxLayout(view);
+    viewLayout->setContentsMargins(4, 0, 4, 0);
+    auto *group = new QButtonGroup(this);
+    auto radio = [&](QRadioButton *&b, const char *name, const char *text, int tag) {
+        b = new QRadioButton(QLatin1String(text), view);
+        b->setObjectName(QLatin1String(name));
+        viewLayout->addWidget(b);
+        group->addButton(b, tag);
+    };
+    radio(rg_today, "rg_today", "Today", ViewToday);
+    radio(rg_thisweek, "rg_thisweek", "This Week", ViewThisWeek);
+    radio(rg_thismonth, "rg_thismonth", "This Month", ViewThisMonth);
+    radio(rg_all, "rg_all", "All", ViewAll);
+    rg_today->setChecked(true);
+    connect(group, &QButtonGroup::idClicked, this, &TTicklePane::SetView);
+    upperLayout->addWidget(view);
+
+    sg_tickle = new TAdvGrid(upper);
+    sg_tickle->setObjectName(QStringLiteral("sg_tickle"));
+    styleGrid(sg_tickle);
+    sg_tickle->setSelectionMode(QAbstractItemView::NoSelection);
+    sg_tickle->setColRow(6, 2);
+    sg_tickle->setFixedCols(1);
+    upperLayout->addWidget(sg_tickle, 1);
+    connect(sg_tickle, &TAdvGrid::gridCellClicked, this, &TTicklePane::TickleClicked);
+
+    // Lower part: the deadlines.
+    auto *lower = new QWidget(splitter);
+    auto *lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->setSpacing(2);
+    auto *heading = new QHBoxLayout;
+    heading->addWidget(caption(QStringLiteral("Deadlines"), lower));
+    heading->addStretch(1);
+    bb_newDeadline = new QPushButton(QStringLiteral("New"), lower);
+    bb_newDeadline->setObjectName(QStringLiteral("bb_newDeadline"));
+    bb_newDeadline->setToolTip(QStringLiteral("Click to create a new deadline"));
+    bb_EditDeadline = new QPushButton(QStringLiteral("  Edit"), lower);
+    bb_EditDeadline->setObjectName(QStringLiteral("bb_EditDeadline"));
+    bb_EditDeadline->setToolTip(QStringLiteral("Click to edit selected deadline"));
+    heading->addWidget(bb_newDeadline);
+    heading->addWidget(bb_EditDeadline);
+    lowerLayout->addLayout(heading);
+    sg_deadlines = new TAdvGrid(lower);
+    sg_deadlines->setObjectName(QStringLiteral("sg_deadlines"));
+    styleGrid(sg_deadlines);
+    sg_deadlines->setColRow(4, 2);
+    sg_deadlines->setFixedCols(0);
+    lowerLayout->addWidget(sg_deadlines, 1);
+    connect(bb_newDeadline, &QPushButton::clicked, this, &TTicklePane::NewDeadlineClicked);
+    connect(bb_EditDeadline, &QPushButton::clicked, this, &TTicklePane::EditDeadlineClicked);
+    connect(sg_deadlines, &TAdvGrid::gridCellClicked, this, &TTicklePane::DeadlineClicked);
+    connect(sg_deadlines, &TAdvGrid::gridCellDoubleClicked, this, &TTicklePane::DeadlineDoubleClicked);
+    // A click on the heading row clears the selected deadline.
+    connect(sg_deadlines, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (row < sg_deadlines->fixedRows()) {
+            m_selectedDeadline = 0;
+            sg_deadlines->clearSelection();
+        }
+    });
+
+    splitter->addWidget(upper);
+    splitter->addWidget(lower);
+    splitter->setSizes({280, 200});
+
+    TickleView = ViewToday;
+    if (m_pages)
+        connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+            if (IsShowing()) {
+                RefreshTickleGrid();
+                RefreshDeadlines();
+            }
+        });
+    setTickler(this);
+}
+
+TTicklePane::~TTicklePane()
+{
+    setTickler(nullptr);
+}
+
+bool TTicklePane::IsShowing() const
+{
+    return m_pages && m_page && m_pages->currentWidget() == m_page;
+}
+
+void TTicklePane::SetView(int view)
+{
+    TickleView = view;
+    for (QRadioButton *b : {rg_all, rg_today, rg_thisweek, rg_thismonth})
+        b->setChecked(false);
+    QRadioButton *checked = view == ViewToday ? rg_today : view == ViewThisWeek ? rg_thisweek
+                                              : view == ViewThisMonth          ? rg_thismonth
+                                                                               : rg_all;
+    checked->setChecked(true);
+    RefreshTickleGrid();
+}
+
+void TTicklePane::RefreshTickleGrid()
+{
+    if (!IsShowing() || !dm)
+        return;
+    QVector<TickleRow> rows;
+    try {
+        rows = dm->LoadTickleList(TickleView);
+    } catch (const DbError &e) {
+        // The grid keeps what it showed.
+        Ui().error(e.text());
+        return;
+    }
+    const QVector<OccasionRow> occasions = dm->LoadOccasions(TickleView);
+    const QDateTime now = Clock::now();
+
+    TAdvGrid *g = sg_tickle;
+    g->setUpdatesEnabled(false);
+    g->clearRows();
+    const int count = rows.size() + occasions.size();
+    g->setColRow(6, std::max(2, count + 1));
+    g->setRowTexts(0, {QString(), QString(), QString(), QStringLiteral("Contact"), QStringLiteral("Date"),
+                       QStringLiteral("Type")});
+    const bool large = largeScreen();
+    const QList<int> widths = {20, 20, 20, large ? 150 : 100, 64,
+                               (large ? 172 : 72) - (g->rowCount() > 10 ? 20 : 0)};
+    g->setColumnWidths(widths);
+
+    // Activities and birthdays in one list by day; on the same day the activities first.
+    int a = 0, o = 0;
+    for (int r = 1; r <= count; ++r) {
+        const bool activity =
+            o >= occasions.size() || (a < rows.size() && (!rows[a].date.isValid() || rows[a].date <= occasions[o].date));
+        g->setCells(0, r, QString::number(r));
+        if (activity) {
+            const TickleRow &t = rows[a++];
+            const int status = TickleStatus(t.date, now);
+            g->setCellValue(0, r, t.completed ? 1 : 0);
+            g->setCellImage(1, r, t.completed ? ImgDone : ImgOpen);
+            g->setCellValue(1, r, t.id);
+            g->setCellHint(1, r, t.completed ? QStringLiteral("Select to view notes") : QStringLiteral("Select to Complete"));
+            g->setCellImage(2, r, status == 3 ? ImgOnTime : status == 4 ? ImgLate : ImgVeryLate);
+            g->setCellValue(2, r, t.contactId);
+            g->setCellHint(2, r, TickleStatusHint(status));
+            g->setCells(3, r, t.lastName + QStringLiteral(", ") + t.firstName);
+            g->setCellValue(3, r, t.typeId);
+            g->setCells(4, r, t.date.toString(kDateForm));
+            g->setCellValue(4, r, status);
+            g->setCells(5, r, t.typeName);
+            for (int c = 3; c <= 5; ++c)
+                g->setCellHint(c, r, kActivate);
+        } else {
+            // A birthday or anniversary: no activity behind it (id 0), nothing to complete.
+            const OccasionRow &b = occasions[o++];
+            g->setCellValue(0, r, 0);
+            g->setCellImage(1, r, ImgGift);
+            g->setCellValue(1, r, 0);
+            g->setCellValue(2, r, b.contactId);
+            g->setCells(3, r, b.lastName + QStringLiteral(", ") + b.firstName);
+            g->setCells(4, r, b.date.toString(kDateForm));
+            g->setCells(5, r, OccasionName(b.kind));
+            g->setCellValue(5, r, int(b.kind) + 1);  // 1 birthday, 2 anniversary
+            const QString hint = b.giftIdea.isEmpty() ? kActivate : b.giftIdea;
+            g->setCellHint(1, r, b.giftIdea);
+            for (int c = 3; c <= 5; ++c)
+                g->setCellHint(c, r, hint);
+        }
+        g->setCellAlignment(1, r, Qt::AlignHCenter | Qt::AlignTop);
+        g->setCellAlignment(2, r, Qt::AlignHCenter | Qt::AlignTop);
+    }
+    g->setUpdatesEnabled(true);
+}
+
+void TTicklePane::TickleClicked(int col, int row)
+{
+    TAdvGrid *g = sg_tickle;
+    if (col == 0 || row < 1 || row >= g->rowCount())
+        return;
+    const int contact = g->cellValue(2, row).toInt();
+    const int id = g->cellValue(1, row).toInt();
+    const bool completed = g->cellValue(0, row).toInt() == 1;
+    if (col >= 2) {
+        if (contact == 0)
+            return;
+        if (INavigation *nav = Navigation()) {
+            nav->GoToContact(contact);
+            nav->LoadContact(false);
+        }
+        ShowContactPage(this, "TS_Activities");
+        return;
+    }
+    if (id == 0)
+        return;  // an empty row, or a birthday
+    if (completed) {
+        if (FrmAddNote()->EditNote(id))
+            RefreshTickleGrid();
+        return;
+    }
+    if (contact == 0 || !FrmAddNote()->CompleteActivity(id))
+        return;
+    // Marked in place: the list keeps its order until it is reloaded.
+    g->setCellValue(0, row, 1);
+    g->setCellImage(1, row, ImgDone);
+    g->setCellHint(1, row, QStringLiteral("Select to view notes"));
+    if (INavigation *nav = Navigation()) {
+        nav->GoToContact(contact);
+        nav->LoadContact(false);
+    }
+    ShowContactPage(this, "TS_Notes");
+    LoadNotes();
+}
+
+void TTicklePane::RefreshDeadlines()
+{
+    if (!IsShowing() || !dm)
+        return;
+    bool ok = false;
+    const QVector<DeadlineRow> rows = dm->LoadDeadlines(&ok);
+    if (!ok)
+        return;
+    const QDate today = Clock::today();
+    TAdvGrid *g = sg_deadlines;
+    g->setUpdatesEnabled(false);
+    g->clearRows();
+    g->setColRow(4, std::max(2, int(rows.size()) + 1));
+    g->setRowTexts(0, {QStringLiteral("Status"), QStringLiteral("Deadline"), QStringLiteral("Days Left"),
+                       QStringLiteral("Description")});
+    g->setColumnWidths({40, 65, 55, largeScreen() ? 282 : 131});
+    for (int i = 0; i < rows.size(); ++i) {
+        const DeadlineRow &d = rows[i];
+        const int r = i + 1;
+        if (d.state >= 1 && d.state <= 3)
+            g->setCellImage(0, r, d.state - 1);
+        g->setCellValue(0, r, d.id);
+        g->setCellAlignment(0, r, Qt::AlignHCenter | Qt::AlignTop);
+        g->setCellHint(0, r, d.stateName);
+        g->setCells(1, r, d.date.toString(kDateForm));
+        g->setCellValue(1, r, d.state);
+        if (d.date.isValid())
+            g->setCellHint(1, r, QLocale().dayName(d.date.dayOfWeek(), QLocale::LongFormat));
+        g->setCells(2, r, d.date.isValid() ? QString::number(DaysLeft(d.date, today)) : QString());
+        g->setCellValue(2, r, d.date.isValid() ? DayOfWeekSundayFirst(d.date) : 0);
+        g->setCellAlignment(2, r, Qt::AlignCenter);
+        g->setCells(3, r, d.description);
+    }
+    g->clearSelection();
+    g->setCurrentCell(-1, -1);
+    g->setUpdatesEnabled(true);
+}
+
+void TTicklePane::DeadlineClicked(int col, int row)
+{
+    const int id = sg_deadlines->cellValue(0, row).toInt();
+    if (id == 0)
+        return;
+    m_selectedDeadline = id;
+    if (col == 0)
+        OpenDeadline(id);
+}
+
+void TTicklePane::DeadlineDoubleClicked(int col, int row)
+{
+    const int id = sg_deadlines->cellValue(0, row).toInt();
+    if (id == 0)
+        return;
+    m_selectedDeadline = id;
+    if (col != 0)
+        OpenDeadline(id);
+}
+
+void TTicklePane::EditDeadlineClicked()
+{
+    if (m_selectedDeadline != 0)
+        OpenDeadline(m_selectedDeadline);
+}
+
+void TTicklePane::OpenDeadline(int id)
+{
+    {
+        TFrmDeadline dialog(this);
+        dialog.EditDeadline(id);
+    }
+    RefreshDeadlines();
+}
+
+void TTicklePane::NewDeadlineClicked()
+{
+    {
+        TFrmDeadline dialog(this);
+        dialog.NewDeadline();
+    }
+    RefreshDeadlines();
+}
+
+void TTicklePane::contactChanged(int, bool force)
+{
+    // A contact edited or deleted may change the names and rows of the tickler.
+    if (force)
+        RefreshTickleGrid();
+}
+
+void TTicklePane::largeScreenChanged(bool)
+{
+    RefreshTickleGrid();
+    RefreshDeadlines();
+}

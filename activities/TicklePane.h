@@ -1,0 +1,50 @@
+#pragma once
+// The Tickle page of the right-hand pane: the view selector and the tickler grid on top,
+// the deadlines list below a splitter. The grids reload only while the page is showing.
+#include "MainView.h"
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QTabWidget;
+class TAdvGrid;
+
+class TTicklePane : public QWidget, public MainView {
+    Q_OBJECT
+public:
+    // pages is the pane's page control and page the page this pane fills; the grids load
+    // whenever that page becomes the current one.
+    TTicklePane(QTabWidget *pages, QWidget *page, QWidget *parent = nullptr);
+    ~TTicklePane() override;
+
+    void RefreshTickleGrid();
+    void RefreshDeadlines();
+    // Sets the view (0 All, 1 Today, 2 This Week, 3 This Month) as its radio button does.
+    void SetView(int view);
+    bool IsShowing() const;
+
+    // The deadline whose row was selected last (0 none); it survives a reload.
+    int selectedDeadline() const { return m_selectedDeadline; }
+    void NewDeadlineClicked();
+    void EditDeadlineClicked();
+
+    QRadioButton *rg_today = nullptr, *rg_thisweek = nullptr, *rg_thismonth = nullptr, *rg_all = nullptr;
+    TAdvGrid *sg_tickle = nullptr;
+    QSplitter *splitter = nullptr;
+    QPushButton *bb_newDeadline = nullptr, *bb_EditDeadline = nullptr;
+    TAdvGrid *sg_deadlines = nullptr;
+
+    void contactChanged(int contactId, bool force) override;
+    void largeScreenChanged(bool large) override;
+
+private:
+    QTabWidget *m_pages;
+    QWidget *m_page;
+    int m_selectedDeadline = 0;
+    void TickleClicked(int col, int row);
+    void DeadlineClicked(int col, int row);
+    void DeadlineDoubleClicked(int col, int row);
+    void OpenDeadline(int id);
+};

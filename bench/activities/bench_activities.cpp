@@ -1,0 +1,162 @@
+// Times the tickler (each view: query and grid) and the contact's Activities tab on two
+// generated databases whose shown rows are the same and whose tables differ a hundredfold:
+//   small:  10,000 contacts,    10,000 activity rows
+//   large: 100,000 contacts, 1,000,000 activity rows
+// In both, 1,000 activities are open (200 overdue, 50 due today, 250 later this month,
+// 500 later still), 100 were completed today, the rest were completed on earlier days;
+// 3,650 contacts have a birthday (ten a day) and 365 an anniversary; contact 5 has the
+// same 15 rows. The cost of each refresh should follow what it shows, not the table: the
+// large/small ratio is printed for each. Also prints the process's peak memory.
+//   bench_activities [small|large]   (default: both, small first)
+#include "Clock.h"
+#include "ContactTabs.h"
+#include "DataModuleUnit.h"
+#include "TestHarness.h"
+#include "TicklePane.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// Median milliseconds of a call.
+double medianMillis(int repeats, const std::function<void()> &call)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        call();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void fill(Tdm &d, int contacts, int rows)
+{
+    // Everything relative to the fixed day 2026-03-10 (the clock the run uses).
+    const QString script = QStringLiteral(R"(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
+INSERT INTO people (id, c1_fname, c1_lname, c2_fname) SELECT i, 'First' || i, 'Last' || (i % 7919), '' FROM n;
+INSERT INTO groupmembers (contact_id, group_id) SELECT id, 0 FROM people;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3650)
+INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary, gift_idea_birthday)
+  SELECT i, 100 + i * 2, 1, date('1970-01-01', '+' || (i % 365) || ' day'),
+         CASE WHEN i % 10 = 0 THEN date('1990-01-01', '+' || (i / 10) || ' day') END, 'Book ' || i FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %2)
+INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, useTime, time)
+  SELECT i, 6 + (i * 7) % (%1 - 6), 1 + i % 8,
+    CASE WHEN i <= 1000 THEN 0 ELSE 1 END,
+    CASE WHEN i > 1100 AND i % 50 = 0 THEN 1 ELSE 0 END,
+    CASE WHEN i <= 200 THEN date('2026-03-10', '-' || (1 + i % 60) || ' day')
+         WHEN i <= 250 THEN '2026-03-10'
+         WHEN i <= 500 THEN date('2026-03-10', '+' || (1 + i % 20) || ' day')
+         WHEN i <= 1000 THEN date('2026-03-10', '+' || (30 + i % 300) || ' day')
+         WHEN i <= 1100 THEN date('2026-03-10', '-' || (i % 5) || ' day')
+         ELSE date('2026-03-09', '-' || (i % 1500) || ' day') END,
+    CASE WHEN i <= 1000 THEN NULL WHEN i <= 1100 THEN '2026-03-10'
+         ELSE date('2026-03-09', '-' || (i % 1500) || ' day') END,
+    'Note ' || i, i % 3 = 0, '08:00:00' FROM n;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 15)
+INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note)
+  SELECT %2 + i, 5, 1 + i % 8, i > 10, 0, date('2026-03-10', '+' || (i - 5) || ' day'),
+         CASE WHEN i > 10 THEN date('2026-03-10', '-' || (i - 11) || ' day') END, 'Contact five ' || i FROM n;
+UPDATE lastvalues SET lastvalue = %2 + 15 WHERE tablename = 'tickle';
+)")
+                               .arg(contacts)
+                               .arg(rows);
+    d.dmQuery1.executeScript(script);
+}
+
+struct Figures {
+    double views[4];
+    double activities;
+    double notes;
+    int shown[4];
+};
+
+Figures run(int contacts, int rows)
+{
+    TestProgram program(true, QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    QElapsedTimer timer;
+    timer.start();
+    {
+        Tdm filler;
+        filler.Connect(program.databasePath());
+        fill(filler, contacts, rows);
+    }
+    std::printf("%7d contacts, %8d activity rows: generated in %.1f s\n", contacts, rows, timer.nsecsElapsed() / 1e9);
+    timer.restart();
+    Tdm &d = program.openDm();
+    std::printf("  connect and open the shared tables: %.0f ms\n", timer.nsecsElapsed() / 1e6);
+
+    QTabWidget right;
+    auto *page = new QWidget;
+    right.addTab(new QWidget, QStringLiteral("Reminders"));
+    right.addTab(page, QStringLiteral("Tickle"));
+    auto *pane = new TTicklePane(&right, page, page);
+    right.setCurrentWidget(page);
+    QTabWidget contactPages;
+    auto *activityPage = new QWidget;
+    auto *notesPage = new QWidget;
+    contactPages.addTab(activityPage, QStringLiteral("Activities"));
+    contactPages.addTab(notesPage, QStringLiteral("Notes"));
+    auto *activities = new TActivitiesTab(&contactPages, activityPage, activityPage);
+    auto *notes = new TNotesTab(&contactPages, notesPage, notesPage);
+    contactPages.setCurrentWidget(notesPage);
+
+    Figures f{};
+    const int views[4] = {ViewToday, ViewThisWeek, ViewThisMonth, ViewAll};
+    for (int v = 0; v < 4; ++v) {
+        TickleView = views[v];
+        f.views[v] = medianMillis(7, [&] { pane->RefreshTickleGrid(); });
+        f.shown[v] = pane->sg_tickle->rowCount() - 1;
+    }
+    f.activities = medianMillis(21, [&] { activities->contactChanged(5, true); });
+    f.notes = medianMillis(21, [&] { notes->contactChanged(5, true); });
+    const char *names[4] = {"Today", "This Week", "This Month", "All"};
+    for (int v = 0; v < 4; ++v)
+        std::printf("  tickler %-10s %5d rows  %8.2f ms\n", names[v], f.shown[v], f.views[v]);
+    std::printf("  Activities tab (texts and grid, 15 rows)  %8.2f ms\n", f.activities);
+    std::printf("  Notes tab (both lists)                    %8.2f ms\n", f.notes);
+    (void)d;
+    std::printf("  peak memory so far: %.0f MB\n", peakMegabytes());
+    return f;
+}
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (which == QLatin1String("small")) {
+        run(10000, 10000);
+        return 0;
+    }
+    if (which == QLatin1String("large")) {
+        run(100000, 1000000);
+        return 0;
+    }
+    const Figures small = run(10000, 10000);
+    const Figures large = run(100000, 1000000);
+    const char *names[4] = {"Today", "This Week", "This Month", "All"};
+    std::printf("large/small ratio (100x the activity rows, 10x the contacts):\n");
+    for (int v = 0; v < 4; ++v)
+        std::printf("  tickler %-10s %.2f\n", names[v], large.views[v] / small.views[v]);
+    std::printf("  Activities tab     %.2f\n", large.activities / small.activities);
+    std::printf("  Notes tab          %.2f\n", large.notes / small.notes);
+    return 0;
+}

@@ -1,0 +1,153 @@
+// Staging and importing 10,000 vCards and 100,000 CSV rows into a database of 100,000
+// contacts: the time of each step (wall clock and processor) and the peak memory.
+// Arguments: [vcards] [csv rows] [database contacts] (defaults 10000 100000 100000).
+#include "DataModuleUnit.h"
+#include "DmImportUnit.h"
+#include "Fixture.h"
+#include "ImportStaging.h"
+#include "IniFile.h"
+#include "OutLookTools.h"
+#include "TestHarness.h"
+#include "WindowsAddressBook.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+
+namespace {
+
+long PeakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+class Step {
+public:
+    explicit Step(const char *name) : m_name(name), m_cpu(std::clock()) { m_timer.start(); }
+    ~Step()
+    {
+        std::printf("%-44s %8.2f s wall %8.2f s cpu   peak %7ld MB\n", m_name, m_timer.elapsed() / 1000.0,
+                    double(std::clock() - m_cpu) / CLOCKS_PER_SEC, PeakKb() / 1024);
+        std::fflush(stdout);
+    }
+
+private:
+    const char *m_name;
+    std::clock_t m_cpu;
+    QElapsedTimer m_timer;
+};
+
+QList<int> AllSections(int n)
+{
+    QList<int> list;
+    for (int i = 1; i <= n; ++i)
+        list.append(i);
+    return list;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int vcards = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int csvRows = argc > 2 ? std::atoi(argv[2]) : 100000;
+    const int contacts = argc > 3 ? std::atoi(argv[3]) : 100000;
+
+    TestProgram program;
+    {
+        Step s("fill the database");
+        FixtureOptions o;
+        o.contacts = contacts;
+        FillContacts(program.openDm(), o);
+    }
+    const QString vcf = program.folder() + QStringLiteral("book.vcf");
+    const QString csv = program.folder() + QStringLiteral("contacts.csv");
+    {
+        QFile f(vcf);
+        f.open(QIODevice::WriteOnly);
+        for (int i = 0; i < vcards; ++i)
+            f.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Family%1;Given%1;;;\r\nFN:Given%1 Family%1\r\n"
+                                   "EMAIL;TYPE=INTERNET:person%1@example.org\r\nTEL;TYPE=HOME:555-%1\r\n"
+                                   "ADR;TYPE=HOME:;;%1 Main Street;Springfield;IL;62701;USA\r\nORG:Company %1\r\n"
+                                   "NOTE:A note that is long enough to be folded over more than one line of the \r\n file, as exporters do.\r\n"
+                                   "END:VCARD\r\n")
+                        .arg(i)
+                        .toUtf8());
+        QFile c(csv);
+        c.open(QIODevice::WriteOnly);
+        c.write("First Name,Middle Name,Last Name,E-mail Address,Home Street,Home City,Home State,Home Postal Code,"
+                "Home Phone,Mobile Phone,Company,Business Phone\r\n");
+        for (int i = 0; i < csvRows; ++i)
+            c.write(QStringLiteral("Given%1,M,Family%1,p%1@example.org,\"%1 Main Street\r\nApt 2\",Springfield,IL,62701,"
+                                   "555-%1,556-%1,\"Company, %1\",557-%1\r\n")
+                        .arg(i)
+                        .toUtf8());
+    }
+    std::printf("database %d contacts; %d vCards (%lld KB), %d CSV rows (%lld KB)\n", contacts, vcards,
+                QFile(vcf).size() / 1024, csvRows, QFile(csv).size() / 1024);
+
+    TdmImport store(program.databasePath());
+    TKeyList emails, lastNames;
+    {
+        Step s("load the duplicate keys");
+        store.LoadEmailKeys(emails);
+        store.LoadLastNameKeys(lastNames);
+    }
+    auto statuses = [&](TIniFile &ini, int n) {
+        int ready = 0;
+        for (int i = 1; i <= n; ++i) {
+            const QString sec = QString::number(i);
+            if (ImportStatus(ini.ReadString(sec, QStringLiteral("c1_fname"), {}), ini.ReadString(sec, QStringLiteral("c1_lname"), {}),
+                             ini.ReadString(sec, QStringLiteral("home_email"), {}), emails, lastNames) == isReady)
+                ++ready;
+        }
+        return ready;
+    };
+
+    TIniFile ini(program.folder() + QStringLiteral("tempVRN.ini"));
+    int rows = 0;
+    {
+        Step s("vCards: read and stage");
+        TWinAddressBook wab;
+        wab.fileName = vcf;
+        wab.loadFile();
+        ini.Clear();
+        int row = 1;
+        RetrieveWab(wab, ini, row, {});
+        rows = row - 1;
+    }
+    {
+        Step s("vCards: status of every row");
+        statuses(ini, rows);
+    }
+    {
+        Step s("vCards: import (one transaction)");
+        store.ImportRun(AllSections(rows), ini, QStringLiteral("Imported vCards"));
+    }
+    {
+        Step s("CSV: read and stage");
+        TOutlookConnect outlook;
+        outlook.fileName = csv;
+        outlook.setConnected(true);
+        ini.Clear();
+        int row = 1;
+        RetrieveOutlook(outlook, ini, row, {});
+        rows = row - 1;
+    }
+    {
+        Step s("CSV: status of every row");
+        statuses(ini, rows);
+    }
+    {
+        Step s("CSV: import (one transaction)");
+        store.ImportRun(AllSections(rows), ini, QStringLiteral("Imported CSV"));
+    }
+    std::printf("contacts now %d\n", program.openDm().CountContacts());
+    return 0;
+}

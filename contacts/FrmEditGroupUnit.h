@@ -1,0 +1,51 @@
+#pragma once
+// The group editor: adds, renames and deletes groups; in its second use the user picks the
+// group into which search results are put. Created for each use and shown modally.
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+class TFrmEditGroup : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmEditGroup(QWidget *parent = nullptr);
+
+    // Management use: shows the editor modally. True when a group was added, renamed or
+    // deleted (the caller then refreshes what lists groups).
+    bool Manage();
+    // Pick mode: the user chooses the group to insert into; returns its id (0 when the
+    // window was closed before a group was clicked).
+    int PickGroup();
+
+    QLabel *lbl_Action = nullptr;
+    QListWidget *lb_groups = nullptr;
+    QLineEdit *Edit_Group = nullptr;
+    QPushButton *bb_insert = nullptr;   // "Add"
+    QPushButton *bb_rename = nullptr;   // "Rename"
+    QPushButton *bb_delete = nullptr;   // "Delete"
+    QPushButton *btn_done = nullptr;    // "OK"
+
+    int chosenGroupId() const { return m_chosen; }
+    bool pickMode() const { return m_pickMode; }
+
+    void FillList();
+    void AddClicked();
+    void RenameClicked();
+    void DeleteClicked();
+    void DoneClicked();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void EntryClicked();
+    void NameEdited();
+    int selectedId() const;  // -1 when no entry is selected
+
+    bool m_pickMode = false;
+    int m_chosen = 0;
+    bool m_changed = false;
+};

@@ -1,0 +1,109 @@
+#pragma once
+// The contact editor: adds, edits and deletes one contact record (one person or a couple,
+// the home address, two work addresses, the sponsor and both personal profiles). It edits
+// the data module's current-contact cursor and its two profile rows; nothing is stored
+// until the user saves. One instance lives for the whole run.
+#include <QDialog>
+#include <QHash>
+#include <QTimer>
+
+class FieldBinder;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QStatusBar;
+class QTabWidget;
+
+class TFrmEditRecord : public QDialog {
+    Q_OBJECT
+public:
+    enum Result { Cancelled = 0, Saved = 1, Deleted = 2 };
+
+    explicit TFrmEditRecord(QWidget *parent = nullptr);
+    ~TFrmEditRecord() override;
+
+    // Adds a new contact; true when it was saved. Its id is then dm->dmTPeople's "id".
+    bool AddContact();
+    Result EditContact(int id);
+    // Opens on the personal information of contact 1 (primary) or contact 2.
+    Result EditProfile(int id, bool primary);
+
+    QString mode() const { return m_mode; }  // "Add", "Edit" or "EditPersonal"
+    int contactId() const { return m_id; }
+
+    // The 250 ms check: "&Save", "OK" and the status bar follow the rows' state.
+    void CheckChanges();
+    // The buttons, as the user presses them.
+    void OkClicked();
+    void SaveClicked();
+    void CancelClicked();
+    void DeleteClicked();
+    void NoSponsorClicked();
+    void FirstName1Left();
+    void FirstName2Left();
+
+    QLabel *lbl_name = nullptr;
+    QTabWidget *PageControl1 = nullptr;
+    QWidget *TS_Contact1 = nullptr, *TS_Work1 = nullptr, *TS_Work2 = nullptr, *TS_Personal1 = nullptr,
+            *TS_Personal2 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QPushButton *bb_delete = nullptr, *bb_cancel = nullptr, *bb_save = nullptr, *bb_ok = nullptr;
+    QLabel *lbl_Sponsor = nullptr;
+    QComboBox *DBLC_Sponsor = nullptr;
+    QPushButton *btn_NoSponsor = nullptr;
+    QComboBox *DBLC_Title1 = nullptr, *DBLC_Title2 = nullptr;
+    QLabel *lbl_Work1For = nullptr, *lbl_Work2For = nullptr;
+    QLabel *lbl_Personal1For = nullptr, *lbl_Personal2For = nullptr;
+    QStackedWidget *Sections1 = nullptr, *Sections2 = nullptr;   // the profile sections
+    QButtonGroup *SectionButtons1 = nullptr, *SectionButtons2 = nullptr;
+
+    // The edit field bound to a column of people ("c1_fname") or of a profile row
+    // ("birthplace", person 1 or 2); null when there is none.
+    QLineEdit *edit(const QString &column) const { return m_edits.value(column); }
+    QLineEdit *profileEdit(const QString &column, int person) const {
+        return m_edits.value(column + QLatin1Char('#') + QString::number(person));
+    }
+    QButtonGroup *profileChoice(const QString &column, int person) const {
+        return m_choices.value(column + QLatin1Char('#') + QString::number(person));
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *BuildHomePage();
+    QWidget *BuildWorkPage(int person);
+    QWidget *BuildPersonalPage(int person);
+    QWidget *BuildSection(int person, int section, FieldBinder *binder);
+    void FillLookups();
+    void LoadFields();
+    void SetCaptions(int id);
+    void CaptionPerson1(const QString &first);
+    void ShowPerson2(const QString &first);
+    bool Dirty() const;
+    bool CheckLastName();
+    bool SaveContact();
+    void CancelEdits();
+    int Run();
+
+    QString m_mode;
+    int m_id = 0;
+    bool m_lastDirty = false;
+    bool m_dirtyKnown = false;
+    QTimer m_checkTimer;
+    FieldBinder *m_people = nullptr, *m_x1 = nullptr, *m_x2 = nullptr;
+    QHash<QString, QLineEdit *> m_edits;
+    QHash<QString, QButtonGroup *> m_choices;
+};
+
+// The contact editor of the running program; null until it is first needed.
+extern TFrmEditRecord *FrmEditRecord;
+// The contact editor, created on first use (the data module must exist) as a child of
+// owner, and reused for the rest of the run.
+TFrmEditRecord *EditRecordForm(QWidget *owner);

@@ -1,0 +1,161 @@
+#include "GroupsTab.h"
+
+#include "DataModuleUnit.h"
+#include "FrmEditGroupUnit.h"
+#include "HelpLinks.h"
+#include "Navigation.h"
+#include "UserInteraction.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+
+namespace {
+QListWidgetItem *entry(const QString &name, int id) {
+    auto *item = new QListWidgetItem(name);
+    item->setData(Qt::UserRole, id);
+    return item;
+}
+}  // namespace
+
+TGroupsTab::TGroupsTab(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("GroupsTab"));
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 6, 6, 6);
+
+    lbl_InGroups = new QLabel(this);
+    lbl_InGroups->setObjectName(QStringLiteral("lbl_InGroups"));
+    lbl_InGroups->setTextFormat(Qt::PlainText);  // holds the contact's names
+    QFont big = lbl_InGroups->font();
+    big.setPointSize(16);
+    lbl_InGroups->setFont(big);
+    lbl_InGroups->setStyleSheet(QStringLiteral("color: maroon;"));
+    lbl_InGroups->setWordWrap(true);
+    grid->addWidget(lbl_InGroups, 0, 0);
+
+    auto *other = new QLabel(QStringLiteral("         Other \nGroups Available:"), this);
+    other->setTextFormat(Qt::PlainText);
+    other->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+    grid->addWidget(other, 0, 2);
+
+    lb_InGroups = new QListWidget(this);
+    lb_InGroups->setObjectName(QStringLiteral("lb_InGroups"));
+    lb_InGroups->setSortingEnabled(true);
+    grid->addWidget(lb_InGroups, 1, 0);
+    lb_AvailGroups = new QListWidget(this);
+    lb_AvailGroups->setObjectName(QStringLiteral("lb_AvailGroups"));
+    lb_AvailGroups->setSortingEnabled(true);
+    grid->addWidget(lb_AvailGroups, 1, 2);
+
+    auto *buttons = new QVBoxLayout;
+    grid->addLayout(buttons, 1, 1);
+    auto button = [this, buttons](const char *name, const QString &caption, const QString &hint) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(hint);
+        buttons->addWidget(b);
+        return b;
+    };
+    buttons->addStretch(1);
+    btn_AddToGroup = button("btn_AddToGroup", QStringLiteral("  Add"), QStringLiteral("Click here to Add contact to selected group"));
+    btn_RemoveFromGroup =
+        button("btn_RemoveFromGroup", QStringLiteral("Remove"), QStringLiteral("Click here to Remove contact to selected group"));
+    buttons->addStretch(1);
+    btn_Groups = button("btn_Groups", QStringLiteral("Groups"), QStringLiteral("Click here to manage groups"));
+
+    pnl_GroupsHelp = new QLabel(QStringLiteral("<a href=\"#439\" style=\"color: navy\">Click here to learn more about "
+                                               "effective use of Groups.</a>"),
+                                this);
+    pnl_GroupsHelp->setTextFormat(Qt::RichText);
+    pnl_GroupsHelp->setObjectName(QStringLiteral("pnl_GroupsHelp"));
+    pnl_GroupsHelp->setToolTip(QStringLiteral("Click here to go to the help file"));
+    pnl_GroupsHelp->setCursor(Qt::PointingHandCursor);
+    pnl_GroupsHelp->setWordWrap(true);
+    grid->addWidget(pnl_GroupsHelp, 2, 0, 1, 3);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(1, 1);
+
+    connect(btn_AddToGroup, &QPushButton::clicked, this, &TGroupsTab::AddClicked);
+    connect(btn_RemoveFromGroup, &QPushButton::clicked, this, &TGroupsTab::RemoveClicked);
+    connect(btn_Groups, &QPushButton::clicked, this, &TGroupsTab::GroupsClicked);
+    connect(lb_AvailGroups, &QListWidget::itemDoubleClicked, this, &TGroupsTab::AddClicked);
+    connect(lb_InGroups, &QListWidget::itemDoubleClicked, this, &TGroupsTab::RemoveClicked);
+    connect(pnl_GroupsHelp, &QLabel::linkActivated, this, [this] { OpenHelpTopic(439, this); });
+}
+
+void TGroupsTab::contactChanged(int contactId, bool force) {
+    if (contactId != m_contact || force)
+        m_stale = true;
+    m_contact = contactId;
+    if (isVisible())
+        Refresh();
+}
+
+void TGroupsTab::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    Refresh();
+}
+
+void TGroupsTab::Refresh() {
+    m_stale = false;
+    if (!dm)
+        return;
+    dm->SelectContact(m_contact);
+    const bool couple = !dm->GetSecondFirstName().isEmpty();
+    lbl_InGroups->setText(dm->GetFirstNames() + (couple ? QStringLiteral("\nare members of:") : QStringLiteral("\nis a member of:")));
+    IdList in, all;
+    dm->GetContactGroups(m_contact, in);
+    dm->GetGroups(all);
+    lb_InGroups->clear();
+    lb_AvailGroups->clear();
+    QSet<int> member;
+    for (const auto &g : in) {
+        member.insert(g.second);
+        lb_InGroups->addItem(entry(g.first, g.second));
+    }
+    for (const auto &g : all)
+        if (!member.contains(g.second))
+            lb_AvailGroups->addItem(entry(g.first, g.second));
+}
+
+void TGroupsTab::AddClicked() {
+    QListWidgetItem *item = lb_AvailGroups->currentItem();
+    if (!item || !item->isSelected() || m_contact <= 0)
+        return;
+    try {
+        dm->AddGroupMember(m_contact, item->data(Qt::UserRole).toInt());
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+        return;
+    }
+    lb_InGroups->addItem(lb_AvailGroups->takeItem(lb_AvailGroups->row(item)));
+}
+
+void TGroupsTab::RemoveClicked() {
+    QListWidgetItem *item = lb_InGroups->currentItem();
+    if (!item || !item->isSelected() || m_contact <= 0)
+        return;
+    const int group = item->data(Qt::UserRole).toInt();
+    if (group == 0) {
+        Ui().message(QStringLiteral("You may not remove people from All"));
+        return;
+    }
+    try {
+        dm->DelGroupMember(m_contact, group);
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+        return;
+    }
+    lb_AvailGroups->addItem(lb_InGroups->takeItem(lb_InGroups->row(item)));
+}
+
+void TGroupsTab::GroupsClicked() {
+    TFrmEditGroup editor(window());
+    editor.Manage();
+    Refresh();
+    if (INavigation *nav = Navigation())
+        nav->RefreshGroupList();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The " Relationships " tab: the contacts the current contact sponsors, two levels deep,
+// with the home address of a clicked one and a button that goes to that contact.
+#include "MainView.h"
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QTextBrowser;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class TRelationshipsTab : public QWidget, public MainView {
+    Q_OBJECT
+public:
+    explicit TRelationshipsTab(QWidget *parent = nullptr);
+
+    // Every contact change resets the tab; the tree is built when the tab is next shown.
+    void contactChanged(int contactId, bool force) override;
+    void Reset();
+    void BuildTree();
+    bool treeBuilt() const { return m_built; }
+    void NodeClicked(QTreeWidgetItem *item);
+    void LoadPersonClicked();
+
+    QTreeWidget *TreeView1 = nullptr;
+    QPushButton *btn_LoadDownlinePerson = nullptr;
+    QTextBrowser *memo_downline = nullptr;
+    QLabel *pnl_DownlineHelp = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void PlaceHelp();
+    int m_contact = 0;
+    int m_person = 0;  // the contact of the clicked node
+    bool m_built = false;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// The goal operations on the main database: the goal flags and "Other" names of the
+// activity types and indicators, the counts of completed activities, the productivity
+// ledger, the sales sums, and the weekly history behind the Weekly Summary's chart.
+//
+// Every period is computed from Clock and bound as a date range, so each query reads only
+// the rows of one day or one week through the date indexes, however many years the tables
+// hold. Reads return 0 when their query fails; writes throw DbError.
+#include "GoalRules.h"
+
+#include <QString>
+#include <QVector>
+
+class Tdm;
+class TPrefs;
+
+namespace Goals {
+
+// Brings the isGoal flags of tickle_type and indicators, and the names of the "Other"
+// items, in line with the preferences; with no goals set every flag is cleared. A money
+// goal tracked as personal income without a commission rate falls back to total revenue.
+void ApplyGoalFlags(Tdm &dm, TPrefs &prefs);
+
+// Completed activities of a type: this week (scheduled and unscheduled alike), and today
+// with a contact (scheduled, notes included) or without one (unscheduled).
+int CountDoneThisWeek(Tdm &dm, int typeId);
+int CountDoneTodayScheduled(Tdm &dm, int typeId);
+int CountDoneTodayUnscheduled(Tdm &dm, int typeId);
+// Adds delta unscheduled activities of a type for today, or removes -delta of them (never
+// more than exist). One transaction.
+void AdjustUnscheduled(Tdm &dm, int typeId, int delta);
+
+// The productivity ledger: sums of an indicator's signed changes, and one new change dated
+// today.
+qint64 SumProductivityThisWeek(Tdm &dm, int indicatorId);
+qint64 SumProductivityToday(Tdm &dm, int indicatorId);
+void AddProductivity(Tdm &dm, int indicatorId, qint64 amount);
+
+// Order totals, in cents.
+qint64 SalesThisWeek(Tdm &dm);
+qint64 SalesToday(Tdm &dm);
+
+// The weekly history of the tracked items, for the chart beside the weekly figures.
+struct HistorySeries {
+    QString name;
+    qint64 target = 1;        // weekly target (cents for money), at least 1
+    QVector<qint64> totals;   // one per week, oldest first
+    // Each week's total as a share of the target, in percent (truncated).
+    QVector<qint64> percents() const;
+};
+struct WeeklyHistory {
+    QVector<Period> weeks;
+    QVector<HistorySeries> series;  // activities, indicators, then money, as in the grids
+};
+// The last `weeks` weeks up to today, for the items the preferences track.
+WeeklyHistory LoadWeeklyHistory(Tdm &dm, const TPrefs &prefs, int weeks = 12);
+
+}  // namespace Goals

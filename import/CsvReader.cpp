@@ -1,0 +1,317 @@
+#include "CsvReader.h"
+#include "TextDecode.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+QString CsvText(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return DecodeText(bytes.mid(3), "utf-8");
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        return d.decode(bytes.mid(2));
+    }
+    return DecodeText(bytes);
+}
+
+QChar GuessCsvSeparator(const QString &text)
+{
+    int comma = 0, semicolon = 0, tab = 0;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && (c == QLatin1Char('\n') || c == QLatin1Char('\r')))
+            break;
+        else if (!quoted && c == QLatin1Char(','))
+            ++comma;
+        else if (!quoted && c == QLatin1Char(';'))
+            ++semicolon;
+        else if (!quoted && c == QLatin1Char('\t'))
+            ++tab;
+    }
+    if (semicolon > comma && semicolon >= tab)
+        return QLatin1Char(';');
+    if (tab > comma && tab > semicolon)
+        return QLatin1Char('\t');
+    return QLatin1Char(',');
+}
+
+QList<QStringList> ParseCsv(const QString &text, QChar sep)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;      // inside a quoted field
+    bool wasQuoted = false;   // the field began with a quote
+    bool any = false;         // the record has begun
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
+            quoted = wasQuoted = any = true;
+        } else if (c == sep) {
+            record.append(field);
+            field.clear();
+            wasQuoted = false;
+            any = true;
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            if (any || !field.isEmpty()) {
+                record.append(field);
+                records.append(record);
+            }
+            record.clear();
+            field.clear();
+            wasQuoted = any = false;
+        } else {
+            // A quote inside an unquoted field is kept as it is.
+            field += c;
+            any = true;
+        }
+    }
+    if (any || !field.isEmpty()) {
+        record.append(field);
+        records.append(record);
+    }
+    return records;
+}
+
+namespace {
+
+class Row {
+public:
+    Row(const QHash<QString, int> &index, const QStringList &fields) : m_index(index), m_fields(fields) {}
+    QString operator()(const QString &header) const
+    {
+        const int i = m_index.value(header.toLower(), -1);
+        return i >= 0 && i < m_fields.size() ? m_fields.at(i).trimmed() : QString();
+    }
+
+private:
+    const QHash<QString, int> &m_index;
+    const QStringList &m_fields;
+};
+
+QString JoinLines(std::initializer_list<QString> parts)
+{
+    QStringList lines;
+    for (const QString &p : parts)
+        if (!p.isEmpty())
+            lines.append(p);
+    return lines.join(QLatin1String("\r\n"));
+}
+
+ContactProperties OutlookRow(const Row &r)
+{
+    ContactProperties c;
+    c[QStringLiteral("FirstName")] = r(QStringLiteral("First Name"));
+    c[QStringLiteral("MiddleName")] = r(QStringLiteral("Middle Name"));
+    c[QStringLiteral("LastName")] = r(QStringLiteral("Last Name"));
+    c[QStringLiteral("MailingAddressStreet")] =
+        JoinLines({r(QStringLiteral("Home Street")), r(QStringLiteral("Home Street 2")), r(QStringLiteral("Home Street 3"))});
+    c[QStringLiteral("MailingAddressPostOfficeBox")] = r(QStringLiteral("Home Address PO Box"));
+    c[QStringLiteral("MailingAddressCity")] = r(QStringLiteral("Home City"));
+    c[QStringLiteral("MailingAddressState")] = r(QStringLiteral("Home State"));
+    c[QStringLiteral("MailingAddressPostalCode")] = r(QStringLiteral("Home Postal Code"));
+    c[QStringLiteral("Email1Address")] = r(QStringLiteral("E-mail Address"));
+    c[QStringLiteral("CompanyName")] = r(QStringLiteral("Company"));
+    c[QStringLiteral("HomeTelephoneNumber")] = r(QStringLiteral("Home Phone"));
+    c[QStringLiteral("HomeFaxNumber")] = r(QStringLiteral("Home Fax"));
+    c[QStringLiteral("MobileTelephoneNumber")] = r(QStringLiteral("Mobile Phone"));
+    c[QStringLiteral("BusinessTelephoneNumber")] = r(QStringLiteral("Business Phone"));
+    c[QStringLiteral("BusinessFaxNumber")] = r(QStringLiteral("Business Fax"));
+    c[QStringLiteral("BusinessAddressStreet")] = JoinLines(
+        {r(QStringLiteral("Business Street")), r(QStringLiteral("Business Street 2")), r(QStringLiteral("Business Street 3"))});
+    c[QStringLiteral("BusinessAddressPostOfficeBox")] = r(QStringLiteral("Business Address PO Box"));
+    c[QStringLiteral("BusinessAddressCity")] = r(QStringLiteral("Business City"));
+    c[QStringLiteral("BusinessAddressState")] = r(QStringLiteral("Business State"));
+    c[QStringLiteral("BusinessAddressPostalCode")] = r(QStringLiteral("Business Postal Code"));
+    c[QStringLiteral("WebPage")] = r(QStringLiteral("Web Page"));
+    return c;
+}
+
+// Google writes several values of one kind into one cell, separated by " ::: ".
+QStringList GoogleValues(const QString &cell)
+{
+    QStringList list;
+    for (const QString &v : cell.split(QLatin1String(":::")))
+        list.append(v.trimmed());
+    return list;
+}
+
+ContactProperties GoogleRow(const Row &r)
+{
+    ContactProperties c;
+    auto either = [&r](const char *a, const char *b) {
+        const QString v = r(QLatin1String(a));
+        return v.isEmpty() ? r(QLatin1String(b)) : v;
+    };
+    QString first = either("First Name", "Given Name");
+    QString middle = either("Middle Name", "Additional Name");
+    QString last = either("Last Name", "Family Name");
+    if (first.isEmpty() && last.isEmpty()) {
+        QStringList words = r(QStringLiteral("Name")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() == 1)
+            first = words.first();
+        else if (words.size() > 1) {
+            last = words.takeLast();
+            first = words.join(QLatin1Char(' '));
+        }
+    }
+    c[QStringLiteral("FirstName")] = first;
+    c[QStringLiteral("MiddleName")] = middle;
+    c[QStringLiteral("LastName")] = last;
+    c[QStringLiteral("CompanyName")] = either("Organization Name", "Organization 1 - Name");
+
+    auto label = [&r](const QString &prefix, int n) {
+        const QString v = r(QStringLiteral("%1 %2 - Label").arg(prefix).arg(n));
+        return (v.isEmpty() ? r(QStringLiteral("%1 %2 - Type").arg(prefix).arg(n)) : v).toLower();
+    };
+    // E-mail: the one marked primary ("* ..."), else the first.
+    QString email, primaryEmail;
+    for (int n = 1; n <= 20; ++n) {
+        const QString l = label(QStringLiteral("E-mail"), n);
+        const QStringList values = GoogleValues(r(QStringLiteral("E-mail %1 - Value").arg(n)));
+        for (const QString &v : values) {
+            if (v.isEmpty())
+                continue;
+            if (email.isEmpty())
+                email = v;
+            if (primaryEmail.isEmpty() && l.startsWith(QLatin1Char('*')))
+                primaryEmail = v;
+        }
+    }
+    c[QStringLiteral("Email1Address")] = primaryEmail.isEmpty() ? email : primaryEmail;
+
+    QString home, homeFax, mobile, work, workFax, other;
+    for (int n = 1; n <= 20; ++n) {
+        const QString l = label(QStringLiteral("Phone"), n);
+        for (const QString &v : GoogleValues(r(QStringLiteral("Phone %1 - Value").arg(n)))) {
+            if (v.isEmpty())
+                continue;
+            QString *slot = &other;
+            if (l.contains(QLatin1String("fax")))
+                slot = l.contains(QLatin1String("home")) ? &homeFax : &workFax;
+            else if (l.contains(QLatin1String("mobile")) || l.contains(QLatin1String("cell")))
+                slot = &mobile;
+            else if (l.contains(QLatin1String("work")))
+                slot = &work;
+            else if (l.contains(QLatin1String("home")))
+                slot = &home;
+            if (slot->isEmpty())
+                *slot = v;
+        }
+    }
+    c[QStringLiteral("HomeTelephoneNumber")] = home.isEmpty() ? other : home;
+    c[QStringLiteral("HomeFaxNumber")] = homeFax;
+    c[QStringLiteral("MobileTelephoneNumber")] = mobile;
+    c[QStringLiteral("BusinessTelephoneNumber")] = work;
+    c[QStringLiteral("BusinessFaxNumber")] = workFax;
+
+    int homeAddr = 0, workAddr = 0, otherAddr = 0;
+    for (int n = 1; n <= 20; ++n) {
+        const QString l = label(QStringLiteral("Address"), n);
+        const bool has = !r(QStringLiteral("Address %1 - Street").arg(n)).isEmpty() ||
+                         !r(QStringLiteral("Address %1 - City").arg(n)).isEmpty() ||
+                         !r(QStringLiteral("Address %1 - Formatted").arg(n)).isEmpty();
+        if (!has)
+            continue;
+        if (l.contains(QLatin1String("work"))) {
+            if (!workAddr)
+                workAddr = n;
+        } else if (l.contains(QLatin1String("home"))) {
+            if (!homeAddr)
+                homeAddr = n;
+        } else if (!otherAddr) {
+            otherAddr = n;
+        }
+    }
+    if (!homeAddr)
+        homeAddr = otherAddr;
+    auto address = [&](int n, const char *prefix) {
+        if (!n)
+            return;
+        const QString a = QStringLiteral("Address %1 - ").arg(n);
+        QString street = JoinLines({r(a + QLatin1String("Street")), r(a + QLatin1String("Extended Address"))});
+        const QString city = r(a + QLatin1String("City"));
+        if (street.isEmpty() && city.isEmpty())
+            street = r(a + QLatin1String("Formatted"));  // only the formatted block is there
+        const QString p = QLatin1String(prefix);
+        c[p + QLatin1String("Street")] = street;
+        c[p + QLatin1String("PostOfficeBox")] = r(a + QLatin1String("PO Box"));
+        c[p + QLatin1String("City")] = city;
+        c[p + QLatin1String("State")] = r(a + QLatin1String("Region"));
+        c[p + QLatin1String("PostalCode")] = r(a + QLatin1String("Postal Code"));
+    };
+    address(homeAddr, "MailingAddress");
+    address(workAddr, "BusinessAddress");
+    c[QStringLiteral("WebPage")] = GoogleValues(r(QStringLiteral("Website 1 - Value"))).value(0);
+    return c;
+}
+
+}  // namespace
+
+CsvContacts ReadContactsCsv(const QByteArray &bytes)
+{
+    CsvContacts result;
+    const QString text = CsvText(bytes);
+    const QList<QStringList> records = ParseCsv(text, GuessCsvSeparator(text));
+    if (records.isEmpty()) {
+        result.error = QStringLiteral("The file is empty.");
+        return result;
+    }
+    QHash<QString, int> index;
+    const QStringList &header = records.first();
+    for (int i = 0; i < header.size(); ++i) {
+        const QString h = header.at(i).trimmed().toLower();
+        if (!index.contains(h))
+            index.insert(h, i);
+    }
+    static const QRegularExpression googleColumn(
+        QStringLiteral("^(e-mail|phone|address|website) \\d+ - (value|type|label|street)$"));
+    for (const QString &h : index.keys())
+        if (googleColumn.match(h).hasMatch() || h == QLatin1String("given name") || h == QLatin1String("family name")) {
+            result.kind = CsvContacts::Google;
+            break;
+        }
+    if (result.kind == CsvContacts::Unknown &&
+        (index.contains(QStringLiteral("first name")) || index.contains(QStringLiteral("last name")) ||
+         index.contains(QStringLiteral("e-mail address"))))
+        result.kind = CsvContacts::Outlook;
+    if (result.kind == CsvContacts::Unknown) {
+        result.error = QStringLiteral(
+            "This file is not a contacts export of Outlook or Google Contacts: its first line names none of "
+            "the columns \"First Name\", \"Last Name\" or \"E-mail Address\".");
+        return result;
+    }
+    for (qsizetype i = 1; i < records.size(); ++i) {
+        const QStringList &fields = records.at(i);
+        bool empty = true;
+        for (const QString &f : fields)
+            if (!f.trimmed().isEmpty()) {
+                empty = false;
+                break;
+            }
+        if (empty)
+            continue;
+        const Row row(index, fields);
+        result.contacts.append(result.kind == CsvContacts::Google ? GoogleRow(row) : OutlookRow(row));
+    }
+    return result;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Reader of contacts exported as comma-separated values: Outlook's contacts export and
+// Google Contacts' export (both its older and its current header set). The reader finds
+// the character set (byte-order mark, UTF-8, else Windows-1252), the separator (comma,
+// semicolon or tab, from the header line), quoted fields with line breaks and doubled
+// quotes, and rows shorter or longer than the header. It recognises which header set a
+// file has and gives every row as the Outlook contact properties (FirstName, LastName,
+// Email1Address, MailingAddressStreet, ...).
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Plain CSV: the records of a text, each a list of fields.
+QList<QStringList> ParseCsv(const QString &text, QChar separator);
+// The separator the header line uses most: ',', ';' or '\t'.
+QChar GuessCsvSeparator(const QString &text);
+// The text of a CSV file's bytes (byte-order marks of UTF-8 and UTF-16 honoured).
+QString CsvText(const QByteArray &bytes);
+
+using ContactProperties = QHash<QString, QString>;  // Outlook property name -> value
+
+struct CsvContacts {
+    enum Kind { Unknown, Outlook, Google };
+    Kind kind = Unknown;
+    QList<ContactProperties> contacts;
+    QString error;  // set when the file is not a contacts export; contacts is then empty
+};
+
+CsvContacts ReadContactsCsv(const QByteArray &bytes);

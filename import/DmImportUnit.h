@@ -1,0 +1,47 @@
+#pragma once
+// The import's data module: a connection of its own to the main database, the key lists
+// for duplicate detection, the description of an existing contact, identifiers, groups,
+// and the insertion of staged contacts. An import run is one transaction: every row the
+// user kept, or none.
+#include "Engine.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+class TIniFile;
+class TKeyList;
+
+class TdmImport {
+public:
+    // Connects to path, or, when empty, to the program folder's "data/five.add" (or the
+    // installation's fallback database when that file is missing). Throws DbError.
+    explicit TdmImport(const QString &path = {});
+
+    Connection AdsConnection1;
+
+    void LoadEmailKeys(TKeyList &list);
+    void LoadLastNameKeys(TKeyList &list);
+    void DescribeContact(int id, QStringList &lines);
+    // The next key of a table, by the rule of the main data module's counters.
+    int NextIdentifier(const QString &table);
+    int CreateGroup(const QString &name);
+    void AddGroupMember(int contactId, int groupId);
+    // Inserts the contact of a staging section with its two profile rows, its memberships
+    // of "All" and of the group, and its line in the import log. Returns its id.
+    int AddStagedContact(int section, const TIniFile &ini, int groupId);
+
+    // The whole run in one transaction: creates the group named groupName and adds the
+    // contact of each section; progress(i, n) before the i-th. Any failure rolls back
+    // everything (counters included) and throws. Returns the group's id.
+    int ImportRun(const QList<int> &sections, const TIniFile &ini, const QString &groupName,
+                  const std::function<void(int, int)> &progress = {});
+
+    // Test hook: a run fails (throws DbError) just before adding its contact number n.
+    int failBeforeContact = 0;
+
+private:
+    int m_added = 0;
+};
+
+extern TdmImport *dmImport;

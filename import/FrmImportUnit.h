@@ -1,0 +1,92 @@
+#pragma once
+// The import wizard: five pages that find the sources, stage their contacts in
+// "tempVRN.ini", let the user correct and choose rows in a grid, and import the chosen
+// ones into a new group in one run.
+#include "ImportSettings.h"
+#include "ImportStaging.h"
+
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class TAdvGrid;
+class TIniFile;
+class TOutlookConnect;
+class TWinAddressBook;
+class TdmImport;
+class TGoldMine;
+
+class TFrm_Import : public QDialog {
+    Q_OBJECT
+public:
+    // databasePath empty: the program's own database.
+    explicit TFrm_Import(QWidget *parent = nullptr, const QString &databasePath = {},
+                         const ImportSettings &settings = ImportSettings::load());
+    ~TFrm_Import() override;
+
+    QStackedWidget *PageControl1;
+    QWidget *TS_Step1, *TS_Step2, *TS_Step3, *TS_Step4, *TS_Step5;
+    QPushButton *bb_back, *bb_Next, *bb_cancel, *bb_ok;
+    // Page 1: the files the sources read.
+    QLineEdit *Edit_OutlookFile, *Edit_AddressBook;
+    QPushButton *btn_OutlookFile, *btn_AddressBookFile, *btn_AddressBookFolder;
+    // Page 2.
+    QListWidget *clb_importable;
+    QLabel *lbl_ProcessStatus;
+    // Page 3.
+    TAdvGrid *sg1;
+    QCheckBox *cb_ImportAll;
+    QLabel *Label2;
+    QPlainTextEdit *Memo_vrn, *Memo_import, *memo_comments;
+    // Page 4.
+    QLabel *lbl_ImportInfo, *lbl_newGroup;
+    // Page 5.
+    QLabel *lbl_importProgress;
+    QLabel *memo_finished;
+
+    QString stagingPath() const;
+    QString newGroupName() const { return m_groupName; }
+    bool imported() const { return m_imported; }
+    GoldMineLogin goldMineLogin() const { return m_login; }
+    // Makes the TdmImport fail before its n-th contact (tests).
+    void failImportBeforeContact(int n);
+
+    void Next();
+    void Back();
+    // What a click on a data row shows in the three memos.
+    void ShowRow(int row);
+
+private:
+    void IdentifySources();
+    bool Retrieve();
+    bool Summarise();
+    bool Import();
+    void sourceItemChanged(QListWidgetItem *item);
+    void cellEdited(int col, int row);
+    void checkToggled(int col, int row, bool checked);
+    void importAllToggled(bool checked);
+    void progress(QLabel *label, const QString &text, bool force = false);
+    TImportStatus rowStatus(int row) const;
+    void sizeColumns();
+
+    std::unique_ptr<TIniFile> m_ini;
+    std::unique_ptr<TdmImport> m_store;
+    std::unique_ptr<TOutlookConnect> m_outlook;
+    std::unique_ptr<TWinAddressBook> m_wab;
+    std::unique_ptr<TGoldMine> m_gm;
+    ImportSettings m_settings;
+    TKeyList m_emailKeys, m_lastNameKeys;
+    GoldMineLogin m_login;
+    int m_row = 1;
+    QString m_groupName;
+    bool m_imported = false;
+    bool m_changingSources = false;
+    qint64 m_lastPaint = 0;
+};

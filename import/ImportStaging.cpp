@@ -1,0 +1,272 @@
+#include "ImportStaging.h"
+#include "GoldMine.h"
+#include "IniFile.h"
+#include "OutLookTools.h"
+#include "TextDecode.h"
+#include "WindowsAddressBook.h"
+
+#include <algorithm>
+
+namespace {
+
+bool KeyLess(const QPair<QString, int> &a, const QPair<QString, int> &b)
+{
+    return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+}
+
+QString Section(int s)
+{
+    return QString::number(s);
+}
+
+}  // namespace
+
+void TKeyList::add(const QString &key, int id)
+{
+    m_entries.append({key, id});
+    m_sorted = false;
+}
+
+void TKeyList::sort() const
+{
+    if (!m_sorted) {
+        std::stable_sort(m_entries.begin(), m_entries.end(), KeyLess);
+        m_sorted = true;
+    }
+}
+
+int TKeyList::find(const QString &key) const
+{
+    sort();
+    const auto it = std::lower_bound(m_entries.cbegin(), m_entries.cend(), QPair<QString, int>(key, 0), KeyLess);
+    if (it != m_entries.cend() && it->first.compare(key, Qt::CaseInsensitive) == 0)
+        return int(it - m_entries.cbegin());
+    return -1;
+}
+
+int TKeyList::idOf(const QString &key) const
+{
+    const int i = find(key);
+    return i < 0 ? -1 : m_entries.at(i).second;
+}
+
+const QPair<QString, int> &TKeyList::at(int i) const
+{
+    sort();
+    return m_entries.at(i);
+}
+
+bool StartsWithCapital(const QString &last)
+{
+    return !last.isEmpty() && last.at(0) >= QLatin1Char('A') && last.at(0) <= QLatin1Char('Z');
+}
+
+QString CorrectLastName(const QString &last)
+{
+    if (last.isEmpty() || StartsWithCapital(last))
+        return last;
+    return last.left(1).toUpper() + last.mid(1);
+}
+
+TImportStatus ImportStatus(const QString &first, const QString &last, const QString &email,
+                           const TKeyList &emailKeys, const TKeyList &lastNameKeys)
+{
+    TImportStatus status = isReady;
+    if ((!email.isEmpty() && emailKeys.contains(email.toUpper())) || lastNameKeys.contains(last.toUpper()))
+        status = isDuplicate;
+    if (first.isEmpty() || last.isEmpty())
+        status = isMissing;
+    if (status != isMissing && !StartsWithCapital(last))
+        status = isMissing;
+    return status;
+}
+
+QStringList ImportInfoLines(const TIniFile &ini, int section)
+{
+    const QString s = Section(section);
+    auto v = [&](const char *key, const QString &def = QString()) {
+        return ini.ReadString(s, QLatin1String(key), def);
+    };
+    QStringList lines;
+    lines.append(v("c1_fname", QStringLiteral("NO FIRSTNAME")) + QLatin1Char(' ') + v("c1_mname") +
+                 QLatin1Char(' ') + v("c1_lname", QStringLiteral("NO LASTNAME")));
+    for (const char *key : {"business_name", "home_addr1", "home_addr2"})
+        if (!v(key).isEmpty())
+            lines.append(v(key));
+    if (!v("home_city").isEmpty())
+        lines.append(v("home_city") + QLatin1Char(' ') + v("home_state") + QLatin1Char(' ') + v("home_zip"));
+    if (!v("home_email").isEmpty())
+        lines.append(v("home_email"));
+    return lines;
+}
+
+QStringList ImportComments(TImportStatus status, const TIniFile &ini, int section)
+{
+    switch (status) {
+    case isMissing: {
+        QStringList c = {QStringLiteral("Contact must have first and last name to import"),
+                         QStringLiteral("You may edit these fields by typing in the appropriate column")};
+        if (!StartsWithCapital(ini.ReadString(Section(section), QStringLiteral("c1_lname"), QStringLiteral("NO LASTNAME"))))
+            c << QStringLiteral("Last Name must start with a letter") << QStringLiteral("between A and Z");
+        return c;
+    }
+    case isDuplicate:
+        return {QStringLiteral("This contact appears to already exist"), QStringLiteral("in Vantorel"),
+                QStringLiteral("If they are not the same contact"), QStringLiteral("select the checkbox in the import column")};
+    case isReady:
+        break;
+    }
+    return {QStringLiteral("This contact is ready to import")};
+}
+
+int DuplicateContactId(const TIniFile &ini, int section, const TKeyList &emailKeys, const TKeyList &lastNameKeys)
+{
+    const QString email = ini.ReadString(Section(section), QStringLiteral("home_email"), QString()).trimmed();
+    if (!email.isEmpty()) {
+        const int id = emailKeys.idOf(email);
+        if (id >= 0)
+            return id;
+    }
+    return lastNameKeys.idOf(ini.ReadString(Section(section), QStringLiteral("c1_lname"), QString()));
+}
+
+int StagedCount(const TIniFile &ini)
+{
+    int s = 1;
+    while (ini.ReadString(Section(s), QStringLiteral("source"), QStringLiteral("ERROR")) != QLatin1String("ERROR"))
+        ++s;
+    return s - 1;
+}
+
+void RetrieveOutlook(TOutlookConnect &outlook, TIniFile &ini, int &row, const StagingProgress &progress)
+{
+    const int n = outlook.contactCount();
+    ini.BatchMode = true;
+    struct Restore {
+        TIniFile &ini;
+        ~Restore()
+        {
+            ini.BatchMode = false;
+            ini.UpdateFile();
+        }
+    } restore{ini};
+    static const QList<QPair<const char *, const char *>> map = {
+        {"FirstName", "c1_fname"},
+        {"MiddleName", "c1_mname"},
+        {"LastName", "c1_lname"},
+        {"MailingAddressStreet", "home_addr1"},
+        {"MailingAddressPostOfficeBox", "home_addr2"},
+        {"MailingAddressCity", "home_city"},
+        {"MailingAddressState", "home_state"},
+        {"MailingAddressPostalCode", "home_zip"},
+        {"Email1Address", "home_email"},
+        {"CompanyName", "business_name"},
+        {"CompanyName", "work1_company_name"},
+        {"HomeTelephoneNumber", "home_phone"},
+        {"HomeFaxNumber", "home_fax"},
+        {"MobileTelephoneNumber", "home_mobile"},
+        {"BusinessTelephoneNumber", "work1_phone"},
+        {"BusinessFaxNumber", "work1_fax"},
+        {"BusinessAddressStreet", "work1_addr1"},
+        {"BusinessAddressPostOfficeBox", "work1_addr2"},
+        {"BusinessAddressCity", "work1_city"},
+        {"BusinessAddressState", "work1_state"},
+        {"BusinessAddressPostalCode", "work1_zip"},
+        {"WebPage", "home_website"},
+    };
+    static const QStringList folded = {QStringLiteral("home_addr1"), QStringLiteral("home_addr2"),
+                                       QStringLiteral("work1_addr1"), QStringLiteral("work1_addr2")};
+    for (int i = 1; i <= n; ++i) {
+        const ContactProperties &item = outlook.contactItem(i);
+        const QString s = Section(row);
+        ini.WriteString(s, QStringLiteral("source"), QStringLiteral("OUTLOOK"));
+        for (const auto &[prop, key] : map) {
+            QString value = item.value(QLatin1String(prop));
+            if (folded.contains(QLatin1String(key)))
+                value = FoldLineBreaks(value);
+            ini.WriteString(s, QLatin1String(key), value);
+        }
+        if (progress)
+            progress(row);
+        ++row;
+    }
+}
+
+void RetrieveWab(TWinAddressBook &wab, TIniFile &ini, int &row, const StagingProgress &progress)
+{
+    ini.BatchMode = true;
+    static const QList<QPair<const char *, const char *>> map = {
+        {"GIVEN_NAME", "c1_fname"},
+        {"MIDDLE_NAME", "c1_mname"},
+        {"SURNAME", "c1_lname"},
+        {"SPOUSE_NAME", "c2_fname"},
+        {"HOME_ADDRESS_STREET", "home_addr1"},
+        {"HOME_ADDRESS_CITY", "home_city"},
+        {"HOME_ADDRESS_STATE_OR_PROVINCE", "home_state"},
+        {"HOME_ADDRESS_POSTAL_CODE", "home_zip"},
+        {"EMAIL_ADDRESS", "home_email"},
+        {"COMPANY_NAME", "business_name"},
+        {"COMPANY_NAME", "work1_company_name"},
+        {"HOME_TELEPHONE_NUMBER", "home_phone"},
+        {"HOME_FAX_NUMBER", "home_fax"},
+        {"MOBILE_TELEPHONE_NUMBER", "home_mobile"},
+        {"PERSONAL_HOME_PAGE", "home_website"},
+        {"BUSINESS_HOME_PAGE", "work1_website"},
+        {"BUSINESS_TELEPHONE_NUMBER", "work1_phone"},
+        {"BUSINESS_FAX_NUMBER", "work1_fax"},
+        {"STREET_ADDRESS", "work1_addr1"},
+        {"LOCALITY", "work1_city"},
+        {"STATE_OR_PROVINCE", "work1_state"},
+        {"POSTAL_CODE", "work1_zip"},
+    };
+    for (int i = 0; i < wab.contacts.size(); ++i) {
+        wab.getPropertiesOf(i);
+        const QString s = Section(row);
+        ini.WriteString(s, QStringLiteral("source"), QStringLiteral("WAB"));
+        for (const auto &[prop, key] : map) {
+            QString value = LineValue(wab.properties, QLatin1String(prop));
+            if (qstrcmp(key, "home_addr1") == 0 || qstrcmp(key, "work1_addr1") == 0)
+                value = FoldLineBreaks(value);
+            ini.WriteString(s, QLatin1String(key), value);
+        }
+        if (progress)
+            progress(row);
+        ++row;
+    }
+    ini.BatchMode = false;
+    ini.UpdateFile();
+}
+
+void RetrieveGoldMine(TGoldMine &gm, const GoldMineLogin &login, TIniFile &ini, int &row,
+                      const StagingProgress &progress)
+{
+    ini.BatchMode = true;
+    QStringList ids;
+    if (gm.Open(login.sysDir, login.baseDir, login.commonDir, login.user, login.password)) {
+        if (gm.ListRecordIds(ids)) {
+            for (const QString &id : ids) {
+                QStringList lines;
+                // A record that cannot be read still gets its row, with empty names, so
+                // the grid shows it for correction.
+                gm.ReadContact(id, lines);
+                const QString s = Section(row);
+                auto v = [&lines](const char *key) { return LineValue(lines, QLatin1String(key)); };
+                ini.WriteString(s, QStringLiteral("source"), QStringLiteral("GM5"));
+                for (const char *key : {"c1_fname", "c1_mname", "c1_lname"})
+                    ini.WriteString(s, QLatin1String(key), v(key));
+                ini.WriteString(s, QStringLiteral("home_addr1"), FoldLineBreaks(v("home_addr1")));
+                for (const char *key : {"home_addr2", "home_city", "home_state", "home_zip", "home_email", "business_name"})
+                    ini.WriteString(s, QLatin1String(key), v(key));
+                ini.WriteString(s, QStringLiteral("work1_company_name"), v("business_name"));
+                for (const char *key : {"home_phone", "home_fax", "home_mobile", "home_website"})
+                    ini.WriteString(s, QLatin1String(key), v(key));
+                if (progress)
+                    progress(row);
+                ++row;
+            }
+        }
+        gm.Close();
+    }
+    ini.BatchMode = false;
+    ini.UpdateFile();
+}

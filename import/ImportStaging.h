@@ -1,0 +1,73 @@
+#pragma once
+// The import's staging file and the rules for its rows: the key lists of existing contacts,
+// the status of a row, the texts shown for a row, and the writing of each source's contacts
+// into numbered sections. No windows here.
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TIniFile;
+class TOutlookConnect;
+class TWinAddressBook;
+class TGoldMine;
+
+// A sorted list of (key, contact id) that accepts duplicate keys; lookups ignore case and
+// find the first entry of a key in list order.
+class TKeyList {
+public:
+    void clear() { m_entries.clear(); m_sorted = true; }
+    void add(const QString &key, int id);
+    bool contains(const QString &key) const { return find(key) >= 0; }
+    int idOf(const QString &key) const;  // the first entry's id; -1 when absent
+    int count() const { return int(m_entries.size()); }
+    const QPair<QString, int> &at(int i) const;
+
+private:
+    int find(const QString &key) const;
+    void sort() const;
+    mutable QList<QPair<QString, int>> m_entries;
+    mutable bool m_sorted = true;
+};
+
+enum TImportStatus { isMissing = 0, isDuplicate = 1, isReady = 2 };
+enum TImportSource { srcWAB = 1, srcOutlook = 2, srcGoldMine = 3 };
+
+// The status of a row from its first name, last name and e-mail as they stand in the grid.
+TImportStatus ImportStatus(const QString &first, const QString &last, const QString &email,
+                           const TKeyList &emailKeys, const TKeyList &lastNameKeys);
+// Whether a last name starts with a capital letter A to Z.
+bool StartsWithCapital(const QString &last);
+// A last name corrected the way the grid corrects a typed one: a first character that is
+// not A to Z is upper-cased.
+QString CorrectLastName(const QString &last);
+
+// The lines of "Information to Import" for a staging section.
+QStringList ImportInfoLines(const TIniFile &ini, int section);
+// The comment lines for a row of that status.
+QStringList ImportComments(TImportStatus status, const TIniFile &ini, int section);
+// The existing contact a possible duplicate is shown against: the first e-mail key equal
+// to the section's trimmed e-mail, else the first last-name key equal to its last name;
+// -1 when there is none.
+int DuplicateContactId(const TIniFile &ini, int section, const TKeyList &emailKeys,
+                       const TKeyList &lastNameKeys);
+
+// The number of staged contacts: sections 1, 2, ... up to the first without a source.
+int StagedCount(const TIniFile &ini);
+
+// Called after each contact with its section number.
+using StagingProgress = std::function<void(int section)>;
+
+// Write every contact of a source into the sections from row onwards (row then names the
+// next free section). Each sets BatchMode for the run and saves the file once at the end.
+// The Outlook run throws std::runtime_error when an item cannot be read; sections written
+// before stay.
+void RetrieveOutlook(TOutlookConnect &outlook, TIniFile &ini, int &row, const StagingProgress &progress);
+void RetrieveWab(TWinAddressBook &wab, TIniFile &ini, int &row, const StagingProgress &progress);
+
+struct GoldMineLogin {
+    QString sysDir, baseDir, commonDir, user, password;
+};
+void RetrieveGoldMine(TGoldMine &gm, const GoldMineLogin &login, TIniFile &ini, int &row,
+                      const StagingProgress &progress);

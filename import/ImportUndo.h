@@ -1,0 +1,22 @@
+#pragma once
+// Undoing an import run: the group a run made records the contacts it created. The run
+// can be undone while every one of them is exactly as imported (same contact and profile
+// rows, no activities, notes, orders or deadlines, sponsor of no one, in no other group);
+// undoing removes those contacts and the group in one transaction.
+#include <QString>
+
+class Connection;
+
+// The fingerprint of a contact's stored data (its people and people_x rows).
+QString ContactFingerprint(const Connection &conn, int contactId);
+// Whether the group was made by an import run that can still be undone.
+bool CanUndoImport(const Connection &conn, int groupId);
+// Removes the run's contacts and the group. Throws DbError; changes nothing when the run
+// cannot be undone (returns 0). Returns the number of contacts removed.
+int UndoImport(Connection &conn, int groupId);
+
+// What the "Undo import" button of Groups > Group Management calls: asks "Please Confirm"
+// (naming the group and the number of contacts) and undoes the run on Yes. Engine errors
+// reach the error box. Returns true when contacts were removed (the caller then runs
+// RefreshGroupList and LoadGroup).
+bool ConfirmUndoImport(Connection &conn, int groupId);

@@ -1,0 +1,588 @@
+#include "VCardReader.h"
+#include "TextDecode.h"
+
+#include <cctype>
+
+namespace {
+
+// Splits at LF, CR LF, CR CR LF (some exporters double the CR) and lone CR.
+QList<QByteArray> PhysicalLines(const QByteArray &data)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype n = data.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = data.at(i);
+        if (c == '\n' || c == '\r') {
+            lines.append(data.mid(start, i - start));
+            if (c == '\r') {
+                if (i + 1 < n && data.at(i + 1) == '\n')
+                    ++i;
+                else if (i + 2 < n && data.at(i + 1) == '\r' && data.at(i + 2) == '\n')
+                    i += 2;
+            }
+            ++i;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < n)
+        lines.append(data.mid(start));
+    return lines;
+}
+
+// The position of the colon that ends a line's name and parameters: the first one outside
+// double quotes; -1 when there is none.
+qsizetype ValueColon(const QByteArray &line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line.at(i);
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ':' && !quoted)
+            return i;
+    }
+    // An unbalanced quote: fall back to the first colon.
+    return line.indexOf(':');
+}
+
+// Whether a line starts like a property: a name (with an optional group) and a semicolon,
+// as a property whose parameters were folded before its colon does.
+bool LooksLikePropertyStart(const QByteArray &line)
+{
+    qsizetype i = 0;
+    while (i < line.size()) {
+        const char c = line.at(i);
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_'))
+            break;
+        ++i;
+    }
+    return i > 0 && i < line.size() && line.at(i) == ';';
+}
+
+// Joins folded lines, quoted-printable soft line breaks and lines broken without a fold
+// into logical lines; drops empty lines and comment lines. What is known about the line
+// being built is kept beside it, so a long value (a photo of many lines) is never scanned
+// again for each of its lines.
+QList<QByteArray> LogicalLines(const QByteArray &data)
+{
+    QList<QByteArray> out;
+    bool headerDone = false;  // the colon after the name and parameters has been seen
+    bool qp = false;          // the line's value is quoted-printable
+    bool beginEnd = false;    // the line is BEGIN:... or END:...
+    auto examine = [&] {
+        if (headerDone)
+            return;
+        const QByteArray &l = out.last();
+        const qsizetype colon = ValueColon(l);
+        if (colon >= 0 || l.size() > 65536) {
+            headerDone = true;
+            qp = colon >= 0 && l.left(colon).toUpper().contains("QUOTED-PRINTABLE");
+        }
+    };
+    auto start = [&](const QByteArray &line) {
+        out.append(line);
+        headerDone = qp = false;
+        const QByteArray head = line.left(6).toUpper();
+        beginEnd = head.startsWith("BEGIN:") || head.startsWith("END:");
+        examine();
+    };
+    bool softBreak = false;
+    for (const QByteArray &line : PhysicalLines(data)) {
+        if (softBreak && !out.isEmpty()) {
+            out.last().chop(1);
+            out.last() += line;
+            softBreak = qp && out.last().endsWith('=');
+            continue;
+        }
+        if (line.isEmpty())
+            continue;
+        const char first = line.at(0);
+        // A fold may carry nothing but blanks, which belong to the value.
+        if ((first == ' ' || first == '\t') && !out.isEmpty() && !beginEnd) {
+            out.last() += line.mid(1);
+            examine();
+        } else if (first == '#' || line.trimmed().isEmpty()) {
+            continue;
+        } else if (ValueColon(line) < 0 && !LooksLikePropertyStart(line) && !out.isEmpty() && !beginEnd) {
+            // A continuation whose fold lost its blank: part of the previous value.
+            out.last() += line;
+            examine();
+        } else {
+            start(line);
+        }
+        softBreak = qp && out.last().endsWith('=');
+    }
+    return out;
+}
+
+QList<QByteArray> SplitOutsideQuotes(const QByteArray &text, char sep)
+{
+    QList<QByteArray> parts;
+    QByteArray cur;
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        if (c == sep && !quoted) {
+            parts.append(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    parts.append(cur);
+    return parts;
+}
+
+QByteArray Unquote(QByteArray v)
+{
+    v = v.trimmed();
+    if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
+        v = v.mid(1, v.size() - 2);
+    return v;
+}
+
+bool ParseLine(const QByteArray &line, VCardProperty &p)
+{
+    const qsizetype colon = ValueColon(line);
+    if (colon <= 0)
+        return false;
+    const QList<QByteArray> head = SplitOutsideQuotes(line.left(colon), ';');
+    QByteArray name = head.first().trimmed().toUpper();
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot >= 0) {
+        p.group = name.left(dot);
+        name = name.mid(dot + 1);
+    }
+    if (name.isEmpty())
+        return false;
+    p.name = name;
+    for (qsizetype i = 1; i < head.size(); ++i) {
+        const QByteArray part = head.at(i).trimmed();
+        if (part.isEmpty())
+            continue;
+        const qsizetype eq = part.indexOf('=');
+        if (eq < 0) {
+            const QByteArray u = part.toUpper();
+            if (u == "QUOTED-PRINTABLE" || u == "BASE64" || u == "8BIT" || u == "7BIT" || u == "B")
+                p.params.append({"ENCODING", u});
+            else
+                p.params.append({"TYPE", Unquote(part)});
+        } else {
+            p.params.append({part.left(eq).trimmed().toUpper(), Unquote(part.mid(eq + 1))});
+        }
+    }
+    p.rawValue = line.mid(colon + 1);
+    return true;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+QByteArray DecodeQuotedPrintable(const QByteArray &in)
+{
+    QByteArray out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char c = in.at(i);
+        if (c == '=' && i + 2 < in.size()) {
+            const int hi = HexDigit(in.at(i + 1));
+            const int lo = HexDigit(in.at(i + 2));
+            if (hi >= 0 && lo >= 0) {
+                out += char(hi * 16 + lo);
+                i += 2;
+                continue;
+            }
+        }
+        if (c == '=' && i == in.size() - 1)
+            break;  // a soft break at the very end
+        out += c;
+    }
+    return out;
+}
+
+// Resolves \n, \N, \, \; \: and \\; another backslash stays as it is.
+QString Unescape(const QString &s)
+{
+    if (!s.contains(QLatin1Char('\\')))
+        return s;
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < s.size()) {
+            const QChar d = s.at(i + 1);
+            if (d == QLatin1Char('n') || d == QLatin1Char('N')) {
+                out += QLatin1Char('\n');
+                ++i;
+                continue;
+            }
+            if (d == QLatin1Char(',') || d == QLatin1Char(';') || d == QLatin1Char(':') ||
+                d == QLatin1Char('\\') || d == QLatin1Char('"')) {
+                out += d;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString DecodedValue(const VCardProperty &p)
+{
+    if (p.isBinary())
+        return {};
+    QByteArray bytes = p.rawValue;
+    if (p.param("ENCODING").toUpper() == "QUOTED-PRINTABLE")
+        bytes = DecodeQuotedPrintable(bytes);
+    return DecodeText(bytes, p.param("CHARSET"));
+}
+
+}  // namespace
+
+QByteArray VCardProperty::param(const QByteArray &key) const
+{
+    for (const auto &kv : params)
+        if (kv.first == key)
+            return kv.second;
+    return {};
+}
+
+QSet<QByteArray> VCardProperty::types() const
+{
+    QSet<QByteArray> set;
+    for (const auto &kv : params)
+        if (kv.first == "TYPE")
+            for (const QByteArray &t : kv.second.split(','))
+                if (!t.trimmed().isEmpty())
+                    set.insert(t.trimmed().toUpper());
+    return set;
+}
+
+bool VCardProperty::isBinary() const
+{
+    const QByteArray e = param("ENCODING").toUpper();
+    return e == "BASE64" || e == "B";
+}
+
+QString VCardProperty::text() const
+{
+    return Unescape(DecodedValue(*this));
+}
+
+QStringList VCardProperty::components() const
+{
+    const QString v = DecodedValue(*this);
+    QStringList parts;
+    QString cur;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const QChar c = v.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < v.size()) {
+            cur += c;
+            cur += v.at(++i);
+        } else if (c == QLatin1Char(';')) {
+            parts.append(Unescape(cur));
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    parts.append(Unescape(cur));
+    return parts;
+}
+
+QList<const VCardProperty *> VCard::all(const QByteArray &name) const
+{
+    QList<const VCardProperty *> list;
+    for (const VCardProperty &p : properties)
+        if (p.name == name)
+            list.append(&p);
+    return list;
+}
+
+VCardFile ParseVCards(const QByteArray &data)
+{
+    VCardFile file;
+    QByteArray bytes = data;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    VCard card;
+    bool inCard = false;
+    int nested = 0;  // an embedded card (2.1 AGENT) is skipped whole
+    for (const QByteArray &line : LogicalLines(bytes)) {
+        VCardProperty p;
+        if (!ParseLine(line, p)) {
+            if (inCard)
+                file.problems.append(QStringLiteral("Card %1: a line without a value was skipped")
+                                         .arg(file.cards.size() + 1));
+            continue;
+        }
+        const QByteArray value = p.rawValue.trimmed().toUpper();
+        if (p.name == "BEGIN" && value == "VCARD") {
+            if (inCard) {
+                ++nested;
+                continue;
+            }
+            card = VCard();
+            inCard = true;
+            continue;
+        }
+        if (p.name == "END" && value == "VCARD") {
+            if (nested > 0) {
+                --nested;
+                continue;
+            }
+            if (inCard)
+                file.cards.append(card);
+            inCard = false;
+            continue;
+        }
+        if (!inCard || nested > 0)
+            continue;
+        if (p.name == "VERSION") {
+            card.version = QString::fromLatin1(p.rawValue.trimmed());
+            if (card.version != QLatin1String("2.1") && card.version != QLatin1String("3.0") &&
+                card.version != QLatin1String("4.0"))
+                file.problems.append(QStringLiteral("Card %1: unknown version \"%2\", read as 3.0")
+                                         .arg(file.cards.size() + 1)
+                                         .arg(card.version.left(20)));
+            continue;
+        }
+        card.properties.append(p);
+    }
+    if (inCard) {
+        file.problems.append(QStringLiteral("Card %1 has no END:VCARD").arg(file.cards.size() + 1));
+        file.cards.append(card);
+    }
+    return file;
+}
+
+namespace {
+
+QString Component(const QStringList &c, int i)
+{
+    return i < c.size() ? c.at(i).trimmed() : QString();
+}
+
+// A street block from an address: the extended address and the street (some exporters put
+// the first line in the one and the second in the other, or everything in either), then
+// the post-office box.
+QString Street(const QStringList &c)
+{
+    QStringList lines;
+    for (int i : {1, 2, 0}) {
+        const QString v = Component(c, i);
+        if (!v.isEmpty())
+            lines.append(v);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString PhoneValue(const VCardProperty &p)
+{
+    QString v = p.text().trimmed();
+    if (v.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        v = v.mid(4);
+    return v;
+}
+
+const VCardProperty *Preferred(const QList<const VCardProperty *> &list)
+{
+    for (const VCardProperty *p : list)
+        if (p->types().contains("PREF") || !p->param("PREF").isEmpty())
+            return p;
+    return list.isEmpty() ? nullptr : list.first();
+}
+
+}  // namespace
+
+QString VCardDisplayName(const VCard &card)
+{
+    for (const VCardProperty *p : card.all("FN")) {
+        const QString v = p->text().trimmed();
+        if (!v.isEmpty())
+            return v;
+    }
+    for (const VCardProperty *p : card.all("N")) {
+        const QStringList c = p->components();
+        const QString v = (Component(c, 1) + QLatin1Char(' ') + Component(c, 0)).trimmed();
+        if (!v.isEmpty())
+            return v;
+    }
+    for (const VCardProperty *p : card.all("ORG")) {
+        const QString v = Component(p->components(), 0);
+        if (!v.isEmpty())
+            return v;
+    }
+    for (const VCardProperty *p : card.all("EMAIL")) {
+        const QString v = p->text().trimmed();
+        if (!v.isEmpty())
+            return v;
+    }
+    return {};
+}
+
+QStringList VCardToProperties(const VCard &card)
+{
+    QString given, middle, surname, spouse, company, email, homePage, workPage;
+    QString homeStreet, homeCity, homeState, homeZip;
+    QString workStreet, workCity, workState, workZip;
+    QString homePhone, homeFax, mobile, workPhone, workFax, otherPhone;
+
+    if (const VCardProperty *n = card.all("N").value(0, nullptr)) {
+        const QStringList c = n->components();
+        surname = Component(c, 0);
+        given = Component(c, 1);
+        // Several additional names may stand as a comma list.
+        middle = Component(c, 2).split(QLatin1Char(','), Qt::SkipEmptyParts).join(QLatin1Char(' ')).trimmed();
+        middle = middle.simplified();
+    }
+    if (given.isEmpty() && surname.isEmpty()) {
+        QString fn;
+        if (const VCardProperty *p = card.all("FN").value(0, nullptr))
+            fn = p->text().simplified();
+        QString org;
+        if (const VCardProperty *p = card.all("ORG").value(0, nullptr))
+            org = Component(p->components(), 0);
+        // A formatted name that is only the company does not name a person.
+        if (!fn.isEmpty() && fn.compare(org, Qt::CaseInsensitive) != 0) {
+            QStringList words = fn.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (words.size() == 1) {
+                given = words.first();
+            } else {
+                surname = words.takeLast();
+                given = words.join(QLatin1Char(' '));
+            }
+        }
+    }
+
+    for (const char *spouseName : {"X-SPOUSE", "X-MS-SPOUSE", "X-EVOLUTION-SPOUSE", "X-KADDRESSBOOK-X-SPOUSENAME"})
+        if (spouse.isEmpty())
+            if (const VCardProperty *p = card.all(spouseName).value(0, nullptr))
+                spouse = p->text().trimmed();
+
+    if (const VCardProperty *p = card.all("ORG").value(0, nullptr))
+        company = Component(p->components(), 0);
+
+    {
+        QList<const VCardProperty *> mails;
+        for (const VCardProperty *p : card.all("EMAIL"))
+            if (!p->text().trimmed().isEmpty())
+                mails.append(p);
+        if (const VCardProperty *p = Preferred(mails))
+            email = p->text().trimmed();
+    }
+
+    for (const VCardProperty *p : card.all("URL")) {
+        const QString v = p->text().trimmed();
+        if (v.isEmpty())
+            continue;
+        if (p->types().contains("WORK")) {
+            if (workPage.isEmpty())
+                workPage = v;
+        } else if (homePage.isEmpty()) {
+            homePage = v;
+        }
+    }
+
+    {
+        const VCardProperty *home = nullptr, *work = nullptr, *other = nullptr;
+        for (const VCardProperty *p : card.all("ADR")) {
+            if (Street(p->components()).isEmpty() && Component(p->components(), 3).isEmpty() &&
+                Component(p->components(), 5).isEmpty())
+                continue;  // an address with nothing in it
+            const QSet<QByteArray> t = p->types();
+            if (t.contains("HOME")) {
+                if (!home)
+                    home = p;
+            } else if (t.contains("WORK")) {
+                if (!work)
+                    work = p;
+            } else if (!other) {
+                other = p;
+            }
+        }
+        if (!home)
+            home = other;
+        if (home) {
+            const QStringList c = home->components();
+            homeStreet = Street(c);
+            homeCity = Component(c, 3);
+            homeState = Component(c, 4);
+            homeZip = Component(c, 5);
+        }
+        if (work) {
+            const QStringList c = work->components();
+            workStreet = Street(c);
+            workCity = Component(c, 3);
+            workState = Component(c, 4);
+            workZip = Component(c, 5);
+        }
+    }
+
+    for (const VCardProperty *p : card.all("TEL")) {
+        const QString v = PhoneValue(*p);
+        if (v.isEmpty())
+            continue;
+        const QSet<QByteArray> t = p->types();
+        QString *slot;
+        if (t.contains("FAX"))
+            slot = t.contains("HOME") ? &homeFax : &workFax;
+        else if (t.contains("CELL") || t.contains("MOBILE") || t.contains("IPHONE"))
+            slot = &mobile;
+        else if (t.contains("WORK"))
+            slot = &workPhone;
+        else if (t.contains("HOME"))
+            slot = &homePhone;
+        else if (t.isEmpty() || t.contains("VOICE") || t.contains("PREF") || t.contains("MAIN"))
+            slot = &otherPhone;
+        else
+            continue;  // pagers, video, car phones and the like have no place here
+        if (slot->isEmpty())
+            *slot = v;
+    }
+    if (homePhone.isEmpty())
+        homePhone = otherPhone;
+
+    QStringList lines;
+    auto add = [&lines](const char *name, const QString &value) {
+        if (!value.isEmpty())
+            lines.append(QLatin1String(name) + QLatin1Char('=') + value);
+    };
+    add("DISPLAY_NAME", VCardDisplayName(card));
+    add("GIVEN_NAME", given);
+    add("MIDDLE_NAME", middle);
+    add("SURNAME", surname);
+    add("SPOUSE_NAME", spouse);
+    add("HOME_ADDRESS_STREET", homeStreet);
+    add("HOME_ADDRESS_CITY", homeCity);
+    add("HOME_ADDRESS_STATE_OR_PROVINCE", homeState);
+    add("HOME_ADDRESS_POSTAL_CODE", homeZip);
+    add("EMAIL_ADDRESS", email);
+    add("COMPANY_NAME", company);
+    add("HOME_TELEPHONE_NUMBER", homePhone);
+    add("HOME_FAX_NUMBER", homeFax);
+    add("MOBILE_TELEPHONE_NUMBER", mobile);
+    add("PERSONAL_HOME_PAGE", homePage);
+    add("BUSINESS_HOME_PAGE", workPage);
+    add("BUSINESS_TELEPHONE_NUMBER", workPhone);
+    add("BUSINESS_FAX_NUMBER", workFax);
+    add("STREET_ADDRESS", workStreet);
+    add("LOCALITY", workCity);
+    add("STATE_OR_PROVINCE", workState);
+    add("POSTAL_CODE", workZip);
+    return lines;
+}

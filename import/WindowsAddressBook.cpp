@@ -1,0 +1,72 @@
+#include "WindowsAddressBook.h"
+#include "Prefs.h"
+#include "GlobalsUnit.h"
+#include "VCardReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+void TWinAddressBook::setToDefaultAddressBook()
+{
+    fileName.clear();
+    if (Prefs)
+        fileName = Prefs->Get(QStringLiteral("ImportAddressBook"));
+}
+
+void TWinAddressBook::loadFile()
+{
+    contacts.clear();
+    properties.clear();
+    problems.clear();
+    m_cards.clear();
+    const QFileInfo info(fileName);
+    QStringList files;
+    if (fileName.isEmpty() || !info.exists())
+        throw std::runtime_error("The address book file does not exist");
+    if (info.isDir()) {
+        QDir dir(fileName);
+        for (const QString &f : dir.entryList({QStringLiteral("*.vcf"), QStringLiteral("*.VCF"), QStringLiteral("*.vcard")},
+                                              QDir::Files | QDir::Readable, QDir::Name))
+            files.append(dir.filePath(f));
+        files.removeDuplicates();
+    } else {
+        files.append(fileName);
+    }
+    bool readAny = false;
+    for (const QString &path : files) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            problems.append(QStringLiteral("%1: cannot be read").arg(QFileInfo(path).fileName()));
+            continue;
+        }
+        readAny = true;
+        const VCardFile parsed = ParseVCards(f.readAll());
+        for (const QString &p : parsed.problems)
+            problems.append(QFileInfo(path).fileName() + QLatin1String(": ") + p);
+        for (const VCard &card : parsed.cards) {
+            // Group cards (KIND:group, or a card listing members) are lists, not persons.
+            bool isGroup = false;
+            for (const VCardProperty *p : card.all("KIND"))
+                if (p->text().trimmed().compare(QLatin1String("group"), Qt::CaseInsensitive) == 0)
+                    isGroup = true;
+            if (!card.all("MEMBER").isEmpty() || !card.all("X-ADDRESSBOOKSERVER-MEMBER").isEmpty())
+                isGroup = true;
+            if (isGroup)
+                continue;
+            contacts.append(VCardDisplayName(card));
+            m_cards.append(VCardToProperties(card));
+        }
+    }
+    if (!readAny)
+        throw std::runtime_error("The address book cannot be read");
+}
+
+void TWinAddressBook::getPropertiesOf(int index)
+{
+    properties.clear();
+    if (index < 0 || index >= m_cards.size())
+        return;
+    properties = m_cards.at(index);
+}

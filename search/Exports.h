@@ -1,0 +1,22 @@
+#pragma once
+// Writers for saved search results. Each writes to a temporary file in the target folder and
+// renames it over the target, so a failure never leaves a partial file; false with a message
+// for the user in *error when the file cannot be written.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+enum class CellAlign { Left, Center, Right };
+
+struct ExportTable {
+    QVector<QStringList> rows;      // row 0 is the heading row
+    QVector<CellAlign> alignment;   // per column; missing columns are left-aligned
+};
+
+bool WriteTextFile(const QString &path, const QByteArray &content, QString *error);
+// A document word processors open (RTF; the ".doc" name is accepted by them): one table with a
+// cell per grid cell, the heading row bold.
+QByteArray RtfTable(const ExportTable &table);
+bool WriteRtfTable(const QString &path, const ExportTable &table, QString *error);
+// A workbook (.xlsx) with one sheet and a cell per grid cell, the heading row bold.
+bool WriteXlsxTable(const QString &path, const ExportTable &table, QString *error);

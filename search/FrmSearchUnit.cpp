@@ -1,0 +1,627 @@
+#include "FrmSearchUnit.h"
+
+#include "AdvGrid.h"
+#include "Clock.h"
+#include "Exports.h"
+#include "FrmItemDialogsUnit.h"
+#include "Labels.h"
+#include "OrderStore.h"
+#include "UserInteraction.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QTabWidget>
+#include <QTemporaryFile>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const kExportChoices[] = {"Save as webpage (HTML)",
+                                      "Save as Word Document (DOC)",
+                                      "Save as Excel Document (XLS)",
+                                      "Save as new group",
+                                      "Save (merge) into existing group",
+                                      "Print mailing labels",
+                                      "Save mailing labels as PDF"};
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &hint)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QComboBox *combo(QWidget *parent, const char *name, const QStringList &items = {})
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->addItems(items);
+    return c;
+}
+
+QLabel *label(QWidget *parent, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+void fillGroups(QComboBox *box)
+{
+    IdList groups;
+    dm->GetGroups(groups);
+    std::sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    for (const auto &g : groups)
+        box->addItem(g.first, g.second);
+    box->setCurrentIndex(std::max(0, box->findData(0)));
+}
+
+}  // namespace
+
+TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmSearch"));
+    setWindowTitle(QStringLiteral("Search"));
+    pickGroup = [this] { return PickGroupForResults(this); };
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    ts_contacts = new QWidget;
+    ts_contacts->setObjectName(QStringLiteral("ts_contacts"));
+    ts_transactions = new QWidget;
+    ts_transactions->setObjectName(QStringLiteral("ts_transactions"));
+    ts_results = new QWidget;
+    ts_results->setObjectName(QStringLiteral("ts_results"));
+    PageControl->addTab(ts_contacts, QStringLiteral("     Search Contacts   "));
+    PageControl->addTab(ts_transactions, QStringLiteral("   Search Transactions   "));
+    PageControl->addTab(ts_results, QStringLiteral("     Results     "));
+
+    // Contact page.
+    cb_groupsC = combo(ts_contacts, "cb_groupsC");
+    cb_fields = combo(ts_contacts, "cb_fields");
+    Edit1 = new QLineEdit(ts_contacts);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setToolTip(QStringLiteral("Leave blank for all"));
+    cb_OrganizeC = combo(ts_contacts, "cb_OrganizeC");
+    cb_ascendingC = combo(ts_contacts, "cb_ascendingC", {QStringLiteral("Ascending"), QStringLiteral("Descending")});
+    bb_goC = button(ts_contacts, "bb_goC", QStringLiteral("Go"), QStringLiteral("Start search?"));
+    bb_closeC = button(ts_contacts, "bb_closeC", QStringLiteral("Close"), QStringLiteral("Close search window?"));
+    {
+        auto *g = new QGridLayout(ts_contacts);
+        g->addWidget(label(ts_contacts, QStringLiteral("Using group")), 0, 0);
+        g->addWidget(cb_groupsC, 0, 1);
+        g->addWidget(label(ts_contacts, QStringLiteral("Find contacts whose")), 1, 0);
+        g->addWidget(cb_fields, 1, 1);
+        g->addWidget(label(ts_contacts, QStringLiteral("Contains")), 2, 0);
+        g->addWidget(Edit1, 2, 1);
+        g->addWidget(label(ts_contacts, QStringLiteral("(Leave blank to include all contacts in this group.)")), 3, 1);
+        g->addWidget(label(ts_contacts, QStringLiteral("Organize them by ")), 4, 0);
+        g->addWidget(cb_OrganizeC, 4, 1);
+        auto *order = new QHBoxLayout;
+        order->addWidget(label(ts_contacts, QStringLiteral("in")));
+        order->addWidget(cb_ascendingC);
+        order->addWidget(label(ts_contacts, QStringLiteral("order")));
+        order->addStretch();
+        g->addLayout(order, 5, 1);
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(bb_goC);
+        buttons->addWidget(bb_closeC);
+        g->setRowStretch(6, 1);
+        g->addLayout(buttons, 7, 0, 1, 2);
+    }
+
+    // Transaction page.
+    cb_groupsT = combo(ts_transactions, "cb_groupsT");
+    cb_t1 = new QCheckBox(ts_transactions);
+    cb_t1->setObjectName(QStringLiteral("cb_t1"));
+    cb_TransType = combo(ts_transactions, "cb_TransType",
+                         {QStringLiteral("Total Transactions"), QStringLiteral("Average Transaction"),
+                          QStringLiteral("Number of Transactions")});
+    cb_transGreaterLess = combo(ts_transactions, "cb_transGreaterLess", {QStringLiteral("Greater than"), QStringLiteral("Less than")});
+    Edit_NumTrans = new QLineEdit(QStringLiteral("0"), ts_transactions);
+    Edit_NumTrans->setObjectName(QStringLiteral("Edit_NumTrans"));
+    RefuseLettersWithBeep(Edit_NumTrans);
+    connect(Edit_NumTrans, &QLineEdit::editingFinished, this, &TFrmSearch::CleanNumber);
+    cb_t2 = new QCheckBox(ts_transactions);
+    cb_t2->setObjectName(QStringLiteral("cb_t2"));
+    cb_items = combo(ts_transactions, "cb_items");
+    cb_days = combo(ts_transactions, "cb_days", {"30", "60", "90", "180", "365"});
+    rb_byName = new QRadioButton(QStringLiteral("Name"), ts_transactions);
+    rb_byName->setObjectName(QStringLiteral("rb_byName"));
+    rb_bySku = new QRadioButton(QStringLiteral("SKU"), ts_transactions);
+    rb_bySku->setObjectName(QStringLiteral("rb_bySku"));
+    rb_byName->setChecked(true);
+    connect(rb_byName, &QRadioButton::toggled, this, &TFrmSearch::ShowItemsBy);
+    cb_t3 = new QCheckBox(ts_transactions);
+    cb_t3->setObjectName(QStringLiteral("cb_t3"));
+    cb_dueItems = combo(ts_transactions, "cb_dueItems");
+    DE_dueBefore = new QDateEdit(Clock::today(), ts_transactions);
+    DE_dueBefore->setObjectName(QStringLiteral("DE_dueBefore"));
+    DE_dueBefore->setCalendarPopup(true);
+    DE_dueBefore->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    bb_goT = button(ts_transactions, "bb_goT", QStringLiteral("Go"), QStringLiteral("Start search?"));
+    bb_closeT = button(ts_transactions, "bb_closeT", QStringLiteral("Close"), QStringLiteral("Close search window?"));
+    QList<QWidget *> panel1, panel2, panel3;
+    {
+        auto *v = new QVBoxLayout(ts_transactions);
+        auto *groupRow = new QHBoxLayout;
+        groupRow->addWidget(label(ts_transactions, QStringLiteral("Using group")));
+        groupRow->addWidget(cb_groupsT);
+        groupRow->addStretch();
+        v->addLayout(groupRow);
+
+        auto *p1 = new QHBoxLayout;
+        QLabel *l1 = label(ts_transactions, QStringLiteral("Find contacts whose"));
+        QLabel *l2 = label(ts_transactions, QStringLiteral("is"));
+        p1->addWidget(cb_t1);
+        p1->addWidget(l1);
+        p1->addWidget(cb_TransType);
+        p1->addWidget(l2);
+        p1->addWidget(cb_transGreaterLess);
+        p1->addWidget(Edit_NumTrans);
+        p1->addStretch();
+        v->addLayout(p1);
+        panel1 = {l1, l2, cb_TransType, cb_transGreaterLess, Edit_NumTrans};
+        v->addWidget(label(ts_transactions, QStringLiteral("OR")));
+
+        auto *p2 = new QHBoxLayout;
+        QLabel *l3 = label(ts_transactions, QStringLiteral("Find contacts who purchased"));
+        QLabel *l4 = label(ts_transactions, QStringLiteral("in the last "));
+        QLabel *l5 = label(ts_transactions, QStringLiteral("days"));
+        QLabel *l6 = label(ts_transactions, QStringLiteral("Display items by "));
+        p2->addWidget(cb_t2);
+        p2->addWidget(l3);
+        p2->addWidget(cb_items, 1);
+        p2->addWidget(l4);
+        p2->addWidget(cb_days);
+        p2->addWidget(l5);
+        v->addLayout(p2);
+        auto *p2b = new QHBoxLayout;
+        p2b->addSpacing(24);
+        p2b->addWidget(l6);
+        p2b->addWidget(rb_byName);
+        p2b->addWidget(rb_bySku);
+        p2b->addStretch();
+        v->addLayout(p2b);
+        panel2 = {l3, l4, l5, l6, cb_items, cb_days, rb_byName, rb_bySku};
+        v->addWidget(label(ts_transactions, QStringLiteral("OR")));
+
+        auto *p3 = new QHBoxLayout;
+        QLabel *l7 = label(ts_transactions, QStringLiteral("Find contacts due to re-purchase"));
+        QLabel *l8 = label(ts_transactions, QStringLiteral("before"));
+        p3->addWidget(cb_t3);
+        p3->addWidget(l7);
+        p3->addWidget(cb_dueItems, 1);
+        p3->addWidget(l8);
+        p3->addWidget(DE_dueBefore);
+        v->addLayout(p3);
+        panel3 = {l7, l8, cb_dueItems, DE_dueBefore};
+
+        v->addStretch();
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(bb_goT);
+        buttons->addWidget(bb_closeT);
+        v->addLayout(buttons);
+    }
+    const QList<QPair<QCheckBox *, QList<QWidget *>>> panels{{cb_t1, panel1}, {cb_t2, panel2}, {cb_t3, panel3}};
+    for (const auto &p : panels)
+        connect(p.first, &QCheckBox::clicked, this, [this, p, panels] {
+            if (m_inCheck)
+                return;
+            m_inCheck = true;
+            // Exactly one criterion is checked; only its panel is enabled.
+            for (const auto &q : panels) {
+                q.first->setChecked(q.first == p.first);
+                for (QWidget *w : q.second)
+                    w->setEnabled(q.first == p.first);
+            }
+            m_inCheck = false;
+        });
+    cb_t1->setChecked(true);
+    for (QWidget *w : panel2 + panel3)
+        w->setEnabled(false);
+
+    // Results page.
+    DBASG_results = new TAdvGrid(ts_results);
+    DBASG_results->setObjectName(QStringLiteral("DBASG_results"));
+    DBASG_results->setSortOnClick(true);
+    connect(DBASG_results, &QTableWidget::cellClicked, this, [this](int row, int) {
+        if (row == 0)
+            Renumber();
+    });
+    cb_export = combo(ts_results, "cb_export");
+    cb_export->setEditable(true);
+    for (const char *c : kExportChoices)
+        cb_export->addItem(QLatin1String(c));
+    bb_export = button(ts_results, "bb_export", QStringLiteral("Save"), QStringLiteral("Save results?"));
+    bb_Print = button(ts_results, "bb_Print", QStringLiteral("Print"), QStringLiteral("Print results?"));
+    bb_closeR = button(ts_results, "bb_closeR", QStringLiteral("Close"), QStringLiteral("Close search window?"));
+    {
+        auto *v = new QVBoxLayout(ts_results);
+        v->addWidget(label(ts_results, QStringLiteral("Results")));
+        v->addWidget(DBASG_results, 1);
+        auto *row = new QHBoxLayout;
+        row->addWidget(label(ts_results, QStringLiteral("What would you like to do with these results?")));
+        row->addWidget(cb_export, 1);
+        row->addWidget(bb_export);
+        row->addWidget(bb_Print);
+        row->addWidget(bb_closeR);
+        v->addLayout(row);
+    }
+
+    for (QPushButton *b : {bb_closeC, bb_closeT, bb_closeR})
+        connect(b, &QPushButton::clicked, this, &QDialog::reject);
+    connect(bb_goC, &QPushButton::clicked, this, &TFrmSearch::Go);
+    connect(bb_goT, &QPushButton::clicked, this, &TFrmSearch::Go);
+    connect(bb_export, &QPushButton::clicked, this, &TFrmSearch::Save);
+    connect(bb_Print, &QPushButton::clicked, this, &TFrmSearch::Print);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl);
+    resize(760, 460);
+
+    // The lists.
+    IdList prices, descs;
+    LoadItemLists(m_itemNames, m_itemSkus, prices, descs);
+    m_itemNames.removeFirst();
+    m_itemSkus.removeFirst();
+    // In the table's order (LoadItemLists sorts names and SKUs).
+    std::sort(m_itemNames.begin(), m_itemNames.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    std::sort(m_itemSkus.begin(), m_itemSkus.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+    ShowItemsBy();
+    cb_dueItems->addItem(QStringLiteral("Any item with a turn rate"), 0);
+    for (const auto &e : m_itemNames)
+        cb_dueItems->addItem(e.first, e.second);
+    fillGroups(cb_groupsC);
+    fillGroups(cb_groupsT);
+    m_fields = LoadSearchFields();
+    for (const SearchField &f : m_fields) {
+        cb_fields->addItem(f.displayName);
+        cb_OrganizeC->addItem(f.displayName);
+    }
+    PageControl->setCurrentWidget(ts_contacts);
+}
+
+void TFrmSearch::ShowTransactionPage()
+{
+    PageControl->setCurrentWidget(ts_transactions);
+}
+
+void TFrmSearch::ShowItemsBy()
+{
+    const int id = cb_items->currentData().toInt();
+    const IdList &list = rb_bySku->isChecked() ? m_itemSkus : m_itemNames;
+    cb_items->clear();
+    for (const auto &e : list)
+        cb_items->addItem(e.first, e.second);
+    cb_items->setCurrentIndex(std::max(0, cb_items->findData(id)));
+}
+
+void TFrmSearch::CleanNumber()
+{
+    bool removed = false;
+    QString t = DigitsAndPoints(Edit_NumTrans->text(), &removed);
+    if (removed)
+        Ui().beep();
+    bool ok = true;
+    if (!t.isEmpty())
+        t.toDouble(&ok);
+    if (!ok) {
+        t = QStringLiteral("0");
+        Ui().beep();
+    }
+    if (t != Edit_NumTrans->text())
+        Edit_NumTrans->setText(t);
+}
+
+void TFrmSearch::Go()
+{
+    m_valid = false;
+    m_ids.clear();
+    SearchResult result;
+    bool ok = false;
+    bool money = false;
+    int numberColumn = -1;
+    if (PageControl->currentWidget() == ts_transactions) {
+        if (CountOrders() == 0) {
+            Ui().message(QStringLiteral("There are no transactions in the database"));
+            return;
+        }
+        const int group = cb_groupsT->currentData().toInt();
+        if (cb_t1->isChecked()) {
+            CleanNumber();
+            const auto kind = AmountKind(cb_TransType->currentIndex());
+            ok = SearchTotals(group, kind, cb_transGreaterLess->currentIndex() == 0, Edit_NumTrans->text(), result);
+            money = kind != AmountKind::Count;
+            numberColumn = 8;
+        } else if (cb_t2->isChecked()) {
+            if (cb_items->count() == 0) {
+                Ui().message(QStringLiteral("There are no items in the catalogue"));
+                return;
+            }
+            ok = SearchItemBuyers(group, cb_items->currentData().toInt(), cb_days->currentText().toInt(), result);
+        } else {
+            ok = SearchDueToRepurchase(group, cb_dueItems->currentData().toInt(), DE_dueBefore->date(), result);
+            numberColumn = 10;
+        }
+    } else {
+        const int f = cb_fields->currentIndex(), o = cb_OrganizeC->currentIndex();
+        if (f >= 0 && o >= 0)
+            ok = SearchContacts(cb_groupsC->currentData().toInt(), m_fields[f], Edit1->text(), m_fields[o],
+                                cb_ascendingC->currentIndex() == 1, result);
+    }
+    if (!ok)
+        return;
+    m_amount = numberColumn == 8;
+    ShowResult(result, money, numberColumn);
+}
+
+void TFrmSearch::ShowResult(const SearchResult &result, bool amountIsMoney, int numberColumn)
+{
+    TAdvGrid *g = DBASG_results;
+    g->clearRows();
+    g->setFixedRows(1);
+    g->setFixedCols(1);
+    g->setColRow(result.headers.size(), int(result.rows.size()) + 1);
+    g->setRowTexts(0, result.headers);
+    for (int c = 0; c < result.headers.size(); ++c) {
+        g->setCellAlignment(c, 0, Qt::AlignCenter);
+        g->setColumnAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
+        g->setColumnSort(c, c == numberColumn ? (amountIsMoney ? TAdvGrid::SortMoney : TAdvGrid::SortNumber)
+                                              : TAdvGrid::SortText);
+    }
+    for (int r = 0; r < result.rows.size(); ++r) {
+        g->setRowTexts(r + 1, result.rows[r]);
+        g->setCellValue(0, r + 1, result.ids[r]);
+        m_ids.insert(result.ids[r]);
+    }
+    Renumber();
+    PageControl->setCurrentWidget(ts_results);
+    g->resizeColumnsToContents();
+    m_valid = true;
+}
+
+void TFrmSearch::Renumber()
+{
+    for (int r = 1; r < DBASG_results->rowCount(); ++r)
+        DBASG_results->setCells(0, r, QString::number(r));
+}
+
+QVector<int> TFrmSearch::IdsInGridOrder() const
+{
+    QVector<int> ids;
+    for (int r = 1; r < DBASG_results->rowCount(); ++r)
+        ids << DBASG_results->cellValue(0, r).toInt();
+    return ids;
+}
+
+void TFrmSearch::Save()
+{
+    const QString choice = cb_export->currentText();
+    int index = -1;
+    for (int i = 0; i < int(std::size(kExportChoices)); ++i)
+        if (choice == QLatin1String(kExportChoices[i]))
+            index = i;
+    switch (index) {
+    case 0:
+    case 1:
+    case 2:
+        SaveFile(index);
+        break;
+    case 3:
+    case 4:
+        AddToGroup();
+        break;
+    case 5:
+    case 6:
+        Labels(index == 6);
+        break;
+    default:
+        break;   // other typed text does nothing
+    }
+}
+
+void TFrmSearch::SaveFile(int kind)
+{
+    static const char *const filters[] = {"Webpage Files (*.htm *.html);;Any file (*)",
+                                          "Document Files (*.doc);;Any file (*)",
+                                          "Excel Files (*.xlsx);;Any file (*)"};
+    static const char *const suffixes[] = {"html", "doc", "xlsx"};
+    QString path = Ui().saveFileName(QStringLiteral("Save Results as ..."), QLatin1String(filters[kind]),
+                                     QStringLiteral("VRN Search.") + QLatin1String(suffixes[kind]));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + QLatin1String(suffixes[kind]);
+    ExportTable table;
+    for (int r = 0; r < DBASG_results->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < DBASG_results->colCount(); ++c)
+            row << DBASG_results->cells(c, r);
+        table.rows << row;
+    }
+    table.alignment = {CellAlign::Center};
+    QString error;
+    bool ok = false;
+    if (kind == 0)
+        ok = WriteTextFile(path, DBASG_results->toHtml(QStringLiteral("Vantorel Search Results")).toUtf8(), &error);
+    else if (kind == 1)
+        ok = WriteRtfTable(path, table, &error);
+    else
+        ok = WriteXlsxTable(path, table, &error);
+    if (!ok)
+        Ui().error(error);
+}
+
+void TFrmSearch::AddToGroup()
+{
+    const int group = pickGroup ? pickGroup() : -1;
+    if (group < 0)
+        return;
+    try {
+        TransactionGuard guard(dm->AdsConnection1);
+        for (const int id : IdsInGridOrder())
+            if (!dm->IsGroupMember(id, group))
+                dm->AddGroupMember(id, group);
+        guard.commit();
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+    }
+}
+
+void TFrmSearch::Labels(bool toPdf)
+{
+    int skipped = 0;
+    const QVector<QStringList> labels = LabelAddresses(IdsInGridOrder(), &skipped);
+    if (labels.isEmpty()) {
+        Ui().message(QStringLiteral("None of these contacts has a home address; no labels to print."));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QString target, temp;
+    if (toPdf) {
+        target = Ui().saveFileName(QStringLiteral("Save Labels as ..."), QStringLiteral("PDF Files (*.pdf);;Any file (*)"),
+                                   QStringLiteral("VRN Labels.pdf"));
+        if (target.isEmpty())
+            return;
+        if (QFileInfo(target).suffix().isEmpty())
+            target += QStringLiteral(".pdf");
+        QTemporaryFile tmp(QFileInfo(target).absolutePath() + QStringLiteral("/.vrn-labels-XXXXXX.pdf"));
+        if (!tmp.open()) {
+            Ui().error(QStringLiteral("Cannot save the labels as \"%1\".").arg(QDir::toNativeSeparators(target)) +
+                       QLatin1Char('\n') + tmp.errorString());
+            return;
+        }
+        tmp.setAutoRemove(false);
+        temp = tmp.fileName();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(temp);
+    } else if (!Ui().choosePrinter(printer)) {
+        return;
+    }
+    const bool printed = PrintLabels(printer, labels);
+    if (toPdf) {
+        QFile::remove(target);
+        if (!printed || !QFile::rename(temp, target)) {
+            QFile::remove(temp);
+            Ui().error(QStringLiteral("Cannot save the labels as \"%1\".").arg(QDir::toNativeSeparators(target)));
+            return;
+        }
+    } else if (!printed) {
+        Ui().error(QStringLiteral("The labels could not be printed."));
+        return;
+    }
+    QString text = QStringLiteral("%1 label(s) %2.").arg(labels.size()).arg(toPdf ? QStringLiteral("saved")
+                                                                                  : QStringLiteral("printed"));
+    if (skipped > 0)
+        text += QLatin1Char('\n') + QStringLiteral("%1 contact(s) without a home address were skipped.").arg(skipped);
+    Ui().message(text);
+}
+
+void TFrmSearch::Print()
+{
+    const QString title = QStringLiteral("Vantorel Search Results");
+    QPrinter printer;
+    QTextDocument doc;
+    doc.setHtml(DBASG_results->toHtml(title));
+    doc.setPageSize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    if (!Ui().choosePrinter(printer, doc.pageCount()))
+        return;
+    DBASG_results->print(&printer, title);
+}
+
+// ---------------------------------------------------------------------------------------
+
+int PickGroupForResults(QWidget *parent)
+{
+    QDialog d(parent);
+    d.setObjectName(QStringLiteral("FrmPickGroup"));
+    d.setWindowTitle(QStringLiteral("Group Management"));
+    auto *heading = label(&d, QStringLiteral("Please select a Group to insert into"));
+    auto *list = new QListWidget(&d);
+    list->setObjectName(QStringLiteral("lb_groups"));
+    auto *name = new QLineEdit(&d);
+    name->setObjectName(QStringLiteral("Edit_GroupName"));
+    auto *add = button(&d, "bb_addGroup", QStringLiteral("Add Group"), QStringLiteral("Add a new group with this name"));
+    auto *ok = button(&d, "bb_ok", QStringLiteral("OK"), QStringLiteral("Insert into the selected group"));
+    auto *cancel = button(&d, "bb_cancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel"));
+    const auto reload = [list](int select) {
+        list->clear();
+        IdList groups;
+        dm->GetGroups(groups);
+        for (const auto &g : groups) {
+            auto *item = new QListWidgetItem(g.first, list);
+            item->setData(Qt::UserRole, g.second);
+            if (g.second == select)
+                list->setCurrentItem(item);
+        }
+    };
+    reload(-1);
+    int chosen = -1;
+    QObject::connect(add, &QPushButton::clicked, &d, [&] {
+        const QString n = name->text().trimmed();
+        if (n.isEmpty())
+            return;
+        try {
+            dm->AddGroup(n);
+        } catch (const DbError &e) {
+            Ui().error(e.text());
+            return;
+        }
+        IdList groups;
+        dm->GetGroups(groups);
+        int id = -1;
+        for (const auto &g : groups)
+            if (g.first == n)
+                id = std::max(id, g.second);
+        reload(id);
+        name->clear();
+    });
+    QObject::connect(ok, &QPushButton::clicked, &d, [&] {
+        QListWidgetItem *item = list->currentItem();
+        if (!item) {
+            Ui().message(QStringLiteral("Please select a group from the grouplist\nor add a new group and select it."));
+            return;
+        }
+        if (item->data(Qt::UserRole).toInt() == 0) {
+            Ui().message(QStringLiteral("Cannot insert or add into group All"));
+            return;
+        }
+        chosen = item->data(Qt::UserRole).toInt();
+        d.accept();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
+    auto *v = new QVBoxLayout(&d);
+    v->addWidget(heading);
+    v->addWidget(list);
+    auto *addRow = new QHBoxLayout;
+    addRow->addWidget(name);
+    addRow->addWidget(add);
+    v->addLayout(addRow);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    v->addLayout(buttons);
+    d.exec();
+    return chosen;
+}

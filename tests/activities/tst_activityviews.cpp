@@ -1,0 +1,419 @@
+// The tickler pane, the deadlines list, the month calendars and the contact's Activities
+// and Notes tabs, on a real main window over a fresh program folder.
+#include "ActivityEditors.h"
+#include "AdvGrid.h"
+#include "CalendarPanel.h"
+#include "Clock.h"
+#include "ContactTabs.h"
+#include "FrmAddNoteUnit.h"
+#include "FrmDeadlineUnit.h"
+#include "FrmEditActionUnit.h"
+#include "FrmMainFormUnit.h"
+#include "GlobalsUnit.h"
+#include "Prefs.h"
+#include "TestHarness.h"
+#include "TickleImages.h"
+#include "TicklePane.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+void whenShown(std::function<void(QDialog *)> step)
+{
+    QTimer::singleShot(0, [step] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY2(dialog, "no dialog shown");
+        step(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+}  // namespace
+
+class TestActivityViews : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestProgram> program;
+    std::unique_ptr<TFrmMainForm> window;
+    TTicklePane *pane = nullptr;
+    TActivitiesTab *activities = nullptr;
+    TNotesTab *notes = nullptr;
+    TCalendarPanel *calendars = nullptr;
+
+    // Contacts 1 Owner, 2 Adams Ann (and Al), 3 Brown Bob; then script on the database;
+    // the clock stands at Tuesday 2026-03-10 09:00.
+    TFrmMainForm &start(const QString &script = QString())
+    {
+        {
+            Tdm local;
+            local.Connect(program->databasePath());
+            Query(local.AdsConnection1)
+                .executeScript(QStringLiteral(
+                                   "INSERT INTO people (id, c1_fname, c1_lname, c2_fname) VALUES (1, 'Owen', 'Owner', ''),"
+                                   "(2, 'Ann', 'Adams', 'Al'), (3, 'Bob', 'Brown', '');"
+                                   "INSERT INTO groupmembers (contact_id, group_id) VALUES (1, 0), (2, 0), (3, 0);"
+                                   "UPDATE lastvalues SET lastvalue = 100 WHERE tablename IN ('tickle', 'deadline');")
+                               + script);
+        }
+        window = std::make_unique<TFrmMainForm>();
+        if (!window->FormCreate(program->folder() + QStringLiteral("vrn")))
+            qFatal("start-up failed: %s", qPrintable(program->ui().messages.join(QLatin1Char('|'))));
+        program->ui().messages.clear();
+        window->show();
+        (void)QTest::qWaitForWindowExposed(window.get());
+        pane = window->findChild<TTicklePane *>();
+        activities = window->findChild<TActivitiesTab *>();
+        notes = window->findChild<TNotesTab *>();
+        calendars = window->findChild<TCalendarPanel *>();
+        return *window;
+    }
+    void showTickle() { window->PageControlPersistent->setCurrentWidget(window->TS_Tickle); }
+    QStringList column(TAdvGrid *g, int col)
+    {
+        QStringList out;
+        for (int r = 1; r < g->rowCount(); ++r)
+            out << g->cells(col, r);
+        return out;
+    }
+    QString rows(const QString &sql) { return SqlRows(dm->AdsConnection1, sql).join(QLatin1Char(',')); }
+
+private Q_SLOTS:
+    void init() { program = std::make_unique<TestProgram>(); }
+    void cleanup()
+    {
+        FreeActivityEditors();
+        window.reset();
+        program.reset();
+    }
+
+    void tickleGridMarksAndHints()
+    {
+        start(QStringLiteral(
+            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate) VALUES "
+            "(1, 2, 1, 0, 0, '2026-03-10', NULL), (2, 3, 3, 0, 0, '2026-03-05', NULL),"
+            "(3, 2, 2, 1, 0, '2026-02-01', '2026-03-10'), (4, 3, 1, 0, 0, '2026-03-20', NULL);"
+            "INSERT INTO people_x (id, people_id, isPrimary, birthdate, gift_idea_birthday) VALUES "
+            "(1, 3, 1, '1975-03-10', 'Jazz records')"));
+        QCOMPARE(pane->sg_tickle->rowCount(), 2);  // not loaded while the Reminders tab shows
+        showTickle();
+        TAdvGrid *g = pane->sg_tickle;
+        // Today: overdue and due today, completed today (an old one: red dot beside its
+        // tick), then the birthday.
+        QCOMPARE(column(g, 3), (QStringList{"Adams, Ann", "Brown, Bob", "Adams, Ann", "Brown, Bob"}));
+        QCOMPARE(column(g, 4), (QStringList{"02/01/2026", "03/05/2026", "03/10/2026", "03/10/2026"}));
+        QCOMPARE(column(g, 5), (QStringList{"Email", "Face to Face", "Phone", "Birthday"}));
+        QCOMPARE(g->cellImage(1, 1), int(ImgDone));
+        QCOMPARE(g->cellImage(2, 1), int(ImgVeryLate));
+        QCOMPARE(g->cellHint(2, 1), QStringLiteral("Very Late"));
+        QCOMPARE(g->cellHint(1, 1), QStringLiteral("Select to view notes"));
+        QCOMPARE(g->cellImage(1, 2), int(ImgOpen));
+        QCOMPARE(g->cellHint(1, 2), QStringLiteral("Select to Complete"));
+        QCOMPARE(g->cellImage(2, 2), int(ImgLate));
+        QCOMPARE(g->cellImage(2, 3), int(ImgOnTime));
+        QCOMPARE(g->cellHint(4, 3), QStringLiteral("Select to activate this contact"));
+        QCOMPARE(g->cellValue(2, 2).toInt(), 3);
+        QCOMPARE(g->cellImage(1, 4), int(ImgGift));
+        QCOMPARE(g->cellHint(3, 4), QStringLiteral("Jazz records"));
+        QCOMPARE(g->cells(0, 4), QStringLiteral("4"));
+        QCOMPARE(g->cellHint(0, 1), QString());
+        QCOMPARE(g->cellHint(3, 0), QString());
+        QCOMPARE(g->columnWidth(3), 100);
+        QCOMPARE(g->columnWidth(5), 72);
+
+        pane->rg_all->click();
+        QCOMPARE(TickleView, int(ViewAll));
+        QVERIFY(!pane->rg_today->isChecked());
+        QCOMPARE(column(g, 4).last(), QStringLiteral("03/20/2026"));
+        // The birthday is computed: clicking its tick column does nothing and writes nothing.
+        pane->rg_today->click();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(4, 1)).center());
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM tickle")), QStringLiteral("4"));
+    }
+
+    void tickleGridSizes_data()
+    {
+        QTest::addColumn<int>("open");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("typeWidth");
+        QTest::newRow("nothing to show: header and one empty row") << 0 << 2 << 72;
+        QTest::newRow("nine rows") << 9 << 10 << 72;
+        QTest::newRow("ten rows leave room for the scroll bar") << 10 << 11 << 52;
+    }
+    void tickleGridSizes()
+    {
+        QFETCH(int, open);
+        QFETCH(int, rows);
+        QFETCH(int, typeWidth);
+        QString script = QStringLiteral("SELECT 1;");
+        for (int i = 1; i <= open; ++i)
+            script += QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) "
+                                     "VALUES (%1, 2, 1, 0, 0, '2026-03-01');")
+                          .arg(i);
+        start(script);
+        showTickle();
+        QCOMPARE(pane->sg_tickle->rowCount(), rows);
+        QCOMPARE(pane->sg_tickle->columnWidth(5), typeWidth);
+        Prefs->Set(QStringLiteral("LargeScreen"), QStringLiteral("Yes"));
+        pane->largeScreenChanged(true);
+        QCOMPARE(pane->sg_tickle->columnWidth(3), 150);
+        QCOMPARE(pane->sg_tickle->columnWidth(5), typeWidth + 100);
+        QCOMPARE(pane->sg_deadlines->columnWidth(3), 282);
+    }
+
+    void tickleClicks()
+    {
+        TFrmMainForm &w = start(QStringLiteral(
+            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) VALUES "
+            "(1, 3, 1, 0, 0, '2026-03-09'), (2, 2, 1, 0, 0, '2026-03-10')"));
+        w.PageControlContact->setCurrentWidget(w.TS_Groups);
+        showTickle();
+        TAdvGrid *g = pane->sg_tickle;
+        auto click = [g](int col, int row) {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, col)).center());
+        };
+        // The contact column makes the contact current and shows its Activities tab.
+        click(3, 1);
+        QCOMPARE(w.CurrentContactId, 3);
+        QCOMPARE(w.PageControlContact->currentWidget(), w.TS_Activities);
+
+        // Cancelling the completion leaves the row open and the window where it was.
+        whenShown([](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("bb_cancel"), Qt::LeftButton); });
+        click(1, 2);
+        QCOMPARE(w.CurrentContactId, 3);
+        QCOMPARE(g->cellImage(1, 2), int(ImgOpen));
+
+        // Completing: marked in place, the contact loaded and its Notes tab shown with the note.
+        whenShown([](QDialog *d) {
+            d->findChild<QPlainTextEdit *>("DBMemo_note")->setPlainText(QStringLiteral("talked"));
+            QTest::mouseClick(d->findChild<QPushButton *>("bb_apply"), Qt::LeftButton);
+        });
+        click(1, 2);
+        QCOMPARE(g->cellImage(1, 2), int(ImgDone));
+        QCOMPARE(g->cellValue(0, 2).toInt(), 1);
+        QCOMPARE(w.CurrentContactId, 2);
+        QCOMPARE(w.PageControlContact->currentWidget(), w.TS_Notes);
+        QCOMPARE(notes->sg_notes->cells(3, 1), QStringLiteral("talked"));
+        // ... and it stays in the list, ticked, until midnight.
+        pane->RefreshTickleGrid();
+        QCOMPARE(column(g, 3), (QStringList{"Brown, Bob", "Adams, Ann"}));
+        QCOMPARE(g->cellImage(1, 2), int(ImgDone));
+    }
+
+    void deadlines()
+    {
+        start(QStringLiteral("INSERT INTO deadline (id, dstatus_id, date, description) VALUES "
+                             "(1, 1, '2026-03-11', 'tomorrow'), (2, 2, '2026-03-10', 'today'),"
+                             "(3, 3, '2026-03-03', 'last week'), (4, 1, '2026-03-01', 'old, open')"));
+        showTickle();
+        TAdvGrid *g = pane->sg_deadlines;
+        // The finished one of last week went at start-up; the old open one stays.
+        QCOMPARE(column(g, 3), (QStringList{"old, open", "today", "tomorrow"}));
+        QCOMPARE(column(g, 2), (QStringList{"-9", "0", "1"}));
+        QCOMPARE(g->cellImage(0, 2), 1);
+        QCOMPARE(g->cellHint(0, 2), QStringLiteral("In Progress"));
+        QCOMPARE(g->cellHint(1, 3), QLocale().dayName(3, QLocale::LongFormat));  // a Wednesday
+        QCOMPARE(g->cellValue(2, 3).toInt(), 4);
+        QVERIFY(g->selectedItems().isEmpty());
+
+        // New: due tomorrow, "Not Started"; Cancel leaves nothing behind.
+        whenShown([](QDialog *d) {
+            auto *f = static_cast<TFrmDeadline *>(d);
+            QCOMPARE(f->DBDateEdit_date->date(), QDate(2026, 3, 11));
+            QCOMPARE(f->DBLookupComboBox_status->currentText(), QStringLiteral("Not Started"));
+            QTest::mouseClick(f->bb_cancel, Qt::LeftButton);
+        });
+        pane->bb_newDeadline->click();
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM deadline")), QStringLiteral("3"));
+        whenShown([](QDialog *d) {
+            auto *f = static_cast<TFrmDeadline *>(d);
+            f->DBEdit_description->setText(QStringLiteral("<b>renew</b> \"licence\""));
+            QTest::mouseClick(f->bb_ok, Qt::LeftButton);
+        });
+        pane->bb_newDeadline->click();
+        QCOMPARE(column(g, 3).last(), QStringLiteral("<b>renew</b> \"licence\""));
+
+        // Edit: the Status cell opens the selected deadline; Delete asks and removes it.
+        program->ui().answers = {UserInteraction::Yes};
+        whenShown([](QDialog *d) {
+            QTest::mouseClick(static_cast<TFrmDeadline *>(d)->bb_delete, Qt::LeftButton);
+        });
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 0)).center());
+        QCOMPARE(program->ui().confirms, QStringList{"Are you sure you wish to delete this deadline?"});
+        QCOMPARE(column(g, 3).first(), QStringLiteral("today"));
+        // The selection may name the deleted deadline: Edit then neither shows nor stores anything.
+        QCOMPARE(pane->selectedDeadline(), 4);
+        pane->bb_EditDeadline->click();
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM deadline")), QStringLiteral("3"));
+    }
+
+    void noDeadlines()
+    {
+        start();
+        showTickle();
+        QCOMPARE(pane->sg_deadlines->rowCount(), 2);
+        QCOMPARE(pane->sg_deadlines->cells(0, 0), QStringLiteral("Status"));
+        QCOMPARE(column(pane->sg_deadlines, 3), QStringList{QString()});
+    }
+
+    void monthCalendars_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<QString>("first");   // month of cal1 after Today
+        QTest::addColumn<QString>("labels");
+        QTest::addColumn<QString>("buttons");
+        QTest::newRow("January") << QDateTime(QDate(2027, 1, 15), QTime(9, 0)) << false << "2027-01"
+                                 << "January 2027|February 2027" << "Dec|Mar";
+        QTest::newRow("large screen: last, this and next month")
+            << QDateTime(QDate(2026, 3, 10), QTime(9, 0)) << true << "2026-02"
+            << "February 2026|March 2026|April 2026" << "Jan|May";
+    }
+    void monthCalendars()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(bool, large);
+        QFETCH(QString, first);
+        QFETCH(QString, labels);
+        QFETCH(QString, buttons);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Clock::setNow(now);
+        start();
+        calendars->largeScreenChanged(large);
+        calendars->bb_nextMonth->click();
+        calendars->bb_today->click();
+        QCOMPARE(calendars->firstMonth().toString(QStringLiteral("yyyy-MM")), first);
+        QCOMPARE(calendars->cal1->monthShown(), calendars->firstMonth().month());
+        QStringList got{calendars->lbl_month1->text(), calendars->lbl_month2->text()};
+        if (large)
+            got << calendars->lbl_month3->text();
+        QCOMPARE(got.join(QLatin1Char('|')), labels);
+        QCOMPARE(calendars->bb_prevMonth->text() + QLatin1Char('|') + calendars->bb_nextMonth->text(), buttons);
+        QCOMPARE(calendars->cal3->isVisibleTo(calendars), large);
+        QCOMPARE(calendars->bb_today->x(), large ? calendars->cal2->x() + 43 : 123);
+        // Moving on and activating the window again returns to today.
+        calendars->bb_nextMonth->click();
+        calendars->windowActivated();
+        QCOMPARE(calendars->firstMonth().toString(QStringLiteral("yyyy-MM")), first);
+    }
+
+    void activitiesTab()
+    {
+        TFrmMainForm &w = start(QStringLiteral(
+            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, note) VALUES "
+            "(1, 3, 1, 0, 0, '2026-03-12', 'first' || char(13) || char(10) || 'second')"));
+        // Adams (contact 2) is shown first and has no rows.
+        QCOMPARE(w.CurrentContactId, 2);
+        QCOMPARE(activities->lbl_lastcontact->text(), QStringLiteral("No Activities on File"));
+        QCOMPARE(activities->lbl_nextcontact->text(), QStringLiteral("No Activities Scheduled"));
+        QCOMPARE(activities->sg_Activity->rowCount(), 2);
+
+        // Schedule New Activity: stored, shown, and the texts follow.
+        whenShown([](QDialog *d) {
+            auto *f = static_cast<TFrmEditAction *>(d);
+            f->DBMemo1->setPlainText(QStringLiteral("ring back"));
+            QTest::mouseClick(f->bb_done, Qt::LeftButton);
+        });
+        activities->bb_newActivity->click();
+        QCOMPARE(activities->lbl_nextcontact->text(), QStringLiteral("03/10/2026 - Phone"));
+        QCOMPARE(column(activities->sg_Activity, 4), QStringList{"ring back"});
+
+        // Completing from the tick column makes it a ticked row (until midnight) and an
+        // account note.
+        TAdvGrid *g = activities->sg_Activity;
+        whenShown([](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("bb_apply"), Qt::LeftButton); });
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
+        QCOMPARE(g->cellImage(1, 1), int(ImgDone));
+        QCOMPARE(activities->lbl_lastcontact->text(), QStringLiteral("03/10/2026 - Phone"));
+        QCOMPARE(activities->lbl_nextcontact->text(), QStringLiteral("No Activities Scheduled"));
+        w.PageControlContact->setCurrentWidget(w.TS_Notes);
+        QCOMPARE(notes->sg_notes->cells(3, 1), QStringLiteral("ring back"));
+        Clock::setNow(QDateTime(QDate(2026, 3, 11), QTime(0, 0, 1)));
+        activities->RefreshContactActivity();
+        QCOMPARE(activities->sg_Activity->rowCount(), 2);
+        QCOMPARE(activities->sg_Activity->cells(2, 1), QString());
+
+        // Another contact: the first line of the note; a double click on it opens the editor.
+        w.PageControlContact->setCurrentWidget(w.TS_Activities);
+        w.GoToContact(3);
+        w.LoadContact(false);
+        QCOMPARE(column(g, 4), QStringList{"first"});
+        whenShown([](QDialog *d) {
+            QCOMPARE(static_cast<TFrmEditAction *>(d)->lbl_ScheduleAction->text(),
+                     QStringLiteral("Edit Scheduled Activity for Bob"));
+        });
+        const QPoint cell = g->visualRect(g->model()->index(1, 3)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell);
+        QCOMPARE(activities->selectedActivity(), 1);
+    }
+
+    void notesTab()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.path() + QStringLiteral("/price list ä.pdf");
+        QFile(file).open(QIODevice::WriteOnly);
+        TFrmMainForm &w = start(QStringLiteral(
+            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, attach) VALUES "
+            "(1, 2, 8, 1, 0, '2026-03-01', '2026-03-01', 'with file', '%1'),"
+            "(2, 2, 8, 1, 1, '2026-03-02', '2026-03-02', 'priority with file', '%1'),"
+            "(3, 2, 2, 1, 0, '2026-03-03', '2026-03-03', 'gone file', '/nowhere/x.txt')")
+                                    .arg(QString(file).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        w.PageControlContact->setCurrentWidget(w.TS_Notes);
+        TAdvGrid *n = notes->sg_notes, *p = notes->sg_PriorityNotes;
+        QCOMPARE(column(n, 3), (QStringList{"gone file", "with file"}));
+        QCOMPARE(n->cellImage(0, 2), 0);
+        QCOMPARE(n->cellImage(0, 1), 0);
+        QCOMPARE(p->cellImage(0, 1), -1);  // a priority note never shows the paperclip
+        auto click = [](TAdvGrid *g, int col, int row) {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, col)).center());
+        };
+        RecordingUi &ui = program->ui();
+        // Paperclip then Edit: the file opens, not the editor.
+        click(n, 0, 2);
+        notes->BB_EditNote->click();
+        QCOMPARE(ui.opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+        // A moved file: a clear message.
+        click(n, 0, 1);
+        notes->BB_EditNote->click();
+        QCOMPARE(ui.messages, QStringList{"The selected attachment cannot be found."});
+        // The date cell then Edit opens the editor.
+        whenShown([](QDialog *d) { QCOMPARE(d->windowTitle(), QStringLiteral("Edit Note")); });
+        click(n, 1, 2);
+        notes->BB_EditNote->click();
+        // The header then Edit does nothing.
+        click(n, 1, 0);
+        QCOMPARE(notes->selectedNote(), 0);
+        notes->BB_EditNote->click();
+        QCOMPARE(ui.opened.size(), 1);
+
+        // A new priority note appears in its list.
+        whenShown([](QDialog *d) {
+            d->findChild<QPlainTextEdit *>("DBMemo_note")->setPlainText(QStringLiteral("VIP"));
+            QTest::mouseClick(d->findChild<QPushButton *>("bb_apply"), Qt::LeftButton);
+        });
+        notes->bb_addPriorityNote->click();
+        QCOMPARE(column(p, 2).first(), QStringLiteral("VIP"));
+
+        // A contact without notes: the two messages.
+        w.GoToContact(3);
+        w.LoadContact(false);
+        QCOMPARE(p->rowCount(), 1);
+        QCOMPARE(p->cells(0, 0), QStringLiteral("                         No Priority Notes on File"));
+        QCOMPARE(n->cells(0, 0), QStringLiteral("                               No Notes on File"));
+        QCOMPARE(n->columnWidth(0), 297);
+    }
+};
+
+QTEST_MAIN(TestActivityViews)
+#include "tst_activityviews.moc"

@@ -1,0 +1,278 @@
+// The activity editor and the note editor, driven through their dialogs.
+#include "ActivityEditors.h"
+#include "Clock.h"
+#include "DataModuleUnit.h"
+#include "FrmAddNoteUnit.h"
+#include "FrmEditActionUnit.h"
+#include "TestHarness.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <functional>
+
+namespace {
+// Runs step on the modal dialog once it is shown; the step ends it (or the test fails on
+// the open dialog by closing it).
+void whenShown(std::function<void(QDialog *)> step)
+{
+    QTimer::singleShot(0, [step] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY2(dialog, "no dialog shown");
+        step(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+}  // namespace
+
+class TestEditors : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmTest> t;
+
+    QStringList row(int id, const char *columns)
+    {
+        return t->rows(QStringLiteral("SELECT %1 FROM tickle WHERE id = %2").arg(QLatin1String(columns)).arg(id));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        t = std::make_unique<DmTest>();
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname, c2_fname) VALUES (2, 'Adams', 'Ann', 'Al');"
+                               "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, note, "
+                               "useTime, time) VALUES (50, 2, 3, 0, 0, '2026-03-01', 'visit', 1, '15:45:00');"
+                               "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, "
+                               "note, attach) VALUES (51, 2, 8, 1, 0, '2026-03-02', '2026-03-02', 'done', '');"
+                               "UPDATE lastvalues SET lastvalue = 51 WHERE tablename = 'tickle'"));
+        t->dm.SelectContact(2);
+    }
+    void cleanup()
+    {
+        FreeActivityEditors();
+        t.reset();
+    }
+
+    void scheduleActivity_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("OK stores") << true;
+        QTest::newRow("Cancel stores nothing") << false;
+    }
+    void scheduleActivity()
+    {
+        QFETCH(bool, ok);
+        TFrmEditAction *f = FrmEditAction();
+        whenShown([f, ok](QDialog *) {
+            QCOMPARE(f->lbl_ScheduleAction->text(), QStringLiteral("Schedule New Activity for Ann and Al"));
+            QVERIFY(!f->bb_delete->isEnabled());
+            QVERIFY(!f->JvDBTime->isEnabled());
+            QCOMPARE(f->DB_UseTime->text(), QStringLiteral("This activity is NOT time sensitive."));
+            QCOMPARE(f->DBLookupComboBox1->currentText(), QStringLiteral("Phone"));
+            QCOMPARE(f->DBDateEdit1->date(), QDate(2026, 3, 10));
+            f->DBMemo1->setPlainText(QStringLiteral("ring about \"the party\""));
+            QTest::mouseClick(ok ? f->bb_done : f->bb_cancel, Qt::LeftButton);
+        });
+        QCOMPARE(f->ScheduleActivity(2), ok);
+        QCOMPARE(t->rows(QStringLiteral("SELECT id, contact_id, tickletype_id, completed, priority, date, donedate, "
+                                        "useTime, time, note FROM tickle WHERE id > 51")),
+                 ok ? QStringList{"52|2|1|0|0|2026-03-10||0|08:00:00|ring about \"the party\""} : QStringList());
+        QCOMPARE(t->dm.dmtTickle.state(), TableCursor::Browse);
+    }
+
+    void timeSensitiveActivity()
+    {
+        TFrmEditAction *f = FrmEditAction();
+        whenShown([f](QDialog *) {
+            f->DB_UseTime->setChecked(true);
+            QVERIFY(f->JvDBTime->isEnabled());
+            QCOMPARE(f->DB_UseTime->text(), QStringLiteral("This activity is time sensitive."));
+            f->JvDBTime->setTime(QTime(17, 15));
+            QTest::mouseClick(f->bb_done, Qt::LeftButton);
+        });
+        QVERIFY(f->ScheduleActivity(2));
+        QCOMPARE(row(52, "useTime, time"), QStringList{"1|17:15:00"});
+    }
+
+    void editActivity()
+    {
+        TFrmEditAction *f = FrmEditAction();
+        whenShown([f](QDialog *) {
+            QCOMPARE(f->lbl_ScheduleAction->text(), QStringLiteral("Edit Scheduled Activity for Ann and Al"));
+            QVERIFY(f->bb_delete->isEnabled());
+            QVERIFY(f->DB_UseTime->isChecked());
+            QVERIFY(f->JvDBTime->isEnabled());
+            QCOMPARE(f->JvDBTime->time(), QTime(15, 45));
+            QCOMPARE(f->DBLookupComboBox1->currentText(), QStringLiteral("Face to Face"));
+            f->DBDateEdit1->setDate(QDate(1901, 1, 2));  // far in the past is stored as typed
+            QTest::mouseClick(f->bb_done, Qt::LeftButton);
+        });
+        QVERIFY(f->EditActivity(50));
+        QCOMPARE(row(50, "date, completed, note"), QStringList{"1901-01-02|0|visit"});
+    }
+
+    void deleteActivity()
+    {
+        TFrmEditAction *f = FrmEditAction();
+        t->program.ui().answers = {UserInteraction::No, UserInteraction::Yes};
+        whenShown([this, f](QDialog *d) {
+            f->DBMemo1->setPlainText(QStringLiteral("changed"));
+            QTest::mouseClick(f->bb_delete, Qt::LeftButton);  // No: stays open, still editing
+            QVERIFY(d->isVisible());
+            QCOMPARE(t->dm.dmtTickle.state(), TableCursor::Edit);
+            QTest::mouseClick(f->bb_delete, Qt::LeftButton);  // Yes
+        });
+        QVERIFY(f->EditActivity(50));
+        QCOMPARE(t->program.ui().confirms.size(), 2);
+        QCOMPARE(t->program.ui().confirms.first(), QStringLiteral("Are you sure you wish to delete this activity?"));
+        QVERIFY(row(50, "id").isEmpty());
+        QCOMPARE(row(51, "id"), QStringList{"51"});
+    }
+
+    void rowGoneMeanwhile()
+    {
+        // No dialog is shown and nothing is created for a row deleted meanwhile.
+        QVERIFY(!FrmEditAction()->EditActivity(999));
+        QVERIFY(!FrmAddNote()->EditNote(999));
+        QVERIFY(!FrmAddNote()->CompleteActivity(999));
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle")), QStringList{"2"});
+    }
+
+    void addNote_data()
+    {
+        QTest::addColumn<bool>("priority");
+        QTest::newRow("account note") << false;
+        QTest::newRow("priority note") << true;
+    }
+    void addNote()
+    {
+        QFETCH(bool, priority);
+        TFrmAddNote *f = FrmAddNote();
+        // A megabyte of text with quotes and markup comes back as typed.
+        const QString big = QStringLiteral("<b>'x' & \"y\"</b>\n").repeated(60000) + QStringLiteral("end");
+        whenShown([f, priority, big](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Add New Note"));
+            QCOMPARE(f->bb_apply->text(), QStringLiteral("&Save"));
+            QVERIFY(!f->bb_delete->isEnabled());
+            QVERIFY(!f->bb_view->isEnabled());
+            QCOMPARE(f->DBCB_Priority->isChecked(), priority);
+            QCOMPARE(f->DBCB_notetype->currentText(), QStringLiteral("Other - See Notes"));
+            f->DBMemo_note->setPlainText(big);
+            QTest::mouseClick(f->bb_apply, Qt::LeftButton);
+        });
+        QVERIFY(f->AddNote(2, priority));
+        QCOMPARE(row(52, "contact_id, tickletype_id, completed, priority, date, donedate"),
+                 QStringList{QStringLiteral("2|8|1|%1|2026-03-10|2026-03-10").arg(int(priority))});
+        Query q(t->dm.AdsConnection1);
+        q.setSql(QStringLiteral("SELECT note FROM tickle WHERE id = 52"));
+        q.open();
+        QCOMPARE(q.value(0).toString(), big);
+    }
+
+    void completeActivity_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("Complete") << true;
+        QTest::newRow("Cancel leaves it open") << false;
+    }
+    void completeActivity()
+    {
+        QFETCH(bool, ok);
+        TFrmAddNote *f = FrmAddNote();
+        whenShown([f, ok](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Complete Activity"));
+            QCOMPARE(f->bb_apply->text(), QStringLiteral("Com&plete"));
+            QVERIFY(!f->bb_delete->isEnabled());
+            f->DBMemo_note->setPlainText(QStringLiteral("went well"));
+            QTest::mouseClick(ok ? f->bb_apply : f->bb_cancel, Qt::LeftButton);
+        });
+        QCOMPARE(f->CompleteActivity(50), ok);
+        // Completed a week late: the due date stays, the completion day is today.
+        QCOMPARE(row(50, "date, completed, donedate, note"),
+                 QStringList{ok ? "2026-03-01|1|2026-03-10|went well" : "2026-03-01|0||visit"});
+    }
+
+    void noteTypeRequired()
+    {
+        t->exec(QStringLiteral("UPDATE tickle SET tickletype_id = 77 WHERE id = 50"));  // a type deleted meanwhile
+        TFrmAddNote *f = FrmAddNote();
+        whenShown([this, f](QDialog *d) {
+            QCOMPARE(f->DBCB_notetype->currentIndex(), -1);
+            QTest::mouseClick(f->bb_apply, Qt::LeftButton);
+            QVERIFY(d->isVisible());
+            QCOMPARE(t->program.ui().messages, QStringList{"You must select a Note Type"});
+            f->DBCB_notetype->setCurrentIndex(f->DBCB_notetype->findText(QStringLiteral("Email")));
+            QTest::mouseClick(f->bb_apply, Qt::LeftButton);
+        });
+        QVERIFY(f->CompleteActivity(50));
+        QCOMPARE(row(50, "tickletype_id, completed"), QStringList{"2|1"});
+    }
+
+    void editAndDeleteNote()
+    {
+        TFrmAddNote *f = FrmAddNote();
+        t->program.ui().answers = {UserInteraction::Yes};
+        whenShown([f](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Edit Note"));
+            QVERIFY(f->bb_delete->isEnabled());
+            QTest::mouseClick(f->bb_delete, Qt::LeftButton);
+        });
+        QVERIFY(f->EditNote(51));  // true although nothing was saved
+        QCOMPARE(t->program.ui().confirms, QStringList{"Are you sure you wish to delete this note?"});
+        QVERIFY(row(51, "id").isEmpty());
+    }
+
+    void attachments()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.path() + QStringLiteral("/Quarterly report ü.txt");
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+        }
+        RecordingUi &ui = t->program.ui();
+        ui.fileNames = {file};
+        TFrmAddNote *f = FrmAddNote();
+        whenShown([&ui, f, file](QDialog *) {
+            QTest::mouseClick(f->bb_view, Qt::LeftButton);  // disabled: nothing happens
+            f->bb_view->setEnabled(true);
+            QTest::mouseClick(f->bb_view, Qt::LeftButton);
+            QCOMPARE(ui.messages.takeLast(), QStringLiteral("You must select an attachment to view."));
+            QTest::mouseClick(f->btn_attach, Qt::LeftButton);
+            QCOMPARE(f->DBEdit_Attach->text(), file);
+            QVERIFY(f->bb_view->isEnabled());
+            QTest::mouseClick(f->bb_view, Qt::LeftButton);
+            QCOMPARE(ui.opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+            QTest::mouseClick(f->bb_apply, Qt::LeftButton);
+        });
+        QVERIFY(f->EditNote(51));
+        QCOMPARE(t->dm.GetTickleAttachment(51), file);
+
+        // The file moved away: a clear message, and the stored path stays.
+        QFile::remove(file);
+        whenShown([&ui, f](QDialog *) {
+            QVERIFY(f->bb_view->isEnabled());
+            QTest::mouseClick(f->bb_view, Qt::LeftButton);
+            QCOMPARE(ui.messages.takeLast(), QStringLiteral("The selected attachment cannot be found."));
+            QTest::mouseClick(f->bb_clear, Qt::LeftButton);
+            QVERIFY(f->DBEdit_Attach->text().isEmpty());
+            QVERIFY(!f->bb_view->isEnabled());
+            QTest::mouseClick(f->bb_cancel, Qt::LeftButton);
+        });
+        QVERIFY(!f->EditNote(51));
+        QCOMPARE(t->dm.GetTickleAttachment(51), file);
+        QCOMPARE(ui.opened.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestEditors)
+#include "tst_editors.moc"

@@ -1,0 +1,295 @@
+// Backup scripts: the written form, the round trip, and restores that must never lose data.
+#include "BackupFixture.h"
+#include "BackupScript.h"
+#include "DataModuleUnit.h"
+#include "GlobalsUnit.h"
+#include "TestHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class TestBackupScript : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmTest> t;
+
+    QString backup(const QString &name = QStringLiteral("backup.vrn"))
+    {
+        const BackupResult r = WriteBackupScript(t->program.folder(), name);
+        if (!r.ok)
+            qWarning() << r.error;
+        return r.ok ? t->program.folder() + name : QString();
+    }
+    QString script(const QByteArray &bytes)
+    {
+        const QString path = t->program.folder() + QStringLiteral("script.vrn");
+        WriteAll(path, bytes);
+        return path;
+    }
+    static QByteArray row(const QByteArray &table, const QByteArray &columns, const QByteArray &values)
+    {
+        return "INSERT INTO " + table + "\r\n  (" + columns + ")\r\nVALUES\r\n  (" + values + ");\r\n\r\n";
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        t = std::make_unique<DmTest>();
+        AppFolder = t->program.folder();
+    }
+    void cleanup()
+    {
+        t.reset();
+        AppFolder.clear();
+    }
+
+    void roundTripIsByteForByte()
+    {
+        FillEveryColumn(t->dm.AdsConnection1);
+        const QStringList before = AllRows(t->dm);
+        const QString first = backup();
+        QVERIFY(!first.isEmpty());
+
+        DmTest other;  // a fresh database: the seed rows are replaced by the script's
+        AppFolder = other.program.folder();
+        const RestoreResult r = RunBackupScript(other.dm, first);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.failed, 0);
+        QCOMPARE(r.restored, r.statements);
+        QCOMPARE(AllRows(other.dm), before);
+
+        QVERIFY(WriteBackupScript(other.program.folder(), QStringLiteral("again.vrn")).ok);
+        QCOMPARE(ReadAll(other.program.folder() + QStringLiteral("again.vrn")), ReadAll(first));
+        AppFolder = t->program.folder();
+    }
+
+    void scriptForm()
+    {
+        t->exec(QStringLiteral(
+            "DELETE FROM groups; DELETE FROM tickle_type; DELETE FROM dstatus; DELETE FROM indicators;"
+            "INSERT INTO people (id, c1_lname) VALUES (4, 'O''Brien');"
+            "INSERT INTO tickle (id, contact_id, completed, priority, date, donedate, note, time, useTime)"
+            "  VALUES (9, 4, 1, 0, '2004-03-07', NULL, '  first line' || char(13) || char(10) || ' ', '21:30:00', 1);"
+            "INSERT INTO deadline (id, dstatus_id, date, description, note) VALUES (2, 3, '2004-12-01', 'x', NULL);"
+            "INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (12, 3, 2, 1234.5, 1);"));
+        const QByteArray s = ReadAll(backup());
+        const QByteArray people = row("people", "id,title_id1,title_id2,c1_fname,c1_mname,c1_lname,c2_fname,c2_mname,"
+                                                "c2_lname,business_name,home_addr1,home_addr2,home_city,home_state,"
+                                                "home_zip,home_phone,home_fax,home_mobile,home_email,home_website,"
+                                                "work1_company_name,work1_addr1,work1_addr2,work1_city,work1_state,"
+                                                "work1_zip,work1_phone,work1_fax,work1_mobile,work1_email,"
+                                                "work1_website,work2_company_name,work2_addr1,work2_addr2,work2_city,"
+                                                "work2_state,work2_zip,work2_phone,work2_fax,work2_mobile,"
+                                                "work2_email,sponsor_id",
+                                      "4,0,0,'','','O''Brien','','','','','','','','','','','','','','','','','',"
+                                      "'','','','','','','','','','','','','','','','','','',0");
+        const QByteArray tickle = row("tickle", "id,contact_id,tickletype_id,completed,priority,date,donedate,note,"
+                                                "attach,useTime,time",
+                                      "9,4,0,True,False,'3/7/2004',NULL,'first line','',True,'21:30:00'");
+        const QByteArray deadline = row("deadline", "id,dstatus_id,date,description,note", "2,3,'12/1/2004','x',NULL");
+        const QByteArray item = row("order_item", "order_id,item_id,qty,price,line", "12,3,2,1234.5,1");
+        QCOMPARE(s, people + tickle + deadline + item);  // table order, nothing else
+        QVERIFY(QFile::exists(t->program.folder() + QStringLiteral("backups/people.bak")));
+        QCOMPARE(QFile::permissions(t->program.folder() + QStringLiteral("backup.vrn")) & 0x0077, QFile::Permissions());
+    }
+
+    void emptyTablesLeaveNothingBehind()
+    {
+        t->exec(QStringLiteral("INSERT INTO orders (id, contact_id) VALUES (1, 1);"
+                               "INSERT INTO order_item (order_id, item_id) VALUES (1, 1);"));
+        QVERIFY(ReadAll(backup()).contains("INSERT INTO orders\r\n"));
+        t->exec(QStringLiteral("DELETE FROM orders; DELETE FROM order_item;"));
+        const QByteArray s = ReadAll(backup());
+        QVERIFY(!s.contains("INSERT INTO orders"));
+        QVERIFY(!s.contains("INSERT INTO order_item"));
+        QVERIFY(!QFile::exists(t->program.folder() + QStringLiteral("backups/orders.bak")));
+
+        t->exec(QStringLiteral("DELETE FROM groups; DELETE FROM tickle_type; DELETE FROM dstatus; DELETE FROM indicators;"
+                               "DELETE FROM people; DELETE FROM groupmembers;"));
+        const QString path = backup();
+        QVERIFY(QFile::exists(path));
+        QCOMPARE(ReadAll(path), QByteArray());
+    }
+
+    void numberForms_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("no thousands separator") << 1234.5 << QByteArray("1234.5");
+        QTest::newRow("whole") << 2.0 << QByteArray("2");
+        QTest::newRow("negative") << -0.25 << QByteArray("-0.25");
+        QTest::newRow("small, no exponent") << 0.00001 << QByteArray("0.00001");
+        QTest::newRow("large, no exponent") << 1e17 << QByteArray("100000000000000000");
+        QTest::newRow("15 significant digits") << 1.0 / 3 << QByteArray("0.333333333333333");
+    }
+    void numberForms()
+    {
+        QFETCH(double, value);
+        QFETCH(QByteArray, text);
+        t->exec(QStringLiteral("DELETE FROM groups; DELETE FROM tickle_type; DELETE FROM dstatus; DELETE FROM indicators;"
+                               "DELETE FROM people; DELETE FROM groupmembers;"));
+        t->exec(QStringLiteral("INSERT INTO item (id, name, defaultprice, turnrate) VALUES (1, 'x', %1, 0)")
+                    .arg(value, 0, 'g', 17));
+        QCOMPARE(ReadAll(backup()), row("item", "id,name,sku,description,defaultprice,turnrate",
+                                        "1,'x','',''," + text + ",0"));
+    }
+
+    void failedWriteKeepsTheOldBackup()
+    {
+        const QString path = backup();
+        const QByteArray good = ReadAll(path);
+        QVERIFY(!good.isEmpty());
+        // The work folder cannot be made: a file stands in its place.
+        QDir(t->program.folder() + QStringLiteral("backups")).removeRecursively();
+        WriteAll(t->program.folder() + QStringLiteral("backups"), "in the way");
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (77, 'New')"));
+        const BackupResult r = WriteBackupScript(t->program.folder(), QStringLiteral("backup.vrn"));
+        QVERIFY(!r.ok);
+        QVERIFY(!r.error.isEmpty());
+        QCOMPARE(ReadAll(path), good);
+        // No temporary files are left beside it.
+        QCOMPARE(QDir(t->program.folder()).entryList({QStringLiteral("backup.vrn*")}, QDir::Files),
+                 QStringList{QStringLiteral("backup.vrn")});
+    }
+
+    // Scripts that hold nothing restorable leave the database as it was.
+    void nothingRestorable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("binary") << QByteArray("\x00\x01\xff\xfe;\r\n\x89PNG\r\n;\n", 16);
+        QTest::newRow("no complete statement") << QByteArray("INSERT INTO people\r\n  (id)\r\nVALUES\r\n  (5)");
+        QTest::newRow("drop table") << QByteArray("DROP TABLE people;\r\n");
+        QTest::newRow("attach database") << QByteArray("ATTACH DATABASE 'evil.db' AS evil;\r\n");
+        QTest::newRow("table no longer there") << row("oldcontacts", "id", "1");
+        QTest::newRow("table outside the backup") << row("lastvalues", "tablename,lastvalue", "'people',99");
+        QTest::newRow("unknown column") << row("people", "id,password", "5,'x'");
+        QTest::newRow("column named twice") << row("people", "id,id", "5,6");
+        QTest::newRow("values do not match") << row("people", "id,c1_lname", "5");
+        QTest::newRow("expression") << row("people", "id", "(SELECT MAX(id) FROM people)+1");
+        QTest::newRow("function") << row("people", "id,c1_lname", "5,upper('x')");
+        QTest::newRow("second statement on the line")
+            << QByteArray("INSERT INTO people (id) VALUES (5); DROP TABLE people;\r\n");
+        QTest::newRow("comment after the row") << QByteArray("INSERT INTO people (id) VALUES (5); --\r\n");
+        QTest::newRow("every row refused by the database") << row("people", "id", "'not a number'");
+    }
+    void nothingRestorable()
+    {
+        QFETCH(QByteArray, bytes);
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (1, 'Owner')"));
+        const QStringList before = AllRows(t->dm);
+        const RestoreResult r = RunBackupScript(t->dm, script(bytes));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.restored, 0);
+        QCOMPARE(r.failed, r.statements);
+        QCOMPARE(AllRows(t->dm), before);
+        QVERIFY(!QFile::exists(t->program.folder() + QStringLiteral("evil.db")));
+        QVERIFY(!QFile::exists(QStringLiteral("evil.db")));
+    }
+
+    void refusedStatementsAreCountedAndSkipped()
+    {
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (1, 'Old owner')"));
+        const QByteArray bytes = row("people", "id,c1_lname", "1,'Owner'") + "DROP TABLE tickle;\r\n" +
+                                 row("people", "id,c1_lname", "1,'Duplicate key'") +
+                                 row("tickle", "id,contact_id,note", "5,1,'a; DROP TABLE people;\r\nb;\r\n''quoted'';'") +
+                                 row("groups", "id,name", "0,'All'") +
+                                 row("groupmembers", "group_id,contact_id", "0,1") +
+                                 row("groupmembers", "group_id,contact_id", "0,1") +
+                                 "insert   into PEOPLE (ID,C1_LNAME)\nvalues\n(2 , 'Case and blanks') ;   \n" +
+                                 "INSERT INTO people\r\n  (id)\r\nVALUES\r\n  (3";  // cut off
+        const RestoreResult r = RunBackupScript(t->dm, script(bytes));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.statements, 8);
+        QCOMPARE(r.restored, 6);
+        QCOMPARE(r.failed, 2);
+        QCOMPARE(t->rows(QStringLiteral("SELECT id, c1_lname FROM people ORDER BY id")),
+                 (QStringList{"1|Owner", "2|Case and blanks"}));
+        QCOMPARE(t->rows(QStringLiteral("SELECT note FROM tickle")),
+                 QStringList{QStringLiteral("a; DROP TABLE people;\r\nb;\r\n'quoted';")});
+        QCOMPARE(t->rows(QStringLiteral("SELECT group_id, contact_id FROM groupmembers")), QStringList{"0|1"});
+        // Seed tables are emptied too; what the script does not hold is gone.
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle_type")), QStringList{"0"});
+        // The counters stand above every restored key.
+        QCOMPARE(t->dm.NextValue(QStringLiteral("people")), 3);
+        QCOMPARE(t->dm.NextValue(QStringLiteral("tickle")), 6);
+    }
+
+    void storedForms()
+    {
+        const QByteArray bytes = row("tickle", "id,completed,priority,date,donedate,time,useTime",
+                                     "1,True,false,'3/7/2004',NULL,'08:05:00',TRUE") +
+                                 row("orders", "id,date,tax,total", "2,'12/1/2004',0.07,-1234.5") +
+                                 row("deadline", "id,date", "3,'not a date'");
+        QVERIFY(RunBackupScript(t->dm, script(bytes)).ok);
+        QCOMPARE(t->rows(QStringLiteral("SELECT completed, priority, date, donedate IS NULL, time, useTime FROM tickle")),
+                 QStringList{"1|0|2004-03-07|1|08:05:00|1"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT date, tax, total, typeof(total) FROM orders")),
+                 QStringList{"2004-12-01|0.07|-1234.5|real"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT date FROM deadline")), QStringList{"not a date"});
+    }
+
+    void textInOtherEncodings()
+    {
+        // A script of an earlier build, in the 8-bit code page; and one with a byte order mark.
+        const QByteArray latin = row("people", "id,c1_lname", "1,'M\xfcller \x80'");
+        QVERIFY(RunBackupScript(t->dm, script(latin)).ok);
+        QCOMPARE(t->rows(QStringLiteral("SELECT c1_lname FROM people")), QStringList{QStringLiteral("Müller €")});
+        const QByteArray bom = "\xEF\xBB\xBF" + row("people", "id,c1_lname", "1,'Zo\xc3\xab'");
+        QVERIFY(RunBackupScript(t->dm, script(bom)).ok);
+        QCOMPARE(t->rows(QStringLiteral("SELECT c1_lname FROM people")), QStringList{QStringLiteral("Zoë")});
+    }
+
+    void failureHalfWayKeepsTheOldContent()
+    {
+        FillEveryColumn(t->dm.AdsConnection1, 2);
+        const QStringList before = AllRows(t->dm);
+        const QString path = backup();
+        // Forced failure: one row of the script makes the engine abandon the transaction.
+        t->dm.AdsConnection1.run(QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON tickle WHEN NEW.id = 1001 "
+                                                "BEGIN SELECT RAISE(ROLLBACK, 'forced failure'); END"));
+        const RestoreResult r = RunBackupScript(t->dm, path);
+        QVERIFY(!r.ok);
+        QVERIFY(r.error.contains(QStringLiteral("forced failure")));
+        QCOMPARE(AllRows(t->dm), before);
+        // The connection is usable afterwards and outside any transaction.
+        t->exec(QStringLiteral("DROP TRIGGER forced"));
+        QVERIFY(RunBackupScript(t->dm, path).ok);
+        QCOMPARE(AllRows(t->dm), before);
+    }
+
+    void unreadableFileChangesNothing()
+    {
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (1, 'Owner')"));
+        const RestoreResult r = RunBackupScript(t->dm, t->program.folder() + QStringLiteral("missing.vrn"));
+        QVERIFY(!r.ok);
+        QVERIFY(!r.error.isEmpty());
+        QCOMPARE(t->rows(QStringLiteral("SELECT c1_lname FROM people")), QStringList{"Owner"});
+    }
+
+    void clearAllTables()
+    {
+        t->exec(QStringLiteral("INSERT INTO people (id) VALUES (8); INSERT INTO people_x (id) VALUES (3);"));
+        t->dm.UpdateLastValues();
+        const QStringList titles = t->rows(QStringLiteral("SELECT * FROM title_type"));
+        QVERIFY(!titles.isEmpty());
+        ClearAllTables(t->dm);
+        for (const QString &table : t->dm.TableNames)
+            QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM ") + table), QStringList{"0"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT * FROM title_type")), titles);
+        QCOMPARE(t->rows(QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = 'people'")),
+                 QStringList{"0"});
+    }
+
+    void safetyBackupFoundWhateverTheCase()
+    {
+        QCOMPARE(FindSafetyBackup(t->program.folder()), QString());
+        WriteAll(t->program.folder() + QStringLiteral("NewBackup.SQL"), "x");
+        QCOMPARE(FindSafetyBackup(t->program.folder()), t->program.folder() + QStringLiteral("NewBackup.SQL"));
+        QVERIFY(WriteSafetyBackup().ok);
+        QVERIFY(QFile::exists(t->program.folder() + QStringLiteral("newbackup.sql")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackupScript)
+#include "tst_backupscript.moc"

@@ -1,0 +1,301 @@
+// The contact editor driven through its controls: adding (saved and cancelled), the
+// last-name rule, the couple rules, the change check, the sponsor field, profile edits,
+// stored text kept as typed, and the delete with everything hanging on the contact.
+#include "DataModuleUnit.h"
+#include "FrmEditRecordUnit.h"
+#include "GlobalsUnit.h"
+#include "Prefs.h"
+#include "TestHarness.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+class TestContactEditor : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DmTest> t;
+    std::unique_ptr<TFrmEditRecord> editor;
+
+    RecordingUi &ui() { return t->program.ui(); }
+    QStringList rows(const QString &sql) { return t->rows(sql); }
+    QLineEdit *field(const char *column) { return editor->edit(QLatin1String(column)); }
+    // Replaces the field's text as typing does (one key event carrying the whole text, so
+    // letters beyond Latin-1 arrive too).
+    void type(QLineEdit *e, const QString &text) {
+        e->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(e, Qt::Key_Delete);
+            return;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(e, &press);
+    }
+    // Runs one modal use of the editor; steps drive it and end with a button. An editor
+    // still open afterwards is cancelled, so a failed step never hangs the test.
+    template <typename Open>
+    auto drive(Open open, const std::function<void()> &steps) {
+        QTimer::singleShot(0, editor.get(), [this, steps] {
+            steps();
+            if (editor->isVisible())
+                editor->CancelClicked();
+        });
+        return open();
+    }
+    bool tabShown(QWidget *page) { return editor->PageControl1->isTabVisible(editor->PageControl1->indexOf(page)); }
+    QString tabText(QWidget *page) { return editor->PageControl1->tabText(editor->PageControl1->indexOf(page)); }
+
+private Q_SLOTS:
+    void init() {
+        t = std::make_unique<DmTest>();
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) VALUES (1, 'Ann', 'Owner', 0), "
+            "(5, 'Sam', 'Spon', 1), (6, 'Dee', 'Down', 5), (7, 'Eve', 'Down', 5);"
+            "INSERT INTO groupmembers (contact_id, group_id) VALUES (1, 0), (5, 0), (5, 1), (6, 0), (7, 0);"
+            "INSERT INTO people_x (id, people_id, isPrimary) VALUES (1, 5, 1), (2, 5, 0);"
+            "INSERT INTO tickle (id, contact_id, tickletype_id, note) VALUES (1, 5, 1, 'call'), (2, 6, 1, 'keep');"
+            "INSERT INTO orders (id, contact_id, total) VALUES (1, 5, 10), (2, 6, 20);"
+            "INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (1, 1, 1, 10, 1), (2, 1, 1, 20, 1);"));
+        t->dm.UpdateLastValues();
+        Prefs = new TPrefs;
+        Prefs->Set(QStringLiteral("UseNetwork"), QStringLiteral("Yes"));
+        Prefs->Set(QStringLiteral("SponsorTitle"), QStringLiteral("Referrer"));
+        editor = std::make_unique<TFrmEditRecord>();
+    }
+    void cleanup() {
+        editor.reset();
+        delete Prefs;
+        Prefs = nullptr;
+        t.reset();
+    }
+
+    void addCoupleWithSponsorAndWork() {
+        bool added = false;
+        added = drive([this] { return editor->AddContact(); }, [this] {
+            QCOMPARE(editor->windowTitle(), QStringLiteral("Edit Contact Information"));
+            QCOMPARE(editor->lbl_name->text(), QStringLiteral("New Contact Information"));
+            QCOMPARE(editor->mode(), QStringLiteral("Add"));
+            QVERIFY(!tabShown(editor->TS_Work2));
+            QCOMPARE(tabText(editor->TS_Work1), QStringLiteral("Work Information"));
+            QVERIFY(!editor->bb_ok->isEnabled());
+            type(field("c1_fname"), QStringLiteral("Tom & Jerry"));
+            editor->FirstName1Left();
+            type(field("c1_lname"), QStringLiteral(" smith"));
+            type(field("c2_fname"), QStringLiteral("Mary"));
+            editor->FirstName2Left();
+            QCOMPARE(field("c2_lname")->text(), QStringLiteral("Smith"));
+            QVERIFY(tabShown(editor->TS_Work2));
+            QCOMPARE(tabText(editor->TS_Work2), QStringLiteral("Mary's Work"));
+            QCOMPARE(tabText(editor->TS_Personal2), QStringLiteral("Mary's Personal Information"));
+            QCOMPARE(tabText(editor->TS_Work1), QStringLiteral("Tom && Jerry's Work"));
+            type(field("work1_company_name"), QStringLiteral("Acme"));
+            type(field("work2_company_name"), QStringLiteral("Beta"));
+            const int sponsor = editor->DBLC_Sponsor->findData(5, Qt::UserRole);
+            QVERIFY(sponsor > 0);
+            editor->DBLC_Sponsor->setCurrentIndex(sponsor);
+            type(editor->profileEdit(QStringLiteral("hobby1"), 2), QStringLiteral("Golf"));
+            editor->CheckChanges();
+            QVERIFY(editor->bb_ok->isEnabled());
+            editor->bb_ok->click();
+        });
+        QVERIFY(added);
+        const int id = t->dm.dmTPeople.fieldInt(QStringLiteral("id"));
+        QCOMPARE(id, 8);
+        QCOMPARE(rows(QStringLiteral("SELECT c1_fname, c1_lname, c2_fname, c2_lname, work1_company_name, "
+                                     "work2_company_name, sponsor_id FROM people WHERE id = 8")),
+                 QStringList{QStringLiteral("Tom & Jerry|Smith|Mary|Smith|Acme|Beta|5")});
+        QCOMPARE(rows(QStringLiteral("SELECT isPrimary, hobby1 FROM people_x WHERE people_id = 8 ORDER BY isPrimary")),
+                 (QStringList{QStringLiteral("0|Golf"), QStringLiteral("1|")}));
+        QCOMPARE(rows(QStringLiteral("SELECT group_id FROM groupmembers WHERE contact_id = 8")), QStringList{QStringLiteral("0")});
+    }
+
+    void addCancelledLeavesNothing() {
+        const bool added = drive([this] { return editor->AddContact(); }, [this] {
+            type(field("c1_fname"), QStringLiteral("Gone"));
+            type(field("c1_lname"), QStringLiteral("Away"));
+            type(editor->profileEdit(QStringLiteral("pets"), 1), QStringLiteral("Cat"));
+            editor->bb_cancel->click();
+        });
+        QVERIFY(!added);
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 8")), QStringList{QStringLiteral("0")});
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people_x WHERE people_id = 8 OR people_id IS NULL")),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE contact_id = 8")), QStringList{QStringLiteral("0")});
+        // The key counters stay advanced.
+        QCOMPARE(t->dm.NextValue(QStringLiteral("people")), 9);
+    }
+
+    void lastNameRule_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");  // empty: refused
+        QTest::newRow("leading blank, lower case") << QStringLiteral(" smith") << QStringLiteral("Smith");
+        QTest::newRow("one letter") << QStringLiteral("x") << QStringLiteral("X");
+        QTest::newRow("starts with a digit") << QStringLiteral("9lives") << QString();
+        QTest::newRow("starts with a letter beyond A-Z") << QStringLiteral("\u00E9mile") << QString();
+    }
+    void lastNameRule() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        const auto result = drive([this] { return editor->EditContact(6); }, [this, typed] {
+            type(field("c1_lname"), typed);
+            editor->bb_ok->click();
+        });
+        if (stored.isEmpty()) {
+            QCOMPARE(ui().messages,
+                     QStringList{QStringLiteral("The first letter of the last name\r\nmust be a letter between A and Z")});
+            QCOMPARE(result, TFrmEditRecord::Cancelled);
+            QCOMPARE(rows(QStringLiteral("SELECT c1_lname FROM people WHERE id = 6")), QStringList{QStringLiteral("Down")});
+        } else {
+            QCOMPARE(result, TFrmEditRecord::Saved);
+            QCOMPARE(rows(QStringLiteral("SELECT c1_lname FROM people WHERE id = 6")), QStringList{stored});
+        }
+    }
+
+    void changeCheckAndSave() {
+        drive([this] { return editor->EditContact(5); }, [this] {
+            editor->CheckChanges();
+            QCOMPARE(editor->StatusBar1->currentMessage(),
+                     QStringLiteral("You have made no changes to this contact since it was saved."));
+            QVERIFY(!editor->bb_save->isEnabled());
+            // A profile field alone counts as a change.
+            QRadioButton *bigPicture = nullptr;
+            for (QAbstractButton *b : editor->profileChoice(QStringLiteral("PD_3"), 1)->buttons())
+                if (b->text() == QLatin1String("Big-Picture"))
+                    bigPicture = qobject_cast<QRadioButton *>(b);
+            QVERIFY(bigPicture);
+            bigPicture->click();
+            editor->CheckChanges();
+            QVERIFY(editor->bb_save->isEnabled());
+            QCOMPARE(editor->StatusBar1->currentMessage(), QStringLiteral("You have made changes to this contact."));
+            editor->bb_save->click();
+            QVERIFY(editor->isVisible());  // Save keeps the editor open
+            editor->CheckChanges();
+            QVERIFY(!editor->bb_save->isEnabled());
+            // Without a first name neither OK nor Save is offered.
+            type(field("c1_fname"), QString());
+            editor->CheckChanges();
+            QVERIFY(!editor->bb_ok->isEnabled());
+            QVERIFY(!editor->bb_save->isEnabled());
+            editor->bb_cancel->click();
+        });
+        QCOMPARE(rows(QStringLiteral("SELECT PD_3 FROM people_x WHERE id = 1")), QStringList{QStringLiteral("Big-Picture")});
+        QCOMPARE(rows(QStringLiteral("SELECT c1_fname FROM people WHERE id = 5")), QStringList{QStringLiteral("Sam")});
+    }
+
+    void sponsorFieldFollowsPreferences() {
+        Prefs->Set(QStringLiteral("SponsorTitle"), QStringLiteral("Upline"));
+        drive([this] { return editor->EditContact(6); }, [this] {
+            QCOMPARE(editor->lbl_Sponsor->text(), QStringLiteral("Upline"));
+            QCOMPARE(editor->btn_NoSponsor->text(), QStringLiteral("No Upline"));
+            QVERIFY(editor->DBLC_Sponsor->isVisible());
+            QCOMPARE(editor->DBLC_Sponsor->currentData(Qt::UserRole).toInt(), 5);
+            editor->btn_NoSponsor->click();
+            editor->bb_ok->click();
+        });
+        QCOMPARE(rows(QStringLiteral("SELECT sponsor_id FROM people WHERE id = 6")), QStringList{QStringLiteral("0")});
+        Prefs->Set(QStringLiteral("UseNetwork"), QStringLiteral("No"));
+        drive([this] { return editor->EditContact(6); }, [this] {
+            QVERIFY(!editor->DBLC_Sponsor->isVisible());
+            QVERIFY(!editor->btn_NoSponsor->isVisible());
+            editor->bb_cancel->click();
+        });
+    }
+
+    void typedTextStoredAsTyped() {
+        const QString name = QStringLiteral("O'Neil \"Q\" <b>&amp; \u00FC\u6771 \U0001F600 ") + QString(300, QLatin1Char('x'));
+        drive([this] { return editor->EditContact(6); }, [this, name] {
+            type(field("c1_fname"), name);
+            type(field("home_addr1"), QStringLiteral("1 <img src=x> Rd"));
+            type(editor->profileEdit(QStringLiteral("birthplace"), 1), QStringLiteral("K\u00F6ln & \"Bonn\""));
+            editor->bb_ok->click();
+        });
+        QCOMPARE(rows(QStringLiteral("SELECT c1_fname, home_addr1 FROM people WHERE id = 6")),
+                 QStringList{name + QStringLiteral("|1 <img src=x> Rd")});
+        QCOMPARE(rows(QStringLiteral("SELECT birthplace FROM people_x WHERE people_id = 6 AND isPrimary = 1")),
+                 QStringList{QStringLiteral("K\u00F6ln & \"Bonn\"")});
+        drive([this] { return editor->EditContact(6); }, [this, name] {
+            QCOMPARE(field("c1_fname")->text(), name);
+            QCOMPARE(editor->lbl_name->textFormat(), Qt::PlainText);
+            editor->bb_cancel->click();
+        });
+    }
+
+    void cancelDiscardsEdits() {
+        drive([this] { return editor->EditContact(5); }, [this] {
+            type(field("home_city"), QStringLiteral("Nowhere"));
+            type(editor->profileEdit(QStringLiteral("pets"), 2), QStringLiteral("Dog"));
+            editor->bb_cancel->click();
+        });
+        QCOMPARE(rows(QStringLiteral("SELECT home_city FROM people WHERE id = 5")), QStringList{QString()});
+        QCOMPARE(rows(QStringLiteral("SELECT pets FROM people_x WHERE people_id = 5")),
+                 (QStringList{QString(), QString()}));
+    }
+
+    void editProfileOpensOnThePerson() {
+        t->exec(QStringLiteral("UPDATE people SET c2_fname = 'Sue' WHERE id = 5"));
+        drive([this] { return editor->EditProfile(5, false); }, [this] {
+            QCOMPARE(editor->mode(), QStringLiteral("EditPersonal"));
+            QCOMPARE(editor->PageControl1->currentWidget(), editor->TS_Personal2);
+            QCOMPARE(editor->lbl_Personal2For->text(), QStringLiteral("Sue"));
+            type(editor->profileEdit(QStringLiteral("SR_Goal_1"), 2), QStringLiteral("Run"));
+            editor->bb_ok->click();
+        });
+        QCOMPARE(rows(QStringLiteral("SELECT SR_Goal_1 FROM people_x WHERE id = 2")), QStringList{QStringLiteral("Run")});
+    }
+
+    void deleteRemovesEverythingOfTheContact() {
+        ui().answers = {UserInteraction::No, UserInteraction::Yes};
+        const auto result = drive([this] { return editor->EditContact(5); }, [this] {
+            editor->bb_delete->click();
+            QVERIFY(editor->isVisible());
+            QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 5")), QStringList{QStringLiteral("1")});
+            editor->bb_delete->click();
+        });
+        QCOMPARE(result, TFrmEditRecord::Deleted);
+        QCOMPARE(ui().confirms.value(0), QStringLiteral("Are you sure you wish to delete this contact?\r\nYou will lose all "
+                                                        "associated Notes, Reminders, etc."));
+        for (const char *sql : {"SELECT COUNT(*) FROM people WHERE id = 5", "SELECT COUNT(*) FROM people_x WHERE people_id = 5",
+                                "SELECT COUNT(*) FROM groupmembers WHERE contact_id = 5",
+                                "SELECT COUNT(*) FROM tickle WHERE contact_id = 5",
+                                "SELECT COUNT(*) FROM orders WHERE contact_id = 5",
+                                "SELECT COUNT(*) FROM order_item WHERE order_id = 1",
+                                "SELECT COUNT(*) FROM people WHERE sponsor_id = 5"})
+            QCOMPARE(rows(QLatin1String(sql)), QStringList{QStringLiteral("0")});
+        // Other contacts keep theirs.
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM tickle WHERE contact_id = 6")), QStringList{QStringLiteral("1")});
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM order_item WHERE order_id = 2")), QStringList{QStringLiteral("1")});
+    }
+
+    void deleteFailingMidwayRemovesNothing() {
+        // A trigger makes the last statement of the delete fail: the whole delete rolls back.
+        t->dm.AdsConnection1.run(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON people BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        ui().answers = {UserInteraction::Yes};
+        const auto result = drive([this] { return editor->EditContact(5); }, [this] { editor->bb_delete->click(); });
+        QCOMPARE(result, TFrmEditRecord::Cancelled);
+        QVERIFY(ui().messages.join(QLatin1Char('|')).contains(QStringLiteral("refused")));
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM tickle WHERE contact_id = 5")), QStringList{QStringLiteral("1")});
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE contact_id = 5")),
+                 QStringList{QStringLiteral("2")});
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people WHERE sponsor_id = 5")), QStringList{QStringLiteral("2")});
+    }
+
+    void ownerCannotBeDeleted() {
+        drive([this] { return editor->EditContact(1); }, [this] { editor->bb_delete->click(); });
+        QCOMPARE(ui().messages, QStringList{QStringLiteral("You cannot delete this contact")});
+        QVERIFY(ui().confirms.isEmpty());
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 1")), QStringList{QStringLiteral("1")});
+    }
+};
+
+QTEST_MAIN(TestContactEditor)
+#include "tst_contacteditor.moc"

@@ -1,0 +1,162 @@
+// The Groups, Relationships and Personal Info tabs on their own, with a stand-in for the
+// main window's navigation.
+#include "DataModuleUnit.h"
+#include "GroupsTab.h"
+#include "Navigation.h"
+#include "PersonalInfoTab.h"
+#include "RelationshipsTab.h"
+#include "TestHarness.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+class FakeNavigation : public INavigation {
+public:
+    int current = 0;
+    QList<int> goneTo;
+    int loads = 0;
+    int currentContactId() const override { return current; }
+    int currentGroupId() const override { return 0; }
+    void LoadContact(bool) override { ++loads; }
+    void LoadGroup() override {}
+    void GoToContact(int id) override {
+        goneTo.append(id);
+        current = id;
+    }
+    void RefreshGroupList() override {}
+};
+
+QStringList texts(const QListWidget *list) {
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result << list->item(i)->text();
+    return result;
+}
+
+// The tree as indented lines, one per node.
+void flatten(const QTreeWidgetItem *item, int depth, QStringList &out) {
+    out << QString(depth * 2, QLatin1Char(' ')) + item->text(0);
+    for (int i = 0; i < item->childCount(); ++i)
+        flatten(item->child(i), depth + 1, out);
+}
+}  // namespace
+
+class TestContactTabs : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DmTest> t;
+    FakeNavigation nav;
+
+    void select(QListWidget *list, const QString &text) {
+        const auto found = list->findItems(text, Qt::MatchExactly);
+        QVERIFY(!found.isEmpty());
+        list->setCurrentItem(found.first());
+    }
+    QStringList tree(const TRelationshipsTab &tab) {
+        QStringList out;
+        for (int i = 0; i < tab.TreeView1->topLevelItemCount(); ++i)
+            flatten(tab.TreeView1->topLevelItem(i), 0, out);
+        return out;
+    }
+
+private Q_SLOTS:
+    void init() {
+        t = std::make_unique<DmTest>();
+        // 2 sponsors 3 and 4; 3 sponsors 5, 6, 7; 5 sponsors 8.
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_fname, c1_lname, c2_fname, sponsor_id) VALUES "
+            "(1, 'Ann', 'Owner', '', 0), (2, 'John', 'Smith', 'Mary', 0), (3, 'Bob', 'Baker', '', 2), "
+            "(4, 'Cy', 'Carter', '', 2), (5, 'Di', 'Dunn', '', 3), (6, 'Ed', 'Eng', '', 3), (7, 'Flo', 'Fox', '', 3), "
+            "(8, 'Gus', 'Gray', '', 5);"
+            "INSERT INTO groupmembers (contact_id, group_id) VALUES (1, 0), (2, 0), (2, 1), (3, 0);"));
+        t->dm.UpdateLastValues();
+        setNavigation(&nav);
+    }
+    void cleanup() {
+        setNavigation(nullptr);
+        t.reset();
+    }
+
+    void groupsTab() {
+        TGroupsTab tab;
+        tab.show();
+        tab.contactChanged(2, true);
+        QCOMPARE(tab.lbl_InGroups->text(), QStringLiteral("John and Mary\nare members of:"));
+        QCOMPARE(texts(tab.lb_InGroups), (QStringList{QStringLiteral("All"), QStringLiteral("Customers")}));
+        QCOMPARE(texts(tab.lb_AvailGroups), QStringList{QStringLiteral("Prospects")});
+
+        select(tab.lb_InGroups, QStringLiteral("All"));
+        tab.btn_RemoveFromGroup->click();
+        QCOMPARE(t->program.ui().messages, QStringList{QStringLiteral("You may not remove people from All")});
+
+        select(tab.lb_InGroups, QStringLiteral("Customers"));
+        tab.btn_RemoveFromGroup->click();
+        select(tab.lb_AvailGroups, QStringLiteral("Prospects"));
+        tab.btn_AddToGroup->click();
+        QCOMPARE(texts(tab.lb_InGroups), (QStringList{QStringLiteral("All"), QStringLiteral("Prospects")}));
+        QCOMPARE(t->rows(QStringLiteral("SELECT group_id FROM groupmembers WHERE contact_id = 2 ORDER BY group_id")),
+                 (QStringList{QStringLiteral("0"), QStringLiteral("2")}));
+
+        tab.contactChanged(3, false);
+        QCOMPARE(tab.lbl_InGroups->text(), QStringLiteral("Bob\nis a member of:"));
+        QCOMPARE(texts(tab.lb_InGroups), QStringList{QStringLiteral("All")});
+    }
+
+    void relationshipsTree() {
+        TRelationshipsTab tab;
+        tab.contactChanged(2, false);
+        QVERIFY(!tab.treeBuilt());  // hidden: built when shown, not before
+        tab.show();
+        QVERIFY(tab.treeBuilt());
+        QCOMPARE(tree(tab), (QStringList{QStringLiteral("John"), QStringLiteral("  Baker,Bob (3)"),
+                                         QStringLiteral("    Dunn,Di (1)"), QStringLiteral("    Eng,Ed (0)"),
+                                         QStringLiteral("    Fox,Flo (0)"), QStringLiteral("  Carter,Cy (0)")}));
+        QVERIFY(!tab.btn_LoadDownlinePerson->isEnabled());
+        QCOMPARE(tab.btn_LoadDownlinePerson->text(), QStringLiteral("No Contact Selected"));
+
+        QTreeWidgetItem *dunn = tab.TreeView1->topLevelItem(0)->child(0)->child(0);
+        tab.NodeClicked(dunn);
+        QCOMPARE(tab.btn_LoadDownlinePerson->text(), QStringLiteral("Go to Di's Record"));
+        QVERIFY(tab.memo_downline->toPlainText().contains(QStringLiteral("Di")));
+        tab.btn_LoadDownlinePerson->click();
+        QCOMPARE(nav.goneTo, QList<int>{5});
+        QCOMPARE(nav.loads, 1);
+
+        // A contact change resets the tab.
+        tab.contactChanged(4, false);
+        QCOMPARE(tab.btn_LoadDownlinePerson->text(), QStringLiteral("No Contact Selected"));
+        QCOMPARE(tab.memo_downline->toPlainText(), QStringLiteral("Nothing to display."));
+        QVERIFY(tab.pnl_DownlineHelp->isVisible());
+        QCOMPARE(tree(tab), QStringList{QStringLiteral("Cy")});
+    }
+
+    void personalInfoTab() {
+        TPersonalInfoTab tab;
+        tab.show();
+        tab.contactChanged(3, false);
+        QVERIFY(tab.rb_contact2->isHidden());
+        QVERIFY(tab.rb_contact1->isChecked());
+        QCOMPARE(tab.rb_contact1->text(), QStringLiteral("Bob"));
+        QCOMPARE(tab.section(), 1);
+        QVERIFY(tab.HTML_Personal->toPlainText().startsWith(QStringLiteral("Biographical")));
+        // The section stays chosen from contact to contact; contact 2 shows its own profile.
+        tab.ShowSection(2);
+        tab.contactChanged(2, false);
+        QCOMPARE(tab.section(), 2);
+        QVERIFY(!tab.rb_contact2->isHidden());
+        QCOMPARE(tab.rb_contact2->text(), QStringLiteral("Mary"));
+        t->exec(QStringLiteral("UPDATE people_x SET highschool = 'North' WHERE people_id = 2 AND isPrimary = 0"));
+        tab.rb_contact2->click();
+        QVERIFY(tab.HTML_Personal->toPlainText().contains(QStringLiteral("HighSchool: North")));
+    }
+};
+
+QTEST_MAIN(TestContactTabs)
+#include "tst_contacttabs.moc"

@@ -1,0 +1,164 @@
+// The group editor: the list with member counts, the rules for "All" and the built-in
+// groups, add/rename/delete with their messages, and the pick mode.
+#include "DataModuleUnit.h"
+#include "FrmEditGroupUnit.h"
+#include "TestHarness.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+class TestGroupEditor : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DmTest> t;
+    std::unique_ptr<TFrmEditGroup> editor;
+
+    RecordingUi &ui() { return t->program.ui(); }
+    QStringList entries() {
+        QStringList texts;
+        for (int i = 0; i < editor->lb_groups->count(); ++i)
+            texts << editor->lb_groups->item(i)->text();
+        return texts;
+    }
+    void select(const QString &prefix) {
+        for (int i = 0; i < editor->lb_groups->count(); ++i) {
+            QListWidgetItem *item = editor->lb_groups->item(i);
+            if (item->text().startsWith(prefix)) {
+                editor->lb_groups->setCurrentItem(item);
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("no entry ") + prefix));
+    }
+    void type(const QString &text) {
+        editor->Edit_Group->clear();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(editor->Edit_Group, &press);
+    }
+    // Runs the modal pick mode; steps drive it while it is open.
+    int pick(const std::function<void()> &steps) {
+        QTimer::singleShot(0, editor.get(), [this, steps] {
+            steps();
+            if (editor->isVisible())
+                editor->reject();
+        });
+        return editor->PickGroup();
+    }
+
+private Q_SLOTS:
+    void init() {
+        t = std::make_unique<DmTest>();
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (1, 'Ann', 'Lee'), (2, 'Bo', 'Ray');"
+                               "INSERT INTO groupmembers (contact_id, group_id) VALUES (1, 0), (2, 0), (2, 1);"));
+        editor = std::make_unique<TFrmEditGroup>();
+        editor->show();
+    }
+    void cleanup() {
+        editor.reset();
+        t.reset();
+    }
+
+    void listShowsCountsAndProtectsAll() {
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Group Management"));
+        QCOMPARE(entries(), (QStringList{QStringLiteral("All (2)"), QStringLiteral("Customers (1)"),
+                                         QStringLiteral("Prospects (0)")}));
+        QVERIFY(!editor->bb_rename->isEnabled());
+        select(QStringLiteral("All"));
+        QCOMPARE(editor->Edit_Group->text(), QStringLiteral("All"));
+        QVERIFY(!editor->bb_rename->isEnabled());
+        QVERIFY(!editor->bb_delete->isEnabled());
+        type(QStringLiteral("Friends"));
+        QVERIFY(editor->bb_insert->isEnabled());
+        QVERIFY(!editor->bb_rename->isEnabled());  // still All
+        select(QStringLiteral("Customers"));
+        QVERIFY(editor->bb_rename->isEnabled());
+        QVERIFY(editor->bb_delete->isEnabled());
+    }
+
+    void addRules_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("stored");   // name stored, empty when nothing is added
+        QTest::addColumn<QString>("message");
+        const QString exists = QStringLiteral("That Group already exists");
+        const QString none;
+        QTest::newRow("All is refused") << QStringLiteral("All") << false << none << none;
+        QTest::newRow("all in lower case") << QStringLiteral("all") << true << none << exists;
+        QTest::newRow("existing in other case") << QStringLiteral("CUSTOMERS") << true << none << exists;
+        QTest::newRow("blanks only") << QStringLiteral("   ") << false << none << none;
+        QTest::newRow("apostrophes and markup, trimmed") << QStringLiteral("  O'Brien's <i>VIP</i> ") << true
+                                                          << QStringLiteral("O'Brien's <i>VIP</i>") << none;
+        const QString wide = QStringLiteral("Kunden \u00FC \u6771\u4EAC \U0001F600");
+        QTest::newRow("letters beyond Latin") << wide << true << wide << none;
+    }
+    void addRules() {
+        QFETCH(QString, typed);
+        QFETCH(bool, enabled);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        type(typed);
+        QCOMPARE(editor->bb_insert->isEnabled(), enabled);
+        const int before = editor->lb_groups->count();
+        editor->bb_insert->click();
+        QCOMPARE(ui().messages.join(QLatin1Char('|')), message);
+        if (stored.isEmpty()) {
+            QCOMPARE(editor->lb_groups->count(), before);
+        } else {
+            QCOMPARE(t->rows(QStringLiteral("SELECT name FROM groups WHERE id > 2")), QStringList{stored});
+            QVERIFY(entries().contains(stored + QStringLiteral(" (0)")));
+        }
+    }
+
+    void renameAndDelete() {
+        select(QStringLiteral("Customers"));
+        type(QStringLiteral("Clients"));
+        editor->bb_rename->click();
+        QCOMPARE(t->rows(QStringLiteral("SELECT name FROM groups WHERE id = 1")), QStringList{QStringLiteral("Clients")});
+
+        select(QStringLiteral("Clients"));
+        ui().answers = {UserInteraction::No};
+        editor->bb_delete->click();
+        QCOMPARE(ui().confirms,
+                 QStringList{QStringLiteral("Are you sure you wish to delete the group Clients?\r\nThis action is permanent.")});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groups WHERE id = 1")), QStringList{QStringLiteral("1")});
+
+        select(QStringLiteral("Clients"));
+        ui().answers = {UserInteraction::Yes};
+        editor->bb_delete->click();
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groups WHERE id = 1")), QStringList{QStringLiteral("0")});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE group_id = 1")),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM people")), QStringList{QStringLiteral("2")});
+        QCOMPARE(entries(), (QStringList{QStringLiteral("All (2)"), QStringLiteral("Prospects (0)")}));
+    }
+
+    void pickMode() {
+        const int chosen = pick([this] {
+            QCOMPARE(editor->lbl_Action->text(), QStringLiteral("Please select a Group to insert into"));
+            editor->btn_done->click();
+            select(QStringLiteral("All"));
+            editor->btn_done->click();
+            QVERIFY(editor->isVisible());
+            select(QStringLiteral("Prospects"));
+            editor->btn_done->click();
+        });
+        QCOMPARE(ui().messages,
+                 (QStringList{QStringLiteral("Please select a group from the grouplist\r\nor add a new group and select it."),
+                              QStringLiteral("Cannot insert or add into group All")}));
+        QCOMPARE(chosen, 2);
+    }
+
+    void pickClosedOtherwiseGivesLastClicked() {
+        QCOMPARE(pick([] {}), 0);
+        QCOMPARE(pick([this] { select(QStringLiteral("Customers")); }), 1);
+    }
+};
+
+QTEST_MAIN(TestGroupEditor)
+#include "tst_groupeditor.moc"

@@ -1,0 +1,284 @@
+// The Goal Wizard driven through its pages with its own buttons.
+#include "FrmGoalWizardUnit.h"
+#include "Prefs.h"
+#include "TestHarness.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using W = TFrmGoalWizard;
+
+class TestGoalWizard : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestProgram> program;
+    TPrefs prefs;
+
+    // Presses Next until the wizard reaches page, failing if it does not.
+    static void nextTo(W &w, int page) {
+        for (int i = 0; i < W::PageCount && w.currentPage() != page; ++i)
+            w.bb_next->click();
+        QCOMPARE(w.currentPage(), page);
+    }
+    static QStringList keys(const TPrefs &p) {
+        QStringList out;
+        for (const QString &line : p.lines)
+            out << line.section(QLatin1Char('='), 0, 0);
+        return out;
+    }
+
+private Q_SLOTS:
+    void init() {
+        program = std::make_unique<TestProgram>(false);
+        prefs = TPrefs();
+    }
+    void cleanup() { program.reset(); }
+
+    void firstTimeThroughEveryPage() {
+        W w(prefs);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Goals Wizard"));
+        QVERIFY(w.firstTime());
+        QCOMPARE(w.pageText(W::PFirst).split(QLatin1Char('\n')).first(), QStringLiteral("Welcome to the Goals Wizard.  "));
+        QVERIFY(!w.bb_back->isEnabled());
+        QVERIFY(w.bb_finished->isHidden());
+        // Every box ticked at first: Next visits every page in order.
+        QList<int> visited{w.currentPage()};
+        while (w.bb_next->isEnabled()) {
+            QVERIFY(w.bb_finished->isHidden());
+            w.bb_next->click();
+            visited << w.currentPage();
+        }
+        QCOMPARE(visited.size(), int(W::PageCount) - 2);  // no "Other" boxes ticked: 12 and 18 skipped
+        QVERIFY(!visited.contains(W::POtherActivities) && !visited.contains(W::POtherIndicators));
+        QCOMPARE(w.currentPage(), int(W::PLast));
+        QVERIFY(!w.bb_finished->isHidden());
+        QCOMPARE(w.pageText(W::PLast).split(QLatin1Char('\n'))[2],
+                 QStringLiteral("The \"Goals\" tab in the right hand pane of the main window will help you "));
+        // Full time suggestions on pages 6 to 8, zeros on the later pages.
+        QCOMPARE(w.Edit_activityGoal[0]->text(), QStringLiteral("60"));
+        QCOMPARE(w.Edit_activityGoal[3]->text(), QStringLiteral("0"));
+        QCOMPARE(w.Edit_indicatorGoal[4]->text(), QStringLiteral("0"));
+        w.bb_finished->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(keys(prefs).mid(0, 14),
+                 (QStringList{"BusinessType", "GoalsSet", "UsePhoneCalls", "UseFaceContacts", "UseParties",
+                              "UseProductDeliveries", "UseProductMailings", "UseReferrals", "UseOtherA1",
+                              "UseOtherA2", "UseOtherA3", "TotalRevenue", "RevenueGoal", "CommissionRate"}));
+        QCOMPARE(prefs.Get("GoalsSet"), QStringLiteral("Yes"));
+        QCOMPARE(prefs.Get("BusinessType"), QStringLiteral("0"));
+        QCOMPARE(prefs.Get("PhoneGoal"), QStringLiteral("60"));
+        QCOMPARE(prefs.Get("FaceGoal"), QStringLiteral("12"));
+        QCOMPARE(prefs.Get("ProductPartiesGoal"), QStringLiteral("4"));
+        QCOMPARE(prefs.Get("SalesClosed"), QStringLiteral("0"));
+        QCOMPARE(prefs.Get("UseOtherI4"), QStringLiteral("No"));
+        QCOMPARE(prefs.Get("TotalRevenue"), QStringLiteral("Yes"));
+        QCOMPARE(prefs.Get("CommissionRate"), QStringLiteral("20"));
+        QCOMPARE(prefs.Get("RevenueGoal"), QStringLiteral("0"));
+    }
+
+    void businessTypeSuggestionsOnlyTheFirstTime() {
+        W w(prefs);
+        nextTo(w, W::PHours);
+        w.typeGroup->button(1)->click();  // Part Time
+        nextTo(w, W::PPhone);
+        QCOMPARE(w.Edit_activityGoal[0]->text(), QStringLiteral("40"));
+        QCOMPARE(w.Edit_activityGoal[1]->text(), QStringLiteral("8"));
+        QCOMPARE(w.Edit_activityGoal[2]->text(), QStringLiteral("3"));
+        QVERIFY(w.pageText(W::PPhone).contains(QStringLiteral("part-time sales campaigns")));
+        while (w.currentPage() != W::PHours)
+            w.bb_back->click();
+        w.typeGroup->button(0)->click();  // Full Time
+        nextTo(w, W::PPhone);
+        QCOMPARE(w.Edit_activityGoal[0]->text(), QStringLiteral("60"));
+        QCOMPARE(w.Edit_activityGoal[1]->text(), QStringLiteral("12"));
+        QCOMPARE(w.Edit_activityGoal[2]->text(), QStringLiteral("4"));
+        w.typeGroup->button(2)->click();
+        nextTo(w, W::PLast);
+        w.bb_finished->click();
+        QCOMPARE(prefs.Get("BusinessType"), QStringLiteral("2"));
+
+        // Once goals are set: the stored values, Finished on every page, and a change of type
+        // changes only the explanation.
+        W again(prefs);
+        QVERIFY(!again.firstTime());
+        QVERIFY(!again.bb_finished->isHidden());
+        QVERIFY(again.typeGroup->button(2)->isChecked());
+        nextTo(again, W::PHours);
+        again.typeGroup->button(1)->click();
+        nextTo(again, W::PPhone);
+        QVERIFY(!again.bb_finished->isHidden());
+        QCOMPARE(again.Edit_activityGoal[0]->text(), QStringLiteral("60"));
+        QCOMPARE(again.pageText(W::PPhone).split(QLatin1Char('\n'))[4],
+                 QStringLiteral("While every business is different, it is unusual that part-time sales campaigns are "
+                                "successful with fewer than 30-50 phone calls each week."));
+    }
+
+    void pagesOfUntickedItemsAreSkipped() {
+        W w(prefs);
+        nextTo(w, W::PActivities);
+        for (int i = 0; i < 3; ++i)
+            w.cb_activities[size_t(i)]->setChecked(false);
+        nextTo(w, W::PSummary);
+        w.bb_next->click();
+        QCOMPARE(w.currentPage(), int(W::PProductDeliveries));
+        w.bb_back->click();
+        QCOMPARE(w.currentPage(), int(W::PSummary));
+
+        // Nothing ticked on pages 2 and 3: from page 5 straight to the end.
+        while (w.currentPage() != W::PActivities)
+            w.bb_back->click();
+        for (QCheckBox *b : w.cb_activities)
+            b->setChecked(false);
+        nextTo(w, W::PIndicators);
+        for (QCheckBox *b : w.cb_indicators)
+            b->setChecked(false);
+        nextTo(w, W::PSummary);
+        w.bb_next->click();
+        QCOMPARE(w.currentPage(), int(W::PLast));
+        w.bb_back->click();
+        QCOMPARE(w.currentPage(), int(W::PSummary));
+    }
+
+    void otherItemsNeedANameAndGetTheirRows() {
+        W w(prefs);
+        nextTo(w, W::PActivities);
+        QVERIFY(!w.Edit_OtherAName[0]->isEnabled());
+        w.cb_OtherA[1]->setChecked(true);
+        QVERIFY(w.Edit_OtherAName[1]->isEnabled());
+        w.bb_next->click();
+        QCOMPARE(w.currentPage(), int(W::PActivities));
+        QCOMPARE(program->ui().messages,
+                 QStringList{QStringLiteral("Other Activity is selected, please name this activity")});
+        QTest::keyClicks(w.Edit_OtherAName[1], QStringLiteral("Tom's open house"));
+        w.bb_next->click();
+        QCOMPARE(w.currentPage(), int(W::PIndicators));
+        w.cb_OtherI[0]->setChecked(true);
+        w.cb_OtherI[3]->setChecked(true);
+        QTest::keyClicks(w.Edit_OtherIName[0], QStringLiteral("Talks"));
+        w.bb_next->click();
+        QCOMPARE(w.currentPage(), int(W::PIndicators));
+        QCOMPARE(program->ui().messages.last(),
+                 QStringLiteral("Other Indicator is selected, please name this indicator"));
+        QTest::keyClicks(w.Edit_OtherIName[3], QStringLiteral("Calls back"));
+
+        nextTo(w, W::POtherActivities);
+        QCOMPARE(w.pageText(W::POtherActivities).split(QLatin1Char('\n'))[2],
+                 QStringLiteral("You have indicated that the following is an important sales activity for your business."));
+        QWidget *page12 = w.pages[W::POtherActivities];
+        QVERIFY(!w.Edit_OtherAGoal[0]->isVisibleTo(page12) && w.Edit_OtherAGoal[1]->isVisibleTo(page12));
+        QCOMPARE(w.lbl_OtherA[1]->text(), QStringLiteral("Tom's open house"));
+        w.Edit_OtherAGoal[1]->clear();
+        QTest::keyClicks(w.Edit_OtherAGoal[1], QStringLiteral("12345"));
+        QCOMPARE(w.Edit_OtherAGoal[1]->text(), QStringLiteral("1234"));  // four characters at most
+        nextTo(w, W::POtherIndicators);
+        QCOMPARE(w.pageText(W::POtherIndicators).split(QLatin1Char('\n'))[2],
+                 QStringLiteral("You have indicated that the following are important measures for your business."));
+        QWidget *page18 = w.pages[W::POtherIndicators];
+        QVERIFY(w.Edit_OtherIGoal[0]->isVisibleTo(page18) && !w.Edit_OtherIGoal[1]->isVisibleTo(page18)
+                && w.Edit_OtherIGoal[3]->isVisibleTo(page18));
+        nextTo(w, W::PLast);
+        w.bb_finished->click();
+        QCOMPARE(prefs.Get("UseOtherA2"), QStringLiteral("Yes"));
+        QCOMPARE(prefs.Get("OtherActivity2Name"), QStringLiteral("Tom's open house"));
+        QCOMPARE(prefs.Get("OtherActivity2Goal"), QStringLiteral("1234"));
+        QCOMPARE(prefs.Get("OtherIndicator4Name"), QStringLiteral("Calls back"));
+    }
+
+    void cancelKeepsOtherNamesAlreadyPassed() {
+        W w(prefs);
+        nextTo(w, W::PIndicators);
+        w.cb_OtherI[0]->setChecked(true);
+        QTest::keyClicks(w.Edit_OtherIName[0], QStringLiteral("Demos"));
+        nextTo(w, W::PFinancial);
+        w.bb_cancel->click();
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(prefs.Get("OtherIndicator1Name"), QStringLiteral("Demos"));
+        QVERIFY(prefs.Get("GoalsSet").isEmpty());
+        QVERIFY(prefs.Get("UseOtherI1").isEmpty());
+    }
+
+    void targetBoxes() {
+        W w(prefs);
+        nextTo(w, W::PPhone);
+        QLineEdit *phone = w.Edit_activityGoal[0];
+        phone->clear();
+        QTest::keyClicks(phone, QStringLiteral("12a"));
+        QCOMPARE(phone->text(), QStringLiteral("0"));
+        phone->setText(QStringLiteral("-5"));  // pasted
+        QCOMPARE(phone->text(), QStringLiteral("0"));
+        phone->clear();
+        nextTo(w, W::PLast);
+        w.bb_finished->click();
+        QCOMPARE(prefs.Get("PhoneGoal"), QString());
+        QCOMPARE(prefs.Get("FaceGoal"), QStringLiteral("12"));
+    }
+
+    void moneyBoxes_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("amount with symbols") << "amount" << "$1,250.50" << "1250.50" << 1;
+        QTest::newRow("amount with letters refused as typed") << "amount" << "1e12" << "112" << 1;
+        QTest::newRow("amount of a trillion and more") << "amount" << "5000000000000" << "1000000000000" << 1;
+        QTest::newRow("rate 150") << "rate" << "150" << "100" << 1;
+        QTest::newRow("rate 250") << "rate" << "250" << "100" << 1;
+        QTest::newRow("rate 0") << "rate" << "0" << "0" << 0;
+    }
+    void moneyBoxes() {
+        QFETCH(QString, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, left);
+        QFETCH(int, beeps);
+        W w(prefs);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        nextTo(w, W::PFinancial);
+        if (box == QLatin1String("rate"))
+            w.rb_PersonalIncome->click();
+        QLineEdit *edit = box == QLatin1String("rate") ? w.Edit_Rate : w.Edit_Amount;
+        QCOMPARE(QApplication::focusWidget(), edit);
+        edit->clear();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(edit, Qt::Key_Tab);  // leave the box
+        QCOMPARE(edit->text(), left);
+        QCOMPARE(program->ui().beeps, beeps);
+        nextTo(w, W::PLast);
+        w.bb_finished->click();
+        QCOMPARE(prefs.Get(box == QLatin1String("rate") ? "CommissionRate" : "RevenueGoal"), left);
+        QCOMPARE(prefs.Get("TotalRevenue"), box == QLatin1String("rate") ? QStringLiteral("No") : QStringLiteral("Yes"));
+    }
+
+    void storedGoalsAreShownAgain() {
+        const char *lines[] = {"GoalsSet=Yes", "BusinessType=1", "UsePhoneCalls=No", "UseFaceContacts=Yes",
+                               "FaceGoal=9", "UseOtherA3=Yes", "OtherActivity3Name=Walks", "OtherActivity3Goal=2",
+                               "UseSalesClosed=Yes", "SalesClosed=5", "TotalRevenue=No", "RevenueGoal=700",
+                               "CommissionRate=35"};
+        for (const char *l : lines)
+            prefs.lines << QString::fromLatin1(l);
+        W w(prefs);
+        QVERIFY(w.typeGroup->button(1)->isChecked());
+        QVERIFY(!w.cb_activities[0]->isChecked());
+        QVERIFY(w.cb_activities[1]->isChecked());
+        QVERIFY(!w.cb_activities[2]->isChecked());  // absent keys are not "Yes"
+        QVERIFY(w.cb_OtherA[2]->isChecked() && w.Edit_OtherAName[2]->isEnabled());
+        QCOMPARE(w.Edit_OtherAName[2]->text(), QStringLiteral("Walks"));
+        QVERIFY(w.rb_PersonalIncome->isChecked());
+        QCOMPARE(w.Edit_Amount->text(), QStringLiteral("700"));
+        QCOMPARE(w.Edit_Rate->text(), QStringLiteral("35"));
+        QCOMPARE(w.Edit_indicatorGoal[3]->text(), QStringLiteral("5"));
+        // Finished straight away stores what was shown.
+        w.bb_finished->click();
+        QCOMPARE(prefs.Get("FaceGoal"), QStringLiteral("9"));
+        QCOMPARE(prefs.Get("UsePhoneCalls"), QStringLiteral("No"));
+        QCOMPARE(prefs.Get("OtherActivity3Goal"), QStringLiteral("2"));
+        QCOMPARE(prefs.Get("TotalRevenue"), QStringLiteral("No"));
+    }
+};
+
+QTEST_MAIN(TestGoalWizard)
+#include "tst_goalwizard.moc"

@@ -1,0 +1,207 @@
+// The import store: key lists, the description of a contact, an import run as one
+// transaction, undoing a run, and the schema step that brought the import log.
+#include "DataModuleUnit.h"
+#include "DmImportUnit.h"
+#include "ImportStaging.h"
+#include "ImportUndo.h"
+#include "IniFile.h"
+#include "TestHarness.h"
+
+#include <QtTest>
+#include <memory>
+
+class TestDmImport : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmTest> t;
+    std::unique_ptr<TdmImport> store;
+    std::unique_ptr<TIniFile> ini;
+
+    void stage(int section, const QString &first, const QString &last, const QString &email = {})
+    {
+        const QString s = QString::number(section);
+        ini->WriteString(s, QStringLiteral("source"), QStringLiteral("WAB"));
+        ini->WriteString(s, QStringLiteral("c1_fname"), first);
+        ini->WriteString(s, QStringLiteral("c1_lname"), last);
+        ini->WriteString(s, QStringLiteral("home_email"), email);
+    }
+    int count(const QString &table) { return t->rows(QStringLiteral("SELECT COUNT(*) FROM ") + table).first().toInt(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        t = std::make_unique<DmTest>();
+        store = std::make_unique<TdmImport>(t->program.databasePath());
+        ini = std::make_unique<TIniFile>(t->program.folder() + QStringLiteral("tempVRN.ini"));
+    }
+    void cleanup()
+    {
+        ini.reset();
+        store.reset();
+        t.reset();
+    }
+
+    void keyListsAndDescription()
+    {
+        t->exec(QStringLiteral(
+            "DELETE FROM people;"
+            "INSERT INTO people (id, c1_fname, c1_lname, home_email, work1_email, work2_email, home_city, home_state, home_zip, c2_fname)"
+            " VALUES (2, 'Ann', 'Lee', '  Ann@X.org ', '', 'w@y', 'Oslo', 'OS', '0150', 'Bo');"
+            "INSERT INTO people (id, c1_lname) VALUES (3, '  smith  ');"
+            "INSERT INTO people (id) VALUES (4)"));
+        TKeyList emails, lastNames;
+        store->LoadEmailKeys(emails);
+        store->LoadLastNameKeys(lastNames);
+        QCOMPARE(emails.count(), 2);
+        QCOMPARE(emails.idOf(QStringLiteral("ann@x.org")), 2);
+        QCOMPARE(emails.idOf(QStringLiteral("W@Y")), 2);
+        QCOMPARE(lastNames.count(), 3);  // one per contact, empty ones too
+        QCOMPARE(lastNames.idOf(QStringLiteral("SMITH")), 3);
+        QCOMPARE(lastNames.idOf(QString()), 4);
+
+        QStringList lines;
+        store->DescribeContact(2, lines);
+        QCOMPARE(lines, (QStringList{QStringLiteral("Ann  Lee"), QStringLiteral("Bo  "), QStringLiteral("Oslo OS 0150"),
+                                     QStringLiteral("  Ann@X.org"), QStringLiteral("w@y")}));
+    }
+
+    void nextIdentifierFollowsTheCounters()
+    {
+        t->exec(QStringLiteral("DELETE FROM lastvalues WHERE tablename = 'item'; UPDATE lastvalues SET lastvalue = 41 WHERE tablename = 'people'"));
+        QCOMPARE(store->NextIdentifier(QStringLiteral("item")), 1);
+        QCOMPARE(store->NextIdentifier(QStringLiteral("item")), 2);
+        QCOMPARE(store->NextIdentifier(QStringLiteral("people")), 42);
+    }
+
+    void importRunWritesContactsProfilesAndMemberships()
+    {
+        const int people0 = count(QStringLiteral("people"));
+        const int groups0 = count(QStringLiteral("groups"));
+        stage(1, QStringLiteral("Ann"), QStringLiteral("Lee"), QStringLiteral("ann@x.org"));
+        stage(2, QStringLiteral("Bo"), QStringLiteral("Roe"));
+        stage(3, QStringLiteral("Cy"), QStringLiteral("Fox"));
+        ini->WriteString(QStringLiteral("3"), QStringLiteral("work1_zip"), QStringLiteral("5003  "));
+        QList<QPair<int, int>> progress;
+        const int group = store->ImportRun({1, 3, 2}, *ini, QStringLiteral("Imported 03-10-26 09:00"),
+                                           [&progress](int i, int n) { progress.append({i, n}); });
+        QCOMPARE(progress.size(), 3);
+        QCOMPARE(progress.last(), qMakePair(3, 3));
+        QCOMPARE(count(QStringLiteral("people")), people0 + 3);
+        QCOMPARE(count(QStringLiteral("groups")), groups0 + 1);
+        QCOMPARE(t->rows(QStringLiteral("SELECT name FROM groups WHERE id = %1").arg(group)),
+                 QStringList{QStringLiteral("Imported 03-10-26 09:00")});
+        const QStringList people = t->rows(QStringLiteral(
+            "SELECT id, c1_fname, c1_lname, home_email, work1_zip, sponsor_id FROM people ORDER BY id DESC LIMIT 3"));
+        const int last = people.first().section(QLatin1Char('|'), 0, 0).toInt();
+        QCOMPARE(people, (QStringList{QStringLiteral("%1|Bo|Roe|||0").arg(last), QStringLiteral("%1|Cy|Fox||5003|0").arg(last - 1),
+                                      QStringLiteral("%1|Ann|Lee|ann@x.org||0").arg(last - 2)}));
+        // Two profile rows each (one primary) with consecutive ids, and "All" plus the new group.
+        const QStringList profiles = t->rows(QStringLiteral("SELECT id, people_id, isPrimary FROM people_x WHERE people_id > %1 ORDER BY id").arg(last - 3));
+        QCOMPARE(profiles.size(), 6);
+        const int x0 = profiles.first().section(QLatin1Char('|'), 0, 0).toInt();
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(profiles.at(i), QStringLiteral("%1|%2|%3").arg(x0 + i).arg(last - 2 + i / 2).arg(i % 2 ? 0 : 1));
+        QCOMPARE(t->rows(QStringLiteral("SELECT group_id, COUNT(*) FROM groupmembers WHERE contact_id > %1 GROUP BY group_id ORDER BY group_id").arg(last - 3)),
+                 (QStringList{QStringLiteral("0|3"), QStringLiteral("%1|3").arg(group)}));
+    }
+
+    void failureInTheMiddleLeavesNothing()
+    {
+        const QStringList before = t->rows(QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM people_x), (SELECT COUNT(*) FROM groups),"
+            " (SELECT COUNT(*) FROM groupmembers), (SELECT group_concat(tablename || lastvalue) FROM lastvalues)"));
+        for (int s = 1; s <= 3; ++s)
+            stage(s, QStringLiteral("Ann"), QStringLiteral("Lee%1").arg(s));
+        store->failBeforeContact = 3;
+        QVERIFY_THROWS_EXCEPTION(DbError, store->ImportRun({1, 2, 3}, *ini, QStringLiteral("Imported")));
+        QCOMPARE(t->rows(QStringLiteral(
+                     "SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM people_x), (SELECT COUNT(*) FROM groups),"
+                     " (SELECT COUNT(*) FROM groupmembers), (SELECT group_concat(tablename || lastvalue) FROM lastvalues)")),
+                 before);
+        // A key the database refuses (an id already taken) fails the same way.
+        store->failBeforeContact = 0;
+        t->exec(QStringLiteral("UPDATE lastvalues SET lastvalue = 0 WHERE tablename = 'people'; INSERT INTO people (id) VALUES (2)"));
+        QVERIFY_THROWS_EXCEPTION(DbError, store->ImportRun({1, 2}, *ini, QStringLiteral("Imported")));
+        QCOMPARE(count(QStringLiteral("groups")), before.first().section(QLatin1Char('|'), 2, 2).toInt());
+    }
+
+    void undoImport()
+    {
+        for (int s = 1; s <= 2; ++s)
+            stage(s, QStringLiteral("Ann"), QStringLiteral("Lee%1").arg(s));
+        const int people0 = count(QStringLiteral("people"));
+        const int group = store->ImportRun({1, 2}, *ini, QStringLiteral("Imported"));
+        Connection &c = store->AdsConnection1;
+        QVERIFY(CanUndoImport(c, group));
+        QVERIFY(!CanUndoImport(c, 0));
+        t->exec(QStringLiteral("INSERT INTO groups (id, name) VALUES (900, 'Friends')"));
+        QVERIFY(!CanUndoImport(c, 900));
+        const int id = t->rows(QStringLiteral("SELECT MAX(id) FROM people")).first().toInt();
+
+        struct Change {
+            const char *name, *apply, *revert;
+        };
+        const Change changes[] = {
+            {"name edited", "UPDATE people SET c1_fname = 'Anne' WHERE id = %1", "UPDATE people SET c1_fname = 'Ann' WHERE id = %1"},
+            {"profile edited", "UPDATE people_x SET hometown = 'Oslo' WHERE people_id = %1", "UPDATE people_x SET hometown = '' WHERE people_id = %1"},
+            {"activity added", "INSERT INTO tickle (id, contact_id) VALUES (990, %1)", "DELETE FROM tickle WHERE id = 990"},
+            {"order added", "INSERT INTO orders (id, contact_id) VALUES (990, %1)", "DELETE FROM orders WHERE id = 990"},
+            {"sponsor of someone", "INSERT INTO people (id, sponsor_id) VALUES (990, %1)", "DELETE FROM people WHERE id = 990"},
+            {"put in another group", "INSERT INTO groupmembers (group_id, contact_id) VALUES (900, %1)", "DELETE FROM groupmembers WHERE group_id = 900"},
+        };
+        for (const Change &ch : changes) {
+            t->exec(QString::fromLatin1(ch.apply).arg(id));
+            QVERIFY2(!CanUndoImport(c, group), ch.name);
+            QCOMPARE(UndoImport(c, group), 0);
+            const QString revert = QString::fromLatin1(ch.revert);
+            t->exec(revert.contains(QLatin1String("%1")) ? revert.arg(id) : revert);
+            QVERIFY2(CanUndoImport(c, group), ch.name);
+        }
+        QCOMPARE(UndoImport(c, group), 2);
+        QCOMPARE(count(QStringLiteral("people")), people0);
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM people_x WHERE people_id NOT IN (SELECT id FROM people)")),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groups WHERE id = %1").arg(group)), QStringList{QStringLiteral("0")});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE group_id = %1 OR contact_id > %2").arg(group).arg(id - 2)),
+                 QStringList{QStringLiteral("0")});
+        QVERIFY(!CanUndoImport(c, group));
+
+        // A run one of whose contacts was deleted since is not undone.
+        const int again = store->ImportRun({1, 2}, *ini, QStringLiteral("Imported again"));
+        t->exec(QStringLiteral("DELETE FROM people WHERE id = (SELECT MAX(id) FROM people)"));
+        QVERIFY(!CanUndoImport(c, again));
+    }
+
+    void undoAsksFirst()
+    {
+        stage(1, QStringLiteral("Ann"), QStringLiteral("Lee"));
+        const int group = store->ImportRun({1}, *ini, QStringLiteral("Imported & kept"));
+        RecordingUi &ui = t->program.ui();
+        ui.answers = {UserInteraction::No};
+        QVERIFY(!ConfirmUndoImport(t->dm.AdsConnection1, group));
+        QCOMPARE(ui.confirms, QStringList{QStringLiteral("Undo the import that made the group \"Imported & kept\"?\n\n"
+                                                         "Its contact and the group will be removed. Nothing else is changed.")});
+        QVERIFY(CanUndoImport(t->dm.AdsConnection1, group));
+        ui.answers = {UserInteraction::Yes};
+        QVERIFY(ConfirmUndoImport(t->dm.AdsConnection1, group));
+        QVERIFY(!ConfirmUndoImport(t->dm.AdsConnection1, group));  // nothing left to undo: no question
+        QCOMPARE(ui.confirms.size(), 2);
+    }
+
+    void firstVersionDatabaseGainsTheImportLog()
+    {
+        TestProgram program;
+        {
+            Connection c;
+            c.open(program.databasePath());
+            c.run(QStringLiteral("DROP TABLE importlog"));
+            c.run(QStringLiteral("PRAGMA user_version = 1"));
+        }
+        Tdm module;
+        module.Connect(program.databasePath());
+        QCOMPARE(module.AdsConnection1.schemaVersion(), 2);
+        QVERIFY(module.AdsConnection1.hasTable(QStringLiteral("importlog")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDmImport)
+#include "tst_dmimport.moc"

@@ -1,0 +1,277 @@
+// The import wizard driven through its pages: sources from files, the grid's statuses and
+// corrections, the run into a new group, failures, and the GoldMine login dialog.
+#include "AdvGrid.h"
+#include "DmImportUnit.h"
+#include "FrmImportGMUnit.h"
+#include "FrmImportUnit.h"
+#include "GoldMine.h"
+#include "IniFile.h"
+#include "TestHarness.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+ImportSettings NoGoldMine()
+{
+    ImportSettings s;
+    s.goldMineLibrary = QStringLiteral("libno-goldmine-here.so");
+    return s;
+}
+
+}  // namespace
+
+class TestImportWizard : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmTest> t;
+    QString m_vcf, m_csv;
+
+    std::unique_ptr<TFrm_Import> wizard(const ImportSettings &settings = NoGoldMine())
+    {
+        auto w = std::make_unique<TFrm_Import>(nullptr, t->program.databasePath(), settings);
+        w->Edit_AddressBook->setText(m_vcf);
+        w->Edit_OutlookFile->setText(m_csv);
+        return w;
+    }
+    static QStringList sources(TFrm_Import &w)
+    {
+        QStringList list;
+        for (int i = 0; i < w.clb_importable->count(); ++i)
+            list.append(w.clb_importable->item(i)->text());
+        return list;
+    }
+    static void tickAll(TFrm_Import &w)
+    {
+        for (int i = 0; i < w.clb_importable->count(); ++i)
+            w.clb_importable->item(i)->setCheckState(Qt::Checked);
+    }
+    int count(const QString &sql) { return t->rows(sql).first().toInt(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        t = std::make_unique<DmTest>();
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, work2_email) VALUES (500, 'Bob', 'Smith', 'bob@example.org')"));
+        m_vcf = t->program.folder() + QStringLiteral("book.vcf");
+        m_csv = t->program.folder() + QStringLiteral("outlook.csv");
+        WriteFile(m_vcf, "BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann\nEMAIL:ann@x.org\nTEL;TYPE=HOME:111\nEND:VCARD\n"
+                         "BEGIN:VCARD\nVERSION:3.0\nN:smith;Jo\nEND:VCARD\n"
+                         "BEGIN:VCARD\nVERSION:3.0\nN:Roe;Cy\nEMAIL:BOB@EXAMPLE.ORG\nEND:VCARD\n"
+                         "BEGIN:VCARD\nVERSION:3.0\nEMAIL:nobody@x.org\nEND:VCARD\n");
+        WriteFile(m_csv, "First Name,Last Name,E-mail Address,Home Street,Home City\r\n"
+                         "Dee,Fox,dee@x.org,\"1 Main\r\nFlat 2\",Oslo\r\nEd,2Pac,,,\r\n");
+    }
+    void cleanup() { t.reset(); }
+
+    void wholeRunIntoANewGroup()
+    {
+        const int people0 = count(QStringLiteral("SELECT COUNT(*) FROM people"));
+        auto w = wizard();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Vantorel Import"));
+        QVERIFY(!w->bb_back->isEnabled());
+        w->bb_Next->click();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
+        QCOMPARE(sources(*w), (QStringList{QStringLiteral("Outlook [2 Contacts]"), QStringLiteral("Windows Address Book [4 Contacts]")}));
+        tickAll(*w);
+        w->bb_Next->click();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step3);
+        TAdvGrid *g = w->sg1;
+        QCOMPARE(g->dataRowCount(), 6);
+        QCOMPARE(w->Label2->text(), QStringLiteral("Count: 6"));
+        QCOMPARE(g->cells(2, 0), QStringLiteral("Status"));
+        // Outlook first (as listed), then the address book.
+        const QStringList last = {QStringLiteral("Fox"), QStringLiteral("2Pac"), QStringLiteral("Lee"), QStringLiteral("smith"),
+                                  QStringLiteral("Roe"), QString()};
+        const QList<int> status = {isReady, isMissing, isReady, isMissing, isDuplicate, isMissing};
+        for (int r = 1; r <= 6; ++r) {
+            QCOMPARE(g->cells(4, r), last.at(r - 1));
+            QCOMPARE(g->cellImage(2, r), status.at(r - 1));
+            QCOMPARE(g->cellValue(0, r).toInt(), r);
+        }
+        TIniFile staged(w->stagingPath());
+        QCOMPARE(staged.ReadString(QStringLiteral("1"), QStringLiteral("home_addr1"), {}), QStringLiteral("1 Main Flat 2"));
+
+        // Select All ticks the ready rows only; a missing row cannot be ticked.
+        w->cb_ImportAll->setChecked(true);
+        QCOMPARE(g->isChecked(1, 1), true);
+        QCOMPARE(g->isChecked(1, 3), true);
+        QCOMPARE(g->isChecked(1, 5), false);
+        g->setChecked(1, 2, true);
+        QCOMPARE(g->isChecked(1, 2), false);
+        QVERIFY(w->memo_comments->toPlainText().contains(QStringLiteral("Last Name must start with a letter")));
+
+        // Typing "smith" again stores "Smith": now a possible duplicate, written at once.
+        g->setCells(4, 4, QStringLiteral("smith"));
+        Q_EMIT g->cellEdited(4, 4);
+        QCOMPARE(g->cells(4, 4), QStringLiteral("Smith"));
+        QCOMPARE(g->cellImage(2, 4), int(isDuplicate));
+        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("4"), QStringLiteral("c1_lname"), {}), QStringLiteral("Smith"));
+        QCOMPARE(w->Memo_vrn->toPlainText(), QStringLiteral("Bob  Smith\nbob@example.org"));
+        QCOMPARE(w->memo_comments->toPlainText().split(QLatin1Char('\n')).first(), QStringLiteral("This contact appears to already exist"));
+        // The e-mail key wins over the last name when showing the existing contact.
+        w->ShowRow(5);
+        QCOMPARE(w->Memo_vrn->toPlainText(), QStringLiteral("Bob  Smith\nbob@example.org"));
+        w->ShowRow(1);
+        QCOMPARE(w->Memo_import->toPlainText(), QStringLiteral("Dee  Fox\n1 Main Flat 2\nOslo  \ndee@x.org"));
+        QCOMPARE(w->Memo_vrn->toPlainText(), QStringLiteral("This contact does not currently appear in\nVantorel"));
+        g->setChecked(1, 5, true);  // a possible duplicate can be imported
+
+        w->bb_Next->click();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step4);
+        QCOMPARE(w->lbl_ImportInfo->text(), QStringLiteral("You are preparing to import 3 contacts."));
+        QCOMPARE(w->lbl_newGroup->text(), QStringLiteral("Imported 03-10-26 09:00"));
+        w->bb_Next->click();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step5);
+        QCOMPARE(w->lbl_importProgress->text(), QStringLiteral("Finished importing 3 contacts."));
+        QVERIFY(!w->memo_finished->isHidden());
+        QVERIFY(w->bb_ok->isEnabled());
+        QVERIFY(!w->bb_cancel->isEnabled());
+        QVERIFY(!w->bb_Next->isEnabled());
+        QVERIFY(w->bb_back->isEnabled());
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM people")), people0 + 3);
+        QCOMPARE(t->rows(QStringLiteral("SELECT p.c1_lname, p.home_addr1 FROM people p JOIN groupmembers m ON m.contact_id = p.id"
+                                        " JOIN groups g ON g.id = m.group_id WHERE g.name = 'Imported 03-10-26 09:00' ORDER BY p.id")),
+                 (QStringList{QStringLiteral("Fox|1 Main Flat 2"), QStringLiteral("Lee|"), QStringLiteral("Roe|")}));
+
+        // Back leads to page 2; a second run counts the first run's contacts as duplicates.
+        w->bb_back->click();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
+        QVERIFY(w->bb_cancel->isEnabled());
+        QVERIFY(w->memo_finished->isHidden());
+        w->bb_Next->click();
+        QCOMPARE(w->sg1->cellImage(2, 1), int(isDuplicate));
+        const QString staging = w->stagingPath();
+        QSignalSpy done(w.get(), &QDialog::finished);
+        w->bb_cancel->click();
+        QCOMPARE(done.first().first().toInt(), int(QDialog::Accepted));  // a run was made: the caller reloads
+        w.reset();
+        QVERIFY(!QFile::exists(staging));
+    }
+
+    void nothingToImport()
+    {
+        auto w = wizard();
+        w->bb_Next->click();
+        w->bb_Next->click();  // no source ticked
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
+        QCOMPARE(t->program.ui().messages, QStringList{QStringLiteral("Please select something to Import")});
+        tickAll(*w);
+        w->bb_Next->click();
+        w->bb_Next->click();  // no row ticked
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step3);
+        QCOMPARE(t->program.ui().messages.size(), 2);
+        QVERIFY(w->bb_Next->isEnabled());
+        QVERIFY(w->bb_back->isEnabled());
+        QSignalSpy done(w.get(), &QDialog::finished);
+        w->bb_cancel->click();
+        QCOMPARE(done.first().first().toInt(), int(QDialog::Rejected));
+    }
+
+    void failedRunAddsNothing()
+    {
+        const QStringList before = t->rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM groups)"));
+        auto w = wizard();
+        w->bb_Next->click();
+        tickAll(*w);
+        w->bb_Next->click();
+        w->cb_ImportAll->setChecked(true);
+        w->bb_Next->click();
+        w->failImportBeforeContact(2);
+        w->bb_Next->click();
+        QCOMPARE(t->program.ui().messages.size(), 1);
+        QCOMPARE(t->rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM groups)")), before);
+        QVERIFY(!w->bb_Next->isEnabled());
+        QVERIFY(!w->bb_back->isEnabled());
+        QVERIFY(!w->bb_ok->isEnabled());
+        QSignalSpy done(w.get(), &QDialog::finished);
+        w->bb_cancel->click();
+        QCOMPARE(done.first().first().toInt(), int(QDialog::Rejected));
+    }
+
+    void unreadableFilesAreNotOffered()
+    {
+        WriteFile(m_csv, "id;amount\n1;2\n");
+        auto w = wizard();
+        w->Edit_AddressBook->setText(t->program.folder() + QStringLiteral("missing.vcf"));
+        w->bb_Next->click();
+        QVERIFY(sources(*w).isEmpty());
+        QCOMPARE(t->program.ui().messages.size(), 1);
+        QVERIFY(t->program.ui().messages.first().contains(QStringLiteral("not a contacts export")));
+        QVERIFY(t->program.ui().messages.first().contains(QStringLiteral("missing.vcf")));
+    }
+
+    void goldMineLogin()
+    {
+        const QString fixture = t->program.folder() + QStringLiteral("gm.txt");
+        WriteFile(fixture, "users=MASTER,JOE\ncontact=A|CONTACT=Al Lee|LASTNAME=Lee\ncontact=B|CONTACT=Bo Roe|LASTNAME=Roe\n");
+        qputenv("GM_STANDIN_FIXTURE", fixture.toLocal8Bit());
+        ImportSettings s;
+        s.goldMineLibraryFolder = QStringLiteral(GM_STANDIN_DIR);
+        s.goldMineLibrary = QStringLiteral(GM_STANDIN_FILE);
+        s.goldMineFolder = QStringLiteral("/opt/gm");
+        auto w = wizard(s);
+        w->Edit_AddressBook->clear();
+        w->Edit_OutlookFile->clear();
+        w->bb_Next->click();
+        QCOMPARE(sources(*w), QStringList{QStringLiteral("GoldMine 5 [Select to Login]")});
+
+        // Cancel leaves the entry unticked.
+        QTimer::singleShot(0, this, [] {
+            auto *dlg = qobject_cast<TFrmImportGM *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            dlg->BitBtn1->click();
+        });
+        w->clb_importable->item(0)->setCheckState(Qt::Checked);
+        QCOMPARE(w->clb_importable->item(0)->checkState(), Qt::Unchecked);
+
+        QStringList results;
+        QTimer::singleShot(0, this, [&results] {
+            auto *dlg = qobject_cast<TFrmImportGM *>(QApplication::activeModalWidget());
+            QVERIFY(dlg);
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("GoldMine Import Information"));
+            QCOMPARE(dlg->Edit_GMBase->text(), QStringLiteral("/opt/gm/GMBase"));
+            QCOMPARE(dlg->cb_User->count(), 2);
+            QVERIFY(!dlg->BB_OK->isEnabled());
+            dlg->bb_test->click();
+            results = dlg->memo_results->toPlainText().split(QLatin1Char('\n'));
+            dlg->BB_OK->click();
+        });
+        w->clb_importable->item(0)->setCheckState(Qt::Checked);
+        QCOMPARE(results, QStringList{QStringLiteral("Success - 2 Contacts Found")});
+        QCOMPARE(w->clb_importable->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(w->clb_importable->item(0)->text(), QStringLiteral("GoldMine 5 [2 Contacts]"));
+        w->bb_Next->click();
+        QCOMPARE(w->sg1->dataRowCount(), 2);
+        QCOMPARE(w->sg1->cells(3, 1), QStringLiteral("Al"));
+
+        // A refused login shows the code and its text, and OK stays off.
+        WriteFile(fixture, "login=-4\n");
+        qputenv("GM_STANDIN_FIXTURE", (fixture + QStringLiteral("x")).toLocal8Bit());
+        WriteFile(fixture + QStringLiteral("x"), "login=-4\n");
+        TGoldMine gm(s);
+        TFrmImportGM dlg(gm);
+        dlg.bb_test->click();
+        QCOMPARE(dlg.memo_results->toPlainText(), QStringLiteral("Fail: (-4)\nInvalid Username / Password Combination"));
+        QVERIFY(!dlg.BB_OK->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestImportWizard)
+#include "tst_importwizard.moc"

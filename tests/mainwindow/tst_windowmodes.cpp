@@ -1,0 +1,190 @@
+// The main window's two sizes (maximise toggles them, the edge cannot change them, the mode
+// survives a restart), stored text shown literally in the contact panel, and the contact
+// editor opened from "  New", "  Edit" and the name. Runs on two offscreen screens, one
+// 1280 x 1024 and one 800 x 600.
+#include "Clock.h"
+#include "FrmEditRecordUnit.h"
+#include "FrmMainFormUnit.h"
+#include "GlobalsUnit.h"
+#include "Prefs.h"
+#include "SeedContacts.h"
+#include "TestHarness.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+class TestWindowModes : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgram> program;
+    std::unique_ptr<TFrmMainForm> window;
+
+    TFrmMainForm &start() {
+        window = std::make_unique<TFrmMainForm>();
+        if (!window->FormCreate(program->folder() + QStringLiteral("vrn")))
+            qFatal("start-up failed: %s", qPrintable(program->ui().messages.join(QLatin1Char('|'))));
+        program->ui().messages.clear();
+        return *window;
+    }
+    // Presses a button that opens the contact editor; steps drive the editor while it is
+    // open (a failed step leaves it to be cancelled, so nothing hangs).
+    void withEditor(QWidget *opener, const std::function<void(TFrmEditRecord &)> &steps) {
+        QTimer::singleShot(0, window.get(), [steps] {
+            TFrmEditRecord *editor = FrmEditRecord;
+            QVERIFY(editor && editor->isVisible());
+            steps(*editor);
+            if (editor->isVisible())
+                editor->CancelClicked();
+        });
+        if (auto *button = qobject_cast<QPushButton *>(opener))
+            button->click();
+        else
+            QTest::mouseClick(opener, Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void init() {
+        program = std::make_unique<TestProgram>();
+        LargeFonts = false;
+        SeedContacts(program->databasePath(),
+                     {{1, QStringLiteral("Ann"), QStringLiteral("Owner")},
+                      {2, QStringLiteral("Tom & Jerry"), QStringLiteral("L<b>Bold</b>"), 1, {0}, QStringLiteral("Acme")},
+                      {3, QStringLiteral("Bob"), QStringLiteral("Baker"), 2}});
+    }
+    void cleanup() {
+        window.reset();
+        program.reset();
+        LargeFonts = false;
+    }
+
+    void maximiseTogglesTheTwoSizesAndTheNextStartKeepsIt() {
+        TFrmMainForm &w = start();
+        w.show();
+        QCOMPARE(w.size(), QSize(774, 545));
+        w.setWindowState(Qt::WindowMaximized);
+        QCOMPARE(w.size(), QSize(925, 700));
+        QVERIFY(!(w.windowState() & Qt::WindowMaximized));
+        QVERIFY(w.isLargeScreen());
+        QCOMPARE(Prefs->Get(QStringLiteral("LargeScreen")), QStringLiteral("Yes"));
+        const QRect screen = w.screen()->geometry();
+        QCOMPARE(w.pos(), QPoint((screen.width() - 925) / 2, (screen.height() - 700) / 2));
+
+        window.reset();  // shut-down saves the preference
+        TFrmMainForm &again = start();
+        QVERIFY(again.isLargeScreen());
+        QCOMPARE(again.size(), QSize(925, 700));
+        again.show();
+        again.setWindowState(Qt::WindowMaximized);
+        QCOMPARE(again.size(), QSize(774, 545));
+        QCOMPARE(Prefs->Get(QStringLiteral("LargeScreen")), QStringLiteral("No"));
+    }
+
+    void refusedWithLargeFontsOrALowScreen() {
+        TFrmMainForm &w = start();
+        w.show();
+        LargeFonts = true;
+        w.ToggleLargeScreen();
+        QCOMPARE(w.size(), QSize(774, 545));
+        LargeFonts = false;
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        QCOMPARE(screens.size(), 2);
+        w.windowHandle()->setScreen(screens.at(1));  // 600 pixels high
+        w.ToggleLargeScreen();
+        QCOMPARE(w.size(), QSize(774, 545));
+        QVERIFY(!w.isLargeScreen());
+    }
+
+    void draggingTheEdgeKeepsTheSize() {
+        TFrmMainForm &w = start();
+        w.show();
+        w.resize(850, 600);
+        QTRY_COMPARE(w.size(), QSize(774, 545));
+    }
+
+    void storedTextShownLiterally() {
+        TFrmMainForm &w = start();
+        QCOMPARE(w.CurrentContactId, 3);
+        QCOMPARE(w.lbl_Sponsor->textFormat(), Qt::PlainText);
+        QCOMPARE(w.lbl_Sponsor->text(), QStringLiteral("Referrer: L<b>Bold</b>, Tom & Jerry"));
+
+        Clock::setNow(Clock::now().addSecs(12));
+        w.GoToContact(2);
+        w.LoadContact(false);
+        QCOMPARE(w.lbl_contact->textFormat(), Qt::PlainText);
+        QCOMPARE(w.lbl_contact->text(), QStringLiteral("L<b>Bold</b>, Tom & Jerry"));
+        QCOMPARE(w.bb_work1->text(), QStringLiteral("Tom && Jerry's Work"));
+        QCOMPARE(w.bb_edit->toolTip(), QStringLiteral("Edit Tom & Jerry's Information"));
+
+        Clock::setNow(Clock::now().addSecs(12));
+        w.GoToContact(1);
+        w.LoadContact(false);
+        // A hint that looks like markup is escaped inside an explicit rich-text wrapper.
+        QVERIFY(w.bb_previous->toolTip().contains(QStringLiteral("Go to L&lt;b&gt;Bold&lt;/b&gt;, Tom &amp; Jerry")));
+        // A history entry built from the name doubles the '&'.
+        QCOMPARE(w.MHistory[0]->text(), QStringLiteral("L<b>Bold</b>, Tom && Jerry"));
+        QCOMPARE(w.MHistory[1]->text(), QStringLiteral("Baker, Bob"));
+    }
+
+    void newEditAndDeleteFromTheMainWindow() {
+        TFrmMainForm &w = start();
+        w.show();
+        QVERIFY(w.bb_add->isVisible());
+        withEditor(w.bb_add, [](TFrmEditRecord &e) {
+            e.edit(QStringLiteral("c1_fname"))->setText(QStringLiteral("Zoe"));
+            Q_EMIT e.edit(QStringLiteral("c1_fname"))->textEdited(QStringLiteral("Zoe"));
+            e.edit(QStringLiteral("c1_lname"))->setText(QStringLiteral("young"));
+            Q_EMIT e.edit(QStringLiteral("c1_lname"))->textEdited(QStringLiteral("young"));
+            e.CheckChanges();
+            e.bb_ok->click();
+        });
+        QCOMPARE(w.CurrentContactId, 4);
+        QCOMPARE(w.lbl_contact->text(), QStringLiteral("Young, Zoe"));
+
+        withEditor(w.lbl_contact, [](TFrmEditRecord &e) {
+            QCOMPARE(e.contactId(), 4);
+            e.edit(QStringLiteral("c1_fname"))->setText(QStringLiteral("Zed"));
+            Q_EMIT e.edit(QStringLiteral("c1_fname"))->textEdited(QStringLiteral("Zed"));
+            e.bb_ok->click();
+        });
+        QCOMPARE(w.lbl_contact->text(), QStringLiteral("Young, Zed"));
+
+        program->ui().answers = {UserInteraction::Yes};
+        withEditor(w.bb_edit, [](TFrmEditRecord &e) { e.bb_delete->click(); });
+        QCOMPARE(w.ContactList.size(), 3);
+        QCOMPARE(w.CurrentContactId, 3);  // the group reloaded on its first contact
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Two screens: a large one and one too low for the large-screen size.
+    const QString config = QDir::temp().filePath(QStringLiteral("vrn-windowmodes-%1.json").arg(QCoreApplication::applicationPid()));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 2;
+    file.write(R"({"screens": [
+        {"name": "big", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+        {"name": "low", "x": 1280, "y": 0, "width": 800, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        TestWindowModes test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    QFile::remove(config);
+    return result;
+}
+
+#include "tst_windowmodes.moc"

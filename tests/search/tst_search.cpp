@@ -1,0 +1,320 @@
+// The searches, the search window, the exports read back, mailing labels.
+#include "AdvGrid.h"
+#include "Exports.h"
+#include "FrmSearchUnit.h"
+#include "Labels.h"
+#include "SearchStore.h"
+#include "TestHarness.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSearch : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmTest> t;
+
+    // Ids of a result, in order.
+    static QList<int> ids(const SearchResult &r) { return QList<int>(r.ids.begin(), r.ids.end()); }
+    SearchField field(const QString &display)
+    {
+        for (const SearchField &f : LoadSearchFields())
+            if (f.displayName == display)
+                return f;
+        return {};
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        t = std::make_unique<DmTest>();
+        // Today is 2026-03-10. Contact 6 has no primary profile row; 7 is not in group 1.
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_fname, c1_lname, c2_fname, c2_lname, home_addr1, home_city, home_state, home_zip, "
+            "home_phone) VALUES "
+            "(2, 'Amy', 'Smith', 'Bob', 'Smith', '1 Oak St', 'Dover', 'DE', '19901', '555-1'),"
+            "(3, 'Carl', 'SMITHERS', '', '', '2 Elm St', 'Salem', 'OR', '97301', NULL),"
+            "(4, 'Dee', 'Jones', 'Ed', 'Ray', '', '', '', '', '50%_off\\x'),"
+            "(5, 'Fay', 'O''Hara', '', '', '9 Pine Rd', 'Troy', 'NY', '12180', '555-5'),"
+            "(6, 'Gus', 'Smith', '', '', '5 Ash Ln', 'Erie', 'PA', '16501', ''),"
+            "(7, 'Hal', 'Smithson', '', '', '', '', '', '', '');"
+            "INSERT INTO people_x (id, people_id, isPrimary) VALUES (1, 2, 1), (2, 3, 1), (3, 4, 1), (4, 5, 1), "
+            "(5, 6, 0), (6, 7, 1);"
+            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 2), (0, 3), (0, 4), (0, 5), (0, 6), (0, 7),"
+            "(1, 2), (1, 3), (1, 4), (1, 5), (1, 6);"
+            "INSERT INTO item (id, name, sku, description, turnrate) VALUES (1, 'Soap', 'S-1', 'Bar', 30),"
+            "(2, 'Brush', 'B-2', 'Hair', 0), (3, 'Tea', 'T-3', 'Leaves', 10);"
+            "INSERT INTO orders (id, contact_id, date, invoice, total) VALUES "
+            "(1, 2, '2026-02-08', 'a', 100), (2, 2, '2026-01-05', 'b', 25),"   // 30 days ago; older
+            "(3, 3, '2026-02-09', 'c', 40),"                                      // 29 days ago
+            "(4, 5, '2026-02-08', 'd', 10), (5, 5, '2026-02-28', 'e', 10.25), (6, 7, '2026-03-01', 'f', 500);"
+            "INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES "
+            "(1, 1, 1, 100, 1), (2, 1, 1, 25, 1), (3, 1, 1, 40, 1), (4, 2, 1, 10, 1), (5, 3, 1, 10, 1), "
+            "(5, 3, 2, 10, 2), (6, 1, 1, 500, 1)"));
+    }
+    void cleanup() { t.reset(); }
+
+    void contactSearch_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("empty text: every primary contact") << 0 << "Last Name" << "" << false << QList<int>{4, 5, 2, 3, 7};
+        QTest::newRow("any case, anywhere") << 0 << "Last Name" << "smi" << false << QList<int>{2, 3, 7};
+        QTest::newRow("descending") << 0 << "Last Name" << "smi" << true << QList<int>{7, 3, 2};
+        QTest::newRow("within a group") << 1 << "Last Name" << "SMI" << false << QList<int>{2, 3};
+        QTest::newRow("quote taken literally") << 0 << "Last Name" << "o'h" << false << QList<int>{5};
+        QTest::newRow("percent taken literally") << 0 << "Home Phone" << "50%" << false << QList<int>{4};
+        QTest::newRow("underscore taken literally") << 0 << "Home Phone" << "5_" << false << QList<int>{};
+        QTest::newRow("backslash taken literally") << 0 << "Home Phone" << "_off\\x" << false << QList<int>{4};
+        QTest::newRow("null values never match") << 0 << "Home Phone" << "" << false << QList<int>{4, 5, 2, 7};
+    }
+    void contactSearch()
+    {
+        QFETCH(int, group);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, descending);
+        QFETCH(QList<int>, found);
+        SearchResult r;
+        QVERIFY(SearchContacts(group, this->field(field), text, this->field(QStringLiteral("Last Name")), descending, r));
+        if (field == QLatin1String("Home Phone"))
+            std::sort(found.begin(), found.end(), [&](int a, int b) { return ids(r).indexOf(a) < ids(r).indexOf(b); });
+        QCOMPARE(ids(r), found);
+        QCOMPARE(r.headers.value(8), QStringLiteral("Phone"));
+    }
+
+    void fieldsFromTheDatabaseAreChecked()
+    {
+        t->exec(QStringLiteral("INSERT INTO fieldmap (id, displayname, fieldname, tablename, isSearchable) VALUES "
+                               "(90, 'Bad', 'id) OR 1=1 --', 'people', 1), (91, 'Other', 'name', 'groups', 1), "
+                               "(92, 'Hidden', 'c1_fname', 'people', 0)"));
+        const QVector<SearchField> fields = LoadSearchFields();
+        QVERIFY(!fields.isEmpty());
+        for (const SearchField &f : fields)
+            QVERIFY2(f.id < 90, qPrintable(f.displayName));
+        QCOMPARE(fields.first().column, QStringLiteral("people.\"c1_lname\""));
+    }
+
+    void totalsSearch_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("greater");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QList<int>>("found");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::newRow("total greater than 0") << int(AmountKind::Total) << true << "0" << QList<int>{2, 3, 5}
+                                              << QStringList{"$125.00", "$40.00", "$20.25"};
+        QTest::newRow("total less than 40 (strict)") << int(AmountKind::Total) << false << "40" << QList<int>{5}
+                                                     << QStringList{"$20.25"};
+        QTest::newRow("average greater than 40") << int(AmountKind::Average) << true << "40" << QList<int>{2}
+                                                 << QStringList{"$62.50"};
+        QTest::newRow("count less than 2") << int(AmountKind::Count) << false << "2" << QList<int>{3}
+                                           << QStringList{"1"};
+        QTest::newRow("decimal number") << int(AmountKind::Count) << true << "1.5" << QList<int>{2, 5}
+                                        << QStringList{"2", "2"};
+    }
+    void totalsSearch()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, greater);
+        QFETCH(QString, number);
+        QFETCH(QList<int>, found);
+        QFETCH(QStringList, amounts);
+        SearchResult r;
+        QVERIFY(SearchTotals(1, AmountKind(kind), greater, number, r));
+        QCOMPARE(ids(r), found);
+        QStringList shown;
+        for (const QStringList &row : r.rows)
+            shown << row.value(8);
+        QCOMPARE(shown, amounts);
+        QVERIFY(!SearchTotals(1, AmountKind(kind), greater, QString(), r));   // an empty number fails
+    }
+
+    void itemSearch()
+    {
+        SearchResult r;
+        // 30 days: the order dated exactly 30 days ago is out, 28 days ago is in; 2 is listed once.
+        QVERIFY(SearchItemBuyers(0, 1, 30, r));
+        QCOMPARE(ids(r), (QList<int>{3, 7}));
+        QVERIFY(SearchItemBuyers(0, 1, 60, r));
+        QCOMPARE(r.ids.size(), 3);
+        QVERIFY(SearchItemBuyers(1, 1, 365, r));
+        QCOMPARE(QSet<int>(r.ids.begin(), r.ids.end()), (QSet<int>{2, 3}));
+    }
+
+    void dueToRepurchase_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QDate>("before");
+        QTest::addColumn<QStringList>("rows");   // contact|item|last purchase|days overdue
+        // Soap (30 days): 2 last bought 02-08, due 03-10; 3 bought 02-09, due 03-11; 7 03-01, due 03-31.
+        // Tea (10 days): 5 bought 02-28, due 03-10. Brush has no turn rate.
+        QTest::newRow("due day itself is not before") << 1 << QDate(2026, 3, 10) << QStringList{};
+        QTest::newRow("one day later") << 1 << QDate(2026, 3, 11) << QStringList{"2|Soap|02/08/2026|1"};
+        QTest::newRow("any item") << 0 << QDate(2026, 3, 13)
+                                  << QStringList{"5|Tea|02/28/2026|3", "2|Soap|02/08/2026|3", "3|Soap|02/09/2026|2"};
+        QTest::newRow("item without a turn rate") << 2 << QDate(2027, 1, 1) << QStringList{};
+    }
+    void dueToRepurchase()
+    {
+        QFETCH(int, item);
+        QFETCH(QDate, before);
+        QFETCH(QStringList, rows);
+        SearchResult r;
+        QVERIFY(SearchDueToRepurchase(0, item, before, r));
+        QStringList got;
+        for (const QStringList &row : r.rows)
+            got << QStringList{row[0], row[8], row[9], row[10]}.join(QLatin1Char('|'));
+        QCOMPARE(got, rows);
+        QCOMPARE(r.headers.mid(8), (QStringList{"Item", "Last Purchase", "Days Overdue"}));
+    }
+
+    void windowAndExports()
+    {
+        TFrmSearch f;
+        QCOMPARE(f.windowTitle(), QStringLiteral("Search"));
+        QCOMPARE(f.cb_groupsC->currentText(), QStringLiteral("All"));
+        QCOMPARE(f.cb_export->currentText(), QStringLiteral("Save as webpage (HTML)"));
+        QCOMPARE(f.cb_items->currentText(), QStringLiteral("Soap"));
+        f.Edit1->setText(QStringLiteral("smi"));
+        f.bb_goC->click();
+        QVERIFY(f.resultValid());
+        QCOMPARE(f.PageControl->currentWidget(), f.ts_results);
+        QCOMPARE(f.DBASG_results->cells(1, 0), QStringLiteral("First Name"));
+        QCOMPARE(f.DBASG_results->cells(0, 3), QStringLiteral("3"));
+        QCOMPARE(f.resultIds(), (QSet<int>{2, 3, 7}));
+
+        QTemporaryDir dir;
+        RecordingUi &ui = t->program.ui();
+        const QString html = dir.filePath(QStringLiteral("r"));   // the extension is added
+        ui.fileNames = {html};
+        f.bb_export->click();
+        QFile h(html + QStringLiteral(".html"));
+        QVERIFY(h.open(QIODevice::ReadOnly));
+        QVERIFY(h.readAll().contains("<td>SMITHERS</td>"));
+
+        f.cb_export->setCurrentIndex(1);
+        ui.fileNames = {dir.filePath(QStringLiteral("r.doc"))};
+        f.bb_export->click();
+        QFile doc(dir.filePath(QStringLiteral("r.doc")));
+        QVERIFY(doc.open(QIODevice::ReadOnly));
+        const QByteArray rtf = doc.readAll();
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        QVERIFY(rtf.contains("{\\b Last Name}\\cell"));
+        QVERIFY(rtf.contains("SMITHERS\\cell"));
+
+        f.cb_export->setCurrentIndex(2);
+        const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
+        ui.fileNames = {xlsx};
+        f.bb_export->click();
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+                                                       "print('|'.join(str(ws.cell(r,3).value) for r in range(1, ws.max_row+1)))"),
+                  xlsx});
+        QVERIFY(py.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("Last Name|Smith|SMITHERS|Smithson"));
+
+        // A folder that cannot be written: a message, no file, nothing left behind.
+        ui.messages.clear();
+        ui.fileNames = {QStringLiteral("/proc/none/r.xlsx")};
+        f.bb_export->click();
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY(ui.messages[0].startsWith(QStringLiteral("Cannot save the results as \"/proc/none/r.xlsx\".")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+
+        // Added to a group twice: each contact once.
+        f.pickGroup = [] { return 2; };
+        f.cb_export->setCurrentIndex(3);
+        f.bb_export->click();
+        f.bb_export->click();
+        QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM groupmembers WHERE group_id = 2 ORDER BY contact_id")),
+                 (QStringList{"2", "3", "7"}));
+
+        // Print: the page range dialog, then the grid printed.
+        ui.printFiles = {dir.filePath(QStringLiteral("p.pdf"))};
+        f.bb_Print->click();
+        QCOMPARE(ui.printPageCounts, QList<int>{1});
+        const QString printed = PdfText(dir.filePath(QStringLiteral("p.pdf")));
+        QVERIFY(printed.contains(QStringLiteral("Vantorel Search Results")));
+        QVERIFY(printed.contains(QStringLiteral("SMITHERS")));
+    }
+
+    void transactionPage()
+    {
+        TFrmSearch f;
+        f.ShowTransactionPage();
+        QVERIFY(f.cb_t1->isChecked() && f.Edit_NumTrans->isEnabled() && !f.cb_items->isEnabled());
+        f.cb_t2->click();
+        QVERIFY(!f.cb_t1->isChecked() && !f.Edit_NumTrans->isEnabled() && f.cb_items->isEnabled());
+        f.cb_t1->click();
+        // Letters are refused with a beep; 1,000 becomes 1000 on leaving.
+        RecordingUi &ui = t->program.ui();
+        f.Edit_NumTrans->clear();
+        QTest::keyClicks(f.Edit_NumTrans, QStringLiteral("1a,000"));
+        QCOMPARE(f.Edit_NumTrans->text(), QStringLiteral("1,000"));
+        QCOMPARE(ui.beeps, 1);
+        f.Edit_NumTrans->setText(QStringLiteral("0"));
+        f.bb_goT->click();
+        QCOMPARE(f.DBASG_results->cells(8, 0), QStringLiteral("Total"));
+        QCOMPARE(f.DBASG_results->dataRowCount(), 4);
+
+        // A failing search: no message, no change of page, the result no longer valid.
+        f.ShowTransactionPage();
+        f.Edit_NumTrans->clear();
+        f.bb_goT->click();
+        QVERIFY(!f.resultValid());
+        QCOMPARE(f.PageControl->currentWidget(), f.ts_transactions);
+
+        t->exec(QStringLiteral("DELETE FROM orders"));
+        f.bb_goT->click();
+        QCOMPARE(ui.messages, QStringList{"There are no transactions in the database"});
+    }
+
+    void mailingLabels()
+    {
+        QCOMPARE(LabelOf("Amy", "Smith", "Bob", "Smith", "1 Oak St", "", "Dover", "DE", "19901"),
+                 (QStringList{"Amy & Bob Smith", "1 Oak St", "Dover, DE  19901"}));
+        QCOMPARE(LabelOf("Dee", "Jones", "Ed", "Ray", "4 Bay Rd", "Apt 2", "Lee", "", ""),
+                 (QStringList{"Dee Jones & Ed Ray", "4 Bay Rd", "Apt 2", "Lee"}));
+        QVERIFY(LabelOf("Hal", "Smithson", "", "", "", "", "Erie", "PA", "").isEmpty());
+
+        // 32 contacts with an address and 4 without: two pages, the skipped ones counted.
+        QString sql = QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, home_addr1, home_city) VALUES ");
+        QStringList values;
+        for (int i = 100; i < 136; ++i)
+            values << QStringLiteral("(%1, 'P%1', 'L%1', '%2', 'Town')").arg(i).arg(i < 132 ? QStringLiteral("%1 Main St").arg(i) : QString());
+        t->exec(sql + values.join(QLatin1Char(',')) +
+                QStringLiteral("; INSERT INTO people_x (people_id, isPrimary) SELECT id, 1 FROM people WHERE id >= 100;"
+                               "INSERT INTO groupmembers (group_id, contact_id) SELECT 2, id FROM people WHERE id >= 100"));
+        TFrmSearch f;
+        f.cb_groupsC->setCurrentIndex(f.cb_groupsC->findData(2));
+        f.bb_goC->click();
+        QCOMPARE(f.DBASG_results->dataRowCount(), 36);
+        QTemporaryDir dir;
+        RecordingUi &ui = t->program.ui();
+        f.cb_export->setCurrentIndex(6);
+        ui.fileNames = {dir.filePath(QStringLiteral("labels.pdf"))};
+        f.bb_export->click();
+        QCOMPARE(ui.messages, QStringList{"32 label(s) saved.\n4 contact(s) without a home address were skipped."});
+        const QString text = PdfText(dir.filePath(QStringLiteral("labels.pdf")));
+        QVERIFY(text.contains(QStringLiteral("P100 L100")));
+        QVERIFY(text.contains(QStringLiteral("131 Main St")));
+        QVERIFY(!text.contains(QStringLiteral("P132")));
+        QCOMPARE(text.count(QLatin1Char('\f')), 2);   // two pages
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"labels.pdf"});
+    }
+};
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"
