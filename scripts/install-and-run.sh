@@ -3,6 +3,8 @@
 #   Program folder: $VANTOREL_HOME, default ~/Vantorel (the programs vrn and lfb, vrn.ini,
 #   data/five.add and data/mentor.add). An existing database is never touched.
 #   VANTOREL_NO_START=1 lays everything out without starting the program.
+#   The desktop entry and icon go to the user's applications and icon folders;
+#   scripts/uninstall.sh removes the program and the entry (the data only when asked).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 home="${VANTOREL_HOME:-$HOME/Vantorel}"
@@ -17,6 +19,7 @@ umask 077
 mkdir -p "$home"
 cmake --install "$build" --prefix "$home"
 bash "$here/scripts/make-db.sh" "$home"
+bash "$home/share/desktop-entry.sh" install "$home"
 
 echo "Vantorel is installed in $home"
 if [ "${VANTOREL_NO_START:-0}" != "1" ]; then

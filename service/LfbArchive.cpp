@@ -121,13 +121,18 @@ private:
 
 Fd OpenForReading(const std::string &path, struct stat &info)
 {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened without blocking: opening a FIFO for reading would otherwise wait for a
+    // writer before the regular-file check could refuse it.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0)
         ThrowIo("cannot open", path, errno);
     if (::fstat(fd.get(), &info) != 0)
         ThrowIo("cannot read", path, errno);
     if (!S_ISREG(info.st_mode))
         throw ArchiveError(ErrorKind::Io, path + " is not a regular file");
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        ThrowIo("cannot read", path, errno);
     return fd;
 }
 
@@ -169,9 +174,10 @@ class TempFile {
 public:
     explicit TempFile(const std::string &finalPath) : m_finalPath(finalPath)
     {
-        // "folder/name" becomes "folder/.name.XXXXXX"; "name" becomes ".name.XXXXXX".
+        // "folder/name" becomes "folder/.lfb.XXXXXX": a short name of its own, so a final
+        // name near the file-name limit still leaves room for the temporary one.
         const std::size_t nameStart = finalPath.rfind('/') + 1;  // 0 without a slash
-        std::string pattern = finalPath.substr(0, nameStart) + '.' + finalPath.substr(nameStart) + ".XXXXXX";
+        std::string pattern = finalPath.substr(0, nameStart) + ".lfb.XXXXXX";
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0)
             ThrowIo("cannot create a temporary file for", finalPath, errno);

@@ -8,6 +8,7 @@
 // same 15 rows. The cost of each refresh should follow what it shows, not the table: the
 // large/small ratio is printed for each. Also prints the process's peak memory.
 //   bench_activities [small|large]   (default: both, small first)
+#include "AdvGrid.h"
 #include "Clock.h"
 #include "ContactTabs.h"
 #include "DataModuleUnit.h"

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -174,6 +175,7 @@ private slots:
     void toolHostileName();
     void toolErrors_data();
     void toolErrors();
+    void toolRefusesFifo();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -413,6 +415,8 @@ void TestArchive::toolHostileName_data()
     QTest::newRow("drive, no separator") << QByteArray("C:escape.sql") << "escape.sql";
     QTest::newRow("parent only") << QByteArray("..") << "lfb-entry";
     QTest::newRow("empty") << QByteArray() << "lfb-entry";
+    QTest::newRow("name of 255 bytes") << QByteArray(255, 'n') << QString(255, 'n');
+    QTest::newRow("name of 248 bytes") << QByteArray(244, 'n') + ".sql" << QString(244, 'n') + ".sql";
 }
 
 void TestArchive::toolHostileName()
@@ -475,6 +479,19 @@ void TestArchive::toolErrors()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2((exitCode == 0 ? run.out : run.err).contains(message), qPrintable(run.err));
     QCOMPARE(FilesBelow(m_root), before);
+}
+
+// A FIFO given as the archive is refused at once instead of waiting for a writer.
+void TestArchive::toolRefusesFifo()
+{
+    const QByteArray fifo = QFile::encodeName(m_root + "pipe.lfb");
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    for (const QStringList &arguments : {QStringList{"t", m_root + "pipe.lfb"},
+                                         QStringList{"x", m_root + "pipe.lfb", m_root}}) {
+        const LfbRun run = RunLfb(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("not a regular file"), qPrintable(run.err));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestArchive)

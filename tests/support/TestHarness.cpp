@@ -168,6 +168,16 @@ TestProgram::TestProgram(bool withDatabase, const QDateTime &now)
         throw std::runtime_error("cannot create a temporary folder");
     if (withDatabase)
         CreateProgramDatabases(folder());
+    // Every network peer of the installation points at a closed loopback port, so no test
+    // (nor the real program a test starts in this folder) ever reaches for an outside host.
+    // Tests that talk to a peer write their own settings over these.
+    QFile settings(folder() + QStringLiteral("install.ini"));
+    if (!settings.open(QIODevice::WriteOnly) ||
+        settings.write("[update]\nserver=http://127.0.0.1:9\n"
+                       "[web]\nsite=http://127.0.0.1:9\n"
+                       "[mail]\nhost=127.0.0.1\nport=9\nfallback_port=9\n") < 0)
+        throw std::runtime_error("cannot write install.ini");
+    settings.close();
     auto ui = std::make_unique<RecordingUi>();
     m_ui = ui.get();
     m_previousUi = setUi(std::move(ui));
