@@ -1,5 +1,7 @@
 #include "LocalPeers.h"
 
+#include <memory>
+
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -11,7 +13,7 @@ LocalHttpServer::LocalHttpServer()
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             socket->setParent(this);
-            auto *buffer = new QByteArray;
+            auto buffer = std::make_shared<QByteArray>();
             connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
                 *buffer += socket->readAll();
                 if (!buffer->contains("\r\n\r\n"))
@@ -20,10 +22,7 @@ LocalHttpServer::LocalHttpServer()
                 buffer->clear();
                 serve(socket);
             });
-            connect(socket, &QTcpSocket::disconnected, socket, [socket, buffer] {
-                delete buffer;
-                socket->deleteLater();
-            });
+            connect(socket, &QTcpSocket::disconnected, socket, [socket] { socket->deleteLater(); });
         }
     });
 }
@@ -89,18 +88,20 @@ LocalSmtpServer::LocalSmtpServer()
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             socket->setParent(this);
-            auto *buffer = new QByteArray;
+            // Shared by both handlers: a line may make the server hang up, which runs the
+            // disconnect handler while the read handler is still walking the buffer.
+            auto buffer = std::make_shared<QByteArray>();
             connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
                 *buffer += socket->readAll();
                 qsizetype end;
-                while ((end = buffer->indexOf("\r\n")) >= 0) {
+                while (socket->state() == QAbstractSocket::ConnectedState &&
+                       (end = buffer->indexOf("\r\n")) >= 0) {
                     const QByteArray line = buffer->left(end);
                     buffer->remove(0, end + 2);
                     onLine(socket, line);
                 }
             });
-            connect(socket, &QTcpSocket::disconnected, this, [this, socket, buffer] {
-                delete buffer;
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                 m_data.remove(socket);
                 m_inData.remove(socket);
                 socket->deleteLater();
