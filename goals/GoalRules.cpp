@@ -2,21 +2,16 @@
 
 #include "GlobalsUnit.h"
 #include "Prefs.h"
+#include "TickleStore.h"
 
 #include <algorithm>
 
 namespace Goals {
 
+// The program's one week rule (Sunday to Saturday, cut at the turn of the year).
 Period WeekOf(const QDate &date) {
-    const int dow = DayOfWeekSundayFirst(date);
-    QDate first = date.addDays(1 - dow);
-    QDate last = date.addDays(7 - dow);
-    const QDate jan1(date.year(), 1, 1), dec31(date.year(), 12, 31);
-    if (first < jan1)
-        first = jan1;
-    if (last > dec31)
-        last = dec31;
-    return {first, last};
+    const DayRange week = ::WeekOf(date);
+    return {week.from, week.to};
 }
 
 QVector<Period> WeeksUpTo(const QDate &date, int count) {
