@@ -173,24 +173,14 @@ QString trimMemo(const QString &s)
     return s.mid(b, e - b);
 }
 
-int charCode(QChar c)
-{
-    return c.unicode();
-}
-int charCode(char c)
-{
-    return uchar(c);
-}
-
 // Digits at s[from, from + n) as a number, or -1 (also when n is 0).
-template <typename View>
-int digitsAt(View s, qsizetype from, qsizetype n)
+int digitsAt(QByteArrayView s, qsizetype from, qsizetype n)
 {
     if (n <= 0)
         return -1;
     int v = 0;
     for (qsizetype i = from; i < from + n; ++i) {
-        const int c = charCode(s[i]);
+        const char c = s[i];
         if (c < '0' || c > '9')
             return -1;
         v = v * 10 + (c - '0');
@@ -199,37 +189,52 @@ int digitsAt(View s, qsizetype from, qsizetype n)
 }
 
 // "HH:mm:ss" that is a valid time of day (the stored form and the script's form of a time).
-template <typename View>
-bool isTimeOfDay(View s)
+bool isTimeOfDay(QByteArrayView s)
 {
-    if (s.size() != 8 || charCode(s[2]) != ':' || charCode(s[5]) != ':')
+    if (s.size() != 8 || s[2] != ':' || s[5] != ':')
         return false;
     const int h = digitsAt(s, 0, 2), m = digitsAt(s, 3, 2), sec = digitsAt(s, 6, 2);
     return h >= 0 && m >= 0 && sec >= 0 && QTime::isValid(h, m, sec);
 }
 
-// The stored "yyyy-MM-dd" as the quoted 'M/d/yyyy' of the script; false when the text has
+// The stored "yyyy-MM-dd" as the script's M/d/yyyy (unquoted); false when the text has
 // another shape, which the general date reading then handles.
-bool quickStoredDate(QStringView s, QString &out)
+bool quickStoredDate(QByteArrayView s, QByteArray &out)
 {
-    if (s.size() != 10 || s[4] != u'-' || s[7] != u'-')
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-')
         return false;
     const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
     if (y < 0 || m < 0 || d < 0 || !QDate(y, m, d).isValid())
         return false;
-    out.reserve(12);
-    out += u'\'';
     if (m >= 10)
-        out += QChar(u'0' + m / 10);
-    out += QChar(u'0' + m % 10);
-    out += u'/';
+        out += char('0' + m / 10);
+    out += char('0' + m % 10);
+    out += '/';
     if (d >= 10)
-        out += QChar(u'0' + d / 10);
-    out += QChar(u'0' + d % 10);
-    out += u'/';
+        out += char('0' + d / 10);
+    out += char('0' + d % 10);
+    out += '/';
     out += s.first(4);
-    out += u'\'';
     return true;
+}
+
+// Appends text in quotes, each quote doubled.
+void appendQuoted(QByteArray &out, QByteArrayView text)
+{
+    out += '\'';
+    const char *p = text.data();
+    const char *const e = p + text.size();
+    while (p < e) {
+        const char *q = static_cast<const char *>(std::memchr(p, '\'', size_t(e - p)));
+        if (!q) {
+            out.append(p, e - p);
+            break;
+        }
+        out.append(p, q - p + 1);
+        out += '\'';
+        p = q + 1;
+    }
+    out += '\'';
 }
 
 QString valueText(const QVariant &v, Kind kind)
@@ -261,9 +266,6 @@ QString valueText(const QVariant &v, Kind kind)
         const QString s = v.toString();
         if (s.isEmpty())
             return QStringLiteral("NULL");
-        QString quick;
-        if (quickStoredDate(s, quick))
-            return quick;
         const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
         return quoted(d.isValid() ? d.toString(QStringLiteral("M/d/yyyy")) : s);
     }
@@ -271,8 +273,6 @@ QString valueText(const QVariant &v, Kind kind)
         const QString s = v.toString();
         if (s.isEmpty())
             return QStringLiteral("NULL");
-        if (isTimeOfDay(s))
-            return quoted(s);
         const QTime t = timeFromDb(s);
         return quoted(t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : s);
     }
@@ -284,6 +284,105 @@ QString valueText(const QVariant &v, Kind kind)
     return quoted(v.toString());
 }
 
+// The engine's handle behind a connection; nullptr when it is not open.
+sqlite3 *engineHandle(const Connection &conn)
+{
+    const QVariant handle = conn.db().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// A prepared statement of the engine, finalized when it goes out of scope.
+struct EngineStatement {
+    sqlite3_stmt *stmt = nullptr;
+    EngineStatement() = default;
+    EngineStatement(const EngineStatement &) = delete;
+    EngineStatement &operator=(const EngineStatement &) = delete;
+    ~EngineStatement() { sqlite3_finalize(stmt); }
+};
+
+// A column of the current row as the database layer hands it over (integers as qlonglong,
+// reals as double, text as QString, null as a null QString).
+QVariant columnValue(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_BLOB: {
+        const char *p = static_cast<const char *>(sqlite3_column_blob(stmt, i));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, i)));
+    }
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        break;
+    }
+    const void *p = sqlite3_column_text16(stmt, i);
+    return QVariant(QString(static_cast<const QChar *>(p), sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar))));
+}
+
+// Appends the script form of column i of the current row. The common cases (whole numbers,
+// flags, plain ASCII text, dates and times in their stored form) are written from the
+// engine's bytes; everything else takes the general way through valueText.
+void appendValue(QByteArray &out, sqlite3_stmt *stmt, int i, Kind kind)
+{
+    const int type = sqlite3_column_type(stmt, i);
+    if (type == SQLITE_NULL) {
+        out += "NULL";
+        return;
+    }
+    if (type == SQLITE_INTEGER && (kind == Kind::Integer || kind == Kind::Logical)) {
+        const qint64 n = sqlite3_column_int64(stmt, i);
+        if (kind == Kind::Integer)
+            out += QByteArray::number(n);
+        else
+            out += n != 0 ? "True" : "False";
+        return;
+    }
+    if (type == SQLITE_TEXT) {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        const QByteArrayView text(p, sqlite3_column_bytes(stmt, i));
+        if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; })) {
+            switch (kind) {
+            case Kind::Text:
+                appendQuoted(out, text);
+                return;
+            case Kind::Memo: {
+                qsizetype b = 0, e = text.size();
+                while (b < e && uchar(text[b]) <= 0x20)
+                    ++b;
+                while (e > b && uchar(text[e - 1]) <= 0x20)
+                    --e;
+                appendQuoted(out, text.sliced(b, e - b));
+                return;
+            }
+            case Kind::Date: {
+                const qsizetype start = out.size();
+                out += '\'';
+                if (quickStoredDate(text, out)) {
+                    out += '\'';
+                    return;
+                }
+                out.truncate(start);
+                break;
+            }
+            case Kind::Time:
+                if (isTimeOfDay(text)) {
+                    appendQuoted(out, text);
+                    return;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    out += valueText(columnValue(stmt, i), kind).toUtf8();
+}
+
 constexpr qint64 kProgressStep = 2000;  // rows between progress calls
 
 // Writes one table's part of the script to its work file. Returns false (error set) when the
@@ -292,19 +391,32 @@ bool writeWorkFile(const Connection &conn, const QString &table, const QString &
                    qint64 total, const BackupProgress &progress, QString &error)
 {
     QVector<Column> columns;
-    QSqlQuery q;
+    QStringList names;
     try {
         columns = backupColumns(conn, table);
-        if (columns.isEmpty())
-            return true;
-        QStringList names;
-        for (const Column &c : std::as_const(columns))
-            names.append(c.name);
-        // Table and column names come from the schema.
-        q = conn.run(QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + table +
-                     QStringLiteral(" ORDER BY rowid"));
     } catch (const DbError &e) {
         TraceDetail(QStringLiteral("backup skips table ") + table + QStringLiteral(": ") + e.text());
+        return true;
+    }
+    if (columns.isEmpty())
+        return true;
+    for (const Column &c : std::as_const(columns))
+        names.append(c.name);
+    // Rows are read through the engine's own interface: values arrive as the stored UTF-8
+    // bytes, without a round trip through UTF-16 per column.
+    sqlite3 *db = engineHandle(conn);
+    if (!db) {
+        error = QStringLiteral("The database is not open.");
+        return false;
+    }
+    EngineStatement select;
+    // Table and column names come from the schema.
+    const QByteArray sql = (QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                            table + QStringLiteral(" ORDER BY rowid"))
+                               .toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &select.stmt, nullptr) != SQLITE_OK) {
+        TraceDetail(QStringLiteral("backup skips table ") + table + QStringLiteral(": ") +
+                    QString::fromUtf8(sqlite3_errmsg(db)));
         return true;
     }
 
@@ -312,17 +424,12 @@ bool writeWorkFile(const Connection &conn, const QString &table, const QString &
     // disk of their own (the destination file is flushed before it replaces the old one).
     const QString tmpPath = path + QStringLiteral(".tmp");
     QFile file(tmpPath);
-    QByteArray head;
-    {
-        QStringList names;
-        for (const Column &c : std::as_const(columns))
-            names.append(c.name);
-        head = "INSERT INTO " + table.toUtf8() + "\r\n  (" + names.join(QLatin1Char(',')).toUtf8() +
-               ")\r\nVALUES\r\n  (";
-    }
+    const QByteArray head = "INSERT INTO " + table.toUtf8() + "\r\n  (" + names.join(QLatin1Char(',')).toUtf8() +
+                            ")\r\nVALUES\r\n  (";
     bool any = false;
     QByteArray row;
-    while (q.next()) {
+    int rc;
+    while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
         if (!any) {
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 error = file.fileName() + QStringLiteral(": ") + file.errorString();
@@ -330,14 +437,13 @@ bool writeWorkFile(const Connection &conn, const QString &table, const QString &
             }
             any = true;
         }
-        QString values;
+        row.resize(0);
+        row += head;
         for (int i = 0; i < columns.size(); ++i) {
             if (i)
-                values += QLatin1Char(',');
-            values += valueText(q.value(i), columns.at(i).kind);
+                row += ',';
+            appendValue(row, select.stmt, i, columns.at(i).kind);
         }
-        row = head;
-        row += values.toUtf8();
         row += ");\r\n\r\n";
         if (file.write(row) != row.size()) {
             error = file.fileName() + QStringLiteral(": ") + file.errorString();
@@ -348,14 +454,15 @@ bool writeWorkFile(const Connection &conn, const QString &table, const QString &
         if (++done % kProgressStep == 0 && progress)
             progress(done, total);
     }
-    if (q.lastError().isValid()) {
+    if (rc != SQLITE_DONE) {
         // The read broke off: keep the work file of the last complete read.
-        TraceDetail(QStringLiteral("backup skips table ") + table + QStringLiteral(": ") + q.lastError().text());
+        TraceDetail(QStringLiteral("backup skips table ") + table + QStringLiteral(": ") +
+                    QString::fromUtf8(sqlite3_errmsg(db)));
         file.close();
         QFile::remove(tmpPath);
         return true;
     }
-    q.finish();
+    sqlite3_reset(select.stmt);
     if (!any) {
         QFile::remove(path);  // an empty table contributes nothing
         return true;
@@ -753,9 +860,8 @@ class ScriptRunner {
 public:
     explicit ScriptRunner(Tdm &db)
     {
-        const QVariant handle = db.AdsConnection1.db().driver()->handle();
-        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 ||
-            !(m_db = *static_cast<sqlite3 *const *>(handle.constData())))
+        m_db = engineHandle(db.AdsConnection1);
+        if (!m_db)
             throw RestoreAbort{QStringLiteral("The database is not open.")};
         for (const QString &t : db.TableNames) {
             TargetTable target;
