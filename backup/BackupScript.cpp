@@ -303,10 +303,11 @@ struct EngineStatement {
 };
 
 // A column of the current row as the database layer hands it over (integers as qlonglong,
-// reals as double, text as QString, null as a null QString).
-QVariant columnValue(sqlite3_stmt *stmt, int i)
+// reals as double, text as QString, null as a null QString). type is the column's type as
+// read before any other access to the value (a conversion makes it undefined).
+QVariant columnValue(sqlite3_stmt *stmt, int i, int type)
 {
-    switch (sqlite3_column_type(stmt, i)) {
+    switch (type) {
     case SQLITE_INTEGER:
         return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
     case SQLITE_FLOAT:
@@ -380,7 +381,7 @@ void appendValue(QByteArray &out, sqlite3_stmt *stmt, int i, Kind kind)
             }
         }
     }
-    out += valueText(columnValue(stmt, i), kind).toUtf8();
+    out += valueText(columnValue(stmt, i, type), kind).toUtf8();
 }
 
 constexpr qint64 kProgressStep = 2000;  // rows between progress calls
