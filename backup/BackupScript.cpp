@@ -10,14 +10,18 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringDecoder>
 #include <QVarLengthArray>
-#include <cstring>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
 
 namespace {
 
@@ -169,6 +173,70 @@ QString trimMemo(const QString &s)
     return s.mid(b, e - b);
 }
 
+// Digits at s[from, from + n) as a number, or -1 (also when n is 0).
+int digitsAt(QByteArrayView s, qsizetype from, qsizetype n)
+{
+    if (n <= 0)
+        return -1;
+    int v = 0;
+    for (qsizetype i = from; i < from + n; ++i) {
+        const char c = s[i];
+        if (c < '0' || c > '9')
+            return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// "HH:mm:ss" that is a valid time of day (the stored form and the script's form of a time).
+bool isTimeOfDay(QByteArrayView s)
+{
+    if (s.size() != 8 || s[2] != ':' || s[5] != ':')
+        return false;
+    const int h = digitsAt(s, 0, 2), m = digitsAt(s, 3, 2), sec = digitsAt(s, 6, 2);
+    return h >= 0 && m >= 0 && sec >= 0 && QTime::isValid(h, m, sec);
+}
+
+// The stored "yyyy-MM-dd" as the script's M/d/yyyy (unquoted); false when the text has
+// another shape, which the general date reading then handles.
+bool quickStoredDate(QByteArrayView s, QByteArray &out)
+{
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-')
+        return false;
+    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    if (y < 0 || m < 0 || d < 0 || !QDate(y, m, d).isValid())
+        return false;
+    if (m >= 10)
+        out += char('0' + m / 10);
+    out += char('0' + m % 10);
+    out += '/';
+    if (d >= 10)
+        out += char('0' + d / 10);
+    out += char('0' + d % 10);
+    out += '/';
+    out += s.first(4);
+    return true;
+}
+
+// Appends text in quotes, each quote doubled.
+void appendQuoted(QByteArray &out, QByteArrayView text)
+{
+    out += '\'';
+    const char *p = text.data();
+    const char *const e = p + text.size();
+    while (p < e) {
+        const char *q = static_cast<const char *>(std::memchr(p, '\'', size_t(e - p)));
+        if (!q) {
+            out.append(p, e - p);
+            break;
+        }
+        out.append(p, q - p + 1);
+        out += '\'';
+        p = q + 1;
+    }
+    out += '\'';
+}
+
 QString valueText(const QVariant &v, Kind kind)
 {
     if (v.isNull())
@@ -216,6 +284,105 @@ QString valueText(const QVariant &v, Kind kind)
     return quoted(v.toString());
 }
 
+// The engine's handle behind a connection; nullptr when it is not open.
+sqlite3 *engineHandle(const Connection &conn)
+{
+    const QVariant handle = conn.db().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// A prepared statement of the engine, finalized when it goes out of scope.
+struct EngineStatement {
+    sqlite3_stmt *stmt = nullptr;
+    EngineStatement() = default;
+    EngineStatement(const EngineStatement &) = delete;
+    EngineStatement &operator=(const EngineStatement &) = delete;
+    ~EngineStatement() { sqlite3_finalize(stmt); }
+};
+
+// A column of the current row as the database layer hands it over (integers as qlonglong,
+// reals as double, text as QString, null as a null QString).
+QVariant columnValue(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_BLOB: {
+        const char *p = static_cast<const char *>(sqlite3_column_blob(stmt, i));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, i)));
+    }
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        break;
+    }
+    const void *p = sqlite3_column_text16(stmt, i);
+    return QVariant(QString(static_cast<const QChar *>(p), sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar))));
+}
+
+// Appends the script form of column i of the current row. The common cases (whole numbers,
+// flags, plain ASCII text, dates and times in their stored form) are written from the
+// engine's bytes; everything else takes the general way through valueText.
+void appendValue(QByteArray &out, sqlite3_stmt *stmt, int i, Kind kind)
+{
+    const int type = sqlite3_column_type(stmt, i);
+    if (type == SQLITE_NULL) {
+        out += "NULL";
+        return;
+    }
+    if (type == SQLITE_INTEGER && (kind == Kind::Integer || kind == Kind::Logical)) {
+        const qint64 n = sqlite3_column_int64(stmt, i);
+        if (kind == Kind::Integer)
+            out += QByteArray::number(n);
+        else
+            out += n != 0 ? "True" : "False";
+        return;
+    }
+    if (type == SQLITE_TEXT) {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        const QByteArrayView text(p, sqlite3_column_bytes(stmt, i));
+        if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; })) {
+            switch (kind) {
+            case Kind::Text:
+                appendQuoted(out, text);
+                return;
+            case Kind::Memo: {
+                qsizetype b = 0, e = text.size();
+                while (b < e && uchar(text[b]) <= 0x20)
+                    ++b;
+                while (e > b && uchar(text[e - 1]) <= 0x20)
+                    --e;
+                appendQuoted(out, text.sliced(b, e - b));
+                return;
+            }
+            case Kind::Date: {
+                const qsizetype start = out.size();
+                out += '\'';
+                if (quickStoredDate(text, out)) {
+                    out += '\'';
+                    return;
+                }
+                out.truncate(start);
+                break;
+            }
+            case Kind::Time:
+                if (isTimeOfDay(text)) {
+                    appendQuoted(out, text);
+                    return;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    out += valueText(columnValue(stmt, i), kind).toUtf8();
+}
+
 constexpr qint64 kProgressStep = 2000;  // rows between progress calls
 
 // Writes one table's part of the script to its work file. Returns false (error set) when the
@@ -224,19 +391,32 @@ bool writeWorkFile(const Connection &conn, const QString &table, const QString &
                    qint64 total, const BackupProgress &progress, QString &error)
 {
     QVector<Column> columns;
-    QSqlQuery q;
+    QStringList names;
     try {
         columns = backupColumns(conn, table);
-        if (columns.isEmpty())
-            return true;
-        QStringList names;
-        for (const Column &c : std::as_const(columns))
-            names.append(c.name);
-        // Table and column names come from the schema.
-        q = conn.run(QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + table +
-                     QStringLiteral(" ORDER BY rowid"));
     } catch (const DbError &e) {
         TraceDetail(QStringLiteral("backup skips table ") + table + QStringLiteral(": ") + e.text());
+        return true;
+    }
+    if (columns.isEmpty())
+        return true;
+    for (const Column &c : std::as_const(columns))
+        names.append(c.name);
+    // Rows are read through the engine's own interface: values arrive as the stored UTF-8
+    // bytes, without a round trip through UTF-16 per column.
+    sqlite3 *db = engineHandle(conn);
+    if (!db) {
+        error = QStringLiteral("The database is not open.");
+        return false;
+    }
+    EngineStatement select;
+    // Table and column names come from the schema.
+    const QByteArray sql = (QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                            table + QStringLiteral(" ORDER BY rowid"))
+                               .toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &select.stmt, nullptr) != SQLITE_OK) {
+        TraceDetail(QStringLiteral("backup skips table ") + table + QStringLiteral(": ") +
+                    QString::fromUtf8(sqlite3_errmsg(db)));
         return true;
     }
 
@@ -244,17 +424,12 @@ bool writeWorkFile(const Connection &conn, const QString &table, const QString &
     // disk of their own (the destination file is flushed before it replaces the old one).
     const QString tmpPath = path + QStringLiteral(".tmp");
     QFile file(tmpPath);
-    QByteArray head;
-    {
-        QStringList names;
-        for (const Column &c : std::as_const(columns))
-            names.append(c.name);
-        head = "INSERT INTO " + table.toUtf8() + "\r\n  (" + names.join(QLatin1Char(',')).toUtf8() +
-               ")\r\nVALUES\r\n  (";
-    }
+    const QByteArray head = "INSERT INTO " + table.toUtf8() + "\r\n  (" + names.join(QLatin1Char(',')).toUtf8() +
+                            ")\r\nVALUES\r\n  (";
     bool any = false;
     QByteArray row;
-    while (q.next()) {
+    int rc;
+    while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
         if (!any) {
             if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 error = file.fileName() + QStringLiteral(": ") + file.errorString();
@@ -262,14 +437,13 @@ bool writeWorkFile(const Connection &conn, const QString &table, const QString &
             }
             any = true;
         }
-        QString values;
+        row.resize(0);
+        row += head;
         for (int i = 0; i < columns.size(); ++i) {
             if (i)
-                values += QLatin1Char(',');
-            values += valueText(q.value(i), columns.at(i).kind);
+                row += ',';
+            appendValue(row, select.stmt, i, columns.at(i).kind);
         }
-        row = head;
-        row += values.toUtf8();
         row += ");\r\n\r\n";
         if (file.write(row) != row.size()) {
             error = file.fileName() + QStringLiteral(": ") + file.errorString();
@@ -280,14 +454,15 @@ bool writeWorkFile(const Connection &conn, const QString &table, const QString &
         if (++done % kProgressStep == 0 && progress)
             progress(done, total);
     }
-    if (q.lastError().isValid()) {
+    if (rc != SQLITE_DONE) {
         // The read broke off: keep the work file of the last complete read.
-        TraceDetail(QStringLiteral("backup skips table ") + table + QStringLiteral(": ") + q.lastError().text());
+        TraceDetail(QStringLiteral("backup skips table ") + table + QStringLiteral(": ") +
+                    QString::fromUtf8(sqlite3_errmsg(db)));
         file.close();
         QFile::remove(tmpPath);
         return true;
     }
-    q.finish();
+    sqlite3_reset(select.stmt);
     if (!any) {
         QFile::remove(path);  // an empty table contributes nothing
         return true;
@@ -353,74 +528,54 @@ QString fromCp1252(const char *p, qsizetype n)
     return s;
 }
 
-bool validUtf8(const QByteArray &bytes)
+// True when the bytes are UTF-8 (plain ASCII included); else they are read as Windows-1252.
+bool isUtf8(QByteArrayView bytes)
 {
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n && uchar(p[i]) < 0x80)
+        ++i;
+    if (i == n)
+        return true;
     QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString s = dec.decode(bytes);
     Q_UNUSED(s);
     return !dec.hasError();
 }
 
-// One literal of a VALUES list.
+// One literal of a VALUES list; the spans point into the statement's bytes.
 struct Literal {
     enum Type { Null, Text, Boolean, Number } type = Null;
-    QString text;  // Text: the value; Number: the digits as written
+    const char *p = nullptr;  // Text: the bytes between the quotes (quotes still doubled); Number: as written
+    qsizetype n = 0;
+    bool doubledQuotes = false;  // Text holds '' pairs
     bool flag = false;
 };
 
-// A statement of the backup form, taken apart.
-struct Insert {
-    QString table;
-    QStringList columns;
-    QVector<Literal> values;
-};
-
-// Parses exactly "INSERT INTO name (name,...) VALUES (literal,...);" with blanks and line
-// breaks between the parts; anything else is refused (false).
+// Takes apart a statement of the form "INSERT INTO name (name,...) VALUES (literal,...);"
+// with blanks and line breaks between the parts. Each method reads one part and returns
+// false when the text there is not what the form asks for.
 class StatementParser {
 public:
-    StatementParser(const QByteArray &bytes, bool utf8) : m_p(bytes.constData()), m_n(bytes.size()), m_utf8(utf8) {}
+    explicit StatementParser(QByteArrayView bytes) : m_p(bytes.data()), m_n(bytes.size()) {}
 
-    bool parse(Insert &out)
+    // "INSERT INTO table (column,...)"
+    bool header(QByteArrayView &table, QVarLengthArray<QByteArrayView, 64> &columns)
     {
-        if (!keyword("INSERT") || !keyword("INTO") || !identifier(out.table) || !symbol('('))
+        if (!keyword("INSERT") || !keyword("INTO") || !identifier(table) || !symbol('('))
             return false;
         do {
-            QString c;
+            QByteArrayView c;
             if (!identifier(c))
                 return false;
-            out.columns.append(c);
+            columns.append(c);
         } while (symbol(','));
-        if (!symbol(')') || !keyword("VALUES") || !symbol('('))
-            return false;
-        do {
-            Literal l;
-            if (!literal(l))
-                return false;
-            out.values.append(std::move(l));
-        } while (symbol(','));
-        if (!symbol(')') || !symbol(';'))
-            return false;
-        skipBlanks();
-        return m_i == m_n;
+        return symbol(')');
     }
-
-private:
-    const char *m_p;
-    qsizetype m_n;
-    bool m_utf8;
-    qsizetype m_i = 0;
-
-    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-    static bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-    static bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
-    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-    void skipBlanks()
-    {
-        while (m_i < m_n && isBlank(m_p[m_i]))
-            ++m_i;
-    }
+    qsizetype pos() const { return m_i; }
+    void seek(qsizetype i) { m_i = i; }
+    bool valuesStart() { return keyword("VALUES") && symbol('('); }
     bool symbol(char c)
     {
         skipBlanks();
@@ -430,57 +585,38 @@ private:
         }
         return false;
     }
-    bool word(const char *w)
+    // ");" and nothing but blanks after it
+    bool end()
     {
-        const qsizetype len = qsizetype(std::strlen(w));
-        if (m_n - m_i < len || qstrnicmp(m_p + m_i, w, len) != 0)
+        if (!symbol(')') || !symbol(';'))
             return false;
-        if (m_i + len < m_n && isIdentChar(m_p[m_i + len]))
-            return false;
-        m_i += len;
-        return true;
-    }
-    bool keyword(const char *w)
-    {
         skipBlanks();
-        return word(w);
-    }
-    bool identifier(QString &out)
-    {
-        skipBlanks();
-        if (m_i >= m_n || !isIdentStart(m_p[m_i]))
-            return false;
-        const qsizetype b = m_i;
-        while (m_i < m_n && isIdentChar(m_p[m_i]))
-            ++m_i;
-        out = QString::fromLatin1(m_p + b, m_i - b);
-        return true;
+        return m_i == m_n;
     }
     bool literal(Literal &out)
     {
         skipBlanks();
         if (m_i >= m_n)
             return false;
-        const char c = m_p[m_i];
-        if (c == '\'') {
-            ++m_i;
-            QByteArray bytes;
+        if (m_p[m_i] == '\'') {
+            const qsizetype b = ++m_i;
+            bool doubled = false;
             for (;;) {
-                if (m_i >= m_n)
+                const void *q = std::memchr(m_p + m_i, '\'', size_t(m_n - m_i));
+                if (!q)
                     return false;
-                const char d = m_p[m_i++];
-                if (d == '\'') {
-                    if (m_i < m_n && m_p[m_i] == '\'') {
-                        bytes += '\'';
-                        ++m_i;
-                        continue;
-                    }
-                    break;
+                m_i = static_cast<const char *>(q) - m_p + 1;
+                if (m_i < m_n && m_p[m_i] == '\'') {
+                    doubled = true;
+                    ++m_i;
+                    continue;
                 }
-                bytes += d;
+                break;
             }
             out.type = Literal::Text;
-            out.text = m_utf8 ? QString::fromUtf8(bytes) : fromCp1252(bytes.constData(), bytes.size());
+            out.p = m_p + b;
+            out.n = m_i - 1 - b;
+            out.doubledQuotes = doubled;
             return true;
         }
         if (word("NULL")) {
@@ -524,42 +660,77 @@ private:
         if (m_i < m_n && isIdentChar(m_p[m_i]))
             return false;
         out.type = Literal::Number;
-        out.text = QString::fromLatin1(m_p + b, m_i - b);
+        out.p = m_p + b;
+        out.n = m_i - b;
+        return true;
+    }
+
+private:
+    const char *m_p;
+    qsizetype m_n;
+    qsizetype m_i = 0;
+
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool isIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+    static bool isIdentChar(char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    void skipBlanks()
+    {
+        while (m_i < m_n && isBlank(m_p[m_i]))
+            ++m_i;
+    }
+    bool word(const char *w)
+    {
+        const qsizetype len = qsizetype(std::strlen(w));
+        if (m_n - m_i < len || qstrnicmp(m_p + m_i, w, len) != 0)
+            return false;
+        if (m_i + len < m_n && isIdentChar(m_p[m_i + len]))
+            return false;
+        m_i += len;
+        return true;
+    }
+    bool keyword(const char *w)
+    {
+        skipBlanks();
+        return word(w);
+    }
+    bool identifier(QByteArrayView &out)
+    {
+        skipBlanks();
+        if (m_i >= m_n || !isIdentStart(m_p[m_i]))
+            return false;
+        const qsizetype b = m_i;
+        while (m_i < m_n && isIdentChar(m_p[m_i]))
+            ++m_i;
+        out = QByteArrayView(m_p + b, m_i - b);
         return true;
     }
 };
 
-// The stored form of a literal in a column of the given kind.
-QVariant storedValue(const Literal &l, Kind kind)
+// "M/d/yyyy" (the form backups write) as the stored "yyyy-MM-dd"; false when the text has
+// another shape, which the general date reading then handles.
+bool quickScriptDate(QByteArrayView s, QByteArray &out)
 {
-    switch (l.type) {
-    case Literal::Null:
-        return QVariant();
-    case Literal::Boolean:
-        return l.flag ? 1 : 0;
-    case Literal::Number: {
-        if (!l.text.contains(QLatin1Char('.')) && !l.text.contains(QLatin1Char('e')) &&
-            !l.text.contains(QLatin1Char('E'))) {
-            bool ok = false;
-            const qlonglong n = l.text.toLongLong(&ok);
-            if (ok)
-                return n;
-        }
-        return l.text.toDouble();
-    }
-    case Literal::Text:
-        break;
-    }
-    if (kind == Kind::Date) {
-        const QDate d = QDate::fromString(l.text, QStringLiteral("M/d/yyyy"));
-        if (d.isValid())
-            return dateToDb(d);
-    } else if (kind == Kind::Time) {
-        const QTime t = timeFromDb(l.text);
-        if (t.isValid())
-            return timeToDb(t);
-    }
-    return l.text;
+    const qsizetype a = s.indexOf('/');
+    const qsizetype b = a < 0 ? -1 : s.indexOf('/', a + 1);
+    if (b < 0 || s.size() - b - 1 != 4 || s[0] == '0' || s[a + 1] == '0')
+        return false;
+    const int m = a > 2 ? -1 : digitsAt(s, 0, a);
+    const int d = b - a - 1 > 2 ? -1 : digitsAt(s, a + 1, b - a - 1);
+    int y = digitsAt(s, b + 1, 4);
+    if (m < 0 || d < 0 || y < 0 || !QDate(y, m, d).isValid())
+        return false;
+    out.resize(10);
+    char *o = out.data();
+    for (int i = 3; i >= 0; --i, y /= 10)
+        o[i] = char('0' + y % 10);
+    o[4] = o[7] = '-';
+    o[5] = char('0' + m / 10);
+    o[6] = char('0' + m % 10);
+    o[8] = char('0' + d / 10);
+    o[9] = char('0' + d % 10);
+    return true;
 }
 
 // Raised when the engine fails on something other than a row: the restore stops and rolls back.
@@ -567,11 +738,11 @@ struct RestoreAbort {
     QString text;
 };
 
-// The script's statements, streamed: calls handle(bytes) for each complete statement (a line
-// that ends, trailing blanks ignored, with a ";" outside quotes ends it). Statements longer
-// than kMaxStatementBytes are handed over empty (refused). Returns false when the file
-// cannot be read.
-bool forEachStatement(const QString &path, const std::function<void(const QByteArray &, qint64)> &handle,
+// The script's statements, streamed: calls handle(bytes, offset) for each complete statement
+// (a line that ends, trailing blanks ignored, with a ";" outside quotes ends it) until handle
+// returns false. Statements longer than kMaxStatementBytes are handed over empty (refused).
+// Returns false when the file cannot be read.
+bool forEachStatement(const QString &path, const std::function<bool(QByteArrayView, qint64)> &handle,
                       qint64 &size, QString &error)
 {
     QFile file(path);
@@ -580,8 +751,13 @@ bool forEachStatement(const QString &path, const std::function<void(const QByteA
         return false;
     }
     size = file.size();
-    QByteArray statement;
-    bool overflow = false;          // the statement outgrew kMaxStatementBytes; it is dropped
+    // A statement is a contiguous run of the file: it starts at its first byte that is not a
+    // blank or line break and ends before the line break after its ";". Runs inside one chunk
+    // are handed over in place; the part of a run that a chunk boundary cuts off waits in
+    // carry.
+    QByteArray carry;
+    bool started = false;            // the current statement has begun
+    bool overflow = false;           // the statement outgrew kMaxStatementBytes; it is dropped
     bool inQuote = false;
     bool endsWithSemicolon = false;  // the text so far ends, blanks aside, with ";" outside quotes
     qint64 chunkStart = 0;
@@ -598,48 +774,66 @@ bool forEachStatement(const QString &path, const std::function<void(const QByteA
         const char *p = chunk.constData();
         const qsizetype n = chunk.size();
         qsizetype i = (first && chunk.startsWith("\xEF\xBB\xBF")) ? 3 : 0;  // UTF-8 byte order mark
+        qsizetype run = i;  // where the current statement's bytes in this chunk begin
         for (; i < n; ++i) {
             const char c = p[i];
             if (c == '\n' || c == '\r') {
                 if (endsWithSemicolon) {
-                    handle(overflow ? QByteArray() : statement, chunkStart + i);
-                    statement.clear();
-                    overflow = false;
-                    endsWithSemicolon = false;
+                    const qint64 length = carry.size() + (i - run);
+                    bool go;
+                    if (overflow || length > kMaxStatementBytes) {
+                        go = handle(QByteArrayView(), chunkStart + i);
+                    } else if (carry.isEmpty()) {
+                        go = handle(QByteArrayView(p + run, i - run), chunkStart + i);
+                    } else {
+                        carry.append(p + run, i - run);
+                        go = handle(carry, chunkStart + i);
+                    }
+                    if (!go)
+                        return true;
+                    carry.resize(0);
+                    started = overflow = endsWithSemicolon = false;
+                    run = i + 1;
                     continue;
                 }
-                if (statement.isEmpty() && !inQuote && !overflow)
-                    continue;  // blank lines between statements
+                if (!started && !inQuote) {
+                    run = i + 1;  // blank lines between statements
+                    continue;
+                }
             } else if (c == '\'') {
                 inQuote = !inQuote;
                 endsWithSemicolon = false;
             } else if (c == ';' && !inQuote) {
                 endsWithSemicolon = true;
             } else if (c == ' ' || c == '\t') {
-                if (statement.isEmpty() && !inQuote && !overflow)
-                    continue;  // leading blanks
+                if (!started && !inQuote) {
+                    run = i + 1;  // leading blanks
+                    continue;
+                }
             } else {
                 endsWithSemicolon = false;
             }
-            if (overflow)
-                continue;
-            statement.append(c);
-            if (statement.size() > kMaxStatementBytes) {
+            started = true;
+        }
+        if (started && !overflow) {
+            if (carry.size() + (n - run) > kMaxStatementBytes) {
                 overflow = true;
-                statement = QByteArray();
+                carry = QByteArray();
+            } else {
+                carry.append(p + run, n - run);
             }
         }
         chunkStart += n;
     }
     if (endsWithSemicolon)
-        handle(overflow ? QByteArray() : statement, chunkStart);  // the last line, without its line break
+        handle(overflow ? QByteArrayView() : QByteArrayView(carry), chunkStart);  // the last line, without its line break
     return true;
 }
 
-QString traceText(const QByteArray &statement)
+QString traceText(QByteArrayView statement)
 {
     constexpr qsizetype kMax = 2000;
-    QString s = QString::fromUtf8(statement.left(kMax));
+    QString s = QString::fromUtf8(statement.first(qMin(kMax, statement.size())));
     if (statement.size() > kMax)
         s += QStringLiteral("...");
     return s;
@@ -648,14 +842,27 @@ QString traceText(const QByteArray &statement)
 // What the restore knows about a table of the backup list.
 struct TargetTable {
     QString name;
-    QHash<QString, int> columnIndex;  // lower-case name -> index into columns
+    QHash<QByteArray, int> columnIndex;  // lower-case name -> index into columns
     QVector<Column> columns;
 };
 
+// The insert for one statement head ("INSERT INTO t (a,b,...)"): the target columns in the
+// order of the head, and the prepared statement that binds them.
+struct Shape {
+    QVector<Kind> kinds;
+    sqlite3_stmt *stmt = nullptr;
+};
+
+// Checks statements and inserts their rows through prepared statements of the engine itself:
+// one per distinct statement head, so a script of a million rows of a few tables parses its
+// heads a few times and binds values straight from the script's bytes.
 class ScriptRunner {
 public:
-    explicit ScriptRunner(Tdm &db) : m_db(db)
+    explicit ScriptRunner(Tdm &db)
     {
+        m_db = engineHandle(db.AdsConnection1);
+        if (!m_db)
+            throw RestoreAbort{QStringLiteral("The database is not open.")};
         for (const QString &t : db.TableNames) {
             TargetTable target;
             target.name = t;
@@ -663,98 +870,186 @@ public:
             if (target.columns.isEmpty())
                 continue;  // a table of the list that this database does not have
             for (int i = 0; i < target.columns.size(); ++i)
-                target.columnIndex.insert(target.columns.at(i).name.toLower(), i);
-            m_tables.insert(t.toLower(), target);
+                target.columnIndex.insert(target.columns.at(i).name.toLower().toLatin1(), i);
+            m_tables.insert(t.toLower().toLatin1(), target);
         }
     }
+    ~ScriptRunner() { finish(); }
+    ScriptRunner(const ScriptRunner &) = delete;
+    ScriptRunner &operator=(const ScriptRunner &) = delete;
 
-    // Checks one statement; on success fills the table, the column indexes and the values.
-    bool check(const QByteArray &bytes, const TargetTable *&table, QVector<int> &columns, QVector<QVariant> &values) const
+    // Checks one statement and binds its values; returns the insert to step, or nullptr when
+    // the statement is refused.
+    sqlite3_stmt *check(QByteArrayView bytes)
     {
         if (bytes.isEmpty())
-            return false;
-        bool ascii = true;
-        for (const char c : bytes) {
-            if (uchar(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
+            return nullptr;
+        // The head ends at the first ")": names and keywords cannot hold one.
+        const qsizetype close = bytes.indexOf(')');
+        if (close < 0)
+            return nullptr;
+        const QByteArray head = QByteArray::fromRawData(bytes.data(), close + 1);
+        const Shape *shape = nullptr;
+        const auto known = m_shapes.constFind(head);
+        if (known != m_shapes.constEnd())
+            shape = &*known;
+        else if (!(shape = addShape(bytes, close + 1)))
+            return nullptr;
+
+        StatementParser parser(bytes);
+        parser.seek(close + 1);
+        if (!parser.valuesStart())
+            return nullptr;
+        const bool utf8 = isUtf8(bytes);
+        for (int i = 0; i < shape->kinds.size(); ++i) {
+            Literal l;
+            if ((i > 0 && !parser.symbol(',')) || !parser.literal(l))
+                return nullptr;
+            if (!bind(shape->stmt, i + 1, l, shape->kinds.at(i), utf8))
+                throw RestoreAbort{QString::fromUtf8(sqlite3_errmsg(m_db))};
         }
-        Insert ins;
-        if (!StatementParser(bytes, ascii || validUtf8(bytes)).parse(ins))
-            return false;
-        const auto t = m_tables.constFind(ins.table.toLower());
-        if (t == m_tables.constEnd() || ins.columns.size() != ins.values.size())
-            return false;
-        table = &*t;
-        columns.clear();
-        values.clear();
-        QVarLengthArray<bool, 128> seen(t->columns.size(), false);
-        for (int i = 0; i < ins.columns.size(); ++i) {
-            const auto c = t->columnIndex.constFind(ins.columns.at(i).toLower());
-            if (c == t->columnIndex.constEnd() || seen[*c])
-                return false;
-            seen[*c] = true;
-            columns.append(*c);
-            values.append(storedValue(ins.values.at(i), t->columns.at(*c).kind));
-        }
-        return true;
+        return parser.end() ? shape->stmt : nullptr;
     }
 
     // Inserts a checked row; false when the database refuses the row (counted as failed).
     // Throws RestoreAbort when the failure is not the row's own.
-    bool insert(const TargetTable &table, const QVector<int> &columns, const QVector<QVariant> &values)
+    bool insert(sqlite3_stmt *stmt)
     {
-        QString key = table.name;
-        for (int c : columns)
-            key += QLatin1Char(',') + QString::number(c);
-        auto it = m_prepared.find(key);
-        if (it == m_prepared.end()) {
-            QStringList names, marks;
-            for (int c : columns) {
-                names.append(table.columns.at(c).name);
-                marks.append(QStringLiteral("?"));
-            }
-            QSqlQuery q(m_db.AdsConnection1.db());
-            // Table and column names are the schema's own spellings, never the script's text.
-            if (!q.prepare(QStringLiteral("INSERT INTO ") + table.name + QStringLiteral(" (") +
-                           names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
-                           marks.join(QLatin1Char(',')) + QLatin1Char(')')))
-                throw RestoreAbort{q.lastError().text()};
-            it = m_prepared.insert(key, q);
-        }
-        QSqlQuery &q = *it;
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        if (q.exec())
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(stmt);
             return true;
-        const QSqlError e = q.lastError();
-        const int code = e.nativeErrorCode().toInt() & 0xff;
-        // Errors of the row itself: constraint (duplicate key), datatype mismatch, too big.
-        constexpr int kError = 1, kTooBig = 18, kConstraint = 19, kMismatch = 20, kRange = 25;
-        if (code != kConstraint && code != kMismatch && code != kTooBig && code != kRange && code != kError)
-            throw RestoreAbort{e.text()};
-        // Some failures (a trigger's RAISE(ROLLBACK), an I/O error) end the transaction
-        // themselves; then nothing of the restore may go on. BEGIN succeeds only outside one.
-        QSqlQuery probe(m_db.AdsConnection1.db());
-        if (probe.exec(QStringLiteral("BEGIN"))) {
-            probe.exec(QStringLiteral("ROLLBACK"));
-            throw RestoreAbort{e.text()};
         }
+        const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_reset(stmt);
+        // Errors of the row itself: constraint (duplicate key), datatype mismatch, too big.
+        const int code = rc & 0xff;
+        if (code != SQLITE_CONSTRAINT && code != SQLITE_MISMATCH && code != SQLITE_TOOBIG && code != SQLITE_RANGE &&
+            code != SQLITE_ERROR)
+            throw RestoreAbort{text};
+        // Some failures (a trigger's RAISE(ROLLBACK), an I/O error) end the transaction
+        // themselves; then nothing of the restore may go on.
+        if (sqlite3_get_autocommit(m_db))
+            throw RestoreAbort{text};
         return false;
     }
 
     void finish()
     {
-        for (QSqlQuery &q : m_prepared)
-            q.finish();
-        m_prepared.clear();
+        for (Shape &s : m_shapes)
+            sqlite3_finalize(s.stmt);
+        m_shapes.clear();
     }
 
 private:
-    Tdm &m_db;
-    QHash<QString, TargetTable> m_tables;
-    QHash<QString, QSqlQuery> m_prepared;
+    sqlite3 *m_db = nullptr;
+    QHash<QByteArray, TargetTable> m_tables;
+    QHash<QByteArray, Shape> m_shapes;  // statement head as written -> its insert
+    QByteArray m_text;                  // scratch for converted text values
+
+    // Parses and checks a head not seen before; nullptr when it is refused.
+    const Shape *addShape(QByteArrayView bytes, qsizetype headLength)
+    {
+        StatementParser parser(bytes);
+        QByteArrayView tableName;
+        QVarLengthArray<QByteArrayView, 64> names;
+        if (!parser.header(tableName, names) || parser.pos() != headLength)
+            return nullptr;
+        const auto t = m_tables.constFind(tableName.toByteArray().toLower());
+        if (t == m_tables.constEnd())
+            return nullptr;
+        Shape shape;
+        QVarLengthArray<bool, 128> seen(t->columns.size(), false);
+        QStringList columns, marks;
+        for (const QByteArrayView name : names) {
+            const auto c = t->columnIndex.constFind(name.toByteArray().toLower());
+            if (c == t->columnIndex.constEnd() || seen[*c])
+                return nullptr;
+            seen[*c] = true;
+            shape.kinds.append(t->columns.at(*c).kind);
+            // Table and column names are the schema's own spellings, never the script's text.
+            columns.append(t->columns.at(*c).name);
+            marks.append(QStringLiteral("?"));
+        }
+        const QByteArray sql = (QStringLiteral("INSERT INTO ") + t->name + QStringLiteral(" (") +
+                                columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+                                marks.join(QLatin1Char(',')) + QLatin1Char(')'))
+                                   .toUtf8();
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &shape.stmt, nullptr) != SQLITE_OK)
+            throw RestoreAbort{QString::fromUtf8(sqlite3_errmsg(m_db))};
+        // Heads differ only in their blanks and letter case; a script with endless variations
+        // must not hold endless statements.
+        if (m_shapes.size() >= 256)
+            finish();
+        return &*m_shapes.insert(QByteArray(bytes.data(), headLength), shape);
+    }
+
+    // Binds a literal in the stored form of its column: 'M/d/yyyy' dates as "yyyy-MM-dd",
+    // times as "HH:mm:ss", True/False as 1/0, numbers as integers when they have no point.
+    bool bind(sqlite3_stmt *stmt, int index, const Literal &l, Kind kind, bool utf8)
+    {
+        switch (l.type) {
+        case Literal::Null:
+            return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+        case Literal::Boolean:
+            return sqlite3_bind_int64(stmt, index, l.flag ? 1 : 0) == SQLITE_OK;
+        case Literal::Number: {
+            const char *b = l.p;
+            const char *e = l.p + l.n;
+            if (*b == '+')
+                ++b;
+            if (!std::any_of(b, e, [](char c) { return c == '.' || c == 'e' || c == 'E'; })) {
+                qint64 n = 0;
+                const auto [end, ec] = std::from_chars(b, e, n);
+                if (ec == std::errc() && end == e)
+                    return sqlite3_bind_int64(stmt, index, n) == SQLITE_OK;
+            }
+            double d = 0;
+            const auto [end, ec] = std::from_chars(b, e, d);
+            if (ec != std::errc() || end != e)
+                d = QByteArray(b, e - b).toDouble();  // out of range: the library's own answer
+            return sqlite3_bind_double(stmt, index, d) == SQLITE_OK;
+        }
+        case Literal::Text:
+            break;
+        }
+        // The text with its quotes undoubled, as UTF-8. Text that needs no change is bound in
+        // place: the statement's bytes outlive the step that reads them, and every step
+        // follows a check that bound all of the statement's values anew.
+        QByteArrayView text(l.p, l.n);
+        bool inPlace = true;
+        if (l.doubledQuotes || !utf8) {
+            inPlace = false;
+            m_text.resize(0);
+            for (qsizetype i = 0; i < l.n; ++i) {
+                m_text.append(l.p[i]);
+                if (l.p[i] == '\'')
+                    ++i;
+            }
+            if (!utf8)
+                m_text = fromCp1252(m_text.constData(), m_text.size()).toUtf8();
+            text = m_text;
+        }
+        QByteArray converted;
+        if (kind == Kind::Date) {
+            if (!quickScriptDate(text, converted)) {
+                const QDate d = QDate::fromString(QString::fromUtf8(text), QStringLiteral("M/d/yyyy"));
+                if (d.isValid())
+                    converted = dateToDb(d).toUtf8();
+            }
+        } else if (kind == Kind::Time && !isTimeOfDay(text)) {
+            const QTime t = timeFromDb(QString::fromUtf8(text));
+            if (t.isValid())
+                converted = timeToDb(t).toUtf8();
+        }
+        if (!converted.isEmpty()) {
+            text = converted;
+            inPlace = false;
+        }
+        // An empty text stays an empty text (a null pointer would bind NULL).
+        return sqlite3_bind_text(stmt, index, text.isNull() ? "" : text.data(), int(text.size()),
+                                 inPlace ? SQLITE_STATIC : SQLITE_TRANSIENT) == SQLITE_OK;
+    }
 };
 
 void refreshCursors(Tdm &db)
@@ -873,28 +1168,26 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
     qint64 size = 0;
     try {
         ScriptRunner runner(db);
-        const TargetTable *table = nullptr;
-        QVector<int> columns;
-        QVector<QVariant> values;
 
-        // Read and check the whole script before anything is changed.
-        int restorable = 0;
+        // Nothing is changed unless the script holds a restorable row: look for the first one.
+        bool restorable = false;
         if (!forEachStatement(
                 path,
-                [&](const QByteArray &s, qint64) {
-                    if (runner.check(s, table, columns, values))
-                        ++restorable;
+                [&](QByteArrayView s, qint64) {
+                    restorable = runner.check(s) != nullptr;
+                    return !restorable;
                 },
                 size, result.error))
             return result;
-        if (restorable == 0) {
+        if (!restorable) {
             // Count what was there, for the caller's message and the trace.
             forEachStatement(
                 path,
-                [&](const QByteArray &s, qint64) {
+                [&](QByteArrayView s, qint64) {
                     ++result.statements;
                     ++result.failed;
                     TraceDetail(traceText(s));
+                    return true;
                 },
                 size, result.error);
             return result;
@@ -905,9 +1198,10 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
         qint64 lastReport = 0;
         const bool read = forEachStatement(
             path,
-            [&](const QByteArray &s, qint64 offset) {
+            [&](QByteArrayView s, qint64 offset) {
                 ++result.statements;
-                if (runner.check(s, table, columns, values) && runner.insert(*table, columns, values)) {
+                sqlite3_stmt *row = runner.check(s);
+                if (row && runner.insert(row)) {
                     ++result.restored;
                 } else {
                     ++result.failed;
@@ -917,6 +1211,7 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
                     lastReport = offset;
                     progress(offset, size);
                 }
+                return true;
             },
             size, result.error);
         runner.finish();

@@ -2,6 +2,7 @@
 
 #include "ContactRules.h"
 #include "DataModuleUnit.h"
+#include "ImportUndo.h"
 #include "UserInteraction.h"
 #include "WidgetText.h"
 
@@ -57,10 +58,12 @@ TFrmEditGroup::TFrmEditGroup(QWidget *parent)
     bb_insert->setDefault(true);
     bb_rename = button("bb_rename", QStringLiteral("Rename"), QStringLiteral("Rename this group?"));
     bb_delete = button("bb_delete", QStringLiteral("Delete"), QStringLiteral("Delete this group?"));
+    bb_undoImport = button("bb_undoImport", QStringLiteral("Undo import"),
+                           QStringLiteral("Remove this group and the contacts its import added?"));
     side->addStretch(1);
     btn_done = button("btn_done", QStringLiteral("OK"), QStringLiteral("Finished Editing Groups?"));
     btn_done->setAutoDefault(false);
-    for (QPushButton *b : {bb_rename, bb_delete})
+    for (QPushButton *b : {bb_rename, bb_delete, bb_undoImport})
         b->setAutoDefault(false);
 
     connect(lb_groups, &QListWidget::itemClicked, this, &TFrmEditGroup::EntryClicked);
@@ -72,6 +75,7 @@ TFrmEditGroup::TFrmEditGroup(QWidget *parent)
     connect(bb_insert, &QPushButton::clicked, this, &TFrmEditGroup::AddClicked);
     connect(bb_rename, &QPushButton::clicked, this, &TFrmEditGroup::RenameClicked);
     connect(bb_delete, &QPushButton::clicked, this, &TFrmEditGroup::DeleteClicked);
+    connect(bb_undoImport, &QPushButton::clicked, this, &TFrmEditGroup::UndoImportClicked);
     connect(btn_done, &QPushButton::clicked, this, &TFrmEditGroup::DoneClicked);
 
     FillList();
@@ -114,6 +118,8 @@ void TFrmEditGroup::FillList() {
     lb_groups->clearSelection();
     bb_rename->setEnabled(false);
     bb_delete->setEnabled(false);
+    bb_undoImport->setEnabled(false);
+    m_undoCheckedId = -1;
 }
 
 int TFrmEditGroup::selectedId() const {
@@ -128,6 +134,19 @@ void TFrmEditGroup::EntryClicked() {
     m_chosen = id;
     bb_rename->setEnabled(id != 0);
     bb_delete->setEnabled(id != 0);
+    // Offered only for a group an import made, while none of its contacts has changed since.
+    // A click reports the entry twice (click and current entry); the check of a large import
+    // reads every contact it made, so it runs once per entry chosen.
+    if (id != m_undoCheckedId) {
+        m_undoCheckedId = id;
+        bool undoable = false;
+        try {
+            undoable = CanUndoImport(dm->AdsConnection1, id);
+        } catch (const DbError &) {
+            // An unreadable import log simply leaves the import as it is.
+        }
+        bb_undoImport->setEnabled(undoable);
+    }
     Edit_Group->setText(dm->GetGroupName(id));
     NameEdited();
 }
@@ -187,6 +206,20 @@ void TFrmEditGroup::DeleteClicked() {
             m_chosen = 0;
     } catch (const DbError &e) {
         Ui().error(e.text());
+    }
+    FillList();
+}
+
+void TFrmEditGroup::UndoImportClicked() {
+    const int id = selectedId();
+    if (id <= 0)
+        return;
+    // Asks first; engine errors reach the error box there.
+    if (ConfirmUndoImport(dm->AdsConnection1, id)) {
+        m_changed = true;
+        m_contactsRemoved = true;
+        if (m_chosen == id)
+            m_chosen = 0;
     }
     FillList();
 }

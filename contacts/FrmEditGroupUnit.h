@@ -16,6 +16,9 @@ public:
     // Management use: shows the editor modally. True when a group was added, renamed or
     // deleted (the caller then refreshes what lists groups).
     bool Manage();
+    // Whether an import was undone, which removed contacts (the caller then reloads the
+    // group it shows, as after any removal of contacts).
+    bool contactsRemoved() const { return m_contactsRemoved; }
     // Pick mode: the user chooses the group to insert into; returns its id (0 when the
     // window was closed before a group was clicked).
     int PickGroup();
@@ -26,6 +29,7 @@ public:
     QPushButton *bb_insert = nullptr;   // "Add"
     QPushButton *bb_rename = nullptr;   // "Rename"
     QPushButton *bb_delete = nullptr;   // "Delete"
+    QPushButton *bb_undoImport = nullptr;  // "Undo import"
     QPushButton *btn_done = nullptr;    // "OK"
 
     int chosenGroupId() const { return m_chosen; }
@@ -35,6 +39,7 @@ public:
     void AddClicked();
     void RenameClicked();
     void DeleteClicked();
+    void UndoImportClicked();
     void DoneClicked();
 
 protected:
@@ -48,4 +53,6 @@ private:
     bool m_pickMode = false;
     int m_chosen = 0;
     bool m_changed = false;
+    bool m_contactsRemoved = false;
+    int m_undoCheckedId = -1;  // the entry whose undo was last checked; -1 after a refill
 };

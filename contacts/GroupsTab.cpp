@@ -156,6 +156,9 @@ void TGroupsTab::GroupsClicked() {
     TFrmEditGroup editor(window());
     editor.Manage();
     Refresh();
-    if (INavigation *nav = Navigation())
+    if (INavigation *nav = Navigation()) {
         nav->RefreshGroupList();
+        if (editor.contactsRemoved())
+            nav->LoadGroup();  // an undone import took contacts away
+    }
 }

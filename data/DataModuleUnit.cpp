@@ -32,12 +32,17 @@ QString seedScript(const QString &table)
 // Upgrade steps: kUpgradeSteps[i] brings a database from version i to i + 1. Version 0 is
 // a database written before the schema carried a version: its tables are those of
 // version 1, so the step has nothing to change. Version 2 adds the import log (which
-// contacts each import run created, so that a run can be undone).
+// contacts each import run created, so that a run can be undone). Version 3 adds the
+// indexes the tickler reads through: open activities by due date, and birthdays and
+// anniversaries by month and day.
 const QStringList kUpgradeSteps = {
     QString(),
     QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                    "group_id INTEGER DEFAULT 0, contact_id INTEGER DEFAULT 0, fingerprint TEXT DEFAULT '');"
                    "CREATE INDEX IF NOT EXISTS importlog_group_id ON importlog (group_id)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS tickle_open ON tickle (completed, date);"
+                   "CREATE INDEX IF NOT EXISTS people_x_birthday ON people_x (substr(birthdate, 6, 5));"
+                   "CREATE INDEX IF NOT EXISTS people_x_anniversary ON people_x (substr(anniversary, 6, 5))"),
 };
 
 QString esc(const QString &s)

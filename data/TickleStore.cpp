@@ -160,10 +160,13 @@ QVector<TickleRow> Tdm::LoadTickleList(int view)
         "SELECT t.id, t.completed, p.c1_lname, p.c1_fname, t.date, t.tickletype_id, y.name, t.contact_id "
         "FROM tickle t JOIN people p ON p.id = t.contact_id JOIN tickle_type y ON y.id = t.tickletype_id ");
     // Two selects, each served by its own index (open rows by due date, today's completed
-    // rows by completion day), so the cost follows the rows listed, not the table.
+    // rows by completion day), so the cost follows the rows listed, not the table. The
+    // second select writes "+t.completed": otherwise SQLite walks the index on (completed,
+    // date), which hands it the completed rows already sorted for the ORDER BY but reads
+    // the whole history; the index on donedate reads only today's.
     QSqlQuery q = AdsConnection1.run(columns + QStringLiteral("WHERE t.completed = 0 AND t.priority = 0") + openCondition
                                          + QStringLiteral(" UNION ALL ") + columns
-                                         + QStringLiteral("WHERE t.completed = 1 AND t.donedate = ? AND t.priority = 0 "
+                                         + QStringLiteral("WHERE +t.completed = 1 AND t.donedate = ? AND t.priority = 0 "
                                                           "ORDER BY 5, 1"),
                                      params);
     QVector<TickleRow> rows;
@@ -197,12 +200,19 @@ QVector<ContactActivityRow> Tdm::LoadContactActivities(int contactId)
     return rows;
 }
 
+// The per-contact reads below write "+t.completed" so that SQLite finds the contact's rows
+// through the index on contact_id and sorts those few; otherwise it walks the index on
+// (completed, date|donedate) in the wanted order over every contact's rows until it meets
+// this contact's, which reads most of a large table for a contact with old activities.
+// Of rows on the same day, the last contact is the newest row and the next contact the
+// oldest.
+
 QString Tdm::GetLastContact(int contactId)
 {
     const QString none = QStringLiteral("No Activities on File");
     if (!Read(dmQuery1,
               QStringLiteral("SELECT t.donedate, y.name FROM tickle t JOIN tickle_type y ON y.id = t.tickletype_id "
-                             "WHERE t.contact_id = ? AND t.completed = 1 ORDER BY t.donedate DESC LIMIT 1"),
+                             "WHERE t.contact_id = ? AND +t.completed = 1 ORDER BY t.donedate DESC, t.id DESC LIMIT 1"),
               {contactId})
         || dmQuery1.eof())
         return none;
@@ -214,7 +224,7 @@ QString Tdm::GetNextContact(int contactId)
     if (!Read(dmQuery1,
               QStringLiteral("SELECT t.date, t.useTime, t.time, y.name FROM tickle t "
                              "JOIN tickle_type y ON y.id = t.tickletype_id "
-                             "WHERE t.contact_id = ? AND t.completed = 0 ORDER BY t.date LIMIT 1"),
+                             "WHERE t.contact_id = ? AND +t.completed = 0 ORDER BY t.date, t.id LIMIT 1"),
               {contactId})
         || dmQuery1.eof())
         return QStringLiteral("No Activities Scheduled");
@@ -244,7 +254,7 @@ QVector<NoteRow> Tdm::LoadAccountNotes(int contactId, bool *ok)
         Read(dmQuery1,
              QStringLiteral("SELECT t.id, t.donedate, y.name, t.note, t.attach FROM tickle t "
                             "JOIN tickle_type y ON y.id = t.tickletype_id "
-                            "WHERE t.contact_id = ? AND t.priority = 0 AND t.completed = 1 "
+                            "WHERE t.contact_id = ? AND t.priority = 0 AND +t.completed = 1 "
                             "ORDER BY t.donedate DESC, t.id DESC"),
              {contactId});
     if (ok)
@@ -290,7 +300,9 @@ void Tdm::AdjustUnscheduled(int typeId, int delta)
     if (delta < 0) {
         int removed = 0;
         try {
-            removed = Exec(QStringLiteral("DELETE FROM tickle WHERE contact_id = 0 AND tickletype_id = ? AND donedate = ?"),
+            // Today's rows through the index on donedate, not every unscheduled row ever
+            // counted through the index on contact_id.
+            removed = Exec(QStringLiteral("DELETE FROM tickle WHERE +contact_id = 0 AND tickletype_id = ? AND donedate = ?"),
                            {typeId, day(today)});
         } catch (const DbError &) {
             removed = 0;

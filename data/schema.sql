@@ -300,4 +300,4 @@ CREATE TABLE importlog (
 );
 CREATE INDEX importlog_group_id ON importlog (group_id);
 
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;

@@ -6,6 +6,7 @@
 #include "IniFile.h"
 
 #include <QFileInfo>
+#include <QSqlError>
 
 TdmImport *dmImport = nullptr;
 
@@ -32,10 +33,90 @@ QString InsertPeopleSql()
         .arg(kPeopleColumns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
 }
 
+// One statement prepared once and run for every row of a run: preparing the same text again
+// for each of many thousand contacts costs more than running it.
+class Statement {
+public:
+    Statement(const Connection &conn, const QString &sql) : m_sql(sql), m_query(conn.db())
+    {
+        m_query.setForwardOnly(true);
+        if (!m_query.prepare(sql))
+            fail();
+    }
+    void run(const QVector<QVariant> &params)
+    {
+        for (int i = 0; i < params.size(); ++i)
+            m_query.bindValue(i, params.at(i));
+        if (!m_query.exec())
+            fail();
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        const QSqlError e = m_query.lastError();
+        throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText(), m_sql);
+    }
+    QString m_sql;
+    QSqlQuery m_query;
+};
+
 QString Upper(const QVariant &v)
 {
     return v.toString().trimmed().toUpper();
 }
+
+// Writes the staged contacts of one run: the statements are prepared once, the keys of
+// every contact are taken from the counters in one step, and the import log is written at
+// the end from one pass over the new rows.
+class ContactWriter {
+public:
+    ContactWriter(TdmImport &store, int groupId, int count)
+        : m_conn(store.AdsConnection1),
+          m_group(groupId),
+          m_firstPeople(store.ReserveIdentifiers(QStringLiteral("people"), count)),
+          m_nextPeople(m_firstPeople),
+          m_nextProfile(store.ReserveIdentifiers(QStringLiteral("people_x"), 2 * count)),
+          m_people(m_conn, InsertPeopleSql()),
+          m_profile(m_conn, QStringLiteral("INSERT INTO people_x (id, people_id, isPrimary) VALUES (?, ?, ?)")),
+          m_member(m_conn, QStringLiteral("INSERT INTO groupmembers (contact_id, group_id) VALUES (?, ?)"))
+    {
+    }
+
+    int add(int section, const TIniFile &ini)
+    {
+        const QString s = QString::number(section);
+        const int id = m_nextPeople++;
+        QVector<QVariant> values{id};
+        values.reserve(kPeopleColumns.size() + 1);
+        for (const QString &column : kPeopleColumns)
+            values.append(trimRight(ini.ReadString(s, column, QString())));
+        m_people.run(values);
+        m_profile.run({m_nextProfile++, id, 1});
+        m_profile.run({m_nextProfile++, id, 0});
+        m_member.run({id, 0});
+        m_member.run({id, m_group});
+        return id;
+    }
+
+    // Records each contact written, as it stands now, in the import log of the group.
+    void log()
+    {
+        if (m_nextPeople == m_firstPeople)
+            return;
+        Statement insert(m_conn, QStringLiteral("INSERT INTO importlog (group_id, contact_id, fingerprint) VALUES (?, ?, ?)"));
+        for (const auto &[id, fingerprint] : ContactFingerprints(m_conn, m_firstPeople, m_nextPeople - 1))
+            insert.run({m_group, id, fingerprint});
+    }
+
+private:
+    Connection &m_conn;
+    const int m_group;
+    const int m_firstPeople;
+    int m_nextPeople;
+    int m_nextProfile;
+    Statement m_people, m_profile, m_member;
+};
 
 }  // namespace
 
@@ -97,22 +178,29 @@ void TdmImport::DescribeContact(int id, QStringList &lines)
 int TdmImport::NextIdentifier(const QString &table)
 {
     try {
-        TransactionGuard guard(AdsConnection1);
-        const QSqlQuery update = AdsConnection1.run(
-            QStringLiteral("UPDATE lastvalues SET lastvalue = lastvalue + 1 WHERE tablename = ?"), {table});
-        int result = 1;
-        if (update.numRowsAffected() == 0) {
-            AdsConnection1.run(QStringLiteral("INSERT INTO lastvalues (tablename, lastvalue) VALUES (?, 1)"), {table});
-        } else {
-            QSqlQuery read = AdsConnection1.run(QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = ?"), {table});
-            if (read.next())
-                result = read.value(0).toInt();
-        }
-        guard.commit();
-        return result;
+        return ReserveIdentifiers(table, 1);
     } catch (const DbError &) {
         return 1;
     }
+}
+
+int TdmImport::ReserveIdentifiers(const QString &table, int count)
+{
+    // The counter moves by the whole block at once; the keys handed out are those that
+    // `count` single steps of the counter would have given.
+    TransactionGuard guard(AdsConnection1);
+    const QSqlQuery update = AdsConnection1.run(
+        QStringLiteral("UPDATE lastvalues SET lastvalue = lastvalue + ? WHERE tablename = ?"), {count, table});
+    int last = count;
+    if (update.numRowsAffected() == 0) {
+        AdsConnection1.run(QStringLiteral("INSERT INTO lastvalues (tablename, lastvalue) VALUES (?, ?)"), {table, count});
+    } else {
+        QSqlQuery read = AdsConnection1.run(QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = ?"), {table});
+        if (read.next())
+            last = read.value(0).toInt();
+    }
+    guard.commit();
+    return last - count + 1;
 }
 
 int TdmImport::CreateGroup(const QString &name)
@@ -130,20 +218,11 @@ void TdmImport::AddGroupMember(int contactId, int groupId)
 
 int TdmImport::AddStagedContact(int section, const TIniFile &ini, int groupId)
 {
-    static const QString insertPeople = InsertPeopleSql();
-    const QString s = QString::number(section);
-    const int id = NextIdentifier(QStringLiteral("people"));
-    QVector<QVariant> values{id};
-    for (const QString &column : kPeopleColumns)
-        values.append(trimRight(ini.ReadString(s, column, QString())));
-    AdsConnection1.run(insertPeople, values);
-    for (const bool primary : {true, false})
-        AdsConnection1.run(QStringLiteral("INSERT INTO people_x (id, people_id, isPrimary) VALUES (?, ?, ?)"),
-                           {NextIdentifier(QStringLiteral("people_x")), id, primary ? 1 : 0});
-    AddGroupMember(id, 0);
-    AddGroupMember(id, groupId);
-    AdsConnection1.run(QStringLiteral("INSERT INTO importlog (group_id, contact_id, fingerprint) VALUES (?, ?, ?)"),
-                       {groupId, id, ContactFingerprint(AdsConnection1, id)});
+    TransactionGuard guard(AdsConnection1);
+    ContactWriter writer(*this, groupId, 1);
+    const int id = writer.add(section, ini);
+    writer.log();
+    guard.commit();
     return id;
 }
 
@@ -153,12 +232,16 @@ int TdmImport::ImportRun(const QList<int> &sections, const TIniFile &ini, const 
     TransactionGuard guard(AdsConnection1);
     const int group = CreateGroup(groupName);
     const int n = int(sections.size());
-    for (int i = 0; i < n; ++i) {
-        if (progress)
-            progress(i + 1, n);
-        if (failBeforeContact == i + 1)
-            throw DbError(QStringLiteral("The import was stopped on purpose"));
-        AddStagedContact(sections.at(i), ini, group);
+    if (n > 0) {
+        ContactWriter writer(*this, group, n);
+        for (int i = 0; i < n; ++i) {
+            if (progress)
+                progress(i + 1, n);
+            if (failBeforeContact == i + 1)
+                throw DbError(QStringLiteral("The import was stopped on purpose"));
+            writer.add(sections.at(i), ini);
+        }
+        writer.log();
     }
     guard.commit();
     return group;

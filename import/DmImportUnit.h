@@ -25,10 +25,14 @@ public:
     void DescribeContact(int id, QStringList &lines);
     // The next key of a table, by the rule of the main data module's counters.
     int NextIdentifier(const QString &table);
+    // Takes count keys of a table at once and returns the first; the counter ends where
+    // count calls of NextIdentifier would leave it. Throws DbError.
+    int ReserveIdentifiers(const QString &table, int count);
     int CreateGroup(const QString &name);
     void AddGroupMember(int contactId, int groupId);
     // Inserts the contact of a staging section with its two profile rows, its memberships
-    // of "All" and of the group, and its line in the import log. Returns its id.
+    // of "All" and of the group, and its line in the import log, in one transaction.
+    // Returns its id.
     int AddStagedContact(int section, const TIniFile &ini, int groupId);
 
     // The whole run in one transaction: creates the group named groupName and adds the
@@ -39,9 +43,6 @@ public:
 
     // Test hook: a run fails (throws DbError) just before adding its contact number n.
     int failBeforeContact = 0;
-
-private:
-    int m_added = 0;
 };
 
 extern TdmImport *dmImport;

@@ -3,12 +3,15 @@
 // can be undone while every one of them is exactly as imported (same contact and profile
 // rows, no activities, notes, orders or deadlines, sponsor of no one, in no other group);
 // undoing removes those contacts and the group in one transaction.
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class Connection;
 
-// The fingerprint of a contact's stored data (its people and people_x rows).
-QString ContactFingerprint(const Connection &conn, int contactId);
+// The fingerprints of the stored data (people and people_x rows) of every contact whose id
+// lies in [first, last], in id order.
+QList<QPair<int, QString>> ContactFingerprints(const Connection &conn, int first, int last);
 // Whether the group was made by an import run that can still be undone.
 bool CanUndoImport(const Connection &conn, int groupId);
 // Removes the run's contacts and the group. Throws DbError; changes nothing when the run

@@ -609,7 +609,11 @@ void TFrmMainForm::LoadGroup() {
 
     dm->GetGroupContacts(CurrentGroupId, ContactList);
     if (ContactList.isEmpty()) {
-        Ui().message(dm->GetGroupName(CurrentGroupId) + QStringLiteral(" is Empty"));
+        // A group that no longer exists (its import was undone) has no name to report: the
+        // view simply returns to "All".
+        const QString name = dm->GetGroupName(CurrentGroupId);
+        if (!name.isEmpty())
+            Ui().message(name + QStringLiteral(" is Empty"));
         CurrentGroupId = 0;
         SelectGroupEntry(0);
         dm->GetGroupContacts(0, ContactList);

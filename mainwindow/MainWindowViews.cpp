@@ -95,6 +95,8 @@ void TFrmMainForm::ConnectMenus() {
         if (auto *groups = findChild<TGroupsTab *>())
             groups->Refresh();
         RefreshGroupList();
+        if (editor.contactsRemoved())
+            LoadGroup();  // an undone import took contacts away
     });
     MGroupManagement->setVisible(true);
 

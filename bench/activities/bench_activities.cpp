@@ -5,8 +5,10 @@
 // In both, 1,000 activities are open (200 overdue, 50 due today, 250 later this month,
 // 500 later still), 100 were completed today, the rest were completed on earlier days;
 // 3,650 contacts have a birthday (ten a day) and 365 an anniversary; contact 5 has the
-// same 15 rows. The cost of each refresh should follow what it shows, not the table: the
-// large/small ratio is printed for each. Also prints the process's peak memory.
+// same 15 rows, current ones, and contact 4 the same 15 completed rows of a year ago (the
+// contact tabs are timed for both: a contact's old rows lie far back in the date indexes).
+// The cost of each refresh should follow what it shows, not the table: the large/small
+// ratio is printed for each. Also prints the process's peak memory.
 //   bench_activities [small|large]   (default: both, small first)
 #include "AdvGrid.h"
 #include "Clock.h"
@@ -75,7 +77,11 @@ WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 15)
 INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note)
   SELECT %2 + i, 5, 1 + i % 8, i > 10, 0, date('2026-03-10', '+' || (i - 5) || ' day'),
          CASE WHEN i > 10 THEN date('2026-03-10', '-' || (i - 11) || ' day') END, 'Contact five ' || i FROM n;
-UPDATE lastvalues SET lastvalue = %2 + 15 WHERE tablename = 'tickle';
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 15)
+INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note)
+  SELECT %2 + 15 + i, 4, 1 + i % 8, 1, i % 5 = 0, date('2025-03-01', '-' || i || ' day'),
+         date('2025-03-01', '-' || i || ' day'), 'Contact four ' || i FROM n;
+UPDATE lastvalues SET lastvalue = %2 + 30 WHERE tablename = 'tickle';
 )")
                                .arg(contacts)
                                .arg(rows);
@@ -84,8 +90,8 @@ UPDATE lastvalues SET lastvalue = %2 + 15 WHERE tablename = 'tickle';
 
 struct Figures {
     double views[4];
-    double activities;
-    double notes;
+    double activities[2];  // contact 5, contact 4
+    double notes[2];
     int shown[4];
 };
 
@@ -126,13 +132,18 @@ Figures run(int contacts, int rows)
         f.views[v] = medianMillis(7, [&] { pane->RefreshTickleGrid(); });
         f.shown[v] = pane->sg_tickle->rowCount() - 1;
     }
-    f.activities = medianMillis(21, [&] { activities->contactChanged(5, true); });
-    f.notes = medianMillis(21, [&] { notes->contactChanged(5, true); });
+    const int shownContacts[2] = {5, 4};
+    for (int c = 0; c < 2; ++c) {
+        f.activities[c] = medianMillis(21, [&] { activities->contactChanged(shownContacts[c], true); });
+        f.notes[c] = medianMillis(21, [&] { notes->contactChanged(shownContacts[c], true); });
+    }
     const char *names[4] = {"Today", "This Week", "This Month", "All"};
     for (int v = 0; v < 4; ++v)
         std::printf("  tickler %-10s %5d rows  %8.2f ms\n", names[v], f.shown[v], f.views[v]);
-    std::printf("  Activities tab (texts and grid, 15 rows)  %8.2f ms\n", f.activities);
-    std::printf("  Notes tab (both lists)                    %8.2f ms\n", f.notes);
+    for (int c = 0; c < 2; ++c) {
+        std::printf("  contact %d Activities tab (texts and grid)  %8.2f ms\n", shownContacts[c], f.activities[c]);
+        std::printf("  contact %d Notes tab (both lists)           %8.2f ms\n", shownContacts[c], f.notes[c]);
+    }
     (void)d;
     std::printf("  peak memory so far: %.0f MB\n", peakMegabytes());
     return f;
@@ -157,7 +168,9 @@ int main(int argc, char **argv)
     std::printf("large/small ratio (100x the activity rows, 10x the contacts):\n");
     for (int v = 0; v < 4; ++v)
         std::printf("  tickler %-10s %.2f\n", names[v], large.views[v] / small.views[v]);
-    std::printf("  Activities tab     %.2f\n", large.activities / small.activities);
-    std::printf("  Notes tab          %.2f\n", large.notes / small.notes);
+    for (int c = 0; c < 2; ++c) {
+        std::printf("  contact %d Activities tab  %.2f\n", c == 0 ? 5 : 4, large.activities[c] / small.activities[c]);
+        std::printf("  contact %d Notes tab       %.2f\n", c == 0 ? 5 : 4, large.notes[c] / small.notes[c]);
+    }
     return 0;
 }

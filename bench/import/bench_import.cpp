@@ -1,10 +1,12 @@
 // Staging and importing 10,000 vCards and 100,000 CSV rows into a database of 100,000
-// contacts: the time of each step (wall clock and processor) and the peak memory.
+// contacts, and checking and undoing the large run: the time of each step (wall clock and
+// processor) and the peak memory.
 // Arguments: [vcards] [csv rows] [database contacts] (defaults 10000 100000 100000).
 #include "DataModuleUnit.h"
 #include "DmImportUnit.h"
 #include "Fixture.h"
 #include "ImportStaging.h"
+#include "ImportUndo.h"
 #include "IniFile.h"
 #include "OutLookTools.h"
 #include "TestHarness.h"
@@ -144,10 +146,21 @@ int main(int argc, char **argv)
         Step s("CSV: status of every row");
         statuses(ini, rows);
     }
+    int group = 0;
     {
         Step s("CSV: import (one transaction)");
-        store.ImportRun(AllSections(rows), ini, QStringLiteral("Imported CSV"));
+        group = store.ImportRun(AllSections(rows), ini, QStringLiteral("Imported CSV"));
+    }
+    {
+        Step s("CSV: check that the run can be undone");
+        if (!CanUndoImport(store.AdsConnection1, group))
+            std::printf("the run cannot be undone\n");
     }
     std::printf("contacts now %d\n", program.openDm().CountContacts());
+    {
+        Step s("CSV: undo the run");
+        UndoImport(store.AdsConnection1, group);
+    }
+    std::printf("contacts after the undo %d\n", program.openDm().CountContacts());
     return 0;
 }

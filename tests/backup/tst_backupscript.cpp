@@ -46,6 +46,8 @@ private Q_SLOTS:
     void roundTripIsByteForByte()
     {
         FillEveryColumn(t->dm.AdsConnection1);
+        // An empty text and a missing value are different things and stay so.
+        t->exec(QStringLiteral("UPDATE people SET c1_mname = '', c2_mname = NULL WHERE id = 1000"));
         const QStringList before = AllRows(t->dm);
         const QString first = backup();
         QVERIFY(!first.isEmpty());

@@ -1,7 +1,9 @@
 // The group editor: the list with member counts, the rules for "All" and the built-in
-// groups, add/rename/delete with their messages, and the pick mode.
+// groups, add/rename/delete with their messages, undoing an import, and the pick mode.
 #include "DataModuleUnit.h"
+#include "DmImportUnit.h"
 #include "FrmEditGroupUnit.h"
+#include "IniFile.h"
 #include "TestHarness.h"
 
 #include <QLabel>
@@ -136,6 +138,50 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("0")});
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM people")), QStringList{QStringLiteral("2")});
         QCOMPARE(entries(), (QStringList{QStringLiteral("All (2)"), QStringLiteral("Prospects (0)")}));
+    }
+
+    void undoImport() {
+        t->exec(QStringLiteral("INSERT OR REPLACE INTO lastvalues (tablename, lastvalue) VALUES ('people', 2)"));
+        int group = 0;
+        {
+            TIniFile staging(t->program.folder() + QStringLiteral("tempVRN.ini"));
+            for (const QString &s : {QStringLiteral("1"), QStringLiteral("2")}) {
+                staging.WriteString(s, QStringLiteral("source"), QStringLiteral("WAB"));
+                staging.WriteString(s, QStringLiteral("c1_fname"), QStringLiteral("Cy"));
+                staging.WriteString(s, QStringLiteral("c1_lname"), QStringLiteral("Fox") + s);
+            }
+            TdmImport store(t->program.databasePath());
+            group = store.ImportRun({1, 2}, staging, QStringLiteral("Imported 03-10-26 09:00"));
+        }
+        editor->FillList();
+        const QString entry = QStringLiteral("Imported 03-10-26 09:00 (2)");
+        QVERIFY(entries().contains(entry));
+        QCOMPARE(editor->bb_undoImport->text(), QStringLiteral("Undo import"));
+        QVERIFY(!editor->bb_undoImport->isEnabled());
+        for (const char *other : {"All", "Customers"}) {
+            select(QLatin1String(other));
+            QVERIFY2(!editor->bb_undoImport->isEnabled(), other);
+        }
+
+        select(entry);
+        QVERIFY(editor->bb_undoImport->isEnabled());
+        ui().answers = {UserInteraction::No};
+        editor->bb_undoImport->click();
+        QCOMPARE(ui().confirms.size(), 1);
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM people")), QStringList{QStringLiteral("4")});
+        QVERIFY(entries().contains(entry));
+        QVERIFY(!editor->contactsRemoved());
+
+        select(entry);
+        ui().answers = {UserInteraction::Yes};
+        editor->bb_undoImport->click();
+        QCOMPARE(t->rows(QStringLiteral("SELECT c1_fname FROM people ORDER BY id")),
+                 (QStringList{QStringLiteral("Ann"), QStringLiteral("Bo")}));
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groups WHERE id = %1").arg(group)), QStringList{QStringLiteral("0")});
+        QCOMPARE(entries(), (QStringList{QStringLiteral("All (2)"), QStringLiteral("Customers (1)"),
+                                         QStringLiteral("Prospects (0)")}));
+        QVERIFY(!editor->bb_undoImport->isEnabled());
+        QVERIFY(editor->contactsRemoved());
     }
 
     void pickMode() {

@@ -70,6 +70,27 @@ private Q_SLOTS:
         QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
     }
 
+    // A database of version 2 lacks the indexes the tickler reads through; connecting adds
+    // them, so its catalogue is then that of a new database.
+    void secondVersionDatabaseGainsTheTicklerIndexes()
+    {
+        TestProgram older, reference;
+        {
+            Connection c;
+            c.open(older.databasePath());
+            for (const char *index : {"tickle_open", "people_x_birthday", "people_x_anniversary"})
+                c.run(QStringLiteral("DROP INDEX ") + QLatin1String(index));
+            c.run(QStringLiteral("PRAGMA user_version = 2"));
+        }
+        Tdm module;
+        module.Connect(older.databasePath());
+        QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
+        const QString catalogue = QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master ORDER BY name");
+        Connection ref;
+        ref.open(reference.databasePath());
+        QCOMPARE(SqlRows(module.AdsConnection1, catalogue), SqlRows(ref, catalogue));
+    }
+
     void fileWithoutTablesIsRefused()
     {
         TestProgram program(false);

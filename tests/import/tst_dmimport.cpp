@@ -198,7 +198,7 @@ private Q_SLOTS:
         }
         Tdm module;
         module.Connect(program.databasePath());
-        QCOMPARE(module.AdsConnection1.schemaVersion(), 2);
+        QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
         QVERIFY(module.AdsConnection1.hasTable(QStringLiteral("importlog")));
     }
 };

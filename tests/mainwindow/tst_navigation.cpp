@@ -1,6 +1,7 @@
 // The contact browser: letter bar, groups, previous/next with its repeat timer, history and
 // the sponsor link, driven on a real main window over a fresh program folder.
 #include "Clock.h"
+#include "DataModuleUnit.h"
 #include "FrmMainFormUnit.h"
 #include "GlobalsUnit.h"
 #include "Prefs.h"
@@ -190,6 +191,20 @@ private Q_SLOTS:
         QCOMPARE(program->ui().messages, QStringList{QStringLiteral("That group is Empty")});
         QCOMPARE(w.CurrentGroupId, 1);
         QCOMPARE(w.cb_groups->currentData().toInt(), 1);
+    }
+
+    void groupRemovedWhileShownReturnsToAll() {
+        QList<SeedContact> contacts = twenty();
+        contacts[4].groups = {0, 1};
+        TFrmMainForm &w = start(contacts);
+        w.CurrentGroupId = 1;
+        w.LoadGroup();
+        QCOMPARE(w.ContactList.size(), 1);
+        dm->DeleteGroup(1);
+        w.LoadGroup();
+        QCOMPARE(program->ui().messages, QStringList{});
+        QCOMPARE(w.CurrentGroupId, 0);
+        QCOMPARE(w.ContactList.size(), 20);
     }
 
     void groupSelectorListsGroupsByName() {
