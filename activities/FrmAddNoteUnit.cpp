@@ -4,6 +4,7 @@
 #include "Binding.h"
 #include "Clock.h"
 #include "DataModuleUnit.h"
+#include "EditorParts.h"
 #include "UserInteraction.h"
 
 #include <QCheckBox>
@@ -20,15 +21,6 @@
 namespace {
 // The width of the attachment column.
 constexpr int kMaxAttachLength = 255;
-
-template <typename W>
-W *named(W *w, const char *name, const char *hint = nullptr)
-{
-    w->setObjectName(QLatin1String(name));
-    if (hint)
-        w->setToolTip(QLatin1String(hint));
-    return w;
-}
 }  // namespace
 
 TFrmAddNote::TFrmAddNote(QWidget *parent) : QDialog(parent)
@@ -49,8 +41,7 @@ TFrmAddNote::TFrmAddNote(QWidget *parent) : QDialog(parent)
     bb_delete = named(new QPushButton(QStringLiteral("Delete"), this), "bb_delete", "Delete this note?");
     bb_cancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "bb_cancel", "Cancel editing?");
     bb_apply = named(new QPushButton(this), "bb_apply", "This will apply selections to tickle list.");
-    bb_apply->setDefault(true);
-    for (QPushButton *b : {btn_attach, bb_view, bb_clear, bb_delete, bb_cancel})
+    for (QPushButton *b : {btn_attach, bb_view, bb_clear})
         b->setAutoDefault(false);
 
     auto *grid = new QGridLayout(this);
@@ -66,12 +57,7 @@ TFrmAddNote::TFrmAddNote(QWidget *parent) : QDialog(parent)
     attachButtons->addWidget(bb_view);
     attachButtons->addWidget(bb_clear);
     grid->addLayout(attachButtons, 3, 3);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(bb_delete);
-    buttons->addStretch(1);
-    buttons->addWidget(bb_cancel);
-    buttons->addWidget(bb_apply);
-    grid->addLayout(buttons, 4, 0, 1, 4);
+    grid->addLayout(EditorButtonRow(bb_delete, bb_cancel, bb_apply), 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     resize(460, 320);
 
@@ -142,21 +128,15 @@ void TFrmAddNote::accept()
         Ui().message(QStringLiteral("You must select a Note Type"));
         return;
     }
-    try {
-        m_binder->store();
-        TableCursor &t = dm->dmtTickle;
+    TableCursor &t = dm->dmtTickle;
+    const bool posted = PostEditor(*m_binder, t, [&] {
         if (m_completing) {
             t.setField(QStringLiteral("donedate"), Clock::today());
             t.setField(QStringLiteral("completed"), true);
         }
-        if (t.state() == TableCursor::Insert || t.state() == TableCursor::Edit)
-            t.post();
-    } catch (const DbError &e) {
-        // The dialog stays open with everything typed, so nothing is lost.
-        Ui().error(e.text());
-        return;
-    }
-    QDialog::accept();
+    });
+    if (posted)
+        QDialog::accept();
 }
 
 void TFrmAddNote::reject()
@@ -202,14 +182,6 @@ void TFrmAddNote::ClearClicked()
 
 void TFrmAddNote::DeleteClicked()
 {
-    if (Ui().confirm(QStringLiteral("Are you sure you wish to delete this note?")) != UserInteraction::Yes)
-        return;
-    try {
-        dm->dmtTickle.cancel();
-        dm->dmtTickle.remove();
-    } catch (const DbError &e) {
-        Ui().error(e.text());
-        return;
-    }
-    done(Deleted);
+    if (ConfirmRemove(dm->dmtTickle, QStringLiteral("Are you sure you wish to delete this note?")))
+        done(Deleted);
 }

@@ -3,29 +3,18 @@
 #include "Binding.h"
 #include "Clock.h"
 #include "DataModuleUnit.h"
+#include "EditorParts.h"
 #include "UserInteraction.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCharFormat>
-
-namespace {
-template <typename W>
-W *named(W *w, const char *name, const char *hint = nullptr)
-{
-    w->setObjectName(QLatin1String(name));
-    if (hint)
-        w->setToolTip(QLatin1String(hint));
-    return w;
-}
-}  // namespace
 
 TFrmDeadline::TFrmDeadline(QWidget *parent) : QDialog(parent)
 {
@@ -36,11 +25,8 @@ TFrmDeadline::TFrmDeadline(QWidget *parent) : QDialog(parent)
 
     DBLookupComboBox_status = named(new QComboBox(this), "DBLookupComboBox_status", "The status of this deadline");
     DBEdit_description = named(new QLineEdit(this), "DBEdit_description", "Describe this deadline");
-    DBDateEdit_date = named(new QDateEdit(this), "DBDateEdit_date", "Select the date of the deadline");
-    DBDateEdit_date->setCalendarPopup(true);
-    DBDateEdit_date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    DBDateEdit_date = NewEditorDate(this, "DBDateEdit_date", "Select the date of the deadline");
     QCalendarWidget *calendar = DBDateEdit_date->calendarWidget();
-    calendar->setFirstDayOfWeek(Qt::Sunday);
     QTextCharFormat weekEnd;
     weekEnd.setForeground(Qt::red);
     calendar->setWeekdayTextFormat(Qt::Saturday, weekEnd);
@@ -49,9 +35,6 @@ TFrmDeadline::TFrmDeadline(QWidget *parent) : QDialog(parent)
     bb_delete = named(new QPushButton(QStringLiteral("Delete"), this), "bb_delete", "Delete this deadline?");
     bb_cancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "bb_cancel", "Cancel?");
     bb_ok = named(new QPushButton(QStringLiteral("OK"), this), "bb_ok", "Save changes?");
-    bb_ok->setDefault(true);
-    bb_delete->setAutoDefault(false);
-    bb_cancel->setAutoDefault(false);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Status"), this), 0, 0);
@@ -62,12 +45,7 @@ TFrmDeadline::TFrmDeadline(QWidget *parent) : QDialog(parent)
     grid->addWidget(DBEdit_description, 1, 1, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("Notes"), this), 2, 0, 1, 4);
     grid->addWidget(DBMemo_note, 3, 0, 1, 4);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(bb_delete);
-    buttons->addStretch(1);
-    buttons->addWidget(bb_cancel);
-    buttons->addWidget(bb_ok);
-    grid->addLayout(buttons, 4, 0, 1, 4);
+    grid->addLayout(EditorButtonRow(bb_delete, bb_cancel, bb_ok), 4, 0, 1, 4);
     resize(400, 260);
 
     m_binder = new FieldBinder(dm->dmTDeadline, this);
@@ -142,13 +120,6 @@ void TFrmDeadline::reject()
 
 void TFrmDeadline::DeleteClicked()
 {
-    if (Ui().confirm(QStringLiteral("Are you sure you wish to delete this deadline?")) != UserInteraction::Yes)
-        return;
-    try {
-        dm->dmTDeadline.remove();  // a new row is simply dropped
-    } catch (const DbError &e) {
-        Ui().error(e.text());
-        return;
-    }
-    done(Deleted);
+    if (ConfirmRemove(dm->dmTDeadline, QStringLiteral("Are you sure you wish to delete this deadline?")))
+        done(Deleted);
 }

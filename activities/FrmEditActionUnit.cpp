@@ -4,14 +4,13 @@
 #include "Binding.h"
 #include "Clock.h"
 #include "DataModuleUnit.h"
+#include "EditorParts.h"
 #include "UserInteraction.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,15 +19,6 @@
 namespace {
 const QString kTimeSensitive = QStringLiteral("This activity is time sensitive.");
 const QString kNotTimeSensitive = QStringLiteral("This activity is NOT time sensitive.");
-
-template <typename W>
-W *named(W *w, const char *name, const char *hint = nullptr)
-{
-    w->setObjectName(QLatin1String(name));
-    if (hint)
-        w->setToolTip(QLatin1String(hint));
-    return w;
-}
 }  // namespace
 
 TFrmEditAction::TFrmEditAction(QWidget *parent) : QDialog(parent)
@@ -42,10 +32,7 @@ TFrmEditAction::TFrmEditAction(QWidget *parent) : QDialog(parent)
     lbl_ScheduleAction->setTextFormat(Qt::PlainText);
     lbl_ScheduleAction->setStyleSheet(QStringLiteral("QLabel { color: maroon; font-size: 16px; }"));
 
-    DBDateEdit1 = named(new QDateEdit(this), "DBDateEdit1", "The date for this action");
-    DBDateEdit1->setCalendarPopup(true);
-    DBDateEdit1->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    DBDateEdit1->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    DBDateEdit1 = NewEditorDate(this, "DBDateEdit1", "The date for this action");
     DBLookupComboBox1 = named(new QComboBox(this), "DBLookupComboBox1", "Select the type of action");
     DBMemo1 = named(new QPlainTextEdit(this), "DBMemo1", "Record any notes for this action");
     DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -55,9 +42,6 @@ TFrmEditAction::TFrmEditAction(QWidget *parent) : QDialog(parent)
     bb_delete = named(new QPushButton(QStringLiteral("Delete"), this), "bb_delete", "Delete?");
     bb_cancel = named(new QPushButton(QStringLiteral("Cancel"), this), "bb_cancel", "Cancel?");
     bb_done = named(new QPushButton(QStringLiteral("OK"), this), "bb_done", "Done?");
-    bb_done->setDefault(true);
-    bb_delete->setAutoDefault(false);
-    bb_cancel->setAutoDefault(false);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(lbl_ScheduleAction, 0, 0, 1, 4);
@@ -70,12 +54,7 @@ TFrmEditAction::TFrmEditAction(QWidget *parent) : QDialog(parent)
     grid->addWidget(JvDBTime, 2, 3);
     grid->addWidget(new QLabel(QStringLiteral("Notes:"), this), 3, 0, 1, 4);
     grid->addWidget(DBMemo1, 4, 0, 1, 4);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(bb_delete);
-    buttons->addStretch(1);
-    buttons->addWidget(bb_cancel);
-    buttons->addWidget(bb_done);
-    grid->addLayout(buttons, 5, 0, 1, 4);
+    grid->addLayout(EditorButtonRow(bb_delete, bb_cancel, bb_done), 5, 0, 1, 4);
     resize(420, 300);
 
     m_binder = new FieldBinder(dm->dmtTickle, this);
@@ -136,18 +115,8 @@ bool TFrmEditAction::EditActivity(int tickleId)
 
 void TFrmEditAction::accept()
 {
-    // The row is written while the dialog is still open, so that an engine error leaves
-    // what the user typed in place.
-    try {
-        m_binder->store();
-        TableCursor &t = dm->dmtTickle;
-        if (t.state() == TableCursor::Insert || t.state() == TableCursor::Edit)
-            t.post();
-    } catch (const DbError &e) {
-        Ui().error(e.text());
-        return;
-    }
-    QDialog::accept();
+    if (PostEditor(*m_binder, dm->dmtTickle))
+        QDialog::accept();
 }
 
 void TFrmEditAction::reject()
@@ -158,14 +127,6 @@ void TFrmEditAction::reject()
 
 void TFrmEditAction::DeleteClicked()
 {
-    if (Ui().confirm(QStringLiteral("Are you sure you wish to delete this activity?")) != UserInteraction::Yes)
-        return;
-    try {
-        dm->dmtTickle.cancel();
-        dm->dmtTickle.remove();
-    } catch (const DbError &e) {
-        Ui().error(e.text());
-        return;
-    }
-    done(Deleted);
+    if (ConfirmRemove(dm->dmtTickle, QStringLiteral("Are you sure you wish to delete this activity?")))
+        done(Deleted);
 }

@@ -1052,6 +1052,33 @@ private:
     }
 };
 
+// Drops the indexes of the backup's tables that no row can violate (not unique, not the
+// primary key's) and returns the statements that create them again. Built once over complete
+// tables they cost a fraction of keeping them up to date row by row.
+QStringList dropSecondaryIndexes(Tdm &db)
+{
+    QStringList drops, creates;
+    {
+        QSqlQuery q = db.AdsConnection1.run(
+            QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+        while (q.next()) {
+            const QString sql = q.value(2).toString();
+            const bool listed = std::any_of(db.TableNames.begin(), db.TableNames.end(), [&](const QString &t) {
+                return t.compare(q.value(1).toString(), Qt::CaseInsensitive) == 0;
+            });
+            if (!listed || sql.simplified().startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive))
+                continue;
+            QString name = q.value(0).toString();
+            name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            drops.append(QStringLiteral("DROP INDEX \"") + name + QLatin1Char('"'));
+            creates.append(sql);
+        }
+    }
+    for (const QString &drop : std::as_const(drops))
+        db.AdsConnection1.run(drop);
+    return creates;
+}
+
 void refreshCursors(Tdm &db)
 {
     TableCursor *cursors[] = {&db.dmTPeople,     &db.dmTTitle,          &db.dmtTickle,
@@ -1195,6 +1222,7 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
 
         TransactionGuard guard(db.AdsConnection1);
         ClearAllTables(db);
+        const QStringList indexes = dropSecondaryIndexes(db);
         qint64 lastReport = 0;
         const bool read = forEachStatement(
             path,
@@ -1219,6 +1247,8 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
             result.ok = false;
             return result;  // the guard rolls back
         }
+        for (const QString &create : indexes)
+            db.AdsConnection1.run(create);
         db.RemoveDuplicateMemberships();
         db.UpdateLastValues();
         guard.commit();

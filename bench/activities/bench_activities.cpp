@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <ctime>
 #include <sys/resource.h>
 #include <vector>
 
@@ -34,18 +35,33 @@ double peakMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
-// Median milliseconds of a call.
-double medianMillis(int repeats, const std::function<void()> &call)
+double threadCpuMillis()
 {
-    std::vector<double> times;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Median milliseconds of a call: the processor time this thread spent (what the ratios
+// use: other work on a shared machine hardly changes it) and the time on the clock.
+struct Millis {
+    double cpu = 0, wall = 0;
+};
+
+Millis medianMillis(int repeats, const std::function<void()> &call)
+{
+    std::vector<double> cpu, wall;
     for (int i = 0; i < repeats; ++i) {
         QElapsedTimer timer;
+        const double start = threadCpuMillis();
         timer.start();
         call();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        wall.push_back(timer.nsecsElapsed() / 1e6);
+        cpu.push_back(threadCpuMillis() - start);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(wall.begin(), wall.end());
+    return {cpu[cpu.size() / 2], wall[wall.size() / 2]};
 }
 
 void fill(Tdm &d, int contacts, int rows)
@@ -89,9 +105,9 @@ UPDATE lastvalues SET lastvalue = %2 + 30 WHERE tablename = 'tickle';
 }
 
 struct Figures {
-    double views[4];
-    double activities[2];  // contact 5, contact 4
-    double notes[2];
+    Millis views[4];
+    Millis activities[2];  // contact 5, contact 4
+    Millis notes[2];
     int shown[4];
 };
 
@@ -139,10 +155,13 @@ Figures run(int contacts, int rows)
     }
     const char *names[4] = {"Today", "This Week", "This Month", "All"};
     for (int v = 0; v < 4; ++v)
-        std::printf("  tickler %-10s %5d rows  %8.2f ms\n", names[v], f.shown[v], f.views[v]);
+        std::printf("  tickler %-10s %5d rows  %8.2f ms CPU  %8.2f ms wall\n", names[v], f.shown[v], f.views[v].cpu,
+                    f.views[v].wall);
     for (int c = 0; c < 2; ++c) {
-        std::printf("  contact %d Activities tab (texts and grid)  %8.2f ms\n", shownContacts[c], f.activities[c]);
-        std::printf("  contact %d Notes tab (both lists)           %8.2f ms\n", shownContacts[c], f.notes[c]);
+        std::printf("  contact %d Activities tab (texts and grid)  %8.2f ms CPU  %8.2f ms wall\n", shownContacts[c],
+                    f.activities[c].cpu, f.activities[c].wall);
+        std::printf("  contact %d Notes tab (both lists)           %8.2f ms CPU  %8.2f ms wall\n", shownContacts[c],
+                    f.notes[c].cpu, f.notes[c].wall);
     }
     (void)d;
     std::printf("  peak memory so far: %.0f MB\n", peakMegabytes());
@@ -165,12 +184,13 @@ int main(int argc, char **argv)
     const Figures small = run(10000, 10000);
     const Figures large = run(100000, 1000000);
     const char *names[4] = {"Today", "This Week", "This Month", "All"};
-    std::printf("large/small ratio (100x the activity rows, 10x the contacts):\n");
+    std::printf("large/small ratio of the CPU time (100x the activity rows, 10x the contacts):\n");
     for (int v = 0; v < 4; ++v)
-        std::printf("  tickler %-10s %.2f\n", names[v], large.views[v] / small.views[v]);
+        std::printf("  tickler %-10s %.2f\n", names[v], large.views[v].cpu / small.views[v].cpu);
     for (int c = 0; c < 2; ++c) {
-        std::printf("  contact %d Activities tab  %.2f\n", c == 0 ? 5 : 4, large.activities[c] / small.activities[c]);
-        std::printf("  contact %d Notes tab       %.2f\n", c == 0 ? 5 : 4, large.notes[c] / small.notes[c]);
+        std::printf("  contact %d Activities tab  %.2f\n", c == 0 ? 5 : 4,
+                    large.activities[c].cpu / small.activities[c].cpu);
+        std::printf("  contact %d Notes tab       %.2f\n", c == 0 ? 5 : 4, large.notes[c].cpu / small.notes[c].cpu);
     }
     return 0;
 }

@@ -4,7 +4,8 @@
 # Builds two databases of different content ("old" and "new") and their backup scripts,
 # then RUNS times starts a restore of the script of the other content into the database
 # and kills it with SIGKILL at a random moment of its run. After every kill the database
-# must pass PRAGMA integrity_check and hold exactly the old or exactly the new content.
+# must pass PRAGMA integrity_check, keep its schema (tables and indexes) and hold exactly the
+# old or exactly the new content.
 set -euo pipefail
 BIN=${1:?path of bench_backup}
 RUNS=${2:-200}
@@ -27,6 +28,9 @@ DB="$WORK/old"
 "$BIN" restore "$DB" "$WORK/old.vrn" >/dev/null
 [ "$("$BIN" fingerprint "$DB")" = "$OLD" ] || { echo "restore of old.vrn differs"; exit 1; }
 
+# The restore drops and rebuilds indexes inside its transaction: the schema must come back too.
+SCHEMA=$(sqlite3 "$DB/data/five.add" 'SELECT type, name, sql FROM sqlite_master ORDER BY name')
+
 # How long one whole restore takes: the kills fall anywhere in 0 .. 1.1 x that.
 start=$(date +%s%N)
 "$BIN" restore "$DB" "$WORK/new.vrn" >/dev/null
@@ -46,6 +50,9 @@ for i in $(seq 1 "$RUNS"); do
   wait "$pid" 2>/dev/null && finished=$((finished + 1)) || true
   check=$(sqlite3 "$DB/data/five.add" 'PRAGMA integrity_check')
   if [ "$check" != ok ]; then echo "run $i: integrity_check: $check"; exit 1; fi
+  if [ "$(sqlite3 "$DB/data/five.add" 'SELECT type, name, sql FROM sqlite_master ORDER BY name')" != "$SCHEMA" ]; then
+    echo "run $i: the schema changed"; exit 1
+  fi
   now=$("$BIN" fingerprint "$DB")
   if [ "$now" = "$OLD" ]; then now_state=old
   elif [ "$now" = "$NEW" ]; then now_state=new

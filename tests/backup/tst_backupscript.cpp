@@ -246,6 +246,9 @@ private Q_SLOTS:
     {
         FillEveryColumn(t->dm.AdsConnection1, 2);
         const QStringList before = AllRows(t->dm);
+        // The restore rebuilds the indexes; a failed one leaves them as they were.
+        const QString indexQuery = QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
+        const QStringList indexes = t->rows(indexQuery);
         const QString path = backup();
         // Forced failure: one row of the script makes the engine abandon the transaction.
         t->dm.AdsConnection1.run(QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON tickle WHEN NEW.id = 1001 "
@@ -254,10 +257,13 @@ private Q_SLOTS:
         QVERIFY(!r.ok);
         QVERIFY(r.error.contains(QStringLiteral("forced failure")));
         QCOMPARE(AllRows(t->dm), before);
+        QCOMPARE(t->rows(indexQuery), indexes);
         // The connection is usable afterwards and outside any transaction.
         t->exec(QStringLiteral("DROP TRIGGER forced"));
         QVERIFY(RunBackupScript(t->dm, path).ok);
         QCOMPARE(AllRows(t->dm), before);
+        QCOMPARE(t->rows(indexQuery), indexes);
+        QCOMPARE(t->rows(QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
     }
 
     void unreadableFileChangesNothing()

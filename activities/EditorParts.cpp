@@ -1,0 +1,60 @@
+#include "EditorParts.h"
+
+#include "Binding.h"
+#include "Engine.h"
+#include "UserInteraction.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+QDateEdit *NewEditorDate(QWidget *parent, const char *name, const char *hint)
+{
+    auto *edit = named(new QDateEdit(parent), name, hint);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    edit->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
+    return edit;
+}
+
+QHBoxLayout *EditorButtonRow(QPushButton *remove, QPushButton *cancel, QPushButton *ok)
+{
+    ok->setDefault(true);
+    remove->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    auto *row = new QHBoxLayout;
+    row->addWidget(remove);
+    row->addStretch(1);
+    row->addWidget(cancel);
+    row->addWidget(ok);
+    return row;
+}
+
+bool PostEditor(FieldBinder &binder, TableCursor &cursor, const std::function<void()> &fill)
+{
+    try {
+        binder.store();
+        if (fill)
+            fill();
+        if (cursor.state() == TableCursor::Insert || cursor.state() == TableCursor::Edit)
+            cursor.post();
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+        return false;
+    }
+    return true;
+}
+
+bool ConfirmRemove(TableCursor &cursor, const QString &question)
+{
+    if (Ui().confirm(question) != UserInteraction::Yes)
+        return false;
+    try {
+        cursor.remove();  // an edit in progress is dropped first; a new row is simply dropped
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+        return false;
+    }
+    return true;
+}
