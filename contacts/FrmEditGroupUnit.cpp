@@ -6,6 +6,7 @@
 #include "UserInteraction.h"
 #include "WidgetText.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -140,11 +141,13 @@ void TFrmEditGroup::EntryClicked() {
     if (id != m_undoCheckedId) {
         m_undoCheckedId = id;
         bool undoable = false;
+        QApplication::setOverrideCursor(Qt::WaitCursor);  // seconds for an import of 100,000
         try {
             undoable = CanUndoImport(dm->AdsConnection1, id);
         } catch (const DbError &) {
             // An unreadable import log simply leaves the import as it is.
         }
+        QApplication::restoreOverrideCursor();
         bb_undoImport->setEnabled(undoable);
     }
     Edit_Group->setText(dm->GetGroupName(id));
