@@ -183,7 +183,11 @@ int TIniFile::ReadInteger(const QString &section, const QString &key, int def) c
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value)
 {
-    const QString line = oneLine(key) + QLatin1Char('=') + oneLine(value);
+    // Built at its exact size: a staging file holds millions of these lines.
+    const QString k = oneLine(key), v = oneLine(value);
+    QString line;
+    line.reserve(k.size() + 1 + v.size());
+    line.append(k).append(QLatin1Char('=')).append(v);
     const int h = findSection(section);
     if (h < 0) {
         int pos = int(m_lines.size());
@@ -271,18 +275,33 @@ void TIniFile::EraseSection(const QString &section)
 
 bool TIniFile::UpdateFile()
 {
-    QByteArray bytes;
-    for (const QString &line : std::as_const(m_lines)) {
-        bytes += line.toUtf8();
-        bytes += '\n';
-    }
     // QSaveFile writes a temporary file beside the target and renames it over the old one
-    // on commit, so a crash while saving leaves either the old file or the new one.
+    // on commit, so a crash while saving leaves either the old file or the new one. The
+    // text goes out in blocks, so a large file is never held twice in memory.
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(bytes) != bytes.size()) {
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
+    constexpr qsizetype kBlock = 1 << 16;
+    QByteArray bytes;
+    bytes.reserve(kBlock + 1024);
+    const auto flush = [&file, &bytes] {
+        const bool ok = file.write(bytes) == bytes.size();
+        bytes.resize(0);
+        return ok;
+    };
+    for (const QString &line : std::as_const(m_lines)) {
+        bytes += line.toUtf8();
+        bytes += '\n';
+        if (bytes.size() >= kBlock && !flush()) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    if (!flush()) {
         file.cancelWriting();
         return false;
     }

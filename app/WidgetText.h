@@ -1,7 +1,9 @@
 #pragma once
-// Showing stored text (names, group names, notes) exactly as typed, and placing dialogs.
+// Showing stored text (names, group names, notes) exactly as typed, placing dialogs, and
+// the named buttons the dialogs are built from.
 #include <QString>
 
+class QPushButton;
 class QWidget;
 
 // A text for a widget that reads '&' as the mark of a shortcut letter (buttons, menu
@@ -16,3 +18,7 @@ QString PlainHint(const QString &text);
 // Centres w on its parent when the parent is visible, otherwise on the screen (a dialog
 // opened before the main window is shown). Call before or while showing.
 void CentreWindow(QWidget *w);
+
+// A push button with its object name and hint that does not take Enter as the default
+// button unless made so.
+QPushButton *NamedButton(QWidget *parent, const char *name, const QString &text, const QString &hint);

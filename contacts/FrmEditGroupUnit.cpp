@@ -6,6 +6,7 @@
 #include "UserInteraction.h"
 #include "WidgetText.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,6 +85,7 @@ TFrmEditGroup::TFrmEditGroup(QWidget *parent)
 
 bool TFrmEditGroup::Manage() {
     m_pickMode = false;
+    bb_undoImport->setVisible(true);
     exec();
     return m_changed;
 }
@@ -91,6 +93,8 @@ bool TFrmEditGroup::Manage() {
 int TFrmEditGroup::PickGroup() {
     lbl_Action->setText(QStringLiteral("Please select a Group to insert into"));
     m_pickMode = true;
+    // Picking a group to fill is no moment to take an import back.
+    bb_undoImport->setVisible(false);
     exec();
     return m_chosen;
 }
@@ -137,14 +141,16 @@ void TFrmEditGroup::EntryClicked() {
     // Offered only for a group an import made, while none of its contacts has changed since.
     // A click reports the entry twice (click and current entry); the check of a large import
     // reads every contact it made, so it runs once per entry chosen.
-    if (id != m_undoCheckedId) {
+    if (!m_pickMode && id != m_undoCheckedId) {
         m_undoCheckedId = id;
         bool undoable = false;
+        QApplication::setOverrideCursor(Qt::WaitCursor);  // seconds for an import of 100,000
         try {
             undoable = CanUndoImport(dm->AdsConnection1, id);
         } catch (const DbError &) {
             // An unreadable import log simply leaves the import as it is.
         }
+        QApplication::restoreOverrideCursor();
         bb_undoImport->setEnabled(undoable);
     }
     Edit_Group->setText(dm->GetGroupName(id));

@@ -5,6 +5,7 @@
 #include "ContactStore.h"
 #include "DataModuleUnit.h"
 #include "HelpLinks.h"
+#include "HintTiming.h"
 #include "Prefs.h"
 #include "GlobalsUnit.h"
 #include "ProfileText.h"
@@ -596,11 +597,7 @@ void TFrmEditRecord::FillLookups() {
     // The sponsor list is read again for each use, so that it holds every current contact.
     QVector<QPair<QString, int>> rows{{QString(), 0}};
     try {
-        dm->dmQPeople2.close();
-        dm->dmQPeople2.open();
-        rows.reserve(dm->dmQPeople2.recordCount() + 1);
-        for (; !dm->dmQPeople2.eof(); dm->dmQPeople2.next())
-            rows.append({dm->dmQPeople2.text(QStringLiteral("fullname")), dm->dmQPeople2.integer(QStringLiteral("id"))});
+        dm->ReadSponsorList(rows);
     } catch (const DbError &e) {
         Ui().error(e.text());
     }
@@ -658,6 +655,8 @@ void TFrmEditRecord::SetCaptions(int id) {
 }
 
 int TFrmEditRecord::Run() {
+    // The editor's hints are long; they stay up longer while it is open.
+    const HintHidePauseScope hints(4500);
     m_checkTimer.start();
     const int result = exec();
     m_checkTimer.stop();

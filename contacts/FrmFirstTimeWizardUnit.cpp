@@ -111,7 +111,8 @@ TFrmFirstTimeWizard::TFrmFirstTimeWizard(QWidget *parent)
         if (WizardRestore(this))
             accept();
     });
-    StepB->layout()->addWidget(bb_Restore);
+    // The button keeps its natural size, under the question it answers.
+    static_cast<QBoxLayout *>(StepB->layout())->addWidget(bb_Restore, 0, Qt::AlignLeft);
 
     Step1 = BuildPage("Step1", introLines());
     Step2 = BuildOwnerPage();

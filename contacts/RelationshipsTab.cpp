@@ -18,6 +18,8 @@
 #include <QTextDocumentFragment>
 #include <QTreeWidget>
 
+#include <optional>
+
 namespace {
 const char *kNothing = "Nothing to display.";
 }
@@ -123,6 +125,15 @@ void TRelationshipsTab::BuildTree() {
     const QSignalBlocker block(TreeView1);
     TreeView1->clear();
     pnl_DownlineHelp->hide();
+    // Thousands of small reads follow; in one read transaction the database file is locked
+    // and checked once instead of once per read. Nothing is written: the guard simply ends
+    // the transaction when the tree is built.
+    std::optional<TransactionGuard> snapshot;
+    try {
+        snapshot.emplace(dm->AdsConnection1);
+    } catch (const DbError &) {
+        // Without it the reads still work, one lock each.
+    }
 
     auto *root = new QTreeWidgetItem(TreeView1, {dm->GetFirstName(m_contact)});
     IdList downline;

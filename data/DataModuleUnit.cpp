@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
 
 Tdm *dm = nullptr;
 
@@ -203,7 +204,6 @@ void Tdm::OpenTables()
     dmTCompletedTickles.setFilter(QStringLiteral("donedate = '%1' AND completed = 1 AND priority = 0")
                                       .arg(dateToDb(Clock::today())));
     dmTCompletedTickles.open();
-    dmQPeople2.open();
     dmTOrder.open();
     dmTItem.open();
 }
@@ -491,6 +491,13 @@ void Tdm::GetDownline(int id, IdList &list)
 int Tdm::CountDownline(int id)
 {
     return ReadInt(QStringLiteral("SELECT COUNT(*) FROM people WHERE sponsor_id = ?"), {id});
+}
+
+void Tdm::ReadSponsorList(QVector<QPair<QString, int>> &rows)
+{
+    QSqlQuery q = AdsConnection1.run(dmQPeople2.sql(), {});
+    while (q.next())
+        rows.append({trimRight(q.value(1).toString()), q.value(0).toInt()});
 }
 
 int Tdm::CountContacts()

@@ -37,7 +37,8 @@ public:
     TableCursor dmTTicklesByContactID;
     TableCursor dmTCompletedTickles;   // today's completed activities (not priority notes)
     TableCursor dmTTickleTypes;  // tickle_type, filter isTickle
-    Query dmQPeople2;            // sponsor lookup list (id, fullname), by last and first name
+    Query dmQPeople2;            // sponsor lookup list (id, fullname), by last and first name;
+                                 // read with ReadSponsorList
     TableCursor dmTDeadline;
     TableCursor dmTDeadlineStatus;
     TableCursor dmTGroupMembers;
@@ -72,6 +73,10 @@ public:
     void GetGroupContacts(int groupId, IdList &list);
     void GetDownline(int id, IdList &list);
     int CountDownline(int id);
+    // The sponsor lookup list as (full name, id) pairs, read afresh from the database row by
+    // row (the list holds every contact, so it is not kept in memory between uses).
+    // Throws DbError.
+    void ReadSponsorList(QVector<QPair<QString, int>> &rows);
     int CountContacts();         // all rows of people, whatever dmTPeople's filter
     // Only the list name of one contact (the cheap read of the previous/next repeat).
     QString GetListName(int id);

@@ -3,6 +3,7 @@
 #include "GoalRules.h"
 #include "Prefs.h"
 #include "UserInteraction.h"
+#include "WidgetText.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -111,13 +112,19 @@ TFrmGoalWizard::TFrmGoalWizard(TPrefs &prefs, QWidget *parent)
     PageControl->setObjectName(QStringLiteral("PageControl"));
     layout->addWidget(PageControl, 1);
     buildPages();
+    // The explanatory texts are broken by hand into lines of about seventy characters; the
+    // dialog is made wide enough that such a line is not wrapped a second time.
+    int widest = 0;
+    for (const QLabel *text : m_texts)
+        if (text)
+            for (const QString &line : text->text().split(QLatin1Char('\n')))
+                if (line.size() <= 80)
+                    widest = std::max(widest, text->fontMetrics().horizontalAdvance(line));
+    resize(std::max(width(), widest + 60), height());
 
     auto *buttons = new QHBoxLayout;
     auto button = [this, buttons](QPushButton *&b, const char *name, const char *text, const char *hint) {
-        b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(QString::fromLatin1(hint));
-        b->setAutoDefault(false);
+        b = NamedButton(this, name, QString::fromLatin1(text), QString::fromLatin1(hint));
         buttons->addWidget(b);
     };
     button(bb_cancel, "bb_cancel", "&Cancel", "Undo changes and exit?");

@@ -93,63 +93,6 @@ void ApplyGoalFlags(Tdm &dm, TPrefs &prefs) {
         prefs.Set(QStringLiteral("TotalRevenue"), kYes);
 }
 
-int CountDoneThisWeek(Tdm &dm, int typeId) {
-    const Period week = thisWeek();
-    return static_cast<int>(readNumber(
-        dm,
-        QStringLiteral("SELECT COUNT(*) FROM tickle WHERE completed = 1 AND donedate BETWEEN ? AND ? "
-                       "AND tickletype_id = %1")
-            .arg(typeId),
-        {day(week.first), day(week.last)}));
-}
-
-int CountDoneTodayScheduled(Tdm &dm, int typeId) {
-    return static_cast<int>(readNumber(
-        dm,
-        QStringLiteral("SELECT COUNT(*) FROM tickle WHERE completed = 1 AND donedate = ? "
-                       "AND tickletype_id = %1 AND contact_id > 0")
-            .arg(typeId),
-        {day(Clock::today())}));
-}
-
-int CountDoneTodayUnscheduled(Tdm &dm, int typeId) {
-    return static_cast<int>(readNumber(
-        dm,
-        QStringLiteral("SELECT COUNT(*) FROM tickle WHERE completed = 1 AND donedate = ? "
-                       "AND tickletype_id = %1 AND contact_id = 0")
-            .arg(typeId),
-        {day(Clock::today())}));
-}
-
-void AdjustUnscheduled(Tdm &dm, int typeId, int delta) {
-    Connection &conn = dm.AdsConnection1;
-    const QVariant today = day(Clock::today());
-    TransactionGuard guard(conn);
-    if (delta < 0) {
-        // Today's unscheduled rows of the type go, and those that remain come back as new
-        // rows; asking to remove more than exist leaves none.
-        int removed = 0;
-        try {
-            removed = conn.run(QStringLiteral("DELETE FROM tickle WHERE contact_id = 0 AND donedate = ? "
-                                              "AND tickletype_id = %1")
-                                   .arg(typeId),
-                               {today})
-                          .numRowsAffected();
-        } catch (const DbError &) {
-        }
-        delta = removed + delta;
-    }
-    for (int i = 0; i < delta; ++i) {
-        const int id = dm.NextValue(QStringLiteral("tickle"));
-        conn.run(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, "
-                                "date, donedate) VALUES (%1, 0, %2, 1, 0, ?, ?)")
-                     .arg(id)
-                     .arg(typeId),
-                 {today, today});
-    }
-    guard.commit();
-}
-
 qint64 SumProductivityThisWeek(Tdm &dm, int indicatorId) {
     const Period week = thisWeek();
     return readNumber(dm,

@@ -21,14 +21,9 @@ namespace Goals {
 // goal tracked as personal income without a commission rate falls back to total revenue.
 void ApplyGoalFlags(Tdm &dm, TPrefs &prefs);
 
-// Completed activities of a type: this week (scheduled and unscheduled alike), and today
-// with a contact (scheduled, notes included) or without one (unscheduled).
-int CountDoneThisWeek(Tdm &dm, int typeId);
-int CountDoneTodayScheduled(Tdm &dm, int typeId);
-int CountDoneTodayUnscheduled(Tdm &dm, int typeId);
-// Adds delta unscheduled activities of a type for today, or removes -delta of them (never
-// more than exist). One transaction.
-void AdjustUnscheduled(Tdm &dm, int typeId, int delta);
+// The completed-activity counts and the unscheduled activities of today are the activity
+// store's (Tdm::CountDoneThisWeek, CountDoneTodayScheduled, CountDoneTodayUnscheduled,
+// AdjustUnscheduled).
 
 // The productivity ledger: sums of an indicator's signed changes, and one new change dated
 // today.

@@ -470,9 +470,9 @@ void TGoalTabs::UpdateActivity(int row) {
     if (!goalCell.trimmed().isEmpty() && !ParseWhole(goalCell, &target))
         return;  // a target that is not a number leaves the row as it is
     const int type = day->cellValue(0, row).toInt();
-    const int done = CountDoneThisWeek(*dm, type);
-    const int scheduled = CountDoneTodayScheduled(*dm, type);
-    const int unscheduled = CountDoneTodayUnscheduled(*dm, type);
+    const int done = dm->CountDoneThisWeek(type);
+    const int scheduled = dm->CountDoneTodayScheduled(type);
+    const int unscheduled = dm->CountDoneTodayUnscheduled(type);
     week->setCells(1, row, QString::number(done));
     day->setCells(2, row, QString::number(scheduled));
     day->setCells(3, row, QString::number(unscheduled));
@@ -564,7 +564,7 @@ void TGoalTabs::AddEdited(bool activity, int col, int row) {
     const int id = g->cellValue(0, row).toInt();
     try {
         if (activity)
-            AdjustUnscheduled(*dm, id, int(value - old));
+            dm->AdjustUnscheduled(id, int(value - old));
         else
             AddProductivity(*dm, id, value - old);
     } catch (const DbError &e) {

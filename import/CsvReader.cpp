@@ -38,11 +38,17 @@ QChar GuessCsvSeparator(const QString &text)
     return QLatin1Char(',');
 }
 
-QList<QStringList> ParseCsv(const QString &text, QChar sep)
+void ForEachCsvRecord(const QString &text, QChar sep, const std::function<void(const QStringList &)> &each)
 {
-    QList<QStringList> records;
     QStringList record;
+    // The field is built in one buffer that is reused; each finished field is copied out at
+    // its exact size, so a large file does not keep the spare room of a growing buffer in
+    // every one of its cells.
     QString field;
+    auto take = [&record, &field] {
+        record.append(field.isEmpty() ? QString() : QString(field.constData(), field.size()));
+        field.resize(0);
+    };
     bool quoted = false;      // inside a quoted field
     bool wasQuoted = false;   // the field began with a quote
     bool any = false;         // the record has begun
@@ -65,19 +71,18 @@ QList<QStringList> ParseCsv(const QString &text, QChar sep)
         if (c == QLatin1Char('"') && field.isEmpty() && !wasQuoted) {
             quoted = wasQuoted = any = true;
         } else if (c == sep) {
-            record.append(field);
-            field.clear();
+            take();
             wasQuoted = false;
             any = true;
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
             if (any || !field.isEmpty()) {
-                record.append(field);
-                records.append(record);
+                take();
+                each(record);
             }
             record.clear();
-            field.clear();
+            field.resize(0);
             wasQuoted = any = false;
         } else {
             // A quote inside an unquoted field is kept as it is.
@@ -86,9 +91,15 @@ QList<QStringList> ParseCsv(const QString &text, QChar sep)
         }
     }
     if (any || !field.isEmpty()) {
-        record.append(field);
-        records.append(record);
+        take();
+        each(record);
     }
+}
+
+QList<QStringList> ParseCsv(const QString &text, QChar sep)
+{
+    QList<QStringList> records;
+    ForEachCsvRecord(text, sep, [&records](const QStringList &record) { records.append(record); });
     return records;
 }
 
@@ -267,17 +278,12 @@ ContactProperties GoogleRow(const Row &r)
 
 }  // namespace
 
-CsvContacts ReadContactsCsv(const QByteArray &bytes)
+namespace {
+
+// Which export the header line belongs to; fills index with each lower-case column name's
+// first position.
+CsvContacts::Kind HeaderKind(const QStringList &header, QHash<QString, int> &index)
 {
-    CsvContacts result;
-    const QString text = CsvText(bytes);
-    const QList<QStringList> records = ParseCsv(text, GuessCsvSeparator(text));
-    if (records.isEmpty()) {
-        result.error = QStringLiteral("The file is empty.");
-        return result;
-    }
-    QHash<QString, int> index;
-    const QStringList &header = records.first();
     for (int i = 0; i < header.size(); ++i) {
         const QString h = header.at(i).trimmed().toLower();
         if (!index.contains(h))
@@ -286,22 +292,32 @@ CsvContacts ReadContactsCsv(const QByteArray &bytes)
     static const QRegularExpression googleColumn(
         QStringLiteral("^(e-mail|phone|address|website) \\d+ - (value|type|label|street)$"));
     for (const QString &h : index.keys())
-        if (googleColumn.match(h).hasMatch() || h == QLatin1String("given name") || h == QLatin1String("family name")) {
-            result.kind = CsvContacts::Google;
-            break;
+        if (googleColumn.match(h).hasMatch() || h == QLatin1String("given name") || h == QLatin1String("family name"))
+            return CsvContacts::Google;
+    if (index.contains(QStringLiteral("first name")) || index.contains(QStringLiteral("last name")) ||
+        index.contains(QStringLiteral("e-mail address")))
+        return CsvContacts::Outlook;
+    return CsvContacts::Unknown;
+}
+
+}  // namespace
+
+CsvContacts ReadContactsCsv(const QByteArray &bytes)
+{
+    CsvContacts result;
+    const QString text = CsvText(bytes);
+    // Each row becomes a contact as soon as it is read: the rows of a large file are never
+    // all held at once.
+    bool header = true;
+    QHash<QString, int> index;
+    ForEachCsvRecord(text, GuessCsvSeparator(text), [&](const QStringList &fields) {
+        if (header) {
+            header = false;
+            result.kind = HeaderKind(fields, index);
+            return;
         }
-    if (result.kind == CsvContacts::Unknown &&
-        (index.contains(QStringLiteral("first name")) || index.contains(QStringLiteral("last name")) ||
-         index.contains(QStringLiteral("e-mail address"))))
-        result.kind = CsvContacts::Outlook;
-    if (result.kind == CsvContacts::Unknown) {
-        result.error = QStringLiteral(
-            "This file is not a contacts export of Outlook or Google Contacts: its first line names none of "
-            "the columns \"First Name\", \"Last Name\" or \"E-mail Address\".");
-        return result;
-    }
-    for (qsizetype i = 1; i < records.size(); ++i) {
-        const QStringList &fields = records.at(i);
+        if (result.kind == CsvContacts::Unknown)
+            return;
         bool empty = true;
         for (const QString &f : fields)
             if (!f.trimmed().isEmpty()) {
@@ -309,9 +325,21 @@ CsvContacts ReadContactsCsv(const QByteArray &bytes)
                 break;
             }
         if (empty)
-            continue;
+            return;
         const Row row(index, fields);
-        result.contacts.append(result.kind == CsvContacts::Google ? GoogleRow(row) : OutlookRow(row));
+        ContactProperties contact = result.kind == CsvContacts::Google ? GoogleRow(row) : OutlookRow(row);
+        // An empty property reads the same as an absent one; dropping them keeps a file of
+        // many thousand rows small in memory.
+        contact.removeIf([](const ContactProperties::iterator &it) { return it.value().isEmpty(); });
+        contact.squeeze();
+        result.contacts.append(std::move(contact));
+    });
+    if (header) {
+        result.error = QStringLiteral("The file is empty.");
+    } else if (result.kind == CsvContacts::Unknown) {
+        result.error = QStringLiteral(
+            "This file is not a contacts export of Outlook or Google Contacts: its first line names none of "
+            "the columns \"First Name\", \"Last Name\" or \"E-mail Address\".");
     }
     return result;
 }

@@ -11,9 +11,12 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Plain CSV: the records of a text, each a list of fields.
 QList<QStringList> ParseCsv(const QString &text, QChar separator);
+// The same, handing each record to each as soon as it is complete.
+void ForEachCsvRecord(const QString &text, QChar separator, const std::function<void(const QStringList &)> &each);
 // The separator the header line uses most: ',', ';' or '\t'.
 QChar GuessCsvSeparator(const QString &text);
 // The text of a CSV file's bytes (byte-order marks of UTF-8 and UTF-16 honoured).

@@ -85,12 +85,24 @@ public:
 
     int add(int section, const TIniFile &ini)
     {
-        const QString s = QString::number(section);
         const int id = m_nextPeople++;
+        // The section is read once (a key at a time would scan it once per column); the
+        // values are those ReadString gives: the first line of a key, trimmed.
+        QStringList lines;
+        ini.ReadSectionValues(QString::number(section), lines);
+        QHash<QString, QString> staged;
+        for (const QString &line : std::as_const(lines)) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            if (eq < 0)
+                continue;
+            const QString key = line.left(eq).toLower();
+            if (!staged.contains(key))
+                staged.insert(key, line.mid(eq + 1).trimmed());
+        }
         QVector<QVariant> values{id};
         values.reserve(kPeopleColumns.size() + 1);
         for (const QString &column : kPeopleColumns)
-            values.append(trimRight(ini.ReadString(s, column, QString())));
+            values.append(staged.value(column));
         m_people.run(values);
         m_profile.run({m_nextProfile++, id, 1});
         m_profile.run({m_nextProfile++, id, 0});

@@ -451,6 +451,11 @@ void TFrmMainForm::closeEvent(QCloseEvent *event) {
 
 void TFrmMainForm::showEvent(QShowEvent *event) {
     FreeSplash();
+    // The window opens centred on the screen, as it is placed after a change of mode.
+    if (!m_placed) {
+        m_placed = true;
+        CentreWindow(this);
+    }
     QMainWindow::showEvent(event);
 }
 

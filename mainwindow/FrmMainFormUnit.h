@@ -168,5 +168,6 @@ private:
     bool m_created = false;
     bool m_large = false;      // large-screen mode
     bool m_resizing = false;   // the program itself is changing the size
+    bool m_placed = false;     // centred on the screen at the first showing
     bool m_stateGuard = false; // undoing a maximise
 };

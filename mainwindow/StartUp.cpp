@@ -5,6 +5,7 @@
 #include "FrmMainFormUnit.h"
 #include "FrmSplashUnit.h"
 #include "GlobalsUnit.h"
+#include "HintTiming.h"
 #include "Prefs.h"
 #include "SingleInstance.h"
 #include "Trace.h"
@@ -13,45 +14,14 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <QHelpEvent>
-#include <QToolTip>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 QPointer<TFrmSplash> g_splash;
-
-// Hints appear after 250 ms, as the rest of the program's hints are written for.
-class HintStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override {
-        if (hint == QStyle::SH_ToolTip_WakeUpDelay)
-            return 250;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-// Hints stay up for 2.5 seconds.
-class HintTimer : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::ToolTip) {
-            auto *widget = qobject_cast<QWidget *>(watched);
-            if (widget && !widget->toolTip().isEmpty()) {
-                const auto *help = static_cast<QHelpEvent *>(event);
-                QToolTip::showText(help->globalPos(), widget->toolTip(), widget, QRect(), 2500);
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // A termination request (log-out, `kill`) closes the main window through the normal
 // shut-down, so the ini file is saved as on File > Exit.
@@ -121,9 +91,7 @@ int VrnMain(int argc, char **argv) {
     Closing = false;
 
     QApplication app(argc, argv);
-    app.setStyle(new HintStyle);
-    HintTimer hintTimer;
-    app.installEventFilter(&hintTimer);
+    InstallHintTiming(app);
     // No application display name: the window system would append it to every window
     // title, and each window's caption must read exactly as the window sets it.
     QApplication::setApplicationName(QStringLiteral("Vantorel"));

@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   fonts-dejavu-core
-  sqlite3 libsqlite3-dev
+  sqlite3 libsqlite3-dev openssl
   libcurl4-openssl-dev libsodium-dev libxlsxwriter-dev
   desktop-file-utils python3 python3-openpyxl unzip
   poppler-utils

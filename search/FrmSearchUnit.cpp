@@ -3,10 +3,12 @@
 #include "AdvGrid.h"
 #include "Clock.h"
 #include "Exports.h"
+#include "FrmEditGroupUnit.h"
 #include "FrmItemDialogsUnit.h"
 #include "Labels.h"
 #include "OrderStore.h"
 #include "UserInteraction.h"
+#include "WidgetText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,7 +21,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,15 +39,6 @@ const char *const kExportChoices[] = {"Save as webpage (HTML)",
                                       "Save (merge) into existing group",
                                       "Print mailing labels",
                                       "Save mailing labels as PDF"};
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &hint)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QComboBox *combo(QWidget *parent, const char *name, const QStringList &items = {})
 {
@@ -79,7 +71,10 @@ TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSearch"));
     setWindowTitle(QStringLiteral("Search"));
-    pickGroup = [this] { return PickGroupForResults(this); };
+    pickGroup = [this] {
+        TFrmEditGroup picker(this);
+        return picker.PickGroup();
+    };
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -101,8 +96,8 @@ TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
     Edit1->setToolTip(QStringLiteral("Leave blank for all"));
     cb_OrganizeC = combo(ts_contacts, "cb_OrganizeC");
     cb_ascendingC = combo(ts_contacts, "cb_ascendingC", {QStringLiteral("Ascending"), QStringLiteral("Descending")});
-    bb_goC = button(ts_contacts, "bb_goC", QStringLiteral("Go"), QStringLiteral("Start search?"));
-    bb_closeC = button(ts_contacts, "bb_closeC", QStringLiteral("Close"), QStringLiteral("Close search window?"));
+    bb_goC = NamedButton(ts_contacts, "bb_goC", QStringLiteral("Go"), QStringLiteral("Start search?"));
+    bb_closeC = NamedButton(ts_contacts, "bb_closeC", QStringLiteral("Close"), QStringLiteral("Close search window?"));
     {
         auto *g = new QGridLayout(ts_contacts);
         g->addWidget(label(ts_contacts, QStringLiteral("Using group")), 0, 0);
@@ -157,8 +152,8 @@ TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
     DE_dueBefore->setObjectName(QStringLiteral("DE_dueBefore"));
     DE_dueBefore->setCalendarPopup(true);
     DE_dueBefore->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    bb_goT = button(ts_transactions, "bb_goT", QStringLiteral("Go"), QStringLiteral("Start search?"));
-    bb_closeT = button(ts_transactions, "bb_closeT", QStringLiteral("Close"), QStringLiteral("Close search window?"));
+    bb_goT = NamedButton(ts_transactions, "bb_goT", QStringLiteral("Go"), QStringLiteral("Start search?"));
+    bb_closeT = NamedButton(ts_transactions, "bb_closeT", QStringLiteral("Close"), QStringLiteral("Close search window?"));
     QList<QWidget *> panel1, panel2, panel3;
     {
         auto *v = new QVBoxLayout(ts_transactions);
@@ -252,9 +247,9 @@ TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
     cb_export->setEditable(true);
     for (const char *c : kExportChoices)
         cb_export->addItem(QLatin1String(c));
-    bb_export = button(ts_results, "bb_export", QStringLiteral("Save"), QStringLiteral("Save results?"));
-    bb_Print = button(ts_results, "bb_Print", QStringLiteral("Print"), QStringLiteral("Print results?"));
-    bb_closeR = button(ts_results, "bb_closeR", QStringLiteral("Close"), QStringLiteral("Close search window?"));
+    bb_export = NamedButton(ts_results, "bb_export", QStringLiteral("Save"), QStringLiteral("Save results?"));
+    bb_Print = NamedButton(ts_results, "bb_Print", QStringLiteral("Print"), QStringLiteral("Print results?"));
+    bb_closeR = NamedButton(ts_results, "bb_closeR", QStringLiteral("Close"), QStringLiteral("Close search window?"));
     {
         auto *v = new QVBoxLayout(ts_results);
         v->addWidget(label(ts_results, QStringLiteral("Results")));
@@ -474,8 +469,9 @@ void TFrmSearch::SaveFile(int kind)
 
 void TFrmSearch::AddToGroup()
 {
+    // The picker gives 0 (group All) or nothing when it was closed without a choice.
     const int group = pickGroup ? pickGroup() : -1;
-    if (group < 0)
+    if (group <= 0)
         return;
     try {
         TransactionGuard guard(dm->AdsConnection1);
@@ -549,79 +545,3 @@ void TFrmSearch::Print()
     DBASG_results->print(&printer, title);
 }
 
-// ---------------------------------------------------------------------------------------
-
-int PickGroupForResults(QWidget *parent)
-{
-    QDialog d(parent);
-    d.setObjectName(QStringLiteral("FrmPickGroup"));
-    d.setWindowTitle(QStringLiteral("Group Management"));
-    auto *heading = label(&d, QStringLiteral("Please select a Group to insert into"));
-    auto *list = new QListWidget(&d);
-    list->setObjectName(QStringLiteral("lb_groups"));
-    auto *name = new QLineEdit(&d);
-    name->setObjectName(QStringLiteral("Edit_GroupName"));
-    auto *add = button(&d, "bb_addGroup", QStringLiteral("Add Group"), QStringLiteral("Add a new group with this name"));
-    auto *ok = button(&d, "bb_ok", QStringLiteral("OK"), QStringLiteral("Insert into the selected group"));
-    auto *cancel = button(&d, "bb_cancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel"));
-    const auto reload = [list](int select) {
-        list->clear();
-        IdList groups;
-        dm->GetGroups(groups);
-        for (const auto &g : groups) {
-            auto *item = new QListWidgetItem(g.first, list);
-            item->setData(Qt::UserRole, g.second);
-            if (g.second == select)
-                list->setCurrentItem(item);
-        }
-    };
-    reload(-1);
-    int chosen = -1;
-    QObject::connect(add, &QPushButton::clicked, &d, [&] {
-        const QString n = name->text().trimmed();
-        if (n.isEmpty())
-            return;
-        try {
-            dm->AddGroup(n);
-        } catch (const DbError &e) {
-            Ui().error(e.text());
-            return;
-        }
-        IdList groups;
-        dm->GetGroups(groups);
-        int id = -1;
-        for (const auto &g : groups)
-            if (g.first == n)
-                id = std::max(id, g.second);
-        reload(id);
-        name->clear();
-    });
-    QObject::connect(ok, &QPushButton::clicked, &d, [&] {
-        QListWidgetItem *item = list->currentItem();
-        if (!item) {
-            Ui().message(QStringLiteral("Please select a group from the grouplist\nor add a new group and select it."));
-            return;
-        }
-        if (item->data(Qt::UserRole).toInt() == 0) {
-            Ui().message(QStringLiteral("Cannot insert or add into group All"));
-            return;
-        }
-        chosen = item->data(Qt::UserRole).toInt();
-        d.accept();
-    });
-    QObject::connect(cancel, &QPushButton::clicked, &d, &QDialog::reject);
-    auto *v = new QVBoxLayout(&d);
-    v->addWidget(heading);
-    v->addWidget(list);
-    auto *addRow = new QHBoxLayout;
-    addRow->addWidget(name);
-    addRow->addWidget(add);
-    v->addLayout(addRow);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cancel);
-    buttons->addWidget(ok);
-    v->addLayout(buttons);
-    d.exec();
-    return chosen;
-}

@@ -51,8 +51,8 @@ public:
     void Print();
     bool resultValid() const { return m_valid; }
     QSet<int> resultIds() const { return m_ids; }
-    // Picks the group to add the result to; returns its id or -1 when none. By default the
-    // group picker; tests replace it.
+    // Picks the group to add the result to; returns its id, or 0 or -1 when none. By default
+    // the group editor in pick mode; tests replace it.
     std::function<int()> pickGroup;
 
 private:
@@ -74,5 +74,3 @@ private:
     bool m_inCheck = false;
 };
 
-// The group picker: lists the groups (and lets the user add one); the chosen id, or -1.
-int PickGroupForResults(QWidget *parent);

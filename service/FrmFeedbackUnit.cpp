@@ -58,7 +58,10 @@ TFrmFeedback::TFrmFeedback(QWidget *parent) : QDialog(parent)
     layout->addWidget(attachLabel);
     lst_attachments = new QListWidget(this);
     lst_attachments->setObjectName(QStringLiteral("lst_attachments"));
-    lst_attachments->setMaximumHeight(60);
+    // Long descriptions wrap inside the list rather than hide behind a scroll bar.
+    lst_attachments->setWordWrap(true);
+    lst_attachments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lst_attachments->setMaximumHeight(72);
     const qint64 dbSize = QFileInfo(AppFolder + QStringLiteral("data/five.add")).size();
     m_backupItem = new QListWidgetItem(
         QStringLiteral("backup.lfb - a compressed copy of your whole contact database (%1 before compression), made when you send")

@@ -6,6 +6,7 @@
 #include "GlobalsUnit.h"
 #include "Prefs.h"
 #include "UserInteraction.h"
+#include "WidgetText.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -24,15 +25,6 @@ namespace {
 
 const int kWidths[7] = {30, 50, 102, 98, 236, 64, 77};
 const char *const kHeaders[7] = {"Line", "Qty", "Name", "Item # (SKU)", "Description", "Unit Price", "Line Total"};
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &hint)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit *moneyBox(QWidget *parent, const char *name)
 {
@@ -132,11 +124,11 @@ TFrmAddEditOrder::TFrmAddEditOrder(QWidget *parent) : QDialog(parent)
         });
     }
 
-    bb_delete = button(this, "bb_delete", QStringLiteral("Delete"), QStringLiteral("Delete this order?"));
-    bb_cancel = button(this, "bb_cancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel editing?"));
-    bb_Print = button(this, "bb_Print", QStringLiteral("Print Order"), QStringLiteral("Print an invoice for this order?"));
-    bb_save = button(this, "bb_save", QStringLiteral("&Save"), QStringLiteral("Apply changes?"));
-    bb_ok = button(this, "bb_ok", QStringLiteral("OK"), QStringLiteral("Save"));
+    bb_delete = NamedButton(this, "bb_delete", QStringLiteral("Delete"), QStringLiteral("Delete this order?"));
+    bb_cancel = NamedButton(this, "bb_cancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel editing?"));
+    bb_Print = NamedButton(this, "bb_Print", QStringLiteral("Print Order"), QStringLiteral("Print an invoice for this order?"));
+    bb_save = NamedButton(this, "bb_save", QStringLiteral("&Save"), QStringLiteral("Apply changes?"));
+    bb_ok = NamedButton(this, "bb_ok", QStringLiteral("OK"), QStringLiteral("Save"));
     connect(bb_delete, &QPushButton::clicked, this, &TFrmAddEditOrder::DeleteClicked);
     connect(bb_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(bb_Print, &QPushButton::clicked, this, &TFrmAddEditOrder::PrintClicked);

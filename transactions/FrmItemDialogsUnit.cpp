@@ -1,6 +1,7 @@
 #include "FrmItemDialogsUnit.h"
 
 #include "UserInteraction.h"
+#include "WidgetText.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -13,15 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &hint)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit *edit(QWidget *parent, const char *name)
 {
@@ -85,8 +77,8 @@ TFrmAddEditItem::TFrmAddEditItem(QWidget *parent) : QDialog(parent)
                             this);
     note->setTextFormat(Qt::PlainText);
 
-    bb_cancel = button(this, "bb_cancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel editing?"));
-    bb_ok = button(this, "bb_ok", QStringLiteral("OK"), QStringLiteral("Save"));
+    bb_cancel = NamedButton(this, "bb_cancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel editing?"));
+    bb_ok = NamedButton(this, "bb_ok", QStringLiteral("OK"), QStringLiteral("Save"));
     bb_ok->setDefault(true);
     connect(bb_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(bb_ok, &QPushButton::clicked, this, &TFrmAddEditItem::Save);
@@ -188,8 +180,8 @@ TFrmTaxRate::TFrmTaxRate(QWidget *parent) : QDialog(parent)
                                            "0 and 100.   For example: 6.25"),
                             this);
     note->setTextFormat(Qt::PlainText);
-    bb_cancel = button(this, "bb_cancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel editing?"));
-    bb_ok = button(this, "bb_ok", QStringLiteral("OK"), QStringLiteral("Save"));
+    bb_cancel = NamedButton(this, "bb_cancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel editing?"));
+    bb_ok = NamedButton(this, "bb_ok", QStringLiteral("OK"), QStringLiteral("Save"));
     bb_ok->setDefault(true);
     connect(bb_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(bb_ok, &QPushButton::clicked, this, &QDialog::accept);

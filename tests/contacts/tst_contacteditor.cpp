@@ -1,9 +1,11 @@
 // The contact editor driven through its controls: adding (saved and cancelled), the
-// last-name rule, the couple rules, the change check, the sponsor field, profile edits,
-// stored text kept as typed, and the delete with everything hanging on the contact.
+// last-name rule, the couple rules, the hint time while open, the change check, the sponsor
+// field, profile edits, stored text kept as typed, and the delete with everything hanging on
+// the contact.
 #include "DataModuleUnit.h"
 #include "FrmEditRecordUnit.h"
 #include "GlobalsUnit.h"
+#include "HintTiming.h"
 #include "Prefs.h"
 #include "TestHarness.h"
 
@@ -84,6 +86,7 @@ private Q_SLOTS:
             QCOMPARE(editor->windowTitle(), QStringLiteral("Edit Contact Information"));
             QCOMPARE(editor->lbl_name->text(), QStringLiteral("New Contact Information"));
             QCOMPARE(editor->mode(), QStringLiteral("Add"));
+            QCOMPARE(HintHidePause(), 4500);  // the editor's long hints stay up longer
             QVERIFY(!tabShown(editor->TS_Work2));
             QCOMPARE(tabText(editor->TS_Work1), QStringLiteral("Work Information"));
             QVERIFY(!editor->bb_ok->isEnabled());
@@ -108,6 +111,7 @@ private Q_SLOTS:
             editor->bb_ok->click();
         });
         QVERIFY(added);
+        QCOMPARE(HintHidePause(), kHintHidePause);
         const int id = t->dm.dmTPeople.fieldInt(QStringLiteral("id"));
         QCOMPARE(id, 8);
         QCOMPARE(rows(QStringLiteral("SELECT c1_fname, c1_lname, c2_fname, c2_lname, work1_company_name, "

@@ -187,6 +187,7 @@ private Q_SLOTS:
     void pickMode() {
         const int chosen = pick([this] {
             QCOMPARE(editor->lbl_Action->text(), QStringLiteral("Please select a Group to insert into"));
+            QVERIFY(!editor->bb_undoImport->isVisible());  // no undoing an import while picking
             editor->btn_done->click();
             select(QStringLiteral("All"));
             editor->btn_done->click();

@@ -87,11 +87,11 @@ private Q_SLOTS:
             "(6, 2, 1, 0, 0, '2026-03-10', NULL),"           // open
             "(7, 2, 3, 1, 0, '2026-03-10', '2026-03-10'),"   // another type
             "(8, 2, 1, 1, 0, '2026-03-14', '2026-03-14')")); // Saturday, later this week
-        QCOMPARE(CountDoneTodayScheduled(t->dm, 1), 2);
-        QCOMPARE(CountDoneTodayUnscheduled(t->dm, 1), 1);
-        QCOMPARE(CountDoneThisWeek(t->dm, 1), 5);
-        QCOMPARE(CountDoneThisWeek(t->dm, 3), 1);
-        QCOMPARE(CountDoneThisWeek(t->dm, 5), 0);
+        QCOMPARE(t->dm.CountDoneTodayScheduled(1), 2);
+        QCOMPARE(t->dm.CountDoneTodayUnscheduled(1), 1);
+        QCOMPARE(t->dm.CountDoneThisWeek(1), 5);
+        QCOMPARE(t->dm.CountDoneThisWeek(3), 1);
+        QCOMPARE(t->dm.CountDoneThisWeek(5), 0);
     }
 
     void weekStopsAtTheYearEnd() {
@@ -102,11 +102,11 @@ private Q_SLOTS:
             "INSERT INTO productivity (indicator_id, date, amount) VALUES (0, '2026-12-31', 4), (0, '2027-01-01', 1);"
             "INSERT INTO orders (id, date, total) VALUES (1, '2026-12-31', 50), (2, '2027-01-01', 7.25)"));
         setToday(QDate(2026, 12, 31));
-        QCOMPARE(CountDoneThisWeek(t->dm, 1), 1);
+        QCOMPARE(t->dm.CountDoneThisWeek(1), 1);
         QCOMPARE(SumProductivityThisWeek(t->dm, 0), 4);
         QCOMPARE(SalesThisWeek(t->dm), 5000);
         setToday(QDate(2027, 1, 2));
-        QCOMPARE(CountDoneThisWeek(t->dm, 1), 1);
+        QCOMPARE(t->dm.CountDoneThisWeek(1), 1);
         QCOMPARE(SumProductivityThisWeek(t->dm, 0), 1);
         QCOMPARE(SalesThisWeek(t->dm), 725);
         QCOMPARE(SalesToday(t->dm), 0);
@@ -130,11 +130,11 @@ private Q_SLOTS:
             "(3, 2, 1, 1, '2026-03-10', '2026-03-10');"
             "UPDATE lastvalues SET lastvalue = 3 WHERE tablename = 'tickle'"));
         for (int delta : deltas)
-            AdjustUnscheduled(t->dm, 1, delta);
-        QCOMPARE(CountDoneTodayUnscheduled(t->dm, 1), left);
-        QCOMPARE(CountDoneTodayUnscheduled(t->dm, 3), 1);
-        QCOMPARE(CountDoneTodayScheduled(t->dm, 1), 1);
-        QCOMPARE(CountDoneThisWeek(t->dm, 1), left + 2);
+            t->dm.AdjustUnscheduled(1, delta);
+        QCOMPARE(t->dm.CountDoneTodayUnscheduled(1), left);
+        QCOMPARE(t->dm.CountDoneTodayUnscheduled(3), 1);
+        QCOMPARE(t->dm.CountDoneTodayScheduled(1), 1);
+        QCOMPARE(t->dm.CountDoneThisWeek(1), left + 2);
         // New rows: counted activities without a contact, written today, never priority.
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle WHERE id > 3 AND contact_id = 0 "
                                         "AND completed = 1 AND priority = 0 AND date = '2026-03-10'")),

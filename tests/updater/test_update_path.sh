@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The whole update path with the real pieces: make-update.sh makes a key, the installer and
+# its signature; a local web server serves them with the update reply; the updater fetches,
+# verifies and starts the installer, which installs the programs and makes the databases.
+set -euo pipefail
+src="$1" build="$2"
+work="$(mktemp -d)"
+server=""
+trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -p "$work/srv/downloads" "$work/prog" "$work/tmp" "$work/home"
+export HOME="$work/home" XDG_DATA_HOME="$work/xdg" TMPDIR="$work/tmp"
+export VANTOREL_HOME="$work/installed" VANTOREL_NO_START=1 QT_QPA_PLATFORM=offscreen
+unset DISPLAY WAYLAND_DISPLAY
+
+bash "$src/scripts/make-update.sh" keygen "$work/key.pem" > "$work/public.hex"
+bash "$src/scripts/make-update.sh" "$build" "$work/key.pem" "$work/srv" > /dev/null 2>&1
+test -s "$work/srv/vrnUpdate" && test "$(stat -c %s "$work/srv/vrnUpdate.sig")" = 64
+
+# A web server on a free loopback port; it writes the port once it listens.
+python3 - "$work/srv" "$work/port" > "$work/http.log" 2>&1 <<'PY' &
+import functools, http.server, sys
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+httpd = http.server.HTTPServer(("127.0.0.1", 0), handler)
+with open(sys.argv[2] + ".tmp", "w") as f:
+    f.write(str(httpd.server_address[1]))
+import os; os.rename(sys.argv[2] + ".tmp", sys.argv[2])
+httpd.serve_forever()
+PY
+server=$!
+for _ in $(seq 1 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+port="$(cat "$work/port")"
+printf 'Get\nhttp://127.0.0.1:%s/vrnUpdate\nRun\n' "$port" > "$work/srv/downloads/latest.php"
+
+cp "$build/updater/update" "$work/prog/update"
+printf '[update]\nserver=http://127.0.0.1:%s\npublic_key=%s\n' "$port" "$(cat "$work/public.hex")" \
+  > "$work/prog/install.ini"
+
+# Started with a build, the updater asks at once and closes itself after starting the
+# installer; a window still open after the time limit means it did not.
+timeout 60 "$work/prog/update" build=1 > "$work/updater.log" 2>&1 || {
+  echo "the updater did not finish:"; cat "$work/updater.log" "$work/http.log"; exit 1; }
+for f in GET\ /downloads/latest.php?build=1 GET\ /vrnUpdate\  GET\ /vrnUpdate.sig; do
+  grep -qF "\"$f" "$work/http.log" || { echo "no request \"$f\""; cat "$work/http.log"; exit 1; }
+done
+
+# The installer runs detached: wait for it to finish.
+for _ in $(seq 1 300); do [ -f "$VANTOREL_HOME/data/mentor.add" ] && [ -f "$XDG_DATA_HOME/applications/vantorel.desktop" ] && break; sleep 0.1; done
+for f in vrn update lfb share/desktop-entry.sh data/five.add data/mentor.add; do
+  test -e "$VANTOREL_HOME/$f" || { echo "not installed: $f"; ls -R "$VANTOREL_HOME" || true; exit 1; }
+done
+cmp "$build/mainwindow/vrn" "$VANTOREL_HOME/vrn"
+test "$(sqlite3 "$VANTOREL_HOME/data/five.add" 'PRAGMA integrity_check')" = ok
+echo ok
