@@ -49,8 +49,8 @@ struct RestoreResult {
 };
 
 // Replaces the content of the database by the rows of the script at path, all or nothing.
-// The script is read and checked first; only when it holds at least one restorable row are
-// the tables emptied (ClearAllTables) and the rows inserted, inside one transaction, followed
+// The script is first read up to its first restorable row; only when there is one are the
+// tables emptied (ClearAllTables) and the rows inserted, inside one transaction, followed
 // by the removal of duplicate memberships and the counter resynchronisation. When no row
 // could be inserted, or the engine fails on something other than a row, everything is rolled
 // back and the database keeps its old content. Each refused statement is counted and traced.
