@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "GlobalsUnit.h"
 #include "Prefs.h"
+#include "WidgetText.h"
 
 #include <QCalendarWidget>
 #include <QHeaderView>
@@ -70,9 +71,7 @@ TCalendarPanel::TCalendarPanel(QWidget *parent) : QWidget(parent)
     lbl_month2 = makeLabel(this, "lbl_month2");
     lbl_month3 = makeLabel(this, "lbl_month3");
     auto button = [this](const char *name, const QString &text, const char *hint) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(QLatin1String(hint));
+        QPushButton *b = NamedButton(this, name, text, QLatin1String(hint));
         b->resize(kButtonWidth, kButtonHeight);
         return b;
     };

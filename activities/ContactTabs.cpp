@@ -8,6 +8,7 @@
 #include "TickleImages.h"
 #include "Tickler.h"
 #include "UserInteraction.h"
+#include "WidgetText.h"
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -28,14 +29,6 @@ QLabel *caption(const QString &text, QWidget *parent)
     auto *l = new QLabel(text, parent);
     l->setStyleSheet(QStringLiteral("QLabel { color: maroon; font-size: 16px; }"));
     return l;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const char *hint)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(QLatin1String(hint));
-    return b;
 }
 
 TAdvGrid *grid(QWidget *parent, const char *name, int rowHeight)
@@ -83,9 +76,9 @@ TActivitiesTab::TActivitiesTab(QTabWidget *pages, QWidget *page, QWidget *parent
     layout->addLayout(texts);
 
     auto *buttons = new QHBoxLayout;
-    bb_newActivity = button(this, "bb_newActivity", QStringLiteral("Schedule New Activity"),
+    bb_newActivity = NamedButton(this, "bb_newActivity", QStringLiteral("Schedule New Activity"),
                             "Click here to schedule a new activity for this contact");
-    bb_EditActivity = button(this, "bb_EditActivity", QStringLiteral("Edit Selected Activity"),
+    bb_EditActivity = NamedButton(this, "bb_EditActivity", QStringLiteral("Edit Selected Activity"),
                              "Click here to edit the selected activity");
     buttons->addWidget(bb_newActivity);
     buttons->addWidget(bb_EditActivity);
@@ -255,12 +248,12 @@ TNotesTab::TNotesTab(QTabWidget *pages, QWidget *page, QWidget *parent)
         v->addWidget(g, 1);
         splitter->addWidget(w);
     };
-    bb_addPriorityNote = button(this, "bb_addPriorityNote", QStringLiteral("New"),
+    bb_addPriorityNote = NamedButton(this, "bb_addPriorityNote", QStringLiteral("New"),
                                 "Click here to add a new Priority Note for this contact");
-    bb_EditPriorityNote = button(this, "bb_EditPriorityNote", QStringLiteral("  Edit"),
+    bb_EditPriorityNote = NamedButton(this, "bb_EditPriorityNote", QStringLiteral("  Edit"),
                                  "Click here to edit the selected Note");
-    bb_AddNote = button(this, "bb_AddNote", QStringLiteral("New"), "Click here to add a new Note for this contact");
-    BB_EditNote = button(this, "BB_EditNote", QStringLiteral("  Edit"), "Click here to edit the selected Note");
+    bb_AddNote = NamedButton(this, "bb_AddNote", QStringLiteral("New"), "Click here to add a new Note for this contact");
+    BB_EditNote = NamedButton(this, "BB_EditNote", QStringLiteral("  Edit"), "Click here to edit the selected Note");
     sg_PriorityNotes = grid(this, "sg_PriorityNotes", 19);
     sg_notes = grid(this, "sg_notes", 19);
     sg_notes->setImages({QIcon(PaperclipImage())});

@@ -49,13 +49,12 @@ TFrmEditGroup::TFrmEditGroup(QWidget *parent)
     Edit_Group->setToolTip(QStringLiteral("What do you want to call this group?"));
     side->addWidget(Edit_Group);
     auto button = [this, side](const char *name, const QString &caption, const QString &hint) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
+        QPushButton *b = NamedButton(this, name, caption, hint);
         side->addWidget(b);
         return b;
     };
     bb_insert = button("bb_insert", QStringLiteral("Add"), QStringLiteral("Insert new group?"));
+    bb_insert->setAutoDefault(true);
     bb_insert->setDefault(true);
     bb_rename = button("bb_rename", QStringLiteral("Rename"), QStringLiteral("Rename this group?"));
     bb_delete = button("bb_delete", QStringLiteral("Delete"), QStringLiteral("Delete this group?"));
@@ -63,9 +62,6 @@ TFrmEditGroup::TFrmEditGroup(QWidget *parent)
                            QStringLiteral("Remove this group and the contacts its import added?"));
     side->addStretch(1);
     btn_done = button("btn_done", QStringLiteral("OK"), QStringLiteral("Finished Editing Groups?"));
-    btn_done->setAutoDefault(false);
-    for (QPushButton *b : {bb_rename, bb_delete, bb_undoImport})
-        b->setAutoDefault(false);
 
     connect(lb_groups, &QListWidget::itemClicked, this, &TFrmEditGroup::EntryClicked);
     connect(lb_groups, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *current) {

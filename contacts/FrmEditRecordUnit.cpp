@@ -243,10 +243,7 @@ TFrmEditRecord::TFrmEditRecord(QWidget *parent)
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
     auto button = [this, bottom](const char *name, const QString &caption, const QString &hint) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
+        QPushButton *b = NamedButton(this, name, caption, hint);
         bottom->addWidget(b);
         return b;
     };

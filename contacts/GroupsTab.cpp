@@ -5,6 +5,7 @@
 #include "HelpLinks.h"
 #include "Navigation.h"
 #include "UserInteraction.h"
+#include "WidgetText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -52,9 +53,7 @@ TGroupsTab::TGroupsTab(QWidget *parent) : QWidget(parent) {
     auto *buttons = new QVBoxLayout;
     grid->addLayout(buttons, 1, 1);
     auto button = [this, buttons](const char *name, const QString &caption, const QString &hint) {
-        auto *b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
+        QPushButton *b = NamedButton(this, name, caption, hint);
         buttons->addWidget(b);
         return b;
     };
