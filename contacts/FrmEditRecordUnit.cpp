@@ -765,6 +765,10 @@ void TFrmEditRecord::closeEvent(QCloseEvent *event) {
     QDialog::closeEvent(event);
 }
 
+void TFrmEditRecord::reject() {
+    CancelClicked();
+}
+
 // ---------------------------------------------------------------------------------------
 // While open
 
