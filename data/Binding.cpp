@@ -9,26 +9,10 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTimeEdit>
 
 FieldBinder::FieldBinder(TableCursor &cursor, QObject *parent) : QObject(parent), m_cursor(cursor) {}
-
-namespace {
-
-// Sets a flag for a scope and restores its old value, also when an exception leaves it.
-class FlagScope {
-public:
-    FlagScope(bool &flag, bool value) : m_flag(flag), m_old(flag) { m_flag = value; }
-    ~FlagScope() { m_flag = m_old; }
-    FlagScope(const FlagScope &) = delete;
-    FlagScope &operator=(const FlagScope &) = delete;
-
-private:
-    bool &m_flag;
-    bool m_old;
-};
-
-}  // namespace
 
 int FieldBinder::add(const QString &field, std::function<void()> load, std::function<void()> store)
 {
@@ -54,7 +38,7 @@ void FieldBinder::changed(int index)
         m_cursor.edit();
     source.store();
     // The other widgets' own change signals are not reported while they are filled.
-    const FlagScope loading(m_loading, true);
+    const QScopedValueRollback<bool> loading(m_loading, true);
     for (int i : std::as_const(others))
         m_bindings.at(i).load();
 }
@@ -173,7 +157,7 @@ void FieldBinder::bindChoice(QButtonGroup *g, const QString &field)
 
 void FieldBinder::load()
 {
-    const FlagScope loading(m_loading, true);
+    const QScopedValueRollback<bool> loading(m_loading, true);
     for (const Binding &b : std::as_const(m_bindings))
         b.load();
 }
