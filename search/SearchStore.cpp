@@ -105,9 +105,9 @@ bool SearchContacts(int groupId, const SearchField &field, const QString &text, 
     const QString sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
                         QStringLiteral(", people.home_phone FROM people JOIN people_x ON people_x.people_id = people.id "
                                        "AND people_x.isPrimary = 1 WHERE ") +
-                        QLatin1String(kInGroup) + QStringLiteral(" AND UPPER(") + field.column +
-                        QStringLiteral(") LIKE UPPER(?) ESCAPE '\\' ORDER BY ") + orderBy.column + QStringLiteral(" COLLATE NOCASE") +
-                        (descending ? QStringLiteral(" DESC") : QString());
+                        QLatin1String(kInGroup) + QStringLiteral(" AND FOLDCASE(") + field.column +
+                        QStringLiteral(") LIKE FOLDCASE(?) ESCAPE '\\' ORDER BY ") + orderBy.column +
+                        QStringLiteral(" COLLATE NAMEORDER") + (descending ? QStringLiteral(" DESC") : QString());
     if (!run(sql, {groupId, ContainsPattern(text)}, result))
         return false;
     result.headers = addressHeaders() << QStringLiteral("Phone");

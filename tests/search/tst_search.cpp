@@ -93,6 +93,31 @@ private Q_SLOTS:
         QCOMPARE(r.headers.value(8), QStringLiteral("Phone"));
     }
 
+    // Letter case is folded for every script, not only A-Z, on both sides of the search.
+    void caseFoldedForEveryScript_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("small umlaut finds the capital") << u8"ünal" << QList<int>{20};
+        QTest::newRow("capital diaeresis in the text") << u8"ZOË" << QList<int>{21};
+        QTest::newRow("typed as e + combining diaeresis") << QStringLiteral("zoe\u0308") << QList<int>{21};
+        QTest::newRow("Cyrillic") << u8"дмитр" << QList<int>{22};
+        QTest::newRow("Greek final sigma folds with sigma") << u8"ΟΔΥΣΣΈΑΣ" << QList<int>{23};
+        QTest::newRow("accents still count") << QStringLiteral("zoe's") << QList<int>{};
+    }
+    void caseFoldedForEveryScript()
+    {
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (20, 'A', 'Ünal'), "
+                               "(21, 'B', 'Zoë''s'), (22, 'C', 'ДМИТРИЕВ'), (23, 'D', 'Οδυσσέας');"
+                               "INSERT INTO people_x (id, people_id, isPrimary) VALUES (20, 20, 1), (21, 21, 1), "
+                               "(22, 22, 1), (23, 23, 1);"
+                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (2, 20), (2, 21), (2, 22), (2, 23)"));
+        QFETCH(QString, text);
+        SearchResult r;
+        QVERIFY(SearchContacts(2, field(QStringLiteral("Last Name")), text, field(QStringLiteral("Last Name")), false, r));
+        QTEST(ids(r), "found");
+    }
+
     void fieldsFromTheDatabaseAreChecked()
     {
         t->exec(QStringLiteral("INSERT INTO fieldmap (id, displayname, fieldname, tablename, isSearchable) VALUES "
