@@ -165,6 +165,36 @@ private Q_SLOTS:
         QVERIFY(!SearchTotals(1, AmountKind(kind), greater, QString(), r));   // an empty number fails
     }
 
+    // The average is compared as it is, not rounded to the cent first.
+    void averageComparedExactly_data()
+    {
+        QTest::addColumn<bool>("greater");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("10, 10, 10.01 is greater than 10") << true << "10" << QList<int>{20, 21};
+        QTest::newRow("33.37, 33.37, 33.36 is less than 33.37") << false << "33.37" << QList<int>{20, 21, 22};
+        QTest::newRow("33.3667 is not greater than 33.37") << true << "33.37" << QList<int>{};
+        QTest::newRow("an average equal to the number is not less") << false << "10" << QList<int>{};
+        QTest::newRow("fractions of a cent in the number") << false << "10.0034" << QList<int>{20, 22};
+    }
+    void averageComparedExactly()
+    {
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (20, 'A', 'Ten'), (21, 'B', 'Third'), "
+                               "(22, 'C', 'Even');"
+                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (2, 20), (2, 21), (2, 22);"
+                               "INSERT INTO orders (id, contact_id, date, total) VALUES (20, 20, '2026-01-01', 10), "
+                               "(21, 20, '2026-01-02', 10), (22, 20, '2026-01-03', 10.01), (23, 21, '2026-01-01', 33.37), "
+                               "(24, 21, '2026-01-02', 33.37), (25, 21, '2026-01-03', 33.36), (26, 22, '2026-01-01', 10), "
+                               "(27, 22, '2026-01-02', 10)"));
+        QFETCH(bool, greater);
+        QFETCH(QString, number);
+        SearchResult r;
+        QVERIFY(SearchTotals(2, AmountKind::Average, greater, number, r));
+        QList<int> found = ids(r);
+        std::sort(found.begin(), found.end());
+        QTEST(found, "found");
+    }
+
     void itemSearch()
     {
         SearchResult r;
