@@ -279,6 +279,11 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
     buttons->addStretch();
     for (QPushButton *b : {bb_back, bb_Next, bb_cancel, bb_ok})
         buttons->addWidget(b);
+    // Enter always means Next. A dialog's buttons otherwise become the default while they
+    // hold the focus, and Next gives its focus away (to Cancel) while it is disabled during
+    // a step, so Enter on the following page would throw the whole set-up away.
+    for (QPushButton *b : {bb_back, bb_cancel, bb_ok})
+        b->setAutoDefault(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);

@@ -184,6 +184,29 @@ private Q_SLOTS:
         QCOMPARE(done.first().first().toInt(), int(QDialog::Rejected));
     }
 
+    // From page 2 on, Enter runs the next step: it never cancels the set-up, also after Next
+    // has lent its focus to another button while a step ran.
+    void enterGoesToTheNextStep()
+    {
+        auto w = wizard();
+        w->show();
+        w->bb_Next->setFocus();
+        w->bb_Next->click();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
+        QSignalSpy done(w.get(), &QDialog::finished);
+        auto pressEnter = [&w] { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.get(), Qt::Key_Return); };
+        pressEnter();   // nothing ticked yet: the step itself answers
+        QCOMPARE(t->program.ui().messages, QStringList{QStringLiteral("Please select something to Import")});
+        tickAll(*w);
+        pressEnter();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step3);
+        w->cb_ImportAll->setChecked(true);
+        pressEnter();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step4);
+        QVERIFY(done.isEmpty());
+        QVERIFY(w->isVisible());
+    }
+
     void failedRunAddsNothing()
     {
         const QStringList before = t->rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM groups)"));
