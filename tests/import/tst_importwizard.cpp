@@ -207,6 +207,33 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
     }
 
+    // A contacts file with data that would be left behind: the columns are named first, and
+    // the user may stop before anything is staged.
+    void leftBehindColumnsAreNamedFirst()
+    {
+        WriteFile(m_csv, "First Name,Last Name,Primary Email,Notes,Home ZipCode\r\nDee,Fox,dee@x.org,VIP,0150\r\n"
+                         "Ed,Ray,,call first,\r\n");
+        auto w = wizard();
+        w->Edit_AddressBook->clear();
+        w->bb_Next->click();
+        QCOMPARE(sources(*w), QStringList{QStringLiteral("Outlook [2 Contacts]")});
+        tickAll(*w);
+        RecordingUi &ui = t->program.ui();
+        ui.answers = {UserInteraction::No};
+        w->bb_Next->click();
+        QCOMPARE(ui.confirms, QStringList{QStringLiteral("These columns of the file hold data that will not be imported:\n\n"
+                                                         "Notes (2 contacts)\n\nImport the rest anyway?")});
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
+        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("1"), QStringLiteral("source"), QStringLiteral("ERROR")),
+                 QStringLiteral("ERROR"));   // nothing staged
+        ui.answers = {UserInteraction::Yes};
+        w->bb_Next->click();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step3);
+        QCOMPARE(w->sg1->dataRowCount(), 2);
+        QCOMPARE(w->sg1->cells(6, 1), QStringLiteral("dee@x.org"));
+        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("1"), QStringLiteral("home_zip"), {}), QStringLiteral("0150"));
+    }
+
     void failedRunAddsNothing()
     {
         const QStringList before = t->rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM groups)"));
