@@ -184,6 +184,56 @@ private Q_SLOTS:
         QCOMPARE(done.first().first().toInt(), int(QDialog::Rejected));
     }
 
+    // From page 2 on, Enter runs the next step: it never cancels the set-up, also after Next
+    // has lent its focus to another button while a step ran.
+    void enterGoesToTheNextStep()
+    {
+        auto w = wizard();
+        w->show();
+        w->bb_Next->setFocus();
+        w->bb_Next->click();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
+        QSignalSpy done(w.get(), &QDialog::finished);
+        auto pressEnter = [&w] { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.get(), Qt::Key_Return); };
+        pressEnter();   // nothing ticked yet: the step itself answers
+        QCOMPARE(t->program.ui().messages, QStringList{QStringLiteral("Please select something to Import")});
+        tickAll(*w);
+        pressEnter();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step3);
+        w->cb_ImportAll->setChecked(true);
+        pressEnter();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step4);
+        QVERIFY(done.isEmpty());
+        QVERIFY(w->isVisible());
+    }
+
+    // A contacts file with data that would be left behind: the columns are named first, and
+    // the user may stop before anything is staged.
+    void leftBehindColumnsAreNamedFirst()
+    {
+        WriteFile(m_csv, "First Name,Last Name,Primary Email,Notes,Home ZipCode\r\nDee,Fox,dee@x.org,VIP,0150\r\n"
+                         "Ed,Ray,,call first,\r\n");
+        auto w = wizard();
+        w->Edit_AddressBook->clear();
+        w->bb_Next->click();
+        QCOMPARE(sources(*w), QStringList{QStringLiteral("Outlook [2 Contacts]")});
+        tickAll(*w);
+        RecordingUi &ui = t->program.ui();
+        ui.answers = {UserInteraction::No};
+        w->bb_Next->click();
+        QCOMPARE(ui.confirms, QStringList{QStringLiteral("These columns of the file hold data that will not be imported:\n\n"
+                                                         "Notes (2 contacts)\n\nImport the rest anyway?")});
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
+        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("1"), QStringLiteral("source"), QStringLiteral("ERROR")),
+                 QStringLiteral("ERROR"));   // nothing staged
+        ui.answers = {UserInteraction::Yes};
+        w->bb_Next->click();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step3);
+        QCOMPARE(w->sg1->dataRowCount(), 2);
+        QCOMPARE(w->sg1->cells(6, 1), QStringLiteral("dee@x.org"));
+        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("1"), QStringLiteral("home_zip"), {}), QStringLiteral("0150"));
+    }
+
     void failedRunAddsNothing()
     {
         const QStringList before = t->rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM groups)"));

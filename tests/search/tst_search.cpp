@@ -93,6 +93,31 @@ private Q_SLOTS:
         QCOMPARE(r.headers.value(8), QStringLiteral("Phone"));
     }
 
+    // Letter case is folded for every script, not only A-Z, on both sides of the search.
+    void caseFoldedForEveryScript_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("small umlaut finds the capital") << u8"ünal" << QList<int>{20};
+        QTest::newRow("capital diaeresis in the text") << u8"ZOË" << QList<int>{21};
+        QTest::newRow("typed as e + combining diaeresis") << QStringLiteral("zoe\u0308") << QList<int>{21};
+        QTest::newRow("Cyrillic") << u8"дмитр" << QList<int>{22};
+        QTest::newRow("Greek final sigma folds with sigma") << u8"ΟΔΥΣΣΈΑΣ" << QList<int>{23};
+        QTest::newRow("accents still count") << QStringLiteral("zoe's") << QList<int>{};
+    }
+    void caseFoldedForEveryScript()
+    {
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (20, 'A', 'Ünal'), "
+                               "(21, 'B', 'Zoë''s'), (22, 'C', 'ДМИТРИЕВ'), (23, 'D', 'Οδυσσέας');"
+                               "INSERT INTO people_x (id, people_id, isPrimary) VALUES (20, 20, 1), (21, 21, 1), "
+                               "(22, 22, 1), (23, 23, 1);"
+                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (2, 20), (2, 21), (2, 22), (2, 23)"));
+        QFETCH(QString, text);
+        SearchResult r;
+        QVERIFY(SearchContacts(2, field(QStringLiteral("Last Name")), text, field(QStringLiteral("Last Name")), false, r));
+        QTEST(ids(r), "found");
+    }
+
     void fieldsFromTheDatabaseAreChecked()
     {
         t->exec(QStringLiteral("INSERT INTO fieldmap (id, displayname, fieldname, tablename, isSearchable) VALUES "
@@ -138,6 +163,36 @@ private Q_SLOTS:
             shown << row.value(8);
         QCOMPARE(shown, amounts);
         QVERIFY(!SearchTotals(1, AmountKind(kind), greater, QString(), r));   // an empty number fails
+    }
+
+    // The average is compared as it is, not rounded to the cent first.
+    void averageComparedExactly_data()
+    {
+        QTest::addColumn<bool>("greater");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("10, 10, 10.01 is greater than 10") << true << "10" << QList<int>{20, 21};
+        QTest::newRow("33.37, 33.37, 33.36 is less than 33.37") << false << "33.37" << QList<int>{20, 21, 22};
+        QTest::newRow("33.3667 is not greater than 33.37") << true << "33.37" << QList<int>{};
+        QTest::newRow("an average equal to the number is not less") << false << "10" << QList<int>{};
+        QTest::newRow("fractions of a cent in the number") << false << "10.0034" << QList<int>{20, 22};
+    }
+    void averageComparedExactly()
+    {
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (20, 'A', 'Ten'), (21, 'B', 'Third'), "
+                               "(22, 'C', 'Even');"
+                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (2, 20), (2, 21), (2, 22);"
+                               "INSERT INTO orders (id, contact_id, date, total) VALUES (20, 20, '2026-01-01', 10), "
+                               "(21, 20, '2026-01-02', 10), (22, 20, '2026-01-03', 10.01), (23, 21, '2026-01-01', 33.37), "
+                               "(24, 21, '2026-01-02', 33.37), (25, 21, '2026-01-03', 33.36), (26, 22, '2026-01-01', 10), "
+                               "(27, 22, '2026-01-02', 10)"));
+        QFETCH(bool, greater);
+        QFETCH(QString, number);
+        SearchResult r;
+        QVERIFY(SearchTotals(2, AmountKind::Average, greater, number, r));
+        QList<int> found = ids(r);
+        std::sort(found.begin(), found.end());
+        QTEST(found, "found");
     }
 
     void itemSearch()
