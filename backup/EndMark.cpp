@@ -114,7 +114,7 @@ QString IncompleteScriptQuestion(const std::optional<RowTally> &mark, const RowT
                        .arg(tableOrder.at(last), tableOrder.mid(last + 1).join(QStringLiteral(", ")));
         return QStringLiteral("This backup file has no end mark: it was made by an older version of Vantorel, "
                               "or it was cut off (a full disk, an unfinished copy or download).\r\n") +
-               holds + QStringLiteral("\r\n") + lack + QStringLiteral("\r\n") + kAsk;
+               holds + QStringLiteral("\r\n") + lack + QStringLiteral("\r\n\r\n") + kAsk;
     }
 
     QStringList differences;
@@ -129,7 +129,7 @@ QString IncompleteScriptQuestion(const std::optional<RowTally> &mark, const RowT
     if (differences.isEmpty())
         return QString();
     return QStringLiteral("This backup file does not hold what its end mark lists: the mark counts %1 rows, "
-                          "the file holds %2.\r\nRows found: %3.\r\n")
+                          "the file holds %2.\r\nRows found: %3.\r\n\r\n")
                .arg(mark->total())
                .arg(found.total())
                .arg(differences.join(QStringLiteral(", "))) +

@@ -90,14 +90,19 @@ public:
 
     // The table of the backup list that a statement's head names, in lower case; empty when
     // it names none (or is no statement of the backup's form).
-    QByteArray tableOf(QByteArrayView bytes) const
+    QByteArray tableOf(QByteArrayView bytes)
     {
         StatementParser parser(bytes);
         QByteArrayView table;
         if (!parser.target(table))
             return QByteArray();
-        const QByteArray name = table.toByteArray().toLower();
-        return m_tables.contains(name) ? name : QByteArray();
+        // Rows of one table come in long runs: the last answer is kept.
+        if (table != m_lastTableAsWritten) {
+            m_lastTableAsWritten = table.toByteArray();
+            const QByteArray name = m_lastTableAsWritten.toLower();
+            m_lastTable = m_tables.contains(name) ? name : QByteArray();
+        }
+        return m_lastTable;
     }
 
     // Checks one statement and binds its values; returns the insert to step, or nullptr when
@@ -173,6 +178,7 @@ private:
     QHash<QByteArray, Shape> m_shapes;  // statement head as written -> its insert
     QByteArray m_text;                  // scratch for converted text values
     QString m_reason;
+    QByteArray m_lastTableAsWritten, m_lastTable;  // tableOf's last answer
 
     sqlite3_stmt *refuse(const QString &reason)
     {
@@ -346,16 +352,24 @@ void refreshCursors(Tdm &db)
 // What a first pass over a script finds, before anything is changed.
 struct Survey {
     int statements = 0;
-    RowTally rows;                   // rows per table of the backup list
+    QHash<QByteArray, qint64> rows;  // rows per table of the backup list (lower-case name)
     std::optional<RowTally> mark;    // the end mark, when it is the script's last line
     bool restorable = false;         // at least one row would go in
+
+    RowTally tally(const QStringList &tableOrder) const
+    {
+        RowTally out;
+        for (const QString &t : tableOrder)
+            out.add(t, rows.value(t.toLower().toLatin1()));
+        return out;
+    }
 };
 
 QString refusedRowsQuestion(const RestoreResult &r, const QString &firstReason)
 {
     return QStringLiteral("%1 of the %2 rows in this backup file could not be restored (the first: %3).\r\n"
                           "Yes finishes the restore without them; No undoes the restore and leaves the "
-                          "database as it was.\r\nFinish the restore?")
+                          "database as it was.\r\n\r\nFinish the restore?")
         .arg(r.failed)
         .arg(r.statements)
         .arg(firstReason);
@@ -398,7 +412,7 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
             survey.mark.reset();  // the mark counts only as the script's last line
             const QByteArray table = runner.tableOf(s);
             if (!table.isEmpty())
-                survey.rows.add(QString::fromLatin1(table));
+                ++survey.rows[table];
             if (!survey.restorable)
                 survey.restorable = runner.check(s) != nullptr;
             if (progress && survey.statements % 4096 == 0)
@@ -424,7 +438,7 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
         }
         // A script that may lack rows (no end mark, or one that does not match) replaces the
         // database only when the user says so, and is asked before anything is emptied.
-        const QString incomplete = IncompleteScriptQuestion(survey.mark, survey.rows, db.TableNames);
+        const QString incomplete = IncompleteScriptQuestion(survey.mark, survey.tally(db.TableNames), db.TableNames);
         if (!incomplete.isEmpty()) {
             TraceFlow(QStringLiteral("restore: ") + path + QStringLiteral(" may be incomplete"));
             if (confirm && !confirm(incomplete)) {
