@@ -41,9 +41,9 @@ public:
         QApplication::restoreOverrideCursor();
     }
     // A question while the work runs: the normal cursor while the user reads it.
-    RestoreConfirm confirm()
+    static RestoreConfirm confirm()
     {
-        return [this](const QString &question) {
+        return [](const QString &question) {
             QApplication::restoreOverrideCursor();
             const bool yes = Ui().confirm(question) == UserInteraction::Yes;
             QApplication::setOverrideCursor(Qt::WaitCursor);
