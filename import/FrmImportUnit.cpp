@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "OutLookTools.h"
 #include "Prefs.h"
+#include "SafeFile.h"
 #include "UserInteraction.h"
 #include "WindowsAddressBook.h"
 
@@ -293,6 +294,13 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
     connect(bb_cancel, &QPushButton::clicked, this, [this] { m_imported ? accept() : reject(); });
     PageControl1->setCurrentWidget(TS_Step1);
 
+    // The staging file lies in a folder made for this wizard that only the user may enter
+    // (mode 0700, a fresh random name), under the user's runtime folder or else the
+    // temporary folder; never at a fixed name in a folder every user may write, where a
+    // link laid in advance would send the saves into another of the user's files.
+    const QString base = PrivateRuntimeFolder();
+    m_stagingDir = std::make_unique<QTemporaryDir>((base.isEmpty() ? QDir::tempPath() : base) +
+                                                   QStringLiteral("/vrn-import-XXXXXX"));
     m_ini = std::make_unique<TIniFile>(stagingPath());
     m_ini->Clear();
     try {
@@ -310,12 +318,12 @@ TFrm_Import::~TFrm_Import()
     m_wab.reset();
     m_ini.reset();
     m_store.reset();
-    QFile::remove(stagingPath());
+    m_stagingDir.reset();  // the staging file and its folder
 }
 
 QString TFrm_Import::stagingPath() const
 {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("tempVRN.ini"));
+    return m_stagingDir && m_stagingDir->isValid() ? m_stagingDir->filePath(QStringLiteral("tempVRN.ini")) : QString();
 }
 
 void TFrm_Import::failImportBeforeContact(int n)

@@ -11,12 +11,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -163,6 +166,56 @@ private Q_SLOTS:
         QCOMPARE(done.first().first().toInt(), int(QDialog::Accepted));  // a run was made: the caller reloads
         w.reset();
         QVERIFY(!QFile::exists(staging));
+    }
+
+    // Another user may lay "tempVRN.ini" in the shared temporary folder before the wizard
+    // runs, as a link to one of the user's files: the staging goes into a folder of the
+    // wizard's own, and the file the link points to stays as it was.
+    void stagingIsPrivate_data()
+    {
+        QTest::addColumn<bool>("runtimeFolder");
+        QTest::newRow("no runtime folder") << false;
+        QTest::newRow("runtime folder") << true;
+    }
+    void stagingIsPrivate()
+    {
+        QFETCH(bool, runtimeFolder);
+        QTemporaryDir shared, runtime;
+        QVERIFY(QFile::setPermissions(shared.path(), QFile::Permissions(0x7777)));
+        const QString victim = t->program.folder() + QStringLiteral(".bashrc");
+        WriteFile(victim, "export PATH\n");
+        QVERIFY(QFile::link(victim, shared.filePath(QStringLiteral("tempVRN.ini"))));
+        const QByteArray oldTmp = qgetenv("TMPDIR"), oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("TMPDIR", oldTmp);
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+            if (oldTmp.isNull())
+                qunsetenv("TMPDIR");
+            if (oldRuntime.isNull())
+                qunsetenv("XDG_RUNTIME_DIR");
+        });
+        qputenv("TMPDIR", QFile::encodeName(shared.path()));
+        if (runtimeFolder)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+
+        auto w = wizard();
+        w->bb_Next->click();
+        tickAll(*w);
+        w->bb_Next->click();
+        QCOMPARE(w->sg1->dataRowCount(), 6);
+        const QFileInfo staging(w->stagingPath());
+        QCOMPARE(staging.fileName(), QStringLiteral("tempVRN.ini"));
+        QCOMPARE(QFileInfo(staging.absolutePath()).absolutePath(), runtimeFolder ? runtime.path() : shared.path());
+        QCOMPARE(QFileInfo(staging.absolutePath()).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("3"), QStringLiteral("c1_lname"), {}), QStringLiteral("Lee"));
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("export PATH\n"));
+        const QString folder = staging.absolutePath();
+        w.reset();
+        QVERIFY(!QFileInfo::exists(folder));
     }
 
     void nothingToImport()

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -303,6 +304,89 @@ private Q_SLOTS:
         const QString printed = PdfText(dir.filePath(QStringLiteral("p.pdf")));
         QVERIFY(printed.contains(QStringLiteral("Vantorel Search Results")));
         QVERIFY(printed.contains(QStringLiteral("SMITHERS")));
+    }
+
+    // Every saved file holds customer data: readable by the user only, also when it replaces
+    // a file others could read; a name that is a symbolic link (another user may lay one in
+    // a shared folder) is refused, and neither the link nor what it points to changes.
+    void savedFilesAreOwnerOnlyAndNeverFollowLinks_data()
+    {
+        QTest::addColumn<int>("kind");   // entry of cb_export
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        const QString results = QStringLiteral("Cannot save the results as \"%1\".");
+        QTest::newRow("web page") << 0 << "r.html" << results;
+        QTest::newRow("document") << 1 << "r.doc" << results;
+        QTest::newRow("workbook") << 2 << "r.xlsx" << results;
+        QTest::newRow("labels") << 6 << "r.pdf" << QStringLiteral("Cannot save the labels as \"%1\".");
+    }
+    void savedFilesAreOwnerOnlyAndNeverFollowLinks()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        TFrmSearch f;
+        f.Edit1->setText(QStringLiteral("smi"));
+        f.bb_goC->click();
+        f.cb_export->setCurrentIndex(kind);
+        QTemporaryDir dir;
+        RecordingUi &ui = t->program.ui();
+        const QString target = dir.filePath(name);
+        const auto save = [&] {
+            ui.messages.clear();
+            ui.fileNames = {target};
+            f.bb_export->click();
+        };
+
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        save();
+        QCOMPARE(ui.messages.size(), kind == 6 ? 1 : 0);   // labels say how many were saved
+        QVERIFY(QFileInfo(target).size() > 3);
+        QCOMPARE(QFileInfo(target).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("victim");
+        v.close();
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QFile::link(victim, target));
+        save();
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY2(ui.messages[0].startsWith(message.arg(target)), qPrintable(ui.messages[0]));
+        QVERIFY(ui.messages[0].contains(QStringLiteral("symbolic link")));
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("victim"));
+        QCOMPARE(QFileInfo(target).symLinkTarget(), victim);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+    }
+
+    // Labels replace an existing file only once complete: a failed print leaves it whole.
+    void failedLabelsKeepTheOldFile()
+    {
+        TFrmSearch f;
+        f.Edit1->setText(QStringLiteral("smi"));
+        f.bb_goC->click();
+        f.cb_export->setCurrentIndex(6);
+        f.printLabels = [](QPrinter &, const QVector<QStringList> &) { return false; };
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("labels.pdf"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("%PDF old labels");
+        old.close();
+        RecordingUi &ui = t->program.ui();
+        ui.fileNames = {target};
+        f.bb_export->click();
+        QCOMPARE(ui.messages, QStringList{QStringLiteral("Cannot save the labels as \"%1\".").arg(target)});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("%PDF old labels"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"labels.pdf"});
     }
 
     void transactionPage()
