@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
                     "\"Home Phone\",\"Mobile Phone\",\"E-mail Address\",\"Notes\"\r\n"
                     "\"\",\"J\xf6rg\",\"\",\"M\xfcller\",\"Gamma\",\"1 Main\",\"555\",\"\",\"j@x\",\"a \"\"b\"\"\r\nc\"\r\n");
     fuzz::WriteSeed(QStringLiteral("semicolon.csv"), "First Name;Last Name;E-mail Address\nAnn;Lee;a@x\n\nBo\n");
-    fuzz::WriteSeed(QStringLiteral("utf16.csv"), QByteArray("\xff\xfe" "F\0i\0r\0s\0t\0 \0N\0a\0m\0e\0\t\0L\0\n\0A\0\t\0B\0", 36));
+    static const char utf16[] = "\xff\xfe" "F\0i\0r\0s\0t\0 \0N\0a\0m\0e\0\t\0L\0\n\0A\0\t\0B\0";
+    fuzz::WriteSeed(QStringLiteral("utf16.csv"), QByteArray(utf16, sizeof utf16 - 1));
     return 0;
 }
 

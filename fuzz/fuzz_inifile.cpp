@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
                     "\xef\xbb\xbf[update]\r\nserver=http://127.0.0.1:9\r\npublic_key=AbC=\r\n[mail]\rhost=mail\rport=x25\r");
     fuzz::WriteSeed(QStringLiteral("staging.ini"),
                     "[1]\nSource=3\nc1_lname=Lee\nc1_fname=\nfullname=Ann Lee\n\n[2]\nSource=1\n;comment\n  [3]\nSource=\n");
-    fuzz::WriteSeed(QStringLiteral("binary.ini"), QByteArray("[a]\x00k=\xff\xfe\n[\x00]\nk\x00=v", 26));
+    static const char binary[] = "[a]\x00k=\xff\xfe\n[\x00]\nk\x00=v";
+    fuzz::WriteSeed(QStringLiteral("binary.ini"), QByteArray(binary, sizeof binary - 1));
     return 0;
 }
 
