@@ -30,6 +30,10 @@ cmake --build "$build" --target $targets
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
+# Targets that read from a path write each input to a scratch file: keep those in memory.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 failed=()
 for t in $targets; do
   corpus="$build/corpus/$t" seeds="$build/seeds/$t" artifacts="$build/artifacts/$t/"
