@@ -16,6 +16,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
                     "\"Title\",\"First Name\",\"Middle Name\",\"Last Name\",\"Company\",\"Business Street\","
                     "\"Home Phone\",\"Mobile Phone\",\"E-mail Address\",\"Notes\"\r\n"
                     "\"\",\"J\xf6rg\",\"\",\"M\xfcller\",\"Gamma\",\"1 Main\",\"555\",\"\",\"j@x\",\"a \"\"b\"\"\r\nc\"\r\n");
+    fuzz::WriteSeed(QStringLiteral("thunderbird.csv"),
+                    "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Work Phone,Home Phone,"
+                    "Fax Number,Mobile Number,Home Address,Home Address 2,Home City,Home State,Home ZipCode,"
+                    "Home Country,Work Address,Work City,Organization,Notes\r\n"
+                    "Ann,Lee,Ann Lee,,a@x,,+47 2,555,556,+47 1,1 Main,Flat 2,Oslo,,0150,NO,2 Side,Bergen,Gamma,\"x,\r\ny\"\r\n");
     fuzz::WriteSeed(QStringLiteral("semicolon.csv"), "First Name;Last Name;E-mail Address\nAnn;Lee;a@x\n\nBo\n");
     static const char utf16[] = "\xff\xfe" "F\0i\0r\0s\0t\0 \0N\0a\0m\0e\0\t\0L\0\n\0A\0\t\0B\0";
     fuzz::WriteSeed(QStringLiteral("utf16.csv"), QByteArray(utf16, sizeof utf16 - 1));
