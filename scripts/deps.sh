@@ -11,6 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsodium-dev libxlsxwriter-dev zlib1g-dev
   desktop-file-utils python3 python3-openpyxl unzip
   poppler-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()
