@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QImage>
 #include <QPixmap>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -57,11 +60,16 @@ QString Quoted(const QString &text)
 }
 
 // The widest line of a plain text, '&' read as a shortcut mark when mnemonic is set.
+// Blanks at the end of a line take no visible room and are not counted.
 int TextWidth(const QFontMetrics &fm, const QString &text, bool mnemonic)
 {
     int widest = 0;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.size(mnemonic ? int(Qt::TextShowMnemonic) : 0, QString(line).remove(QLatin1Char('\r'))).width());
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        QString shown = QString(line).remove(QLatin1Char('\r'));
+        while (!shown.isEmpty() && shown.back().isSpace())
+            shown.chop(1);
+        widest = std::max(widest, fm.size(mnemonic ? int(Qt::TextShowMnemonic) : 0, shown).width());
+    }
     return widest;
 }
 
@@ -99,28 +107,31 @@ public:
     QStringList run()
     {
         checkWindow();
-        const QList<QWidget *> all = m_window->findChildren<QWidget *>();
-        for (QWidget *w : all) {
-            if (!w->isVisible() || !w->isVisibleTo(m_window) || w->isWindow())
+        // Hovering over cells may rebuild parts of a window: controls gone meanwhile are skipped.
+        QList<QPointer<QWidget>> all;
+        for (QWidget *w : m_window->findChildren<QWidget *>())
+            all << w;
+        for (const QPointer<QWidget> &w : std::as_const(all)) {
+            if (!w || !w->isVisible() || !w->isVisibleTo(m_window) || w->isWindow())
                 continue;
-            checkInsideParent(w);
-            if (auto *label = qobject_cast<QLabel *>(w))
+            checkInsideParent(w.data());
+            if (auto *label = qobject_cast<QLabel *>(w.data()))
                 checkLabel(label);
-            else if (auto *button = qobject_cast<QAbstractButton *>(w))
+            else if (auto *button = qobject_cast<QAbstractButton *>(w.data()))
                 checkButton(button);
-            else if (auto *bar = qobject_cast<QTabBar *>(w))
+            else if (auto *bar = qobject_cast<QTabBar *>(w.data()))
                 checkTabBar(bar);
-            else if (auto *header = qobject_cast<QHeaderView *>(w))
+            else if (auto *header = qobject_cast<QHeaderView *>(w.data()))
                 checkHeader(header);
-            else if (auto *bar = qobject_cast<QScrollBar *>(w))
+            else if (auto *bar = qobject_cast<QScrollBar *>(w.data()))
                 checkScrollBar(bar);
-            if (auto *table = qobject_cast<QTableWidget *>(w)) {
+            if (auto *table = qobject_cast<QTableWidget *>(w.data())) {
                 checkTableCells(table);
                 checkBlankRows(table);
             }
-            else if (auto *list = qobject_cast<QListWidget *>(w))
+            else if (auto *list = qobject_cast<QListWidget *>(w.data()))
                 checkListItems(list);
-            else if (auto *tree = qobject_cast<QTreeWidget *>(w))
+            else if (auto *tree = qobject_cast<QTreeWidget *>(w.data()))
                 checkTreeItems(tree);
         }
         return m_problems;
@@ -308,7 +319,33 @@ private:
     // A cell whose text is cut must carry the full text as its hint.
     bool HintShowsAll(const QString &hint, const QString &text)
     {
-        return hint == text || hint.contains(text.toHtmlEscaped());
+        return hint == text || hint.contains(text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>")));
+    }
+
+    // Whether hovering over the cell shows its whole text as a hint (a grid may give cut
+    // cells their text as hint when asked, rather than storing one).
+    bool HintShownOnHover(QAbstractItemView *view, const QModelIndex &index, const QString &text)
+    {
+        const QRect cell = view->visualRect(index);
+        if (cell.isEmpty() || !view->viewport()->rect().contains(cell.center()))
+            return true;  // scrolled out of sight: nothing to see cut
+        // Hints show only over the active window unless a window asks for them always.
+        QWidget *top = view->window();
+        const bool always = top->testAttribute(Qt::WA_AlwaysShowToolTips);
+        top->setAttribute(Qt::WA_AlwaysShowToolTips, true);
+        QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(view->viewport(), &help);
+        top->setAttribute(Qt::WA_AlwaysShowToolTips, always);
+        const QString shown = QToolTip::text();
+        m_lastHover = shown;
+        QToolTip::hideText();
+        return HintShowsAll(shown, text);
+    }
+
+    // An item without a font of its own is drawn in its view's font.
+    static QFont ItemFont(const QWidget *view, const QVariant &own)
+    {
+        return own.isValid() ? own.value<QFont>() : view->font();
     }
 
     int CellMargin(const QWidget *view)
@@ -331,7 +368,7 @@ private:
                 if (!item || item->text().isEmpty() || table->isRowHidden(r))
                     continue;
                 const QString text = item->text();
-                int need = TextWidth(QFontMetrics(item->font()), text, false) + margin;
+                int need = TextWidth(QFontMetrics(ItemFont(table, item->data(Qt::FontRole))), text, false) + margin;
                 if (!item->icon().isNull())
                     need += table->iconSize().width() + margin / 2;
                 if (item->flags() & Qt::ItemIsUserCheckable)
@@ -341,9 +378,9 @@ private:
                 if (r < headingRows)
                     report(table, text, QStringLiteral("heading of column %1 needs %2 pixels wide, has %3")
                                             .arg(c).arg(need).arg(width));
-                else if (!HintShowsAll(item->toolTip(), text))
-                    report(table, text, QStringLiteral("cell %1,%2 needs %3 pixels wide, has %4 and no hint")
-                                            .arg(c).arg(r).arg(need).arg(width));
+                else if (!HintShowsAll(item->toolTip(), text) && !HintShownOnHover(table, table->indexFromItem(item), text))
+                    report(table, text, QStringLiteral("cell %1,%2 needs %3 pixels wide, has %4 and no hint (hover shows %5)")
+                                            .arg(c).arg(r).arg(need).arg(width).arg(Quoted(m_lastHover)));
             }
         }
     }
@@ -377,13 +414,15 @@ private:
 
     void checkListItems(QListWidget *list)
     {
+        if (list->wordWrap())
+            return;  // long entries wrap
         const int room = list->viewport()->width();
         const int margin = CellMargin(list);
         for (int i = 0; i < list->count(); ++i) {
             const QListWidgetItem *item = list->item(i);
             if (item->isHidden())
                 continue;
-            const int need = TextWidth(QFontMetrics(item->font()), item->text(), false) + margin;
+            const int need = TextWidth(QFontMetrics(ItemFont(list, item->data(Qt::FontRole))), item->text(), false) + margin;
             if (need > room && !HintShowsAll(item->toolTip(), item->text()))
                 report(list, item->text(), QStringLiteral("entry needs %1 pixels wide, has %2 and no hint").arg(need).arg(room));
         }
@@ -399,7 +438,7 @@ private:
             if (r.isEmpty())
                 continue;
             const QString text = item->text(0);
-            const int need = r.left() + TextWidth(QFontMetrics(item->font(0)), text, false) + margin;
+            const int need = r.left() + TextWidth(QFontMetrics(ItemFont(tree, item->data(0, Qt::FontRole))), text, false) + margin;
             if (need > room && !HintShowsAll(item->toolTip(0), text))
                 report(tree, text, QStringLiteral("node needs %1 pixels wide, has %2 and no hint").arg(need).arg(room));
         }
@@ -407,6 +446,7 @@ private:
 
     QWidget *m_window;
     QString m_name;
+    QString m_lastHover;
     QStringList m_problems;
 };
 
