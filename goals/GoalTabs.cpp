@@ -1,5 +1,7 @@
 #include "GoalTabs.h"
 
+#include <cstdlib>
+
 #include "AdvGrid.h"
 #include "DataModuleUnit.h"
 #include "FrmGoalWizardUnit.h"
@@ -101,8 +103,19 @@ void TGoalPanel::setLayout(const QList<int> &w, const QStringList &titleTexts) {
     for (int c = 0; c < w.size() && c < grid->columnCount(); ++c)
         grid->setColumnWidth(c, w[c]);
     for (int i = 0; i < titles.size() && i < titleTexts.size(); ++i) {
-        titles[i]->setText(QString(titleTexts[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        twoLines = twoLines || titleTexts[i].contains(QLatin1Char('\n'));
+        QString text = QString(titleTexts[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        // A one-line title wider than its column breaks at the blank nearest its middle.
+        const int room = w.value(i + 1) - 2;
+        if (!text.contains(QLatin1Char('\n')) && titles[i]->fontMetrics().horizontalAdvance(text) > room) {
+            int best = -1;
+            for (int at = 0; at < text.size(); ++at)
+                if (text[at] == QLatin1Char(' ') && (best < 0 || std::abs(at - text.size() / 2) < std::abs(best - text.size() / 2)))
+                    best = at;
+            if (best > 0)
+                text[best] = QLatin1Char('\n');
+        }
+        titles[i]->setText(text);
+        twoLines = twoLines || text.contains(QLatin1Char('\n'));
     }
     m_header->setFixedHeight(twoLines ? 30 : 16);
     placeTitles();
@@ -243,7 +256,8 @@ TWeeklySummaryTab::TWeeklySummaryTab(QWidget *parent) : QWidget(parent) {
     stack_weekly->addWidget(chart_weekly);
     layout->addWidget(stack_weekly, 1);
     pnl_weeklyR = new TGoalPanel("pnl_weeklyR", QStringLiteral("Results"), "asg_weeklyR", 5, this);
-    pnl_weeklyR->setFixedHeight(kRowHeight + 60);
+    // Low enough that the two panels above keep their whole height in the normal size.
+    pnl_weeklyR->setFixedHeight(kRowHeight + 56);
     layout->addWidget(pnl_weeklyR);
     asg_weeklyA = pnl_weeklyA->grid;
     asg_weeklyI = pnl_weeklyI->grid;
@@ -266,6 +280,7 @@ TGoalsTab::TGoalsTab(QWidget *parent) : QWidget(parent) {
     memo_goals = new QLabel(this);
     memo_goals->setObjectName(QStringLiteral("memo_goals"));
     memo_goals->setTextFormat(Qt::PlainText);
+    memo_goals->setWordWrap(true);  // a line wider than the pane wraps instead of being cut
     memo_goals->setText(QStringList{QStringLiteral("This tab represents your progress "),
                                     QStringLiteral("against the Goals you have set."), QString(),
                                     QStringLiteral("You must complete the Goal Wizard "),
