@@ -1,7 +1,5 @@
 #include "TicklePane.h"
 
-#include "GridColumns.h"
-
 #include "ActivityEditors.h"
 #include "AdvGrid.h"
 #include "Clock.h"
@@ -240,8 +238,6 @@ void TTicklePane::RefreshTickleGrid()
             for (int c = 3; c <= 5; ++c)
                 g->setCellHint(c, r, hint);
         }
-        if (r == count)
-            FitColumnsToText(g, 5);  // dates whole; the type names give the room
         g->setCellAlignment(1, r, Qt::AlignHCenter | Qt::AlignTop);
         g->setCellAlignment(2, r, Qt::AlignHCenter | Qt::AlignTop);
     }
@@ -320,7 +316,6 @@ void TTicklePane::RefreshDeadlines()
         g->setCellAlignment(2, r, Qt::AlignCenter);
         g->setCells(3, r, d.description);
     }
-    FitColumnsToText(g, 3);
     g->clearSelection();
     g->setCurrentCell(-1, -1);
     g->setUpdatesEnabled(true);

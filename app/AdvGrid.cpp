@@ -72,7 +72,8 @@ public:
                 need = std::max(need, opt.fontMetrics.horizontalAdvance(line));
             if (!opt.icon.isNull())
                 need += opt.decorationSize.width() + margin;
-            if (!text.isEmpty() && need + 2 * margin + 1 > view->visualRect(index).width()) {
+            need = std::max(need + 2 * margin, sizeHint(opt, index).width());
+            if (!text.isEmpty() && need + 1 > view->visualRect(index).width()) {
                 const QString own = index.data(Qt::ToolTipRole).toString();
                 QToolTip::showText(event->globalPos(), PlainHint(own.isEmpty() ? text : text + QLatin1Char('\n') + own),
                                    view->viewport(), option.rect);

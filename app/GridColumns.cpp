@@ -2,7 +2,6 @@
 
 #include "AdvGrid.h"
 
-#include <QStyle>
 
 #include <algorithm>
 
@@ -10,14 +9,11 @@ namespace {
 
 constexpr int kShortText = 20;
 
-// The width a cell needs to show text whole, with the margins the grid draws around it.
-int CellWidth(const TAdvGrid *grid, const QString &text)
+// The width a cell needs to show its text whole: what the grid's item delegate asks for
+// (text, image, check box and the margins the style draws), and the grid line.
+int CellWidth(const TAdvGrid *grid, int col, int row)
 {
-    const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
-    int widest = 0;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, grid->fontMetrics().horizontalAdvance(line));
-    return widest + margin + (grid->showGrid() ? 1 : 0);  // the grid line takes a pixel of the cell
+    return grid->sizeHintForIndex(grid->model()->index(row, col)).width() + (grid->showGrid() ? 1 : 0);
 }
 
 }  // namespace
@@ -33,7 +29,7 @@ void FitColumnsToText(TAdvGrid *grid, int giveCol)
         for (int r = 0; r < grid->rowCount(); ++r) {
             const QString text = grid->cells(c, r);
             if (r < grid->fixedRows() || (c != giveCol && text.size() <= kShortText))
-                need = std::max(need, text.isEmpty() ? 0 : CellWidth(grid, text));
+                need = std::max(need, text.isEmpty() ? 0 : CellWidth(grid, c, r));
         }
         if (c == giveCol) {
             giveNeed = need;

@@ -45,7 +45,7 @@ TFrmEditRecord *EditRecordForm(QWidget *owner)
 namespace {
 
 const char *kChanged = "You have made changes to this contact.";
-const int kEditorWidth = 780;
+const int kEditorWidth = 820;
 const char *kUnchanged = "You have made no changes to this contact since it was saved.";
 
 // The sponsor list as a model: tens of thousands of contacts fill the drop-down at once.
@@ -785,6 +785,12 @@ TFrmEditRecord::Result TFrmEditRecord::EditProfile(int id, bool primary) {
 void TFrmEditRecord::showEvent(QShowEvent *event) {
     CentreWindow(this);
     QDialog::showEvent(event);
+    // Placed again once the window manager has framed it: at the first showing the frame's
+    // size is not known yet, and the title bar could end above the screen's top.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            CentreWindow(this);
+    });
 }
 
 void TFrmEditRecord::hideEvent(QHideEvent *event) {

@@ -1,7 +1,5 @@
 #include "GoalTabs.h"
 
-#include <cstdlib>
-
 #include "AdvGrid.h"
 #include "DataModuleUnit.h"
 #include "FrmGoalWizardUnit.h"
@@ -103,17 +101,7 @@ void TGoalPanel::setLayout(const QList<int> &w, const QStringList &titleTexts) {
     for (int c = 0; c < w.size() && c < grid->columnCount(); ++c)
         grid->setColumnWidth(c, w[c]);
     for (int i = 0; i < titles.size() && i < titleTexts.size(); ++i) {
-        QString text = QString(titleTexts[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        // A one-line title wider than its column breaks at the blank nearest its middle.
-        const int room = w.value(i + 1) - 2;
-        if (!text.contains(QLatin1Char('\n')) && titles[i]->fontMetrics().horizontalAdvance(text) > room) {
-            int best = -1;
-            for (int at = 0; at < text.size(); ++at)
-                if (text[at] == QLatin1Char(' ') && (best < 0 || std::abs(at - text.size() / 2) < std::abs(best - text.size() / 2)))
-                    best = at;
-            if (best > 0)
-                text[best] = QLatin1Char('\n');
-        }
+        const QString text = QString(titleTexts[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         titles[i]->setText(text);
         twoLines = twoLines || text.contains(QLatin1Char('\n'));
     }

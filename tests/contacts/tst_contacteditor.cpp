@@ -91,7 +91,7 @@ private Q_SLOTS:
                                "c1_lname = 'Featherstonehaugh-Wolfeschlegelsteinhausen', c2_fname = '%2' WHERE id = 6")
                     .arg(first, second));
         drive([this] { return editor->EditContact(6); }, [&] {
-            QCOMPARE(editor->width(), 780);
+            QCOMPARE(editor->width(), 820);
             QTabBar *bar = editor->PageControl1->tabBar();
             QVERIFY2(bar->sizeHint().width() <= bar->width(),
                      qPrintable(QStringLiteral("%1 > %2").arg(bar->sizeHint().width()).arg(bar->width())));

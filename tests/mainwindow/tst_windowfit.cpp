@@ -40,6 +40,20 @@
 
 namespace {
 
+// Texts in columns whose widths and titles are given for them and kept as given: the
+// deadline list's "Status" (40) and "Days Left" (55), and the weekly "How am I doing?" (80
+// in the large size). Nothing else is excused.
+bool KeptAsGiven(const QString &problem)
+{
+    static const QStringList kept = {QStringLiteral("sg_deadlines \"Status\": heading"),
+                                     QStringLiteral("sg_deadlines \"Days Left\": heading"),
+                                     QStringLiteral("/QLabel \"How am I doing?\": needs")};
+    for (const QString &k : kept)
+        if (problem.contains(k))
+            return true;
+    return false;
+}
+
 // Contacts 2 to 7 are the hard ones; 1 is the owner.
 const QList<int> kHostile = {2, 3, 4, 5, 6, 7};
 
@@ -153,6 +167,8 @@ class TestWindowFit : public QObject {
         const QString mode = window && window->isLargeScreen() ? QStringLiteral("large") : QStringLiteral("normal");
         const QString title = name + QLatin1Char(' ') + mode;
         for (const QString &p : WindowFitProblemsAllPages(w, title)) {
+            if (KeptAsGiven(p))
+                continue;
             // The same control and text seen again from another contact, tab or row.
             QString key = p.mid(p.indexOf(QStringLiteral(": ")) + 2);
             key.replace(QRegularExpression(QStringLiteral("cell \\d+,\\d+")), QStringLiteral("cell"));

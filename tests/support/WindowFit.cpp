@@ -368,11 +368,12 @@ private:
                 if (!item || item->text().isEmpty() || table->isRowHidden(r))
                     continue;
                 const QString text = item->text();
+                // What the style draws: the text in the cell's font with the item margins,
+                // at least what the view's delegate asks for, and the grid line.
                 int need = TextWidth(QFontMetrics(ItemFont(table, item->data(Qt::FontRole))), text, false) + margin;
-                if (!item->icon().isNull())
-                    need += table->iconSize().width() + margin / 2;
-                if (item->flags() & Qt::ItemIsUserCheckable)
-                    need += table->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, table) + margin / 2;
+                need = std::max(need, table->sizeHintForIndex(table->indexFromItem(item)).width());
+                if (table->showGrid())
+                    need += 1;
                 if (need <= width)
                     continue;
                 if (r < headingRows)
