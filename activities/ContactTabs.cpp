@@ -5,6 +5,7 @@
 #include "DataModuleUnit.h"
 #include "FrmAddNoteUnit.h"
 #include "FrmEditActionUnit.h"
+#include "SafeOpen.h"
 #include "TickleImages.h"
 #include "Tickler.h"
 #include "UserInteraction.h"
@@ -386,11 +387,7 @@ void TNotesTab::OpenSelectedNote()
     if (m_selected == 0)
         return;
     if (m_openAttachment) {
-        const QString path = dm->GetTickleAttachment(m_selected);
-        if (!path.trimmed().isEmpty() && QFileInfo::exists(path))
-            Ui().openUrl(QUrl::fromLocalFile(path));
-        else
-            Ui().message(QStringLiteral("The selected attachment cannot be found."));
+        OpenAttachment(dm->GetTickleAttachment(m_selected));
         return;
     }
     if (FrmAddNote()->EditNote(m_selected))

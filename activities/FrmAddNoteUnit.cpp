@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "DataModuleUnit.h"
 #include "EditorParts.h"
+#include "SafeOpen.h"
 #include "UserInteraction.h"
 
 #include <QCheckBox>
@@ -167,11 +168,7 @@ void TFrmAddNote::ViewClicked()
         Ui().message(QStringLiteral("You must select an attachment to view."));
         return;
     }
-    if (!QFileInfo::exists(path)) {
-        Ui().message(QStringLiteral("The selected attachment cannot be found."));
-        return;
-    }
-    Ui().openUrl(QUrl::fromLocalFile(path));
+    OpenAttachment(path);
 }
 
 void TFrmAddNote::ClearClicked()

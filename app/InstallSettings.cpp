@@ -21,7 +21,7 @@ constexpr Default kDefaults[] = {
     {"mail/port", "25"},
     {"mail/fallback_port", "5190"},
     {"mail/mailbox", "feedback@vantorel.com"},
-    {"mail/starttls", "No"},
+    {"mail/starttls", "Yes"},
     {"mail/user", ""},
     {"mail/password", ""},
     {"mail/timeout_seconds", "60"},

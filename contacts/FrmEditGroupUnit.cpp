@@ -91,8 +91,8 @@ int TFrmEditGroup::PickGroup() {
     m_pickMode = true;
     // Picking a group to fill is no moment to take an import back.
     bb_undoImport->setVisible(false);
-    exec();
-    return m_chosen;
+    // Only OK chooses: a group clicked and then left with Escape or the close box is no choice.
+    return exec() == QDialog::Accepted ? m_chosen : 0;
 }
 
 void TFrmEditGroup::showEvent(QShowEvent *event) {

@@ -19,8 +19,8 @@ public:
     // Whether an import was undone, which removed contacts (the caller then reloads the
     // group it shows, as after any removal of contacts).
     bool contactsRemoved() const { return m_contactsRemoved; }
-    // Pick mode: the user chooses the group to insert into; returns its id (0 when the
-    // window was closed before a group was clicked).
+    // Pick mode: the user chooses the group to insert into; returns its id when it was
+    // confirmed with OK, 0 when the window was closed any other way.
     int PickGroup();
 
     QLabel *lbl_Action = nullptr;

@@ -351,6 +351,10 @@ void TFrmEditRecord::closeEvent(QCloseEvent *event) {
     QDialog::closeEvent(event);
 }
 
+void TFrmEditRecord::reject() {
+    CancelClicked();
+}
+
 // ---------------------------------------------------------------------------------------
 // While open
 

@@ -70,6 +70,10 @@ public:
         return m_choices.value(column + QLatin1Char('#') + QString::number(person));
     }
 
+    // Closed from code (the program ending with the editor open): the same as Cancel, so
+    // nothing typed is half stored and a new contact's rows are taken back.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

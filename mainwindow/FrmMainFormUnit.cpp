@@ -550,6 +550,11 @@ void TFrmMainForm::SaveIniFile() {
         Ui().error(QStringLiteral("The settings file \"vrn.ini\" could not be written."));
 }
 
+void TFrmMainForm::SaveIniIfLoaded() {
+    if (m_iniLoaded && !m_destroyed && Prefs)
+        SaveIniFile();
+}
+
 void TFrmMainForm::ApplyPreferenceEffects() {
     PageControlContact->setTabVisible(PageControlContact->indexOf(TS_Transactions),
                                       Prefs->IsYes(QStringLiteral("UseInvoices")));

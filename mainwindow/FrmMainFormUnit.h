@@ -47,6 +47,10 @@ public:
     bool FormCreate(const QString &programPath);
     // Shut-down: saves the ini file and frees the data module (once).
     void FormDestroy();
+    // Saves the ini file (reminders, history, preferences) when the start-up has read it
+    // and the shut-down has not run yet: for the session manager's save request at
+    // log-out and for the end of the application, which may not reach FormDestroy.
+    void SaveIniIfLoaded();
 
     // Navigation.
     int currentContactId() const override { return CurrentContactId; }

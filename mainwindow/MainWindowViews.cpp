@@ -12,6 +12,7 @@
 #include "GlobalsUnit.h"
 #include "GoalTabs.h"
 #include "Prefs.h"
+#include "SafeOpen.h"
 #include "SafetyBackup.h"
 
 #include "CalendarPanel.h"
@@ -186,7 +187,7 @@ void TFrmMainForm::ConnectMenus() {
         feedback.exec();
     });
     connect(MSupport, &QAction::triggered, this, [] {
-        Ui().openUrl(QUrl(InstallSetting(QStringLiteral("web/site")) + QStringLiteral("/support/email.php")));
+        OpenWebAddress(InstallSetting(QStringLiteral("web/site")) + QStringLiteral("/support/email.php"));
     });
     MFeedback->setVisible(true);
     MSupport->setVisible(true);

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -23,14 +24,35 @@
 namespace {
 QPointer<TFrmSplash> g_splash;
 
-// A termination request (log-out, `kill`) closes the main window through the normal
-// shut-down, so the ini file is saved as on File > Exit.
+// A termination request (log-out, `kill`) ends the program through the normal shut-down,
+// so the ini file is saved as on File > Exit.
 int g_signalPipe[2] = {-1, -1};
 void onTerminateSignal(int) {
     const char c = 1;
     [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
 }
 }  // namespace
+
+void CloseModalDialogs() {
+    // A dialog that refuses to close (or stays up) ends the loop; the application's exit
+    // still ends its event loop.
+    for (int i = 0; i < 64; ++i) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->close() || modal == QApplication::activeModalWidget())
+            break;
+    }
+}
+
+void RequestShutDown() {
+    CloseModalDialogs();
+    QCoreApplication::exit(0);
+}
+
+void InstallShutDownSaves(TFrmMainForm &mainForm) {
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &mainForm,
+                     [&mainForm](QSessionManager &) { mainForm.SaveIniIfLoaded(); });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &mainForm, [&mainForm] { mainForm.SaveIniIfLoaded(); });
+}
 
 void FreeSplash() {
     if (g_splash) {
@@ -119,18 +141,20 @@ int VrnMain(int argc, char **argv) {
         if (g_signalPipe[0] >= 0) {
             auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &mainForm);
             QObject::connect(notifier, &QSocketNotifier::activated, &mainForm,
-                             [&mainForm, &running, &terminateRequested] {
+                             [&running, &terminateRequested] {
                                  char c;
                                  [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
                                  terminateRequested = true;
                                  // A modal dialog of the start-up (the set-up wizard) is
-                                 // cancelled; a running main window closes normally.
-                                 if (QWidget *modal = QApplication::activeModalWidget())
-                                     modal->close();
+                                 // cancelled; a running program ends its loops, and the
+                                 // main window's shut-down follows them.
                                  if (running)
-                                     mainForm.close();
+                                     RequestShutDown();
+                                 else
+                                     CloseModalDialogs();
                              });
         }
+        InstallShutDownSaves(mainForm);
         const bool started = mainForm.FormCreate(QApplication::applicationFilePath());
         TraceFlow(QStringLiteral("After Create Main "));
         if (started)

@@ -6,8 +6,12 @@
 #       public key as the hexadecimal text that "update/public_key" of install.ini takes.
 #   make-update.sh BUILD_DIR KEY_FILE OUT_DIR
 #       Builds nothing: lays out what BUILD_DIR installs, packs it into the self-extracting
-#       installer OUT_DIR/vrnUpdate and signs it into OUT_DIR/vrnUpdate.sig (a raw 64-byte
-#       Ed25519 signature of the whole file). Prints the public key as above.
+#       installer OUT_DIR/vrnUpdate and writes its signed manifest OUT_DIR/vrnUpdate.manifest
+#       (the build it installs, the file name and its SHA-256 digest, then a "signature="
+#       line: the Ed25519 signature of the lines above it). The updater installs only a
+#       build newer than the running one, so an older signed installer cannot be served
+#       again. OUT_DIR/vrnUpdate.sig (a raw 64-byte Ed25519 signature of the whole file) is
+#       still written for updaters that check only that. Prints the public key as above.
 #
 # To try the whole update path on one machine: serve OUT_DIR and a file
 # downloads/latest.php holding "Get <url of vrnUpdate>" and "Run" with any web server
@@ -48,6 +52,9 @@ trap 'rm -rf "$work"' EXIT
 stage="$work/stage"
 cmake --install "$build" --prefix "$stage" >/dev/null
 [ -x "$stage/vrn" ] || die "the build holds no vrn program"
+# "Vantorel 1.0 (Build 1.0.0.7)": the build the manifest names.
+build_no=$("$stage/vrn" --version | sed -n 's/.*(Build \([0-9.]*\)).*/\1/p')
+[ -n "$build_no" ] || die "cannot read the build number of $stage/vrn"
 mkdir -p "$stage/scripts" "$stage/data"
 cp "$here/scripts/make-db.sh" "$stage/scripts/"
 cp "$here"/data/*.sql "$stage/data/"
@@ -60,6 +67,13 @@ cat > "$work/head.sh" <<'HEAD'
 set -eu
 umask 077
 home="${VANTOREL_HOME:-$HOME/Vantorel}"
+# An output that has gone away (a pipe whose reader ended) must not end the installation
+# half way: writes to it fail instead of killing the script, and once the first message
+# cannot be written, all further output is dropped.
+trap '' PIPE
+if ! { echo "Installing Vantorel in $home"; } 2>/dev/null; then
+  exec >/dev/null
+fi
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 line=$(awk '/^__PAYLOAD_BELOW__$/ { print NR + 1; exit }' "$0")
@@ -81,7 +95,7 @@ if command -v sqlite3 >/dev/null 2>&1; then
   bash "$tmp/scripts/make-db.sh" "$home"
 fi
 bash "$home/share/desktop-entry.sh" install "$home" || true
-echo "Vantorel was installed in $home"
+echo "Vantorel was installed in $home" || true
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${VANTOREL_NO_START:-0}" != 1 ]; then
   nohup "$home/vrn" >/dev/null 2>&1 &
 fi
@@ -92,6 +106,11 @@ cat "$work/head.sh" "$work/payload.tar.gz" > "$installer.tmp"
 chmod 700 "$installer.tmp"
 mv -f "$installer.tmp" "$installer"
 openssl pkeyutl -sign -rawin -inkey "$key" -in "$installer" -out "$installer.sig"
-chmod 644 "$installer" "$installer.sig"
-echo "$installer and $installer.sig written; public key:" >&2
+digest=$(sha256sum "$installer" | cut -d' ' -f1)
+printf 'build=%s\nfile=%s\nsha256=%s\n' "$build_no" "$(basename "$installer")" "$digest" > "$work/manifest"
+openssl pkeyutl -sign -rawin -inkey "$key" -in "$work/manifest" -out "$work/manifest.sig"
+{ cat "$work/manifest"; printf 'signature=%s\n' "$(od -An -v -tx1 "$work/manifest.sig" | tr -d ' \n')"; } \
+  > "$installer.manifest"
+chmod 644 "$installer" "$installer.sig" "$installer.manifest"
+echo "$installer, its manifest (build $build_no) and $installer.sig written; public key:" >&2
 public_hex "$key"

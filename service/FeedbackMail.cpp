@@ -49,7 +49,8 @@ MailSettings ReadMailSettings()
     s.port = InstallSettingInt(QStringLiteral("mail/port"), 25);
     s.fallbackPort = InstallSettingInt(QStringLiteral("mail/fallback_port"), 5190);
     s.mailbox = InstallSetting(QStringLiteral("mail/mailbox"));
-    s.startTls = InstallSetting(QStringLiteral("mail/starttls")).compare(QLatin1String("Yes"), Qt::CaseInsensitive) == 0;
+    // TLS is required unless the installation says "No" in so many words.
+    s.allowPlain = InstallSetting(QStringLiteral("mail/starttls")).compare(QLatin1String("No"), Qt::CaseInsensitive) == 0;
     s.user = InstallSetting(QStringLiteral("mail/user"));
     s.password = InstallSetting(QStringLiteral("mail/password"));
     s.timeoutSeconds = InstallSettingInt(QStringLiteral("mail/timeout_seconds"), 60);
@@ -74,7 +75,10 @@ MailResult SendMail(const MailSettings &settings, int port, const QString &subje
     curl_easy_setopt(c.handle, CURLOPT_MAIL_FROM, from.constData());
     c.recipients = curl_slist_append(nullptr, from.constData());
     curl_easy_setopt(c.handle, CURLOPT_MAIL_RCPT, c.recipients);
-    if (settings.startTls)
+    // STARTTLS is required (the message is not sent without it) whenever a login is sent,
+    // so a password never crosses the network in clear; plain SMTP only when the
+    // installation allows it and there is no login.
+    if (!settings.allowPlain || !settings.user.isEmpty())
         curl_easy_setopt(c.handle, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     if (!settings.user.isEmpty()) {
         curl_easy_setopt(c.handle, CURLOPT_USERNAME, user.constData());

@@ -10,8 +10,8 @@ struct MailSettings {
     int port = 25;
     int fallbackPort = 5190;
     QString mailbox;            // sender and recipient
-    bool startTls = false;      // require STARTTLS
-    QString user, password;     // login when user is not empty
+    bool allowPlain = false;    // the installation allows mail without TLS (only without a login)
+    QString user, password;     // login when user is not empty; never sent without TLS
     int timeoutSeconds = 60;
 };
 MailSettings ReadMailSettings();

@@ -2,6 +2,7 @@
 
 #include "GlobalsUnit.h"
 #include "InstallSettings.h"
+#include "SafeOpen.h"
 #include "SafetyBackup.h"
 #include "UpdateCheckLabel.h"
 #include "UserInteraction.h"
@@ -114,7 +115,7 @@ bool TFrmAbout::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == Label1) {
-            Ui().openUrl(QUrl(Label1->text()));
+            OpenWebAddress(Label1->text());
             accept();
             return true;
         }

@@ -1,11 +1,12 @@
 #include "FrmUpdaterUnit.h"
 
-#include "InstallerSignature.h"
+#include "UpdateManifest.h"
 #include "UpdateReply.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -15,15 +16,20 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr qint64 kMaxReply = 64 * 1024;     // the reply of the update server
-constexpr qint64 kMaxSignature = 1024;      // a detached signature is 64 bytes
+constexpr qint64 kMaxManifest = 4096;       // a manifest is four short lines
 
 const char *kVerificationFailed = "The update failed verification and was not started.";
+const char *kNotNewer = "Not started: the update is not newer than this build.";
 const char *kDownloadFailed = "Error downloading the update";
 }  // namespace
 
@@ -37,6 +43,7 @@ UpdaterSettings ReadUpdaterSettings(const QString &folder)
     const int timeout = file.value(QStringLiteral("update/timeout_seconds")).toString().toInt(&ok);
     s.timeoutSeconds = ok && timeout > 0 ? timeout : 60;
     s.tempFolder = QDir::tempPath();
+    s.programFolder = folder;
     return s;
 }
 
@@ -92,7 +99,12 @@ TFrm_Updater::~TFrm_Updater()
 
 QString TFrm_Updater::installerPath() const
 {
-    return QDir(m_settings.tempFolder).filePath(QStringLiteral("vrnUpdate"));
+    return m_folder ? m_folder->filePath(QStringLiteral("vrnUpdate")) : QString();
+}
+
+QString TFrm_Updater::logPath() const
+{
+    return QDir(m_settings.programFolder).filePath(QStringLiteral("update.log"));
 }
 
 void TFrm_Updater::showEvent(QShowEvent *event)
@@ -153,7 +165,7 @@ QNetworkReply *TFrm_Updater::get(const QString &url)
             return;
         }
         m_body += data;
-        const qint64 limit = m_step == Step::Query ? kMaxReply : kMaxSignature;
+        const qint64 limit = m_step == Step::Query ? kMaxReply : kMaxManifest;
         if (m_body.size() > limit) {
             m_body.clear();
             m_reply->setProperty("tooLarge", true);
@@ -176,9 +188,9 @@ QNetworkReply *TFrm_Updater::get(const QString &url)
         case Step::Installer:
             ok ? downloadDone() : downloadFailed();
             break;
-        case Step::Signature:
-            m_haveSignature = ok;
-            m_signature = ok ? m_body : QByteArray();
+        case Step::Manifest:
+            m_haveManifest = ok;
+            m_manifest = ok ? m_body : QByteArray();
             ProcessTokens();
             break;
         case Step::Idle:
@@ -218,7 +230,8 @@ void TFrm_Updater::Start()
     m_tokens.clear();
     m_next = 0;
     m_started = false;
-    m_haveSignature = false;
+    m_haveManifest = false;
+    m_running = RunningBuild(m_query, m_settings.ownBuild);
     get(m_settings.server + QStringLiteral("/downloads/latest.php?") + query);
 }
 
@@ -255,18 +268,25 @@ void TFrm_Updater::ProcessTokens()
         if (token == QLatin1String("Get")) {
             lbl_Status->setText(QStringLiteral("Downloading updated software . . ."));
             lbl_Status->repaint();
-            m_haveSignature = false;
-            m_signature.clear();
-            QFile::remove(installerPath());
+            m_haveManifest = false;
+            m_manifest.clear();
             const QUrl url(m_next < m_tokens.size() ? m_tokens[m_next++] : QString());
             // Only web addresses are fetched; "Get" with no URL fails as a download.
             if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
                 downloadFailed();
                 return;
             }
+            // Each download goes into a fresh folder only this user can enter (0700, a
+            // name nobody can guess), so no file another user made in the shared
+            // temporary folder can block or replace the installer.
+            m_folder = std::make_unique<QTemporaryDir>(QDir(m_settings.tempFolder).filePath(QStringLiteral("vrnUpdate-XXXXXX")));
+            if (!m_folder->isValid()) {
+                m_folder.reset();
+                downloadFailed();
+                return;
+            }
+            m_fileName = url.fileName();
             m_installer.setFileName(installerPath());
-            // A fresh file readable by the user only; an existing one that could not be
-            // removed (another user's) is not written through.
             if (!m_installer.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                 downloadFailed();
                 return;
@@ -279,16 +299,22 @@ void TFrm_Updater::ProcessTokens()
         }
         if (token == QLatin1String("Run")) {
             const QString path = installerPath();
-            if (m_haveSignature && VerifyInstaller(path, m_signature, m_settings.publicKeyHex)) {
+            const ManifestCheck check = m_haveManifest && !path.isEmpty()
+                                            ? CheckInstaller(m_manifest, m_settings.publicKeyHex, path, m_fileName, m_running)
+                                            : ManifestCheck::BadManifest;
+            if (check == ManifestCheck::Accepted) {
                 lbl_Status->setText(QStringLiteral("Installing latest build . . ."));
                 QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                if (QProcess::startDetached(path, {}, m_settings.tempFolder)) {
+                if (startInstaller(path)) {
                     m_started = true;
+                    // The installer runs from the folder after this program has ended.
+                    m_folder->setAutoRemove(false);
                     Q_EMIT installerStarted(path);
                 }
             } else {
-                lbl_Status->setText(QString::fromLatin1(kVerificationFailed));
-                QFile::remove(path);
+                lbl_Status->setText(QString::fromLatin1(check == ManifestCheck::NotNewer ? kNotNewer : kVerificationFailed));
+                if (!path.isEmpty())
+                    QFile::remove(path);
             }
         }
     }
@@ -302,8 +328,31 @@ void TFrm_Updater::downloadDone()
         downloadFailed();
         return;
     }
-    m_step = Step::Signature;
-    get(m_installer.property("url").toString() + QStringLiteral(".sig"));
+    m_step = Step::Manifest;
+    get(m_installer.property("url").toString() + QStringLiteral(".manifest"));
+}
+
+bool TFrm_Updater::startInstaller(const QString &path)
+{
+    // The installer's output goes to a log in the program folder, never to this program's
+    // own output, which may be a pipe that has closed since (the installer would die there
+    // half way). The log is opened without following a link; a link there gets no output.
+    QString log = QProcess::nullDevice();
+    const QByteArray logName = QFile::encodeName(logPath());
+    const int fd = ::open(logName.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+            log = logPath();
+        ::close(fd);
+    }
+    QProcess installer;
+    installer.setProgram(path);
+    installer.setWorkingDirectory(QFileInfo(path).absolutePath());
+    installer.setStandardInputFile(QProcess::nullDevice());
+    installer.setStandardOutputFile(log, QIODevice::Append);
+    installer.setStandardErrorFile(log, QIODevice::Append);
+    return installer.startDetached();
 }
 
 void TFrm_Updater::downloadFailed()
@@ -311,7 +360,7 @@ void TFrm_Updater::downloadFailed()
     m_step = Step::Idle;
     if (m_installer.isOpen())
         m_installer.close();
-    QFile::remove(installerPath());
+    m_folder.reset();  // the partial download goes with its folder
     lbl_Status->setText(QString::fromLatin1(kDownloadFailed));
     unsetCursor();
     // Nothing further of this reply is processed; "&Start" stays disabled.

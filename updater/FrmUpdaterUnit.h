@@ -1,22 +1,29 @@
 #pragma once
 // The updater's only window: asks the update server what to do, downloads the installer
-// with its signature, verifies it and starts it. Nothing that fails verification is started.
+// into a fresh private folder with its signed manifest, verifies both and starts the
+// installer from there. Nothing that fails verification, and no build older than or equal
+// to the running one, is started.
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QStringList>
+#include <QVersionNumber>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QNetworkReply;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QTemporaryDir;
 
 struct UpdaterSettings {
     QString server;          // the update server, for example "https://www.vantorel.com"
     QString publicKeyHex;    // the installer's Ed25519 public key
-    QString tempFolder;      // where "vrnUpdate" is written
+    QString tempFolder;      // each download gets a fresh private folder in here
+    QString programFolder;   // the installation; the installer's output goes to its "update.log"
+    QString ownBuild;        // this updater's build: nothing older or equal is installed
     int timeoutSeconds = 60; // a transfer that stalls this long fails
 };
 // The settings of the installation file "install.ini" in folder, with their defaults.
@@ -36,7 +43,11 @@ public:
     QPushButton *Btn_Close = nullptr;
     QPlainTextEdit *Memo1 = nullptr;
 
+    // The downloaded installer ("vrnUpdate" in this run's private folder); empty before
+    // a download.
     QString installerPath() const;
+    // The file the installer's output is appended to.
+    QString logPath() const;
     void Start();
 
 Q_SIGNALS:
@@ -48,7 +59,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    enum class Step { Idle, Query, Installer, Signature };
+    enum class Step { Idle, Query, Installer, Manifest };
     QNetworkReply *get(const QString &url);
     void transferStarted();
     void progress(qint64 received, qint64 total);
@@ -56,7 +67,7 @@ private:
     void queryFailed();
     void ProcessTokens();
     void downloadDone();
-    void signatureDone();
+    bool startInstaller(const QString &path);
     void downloadFailed();
     void finishTokens();
     void abortTransfer();
@@ -67,9 +78,12 @@ private:
     QPointer<QNetworkReply> m_reply;
     Step m_step = Step::Idle;
     QByteArray m_body;
+    std::unique_ptr<QTemporaryDir> m_folder;  // this run's private download folder
     QFile m_installer;
-    QByteArray m_signature;
-    bool m_haveSignature = false;  // the signature belongs to the file downloaded in this run
+    QString m_fileName;            // the installer's name in its URL, which the manifest must name
+    QByteArray m_manifest;
+    bool m_haveManifest = false;   // the manifest belongs to the file downloaded in this run
+    QVersionNumber m_running;      // the build that is installed
     QStringList m_tokens;
     int m_next = 0;                // the next token to process
     bool m_started = false;        // the installer was started

@@ -5,17 +5,23 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <csignal>
 
 // The program's version mark, read by the main program's report without running this one.
 [[gnu::used]] static const char kVersionMark[] = "VRN-FileVersion=" VRN_FILE_VERSION;
 
 int main(int argc, char **argv)
 {
+    // Started from a pipeline that has ended, a warning written to the closed output must
+    // not end the updater half way.
+    std::signal(SIGPIPE, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dravik Updater"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dravik Updater"));
     const QStringList args = QApplication::arguments();
-    TFrm_Updater window(args.value(1), ReadUpdaterSettings(QApplication::applicationDirPath()));
+    UpdaterSettings settings = ReadUpdaterSettings(QApplication::applicationDirPath());
+    settings.ownBuild = QStringLiteral(VRN_FILE_VERSION);
+    TFrm_Updater window(args.value(1), settings);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

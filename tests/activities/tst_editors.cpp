@@ -271,6 +271,25 @@ private Q_SLOTS:
         QVERIFY(!f->EditNote(51));
         QCOMPARE(t->dm.GetTickleAttachment(51), file);
         QCOMPARE(ui.opened.size(), 1);
+
+        // A stored path that leads to a script (restored from a backup made elsewhere) is
+        // not handed to the desktop, which would run it; the user reads the full path.
+        const QString script = dir.path() + QStringLiteral("/Price list.pdf");
+        {
+            QFile out(script);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("#!/bin/sh\nid\n");
+            out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        whenShown([f, script](QDialog *) {
+            f->DBEdit_Attach->setText(script);  // as a stored path shows
+            f->bb_view->setEnabled(true);
+            QTest::mouseClick(f->bb_view, Qt::LeftButton);
+            QTest::mouseClick(f->bb_cancel, Qt::LeftButton);
+        });
+        QVERIFY(!f->EditNote(51));
+        QCOMPARE(ui.opened.size(), 1);
+        QVERIFY(ui.messages.takeLast().endsWith(QStringLiteral("\r\n") + script));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "TestHarness.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -201,9 +202,32 @@ private Q_SLOTS:
         QCOMPARE(chosen, 2);
     }
 
-    void pickClosedOtherwiseGivesLastClicked() {
-        QCOMPARE(pick([] {}), 0);
-        QCOMPARE(pick([this] { select(QStringLiteral("Customers")); }), 1);
+    // A group clicked and then the picker left without OK: nothing is chosen, so the
+    // search window adds nothing.
+    void pickClosedWithoutOkChoosesNothing_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("close box") << "closebox";
+        QTest::newRow("closed before any click") << "none";
+    }
+    void pickClosedWithoutOkChoosesNothing() {
+        QFETCH(QString, way);
+        const int chosen = pick([this, way] {
+            if (way == QLatin1String("none")) {
+                editor->close();
+                return;
+            }
+            select(QStringLiteral("Customers"));
+            if (way == QLatin1String("escape")) {
+                QTest::keyClick(editor->lb_groups, Qt::Key_Escape);
+            } else {
+                QCloseEvent box;  // as the window system delivers the close box
+                QApplication::sendEvent(editor.get(), &box);
+            }
+            QVERIFY(!editor->isVisible());
+        });
+        QCOMPARE(chosen, 0);
+        QVERIFY(ui().messages.isEmpty());
     }
 };
 

@@ -32,3 +32,12 @@ inline void SeedContacts(const QString &databasePath, const QList<SeedContact> &
     }
     local.UpdateLastValues();
 }
+
+// The first value of a query on a program folder's database, as a number.
+inline int CountRows(const QString &databasePath, const QString &sql) {
+    Tdm local;
+    local.Connect(databasePath);
+    local.dmQuery1.setSql(sql);
+    local.dmQuery1.open();
+    return local.dmQuery1.value(0).toInt();
+}

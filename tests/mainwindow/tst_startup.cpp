@@ -42,13 +42,6 @@ QByteArray readFile(const QString &path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int countRows(const QString &databasePath, const QString &sql) {
-    Tdm local;
-    local.Connect(databasePath);
-    local.dmQuery1.setSql(sql);
-    local.dmQuery1.open();
-    return local.dmQuery1.value(0).toInt();
-}
 }  // namespace
 
 class TestStartUp : public QObject {
@@ -147,10 +140,10 @@ private Q_SLOTS:
         QCOMPARE(Prefs->Get(QStringLiteral("SponsorTitle")), QStringLiteral("Referrer"));
         w.FormDestroy();
         const QString db = program.databasePath();
-        QCOMPARE(countRows(db, QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 1 AND c1_lname = 'Lee'")), 1);
-        QCOMPARE(countRows(db, QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE contact_id = 1 AND group_id = 0")), 1);
-        QCOMPARE(countRows(db, QStringLiteral("SELECT COUNT(*) FROM people_x WHERE people_id = 1 AND isPrimary = 1")), 1);
-        QCOMPARE(countRows(db, QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = 'people'")), 1);
+        QCOMPARE(CountRows(db, QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 1 AND c1_lname = 'Lee'")), 1);
+        QCOMPARE(CountRows(db, QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE contact_id = 1 AND group_id = 0")), 1);
+        QCOMPARE(CountRows(db, QStringLiteral("SELECT COUNT(*) FROM people_x WHERE people_id = 1 AND isPrimary = 1")), 1);
+        QCOMPARE(CountRows(db, QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = 'people'")), 1);
     }
 
     void cancelledWizardEndsProgram() {
@@ -161,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(Closing);
         QVERIFY(program.ui().messages.isEmpty());
         w.FormDestroy();
-        QCOMPARE(countRows(program.databasePath(), QStringLiteral("SELECT COUNT(*) FROM people")), 0);
+        QCOMPARE(CountRows(program.databasePath(), QStringLiteral("SELECT COUNT(*) FROM people")), 0);
     }
 
     // The real program, headless: a second copy ends at once and silently; a termination

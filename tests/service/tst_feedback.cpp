@@ -25,11 +25,12 @@ class TestFeedback : public QObject {
     std::unique_ptr<DmTest> t;
     std::unique_ptr<LocalSmtpServer> smtp;
 
-    void settings(int port, int fallback) {
+    // The test server has no TLS: these settings allow plain mail (no login is sent).
+    void settings(int port, int fallback, const QByteArray &extra = "starttls=No\n") {
         QFile f(AppFolder + QStringLiteral("install.ini"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[mail]\nhost=127.0.0.1\nport=%1\nfallback_port=%2\nmailbox=fb@example.org\n"
-                               "timeout_seconds=3\n").arg(port).arg(fallback).toUtf8());
+                               "timeout_seconds=3\n").arg(port).arg(fallback).toUtf8() + extra);
     }
     void writeFile(const QString &name, const QByteArray &bytes) {
         QFile f(AppFolder + name);
@@ -200,6 +201,34 @@ private Q_SLOTS:
         // Both ports were tried.
         if (fault >= 0)
             QCOMPARE(smtp->commands.count(QStringLiteral("MAIL FROM:<fb@example.org>")), 2);
+    }
+
+    // A login never goes out without TLS, and TLS is required unless the installation
+    // explicitly allows plain mail; the server here offers STARTTLS and a login, and
+    // refuses STARTTLS when it is asked.
+    void loginOnlyOverTls_data() {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<bool>("sent");
+        const QByteArray login = "user=seller\npassword=Pw-0f-Seller\n";
+        QTest::newRow("login, TLS by default") << login << false;
+        QTest::newRow("login, plain allowed") << QByteArray(login + "starttls=No\n") << false;
+        QTest::newRow("login, TLS required") << QByteArray(login + "starttls=Yes\n") << false;
+        QTest::newRow("no login, TLS by default") << QByteArray() << false;
+        QTest::newRow("no login, plain allowed") << QByteArray("starttls=no\n") << true;
+    }
+    void loginOnlyOverTls() {
+        QFETCH(QByteArray, extra);
+        QFETCH(bool, sent);
+        smtp->offersLogin = true;
+        settings(smtp->port(), smtp->port(), extra);
+        TFrmFeedback d;
+        d.show();
+        QCOMPARE(send(d), sent);
+        QCOMPARE(smtp->messages.size(), sent ? 1 : 0);
+        QCOMPARE(smtp->commands.filter(QStringLiteral("STARTTLS")).isEmpty(), sent);
+        QVERIFY(smtp->commands.filter(QStringLiteral("AUTH")).isEmpty());
+        QCOMPARE(smtp->commands.filter(QStringLiteral("MAIL FROM")).isEmpty(), !sent);
+        QVERIFY(!d.lbl_status->text().contains(QStringLiteral("Pw-0f-Seller")));
     }
 
     void failedBackupAttachesNoStaleArchive() {

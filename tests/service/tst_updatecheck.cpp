@@ -147,6 +147,19 @@ private Q_SLOTS:
         QVERIFY(http->requests.isEmpty());
     }
 
+    // The web site comes from the installation file: only a web address is opened.
+    void webSiteOpensOnlyAsWebAddress() {
+        QFile f(AppFolder + QStringLiteral("install.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[web]\nsite=file:///usr/bin/xterm\n");
+        f.close();
+        TFrmAbout about;
+        QTest::mouseClick(about.Label1, Qt::LeftButton);
+        QVERIFY(program->ui().opened.isEmpty());
+        QCOMPARE(program->ui().messages,
+                 QStringList{QStringLiteral("This is not a web address, so it was not opened:\r\nfile:///usr/bin/xterm")});
+    }
+
     void takingTheOfferBacksUpStartsTheUpdaterAndAsksToClose() {
         // A stand-in updater that records its arguments.
         const QString record = AppFolder + QStringLiteral("ran.txt");

@@ -135,7 +135,11 @@ void LocalSmtpServer::onLine(QTcpSocket *socket, const QByteArray &line)
     commands.append(QString::fromLatin1(line));
     const QByteArray verb = line.left(4).toUpper();
     if (verb == "EHLO" || verb == "HELO") {
-        socket->write("250 localhost\r\n");
+        socket->write(offersLogin && verb == "EHLO" ? "250-localhost\r\n250-STARTTLS\r\n250 AUTH PLAIN LOGIN\r\n" : "250 localhost\r\n");
+    } else if (verb == "STAR") {
+        socket->write("454 TLS not available\r\n");  // this server speaks no TLS
+    } else if (verb == "AUTH") {
+        socket->write("235 Authentication successful\r\n");
     } else if (verb == "MAIL") {
         if (fault == DropAfterMailFrom) {
             socket->disconnectFromHost();

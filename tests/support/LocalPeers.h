@@ -45,6 +45,8 @@ public:
     LocalSmtpServer();
     quint16 port() const;
     Fault fault = NoFault;
+    bool offersLogin = false;     // EHLO offers STARTTLS and AUTH PLAIN and LOGIN; every login
+                                  // succeeds, STARTTLS is always refused (this server has no TLS)
     QList<QByteArray> messages;   // the DATA of each accepted message, dot-unstuffed
     QStringList commands;         // every command line received
 

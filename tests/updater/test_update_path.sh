@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The whole update path with the real pieces: make-update.sh makes a key, the installer and
-# its signature; a local web server serves them with the update reply; the updater fetches,
-# verifies and starts the installer, which installs the programs and makes the databases.
+# its signed manifest; a local web server serves them with the update reply; the updater,
+# its own output a pipe that has already closed, fetches, verifies and starts the
+# installer, which installs the programs and makes the databases and writes to the log in
+# the program folder. Then the installer alone, its output closed, still installs fully.
 set -euo pipefail
 src="$1" build="$2"
 work="$(mktemp -d)"
@@ -15,6 +17,9 @@ unset DISPLAY WAYLAND_DISPLAY
 bash "$src/scripts/make-update.sh" keygen "$work/key.pem" > "$work/public.hex"
 bash "$src/scripts/make-update.sh" "$build" "$work/key.pem" "$work/srv" > /dev/null 2>&1
 test -s "$work/srv/vrnUpdate" && test "$(stat -c %s "$work/srv/vrnUpdate.sig")" = 64
+build_no=$("$build/mainwindow/vrn" --version | sed -n 's/.*(Build \([0-9.]*\)).*/\1/p')
+grep -qx "build=$build_no" "$work/srv/vrnUpdate.manifest"
+grep -qx "sha256=$(sha256sum "$work/srv/vrnUpdate" | cut -d' ' -f1)" "$work/srv/vrnUpdate.manifest"
 
 # A web server on a free loopback port; it writes the port once it listens.
 python3 - "$work/srv" "$work/port" > "$work/http.log" 2>&1 <<'PY' &
@@ -35,11 +40,19 @@ cp "$build/updater/update" "$work/prog/update"
 printf '[update]\nserver=http://127.0.0.1:%s\npublic_key=%s\n' "$port" "$(cat "$work/public.hex")" \
   > "$work/prog/install.ini"
 
-# Started with a build, the updater asks at once and closes itself after starting the
-# installer; a window still open after the time limit means it did not.
-timeout 60 "$work/prog/update" build=1 > "$work/updater.log" 2>&1 || {
-  echo "the updater did not finish:"; cat "$work/updater.log" "$work/http.log"; exit 1; }
-for f in GET\ /downloads/latest.php?build=1 GET\ /vrnUpdate\  GET\ /vrnUpdate.sig; do
+# Runs a program with its output a pipe whose reader has already gone, as when vrn was
+# started from a pipeline that has ended; SIGPIPE has its default action there.
+with_closed_output() {
+  python3 -c 'import os, subprocess, sys
+r, w = os.pipe(); os.close(r)
+sys.exit(subprocess.call(sys.argv[1:], stdout=w, stderr=w))' "$@"
+}
+
+# Started with an older build, the updater asks at once and closes itself after starting
+# the installer; a window still open after the time limit means it did not.
+with_closed_output timeout 60 "$work/prog/update" build=1 || {
+  echo "the updater did not finish:"; cat "$work/http.log"; exit 1; }
+for f in GET\ /downloads/latest.php?build=1 GET\ /vrnUpdate\  GET\ /vrnUpdate.manifest; do
   grep -qF "\"$f" "$work/http.log" || { echo "no request \"$f\""; cat "$work/http.log"; exit 1; }
 done
 
@@ -50,4 +63,16 @@ for f in vrn update lfb share/desktop-entry.sh data/five.add data/mentor.add; do
 done
 cmp "$build/mainwindow/vrn" "$VANTOREL_HOME/vrn"
 test "$(sqlite3 "$VANTOREL_HOME/data/five.add" 'PRAGMA integrity_check')" = ok
+for _ in $(seq 1 100); do grep -q "Vantorel was installed in" "$work/prog/update.log" 2>/dev/null && break; sleep 0.1; done
+grep -q "Vantorel was installed in $VANTOREL_HOME" "$work/prog/update.log" || {
+  echo "no installer log in the program folder:"; cat "$work/prog/update.log" || true; exit 1; }
+
+# The installer itself survives a closed output and finishes every step.
+rm -f "$XDG_DATA_HOME/applications/vantorel.desktop"
+VANTOREL_HOME="$work/direct" with_closed_output sh "$work/srv/vrnUpdate" || {
+  echo "the installer failed with its output closed"; exit 1; }
+for f in vrn update lfb data/five.add data/mentor.add; do
+  test -e "$work/direct/$f" || { echo "not installed with the output closed: $f"; exit 1; }
+done
+test -f "$XDG_DATA_HOME/applications/vantorel.desktop"
 echo ok

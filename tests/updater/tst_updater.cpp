@@ -1,11 +1,16 @@
 // The updater end to end against a real HTTP server on 127.0.0.1, with a key pair made by
-// the test: the reply, the download with its progress, verification and the start of the
-// installer; and every way an installer must not be started.
+// the test: the reply, the download with its progress into a private folder, the signed
+// manifest, the start of the installer with its output in a log; and every way an
+// installer must not be started, an older build served again among them.
 #include "FrmUpdaterUnit.h"
 #include "LocalPeers.h"
+#include "UpdateManifest.h"
 #include "UpdateReply.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -25,15 +30,25 @@ class TestUpdater : public QObject {
     QString marker;  // written by the stand-in installer when it runs
     int starts = 0;  // installerStarted signals of the last run
 
+    static constexpr const char *kRunning = "1.0.0.5";  // the build the main program runs
+
+    // The stand-in installer leaves its mark and writes to both of its outputs.
     QByteArray installer(const QByteArray &padding = QByteArray(300 * 1024, '#')) {
-        return "#!/bin/sh\necho ran > '" + marker.toUtf8() + "'\nexit 0\n" + padding + "\n";
+        return "#!/bin/sh\necho installing\necho warning >&2\necho ran > '" + marker.toUtf8() + "'\nexit 0\n"
+               + padding + "\n";
     }
-    QByteArray sign(const QByteArray &bytes) {
+    QByteArray sign(const QByteArray &bytes, const QByteArray &key) {
         QByteArray sig(crypto_sign_BYTES, '\0');
         crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
                              reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(),
-                             reinterpret_cast<const unsigned char *>(secretKey.constData()));
+                             reinterpret_cast<const unsigned char *>(key.constData()));
         return sig;
+    }
+    // The signed manifest of an installer as make-update.sh writes it.
+    QByteArray manifest(const QByteArray &bytes, const QByteArray &file, const QByteArray &build = "1.0.0.6") {
+        const QByteArray body = "build=" + build + "\nfile=" + file + "\nsha256="
+                                + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "\n";
+        return body + "signature=" + sign(body, secretKey).toHex() + "\n";
     }
     void serve(const QString &path, const QByteArray &body, int pieces = 1, qint64 announced = -1) {
         LocalHttpServer::Response r;
@@ -48,6 +63,8 @@ class TestUpdater : public QObject {
         s.server = http->base();
         s.publicKeyHex = QString::fromLatin1(publicKey.toHex());
         s.tempFolder = dir.path();
+        s.programFolder = dir.filePath(QStringLiteral("prog"));
+        s.ownBuild = QStringLiteral("1.0.0.2");
         s.timeoutSeconds = 2;
         return s;
     }
@@ -62,12 +79,17 @@ class TestUpdater : public QObject {
         const QStringList resting = {QStringLiteral("You are running the latest build."),
                                      QStringLiteral("Error connecting to update site"),
                                      QStringLiteral("Error downloading the update"),
-                                     QStringLiteral("The update failed verification and was not started.")};
+                                     QStringLiteral("The update failed verification and was not started."),
+                                     QStringLiteral("Not started: the update is not newer than this build.")};
         (void)QTest::qWaitFor([&] {
             return !w->isVisible() || resting.contains(w->lbl_Status->text())
                    || (w->Btn_Start->isEnabled() && !w->Memo1->toPlainText().isEmpty());
         }, 15000);
         return w;
+    }
+    static QByteArray readAll(const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     bool installerRan() {
         // The installer runs detached; give it a moment to write its mark.
@@ -87,11 +109,20 @@ private Q_SLOTS:
         crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey.data()),
                             reinterpret_cast<unsigned char *>(secretKey.data()));
         marker = dir.filePath(QStringLiteral("installer-ran"));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("prog")));
     }
     void init() {
         http = std::make_unique<LocalHttpServer>();
         QFile::remove(marker);
         QFile::remove(dir.filePath(QStringLiteral("vrnUpdate")));
+        QDir(dir.filePath(QStringLiteral("vrnUpdate"))).removeRecursively();
+        for (const QString &folder : QDir(dir.path()).entryList({QStringLiteral("vrnUpdate-*")}, QDir::Dirs))
+            QDir(dir.filePath(folder)).removeRecursively();
+        QFile::remove(dir.filePath(QStringLiteral("prog/update.log")));
+    }
+    // No download folder of a run that did not start its installer stays behind.
+    int downloadFolders() const {
+        return QDir(dir.path()).entryList({QStringLiteral("vrnUpdate-*")}, QDir::Dirs).size();
     }
     void cleanup() { http.reset(); }
 
@@ -121,69 +152,112 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("Dravik Updater"));
     }
 
+    void runningBuild_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("build");
+        QTest::newRow("the main program's build") << "build=1.0.0.7" << "1.0.0.7";
+        QTest::newRow("an older main program") << "build=1.0.0.1" << "1.0.0.1";
+        QTest::newRow("no build: the updater's own") << "build=NEW" << "1.0.0.2";
+        QTest::newRow("no argument") << "" << "1.0.0.2";
+        QTest::newRow("not a build") << "build=1.0.0.7x" << "1.0.0.2";
+    }
+    void runningBuild() {
+        QFETCH(QString, query);
+        QFETCH(QString, build);
+        QCOMPARE(RunningBuild(query, QStringLiteral("1.0.0.2")), QVersionNumber::fromString(build));
+    }
+
+    // The download goes into a fresh folder of its own: a file or folder another user made
+    // under the old fixed name in the shared temporary folder neither blocks nor receives it.
+    // The installer runs from there with its output appended to the program folder's log.
     void signedInstallerIsDownloadedVerifiedAndStarted() {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("vrnUpdate")));  // cannot be removed as a file
         const QByteArray bytes = installer();
         serve(QStringLiteral("/files/new build.bin"), bytes, 8);
-        serve(QStringLiteral("/files/new build.bin.sig"), sign(bytes));
+        serve(QStringLiteral("/files/new build.bin.manifest"), manifest(bytes, "new build.bin"));
         serve(QStringLiteral("/downloads/latest.php"),
               "Get\n\"" + url(QStringLiteral("/files/new build.bin")).toUtf8() + "\"\nRun\n");
         QList<int> bar;
-        auto w = run(QStringLiteral("build=1"), &bar);
+        auto w = run(QStringLiteral("build=") + QLatin1String(kRunning), &bar);
         QVERIFY(installerRan());
         QTRY_VERIFY(!w->isVisible());
         QCOMPARE(w->lbl_Status->text(), QStringLiteral("Installing latest build . . ."));
+        QVERIFY(http->requests.contains(QStringLiteral("/files/new%20build.bin.manifest")));
         // The bar followed the download up to 100 (a loaded machine may read the whole
         // file at once, so no value between is required).
         QVERIFY(bar.contains(100));
-        const QFile::Permissions perms = QFile::permissions(dir.filePath(QStringLiteral("vrnUpdate")));
-        QVERIFY(perms & QFile::ExeOwner);
-        QVERIFY(!(perms & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::ExeGroup)));
+        const QFileInfo file(w->installerPath());
+        const QFileInfo folder(file.absolutePath());
+        QCOMPARE(folder.absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+        QVERIFY(folder.fileName().startsWith(QStringLiteral("vrnUpdate-")));
+        QCOMPARE(folder.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(file.permissions() & QFile::ExeOwner);
+        QVERIFY(!(file.permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::ExeGroup)));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("vrnUpdate"))).isDir());
+        const QString log = dir.filePath(QStringLiteral("prog/update.log"));
+        QTRY_COMPARE(readAll(log), QByteArray("installing\nwarning\n"));
+        QVERIFY(!(QFile::permissions(log) & (QFile::ReadGroup | QFile::ReadOther)));
     }
 
-    // Each row serves an installer and a signature that must not lead to a start.
+    // Each row serves an installer and a manifest that must not lead to a start.
     void badInstallersAreNeverStarted_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("status");
         const QString verification = QStringLiteral("The update failed verification and was not started.");
-        QTest::newRow("tampered") << "tampered" << verification;
-        QTest::newRow("unsigned") << "unsigned" << verification;
-        QTest::newRow("signature of another file") << "other" << verification;
-        QTest::newRow("signature of wrong length") << "short" << verification;
-        QTest::newRow("other key") << "otherkey" << verification;
+        const QString notNewer = QStringLiteral("Not started: the update is not newer than this build.");
+        QTest::newRow("tampered installer") << "tampered" << verification;
+        QTest::newRow("no manifest") << "nomanifest" << verification;
+        QTest::newRow("manifest of another file") << "otherdigest" << verification;
+        QTest::newRow("manifest naming another file") << "othername" << verification;
+        QTest::newRow("manifest changed after signing") << "edited" << verification;
+        QTest::newRow("manifest signed with another key") << "otherkey" << verification;
+        QTest::newRow("manifest without signature") << "unsigned" << verification;
+        QTest::newRow("older build served again") << "older" << notNewer;
+        QTest::newRow("the running build again") << "same" << notNewer;
         QTest::newRow("download cut short") << "cut" << "Error downloading the update";
     }
     void badInstallersAreNeverStarted() {
         QFETCH(QString, kind);
         QFETCH(QString, status);
         const QByteArray bytes = installer();
-        QByteArray served = bytes, sig = sign(bytes);
+        QByteArray served = bytes, man = manifest(bytes, "vrn");
         qint64 announced = -1;
         if (kind == QLatin1String("tampered"))
             served[20] = 'X';
-        if (kind == QLatin1String("other"))
-            sig = sign(installer("other"));
-        if (kind == QLatin1String("short"))
-            sig.chop(1);
+        if (kind == QLatin1String("otherdigest"))
+            man = manifest(installer("other"), "vrn");
+        if (kind == QLatin1String("othername"))
+            man = manifest(bytes, "vrnUpdate");
+        if (kind == QLatin1String("edited"))
+            man.replace("build=1.0.0.6", "build=1.0.0.9");
         if (kind == QLatin1String("otherkey")) {
             QByteArray pk(crypto_sign_PUBLICKEYBYTES, '\0'), sk(crypto_sign_SECRETKEYBYTES, '\0');
             crypto_sign_keypair(reinterpret_cast<unsigned char *>(pk.data()), reinterpret_cast<unsigned char *>(sk.data()));
-            crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
-                                 reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(),
-                                 reinterpret_cast<const unsigned char *>(sk.constData()));
+            const QByteArray body = man.left(man.indexOf("signature="));
+            man = body + "signature=" + sign(body, sk).toHex() + "\n";
         }
+        if (kind == QLatin1String("unsigned"))
+            man = man.left(man.indexOf("signature="));
+        if (kind == QLatin1String("older"))
+            man = manifest(bytes, "vrn", "1.0.0.4");
+        if (kind == QLatin1String("same"))
+            man = manifest(bytes, "vrn", kRunning);
         if (kind == QLatin1String("cut")) {
             announced = served.size();
             served.truncate(served.size() / 2);
         }
         serve(QStringLiteral("/f/vrn"), served, 1, announced);
-        if (kind != QLatin1String("unsigned"))
-            serve(QStringLiteral("/f/vrn.sig"), sig);
+        if (kind != QLatin1String("nomanifest"))
+            serve(QStringLiteral("/f/vrn.manifest"), man);
         serve(QStringLiteral("/downloads/latest.php"), "Get\n" + url(QStringLiteral("/f/vrn")).toUtf8() + "\nRun\n");
-        auto w = run(QStringLiteral("build=1"));
+        auto w = run(QStringLiteral("build=") + QLatin1String(kRunning));
         QCOMPARE(w->lbl_Status->text(), status);
         QVERIFY(w->isVisible());
         QVERIFY(nothingStarted());
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("vrnUpdate"))));
+        QVERIFY(!QFile::exists(w->installerPath()));
+        w.reset();
+        QCOMPARE(downloadFolders(), 0);
     }
 
     void oddRepliesStartNothing_data() {

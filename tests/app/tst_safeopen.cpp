@@ -1,0 +1,93 @@
+// What may be handed to the desktop: a note's attachment only when it is a document (no
+// program, script or desktop entry, whatever its name claims), and the web site only as an
+// http or https address.
+#include "SafeOpen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+class TestSafeOpen : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString make(const QString &name, const QByteArray &bytes, bool executable = false) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return QString();
+        f.close();
+        QFile::Permissions p = QFile::ReadOwner | QFile::WriteOwner;
+        if (executable)
+            p |= QFile::ExeOwner;
+        f.setPermissions(p);
+        return path;
+    }
+
+private Q_SLOTS:
+    void attachments_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<bool>("refused");
+        const QByteArray pdf = "%PDF-1.4\n1 0 obj\n<<>>\nendobj\n%%EOF\n";
+        QTest::newRow("PDF document") << "Quote Smith.pdf" << pdf << false << false;
+        QTest::newRow("text document") << "notes.txt" << QByteArray("call back on Monday\n") << false << false;
+        QTest::newRow("document without suffix") << "letter" << QByteArray("Dear Ann,\n") << false << false;
+        QTest::newRow("executable bit") << "report.pdf" << pdf << true << true;
+        QTest::newRow("shell script by name") << "setup.sh" << QByteArray("rm -rf ~\n") << false << true;
+        QTest::newRow("script by its first line") << "invoice.txt" << QByteArray("#!/bin/sh\nid\n") << false << true;
+        QTest::newRow("program by its content") << "photo.jpg" << QByteArray("\x7f" "ELF\x02\x01\x01", 7) << false << true;
+        QTest::newRow("desktop entry") << "Price list.desktop"
+                                       << QByteArray("[Desktop Entry]\nType=Application\nExec=sh -c id\n") << false << true;
+        QTest::newRow("desktop entry, other case") << "x.DESKTOP" << QByteArray("[Desktop Entry]\n") << false << true;
+        QTest::newRow("Python script") << "tool.py" << QByteArray("import os\n") << false << true;
+        QTest::newRow("Windows program") << "setup.exe" << QByteArray("MZ") << false << true;
+    }
+    void attachments() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, executable);
+        QFETCH(bool, refused);
+        const QString path = make(name, bytes, executable);
+        QVERIFY(!path.isEmpty());
+        const QString refusal = AttachmentRefusal(path);
+        QCOMPARE(!refusal.isEmpty(), refused);
+        if (refused)
+            QVERIFY(refusal.endsWith(QStringLiteral("\r\n") + path));  // the full path is shown
+        QFile::remove(path);
+    }
+
+    // A harmless name that links to a program is judged by the program.
+    void linkToAProgram() {
+        const QString target = make(QStringLiteral("run-me"), "echo hi\n", true);
+        const QString link = dir.filePath(QStringLiteral("Brochure.pdf"));
+        QVERIFY(QFile::link(target, link));
+        QVERIFY(!AttachmentRefusal(link).isEmpty());
+    }
+
+    void webAddresses_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("web");
+        QTest::newRow("https") << "https://www.vantorel.com/support/email.php" << true;
+        QTest::newRow("http") << "http://127.0.0.1:8080" << true;
+        QTest::newRow("upper-case scheme") << "HTTPS://example.org" << true;
+        QTest::newRow("local file") << "file:///usr/bin/xterm" << false;
+        QTest::newRow("plain path") << "/home/ann/run.sh" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("other scheme") << "smb://server/share/x.desktop" << false;
+        QTest::newRow("no host") << "http:///etc/passwd" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void webAddresses() {
+        QFETCH(QString, address);
+        QFETCH(bool, web);
+        QCOMPARE(IsWebAddress(QUrl(address)), web);
+    }
+};
+
+QTEST_MAIN(TestSafeOpen)
+#include "tst_safeopen.moc"
