@@ -1,5 +1,7 @@
 #include "CalendarPanel.h"
 
+#include <algorithm>
+
 #include "Clock.h"
 #include "GlobalsUnit.h"
 #include "Prefs.h"
@@ -95,10 +97,14 @@ void TCalendarPanel::PlaceControls()
     const int buttonTop = calTop + kCalHeight + kGap;
     QCalendarWidget *cals[] = {cal1, cal2, cal3};
     QLabel *labels[] = {lbl_month1, lbl_month2, lbl_month3};
+    // The calendars shown share the panel's width (at most their own width each), so the
+    // last one is never cut at the pane's edge.
+    const int shown = m_large ? 3 : 2;
+    const int calWidth = std::min(kCalWidth, (width() - (shown + 1) * kGap) / shown);
     for (int i = 0; i < 3; ++i) {
-        const int x = kGap + i * (kCalWidth + kGap);
-        labels[i]->setGeometry(x, 0, kCalWidth, kLabelHeight);
-        cals[i]->setGeometry(x, calTop, kCalWidth, kCalHeight);
+        const int x = kGap + i * (calWidth + kGap);
+        labels[i]->setGeometry(x, 0, calWidth, kLabelHeight);
+        cals[i]->setGeometry(x, calTop, calWidth, kCalHeight);
     }
     cal3->setVisible(m_large);
     lbl_month3->setVisible(m_large);
@@ -164,6 +170,12 @@ void TCalendarPanel::TodayClicked()
 void TCalendarPanel::windowActivated()
 {
     bb_today->click();
+}
+
+void TCalendarPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    PlaceControls();
 }
 
 void TCalendarPanel::largeScreenChanged(bool large)

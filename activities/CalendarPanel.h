@@ -37,4 +37,7 @@ private:
     bool m_large = false;
     void ShowMonths(const QDate &first);
     void PlaceControls();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 };

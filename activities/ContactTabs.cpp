@@ -9,6 +9,7 @@
 #include "TickleImages.h"
 #include "Tickler.h"
 #include "UserInteraction.h"
+#include "GridColumns.h"
 #include "WidgetText.h"
 
 #include <QFileInfo>
@@ -69,6 +70,9 @@ TActivitiesTab::TActivitiesTab(QTabWidget *pages, QWidget *page, QWidget *parent
     };
     lbl_lastcontact = value("lbl_lastcontact");
     lbl_nextcontact = value("lbl_nextcontact");
+    // A long activity type or date text is cut at the tab's edge, whole in the hint.
+    for (QLabel *l : {lbl_lastcontact, lbl_nextcontact})
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(caption(QStringLiteral("Last Contact"), this), 0, 0);
     texts->addWidget(lbl_lastcontact, 0, 1);
     texts->addWidget(caption(QStringLiteral("Next Contact"), this), 1, 0);
@@ -123,8 +127,8 @@ void TActivitiesTab::RefreshContactActivity()
         return;
     // Contact 0 (no contact shown) owns only the unscheduled activities, which never give
     // these texts.
-    lbl_lastcontact->setText(m_contact ? dm->GetLastContact(m_contact) : QStringLiteral("No Activities on File"));
-    lbl_nextcontact->setText(m_contact ? dm->GetNextContact(m_contact) : QStringLiteral("No Activities Scheduled"));
+    SetElidedText(lbl_lastcontact, m_contact ? dm->GetLastContact(m_contact) : QStringLiteral("No Activities on File"));
+    SetElidedText(lbl_nextcontact, m_contact ? dm->GetNextContact(m_contact) : QStringLiteral("No Activities Scheduled"));
     LoadActivityGrid();
 }
 
@@ -160,6 +164,7 @@ void TActivitiesTab::LoadActivityGrid()
         g->setCells(4, r, FirstNoteLine(a.note));
         g->setCellHint(4, r, QStringLiteral("Double Click to View"));
     }
+    FitColumnsToText(g, 4);
     g->clearSelection();
     g->setCurrentCell(-1, -1);
     g->setUpdatesEnabled(true);
@@ -348,6 +353,7 @@ void fillNotes(TAdvGrid *g, const QVector<NoteRow> &rows, bool priority)
         for (int c = 0; c < 4; ++c)
             g->setCellHint(c, r, hint);
     }
+    FitColumnsToText(g, priority ? 2 : 3);
 }
 }  // namespace
 

@@ -5,11 +5,15 @@
 #include <QCompleter>
 #include <QDate>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QToolTip>
+
+#include "WidgetText.h"
 #include <algorithm>
 
 namespace {
@@ -35,6 +39,8 @@ public:
             back = TAdvGrid::selectionColour();
         else if (const QVariant own = index.data(kColourRole); own.isValid())
             back = own.value<QColor>();
+        else if (m_grid->isBlankRow(row))
+            back = opt.palette.color(QPalette::Base);
         else
             back = ((row - m_grid->fixedRows()) % 2 == 0) ? TAdvGrid::bandColour()
                                                           : opt.palette.color(QPalette::Base);
@@ -46,6 +52,35 @@ public:
         const QWidget *widget = opt.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    }
+
+    // A cell cut at its column's edge shows its whole text as the hint, before the cell's own
+    // hint when it has one.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override {
+        if (event->type() == QEvent::ToolTip && index.isValid()) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            QStyleOptionViewItem opt = option;
+            initStyleOption(&opt, index);
+            const QWidget *widget = opt.widget;
+            QStyle *style = widget ? widget->style() : QApplication::style();
+            // The text and the margins drawn on both sides against the cell's width (with a
+            // pixel to spare: shaped scripts measure a pixel apart in different calls).
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+            int need = 0;
+            for (const QString &line : text.split(QLatin1Char('\n')))
+                need = std::max(need, opt.fontMetrics.horizontalAdvance(line));
+            if (!opt.icon.isNull())
+                need += opt.decorationSize.width() + margin;
+            need = std::max(need + 2 * margin, sizeHint(opt, index).width());
+            if (!text.isEmpty() && need + 1 > view->visualRect(index).width()) {
+                const QString own = index.data(Qt::ToolTipRole).toString();
+                QToolTip::showText(event->globalPos(), PlainHint(own.isEmpty() ? text : text + QLatin1Char('\n') + own),
+                                   view->viewport(), option.rect);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
@@ -179,6 +214,19 @@ TAdvGrid::TAdvGrid(QWidget *parent) : QTableWidget(parent) {
         if (!isFixed(col, row))
             Q_EMIT gridCellDoubleClicked(col, row);
     });
+}
+
+bool TAdvGrid::isBlankRow(int row) const {
+    // Only the one data row of an otherwise empty list: rows among others keep their bands.
+    if (row < m_fixedRows || row >= rowCount() || dataRowCount() != 1)
+        return false;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (m_columns.value(c).editor != NoEditor)
+            return false;  // a row to type into keeps its band
+        if (!cells(c, row).isEmpty() || cellImage(c, row) >= 0 || hasCheckBox(c, row))
+            return false;
+    }
+    return true;
 }
 
 QColor TAdvGrid::bandColour() { return QColor(0xC8, 0xE6, 0xC8); }

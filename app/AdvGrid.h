@@ -90,6 +90,11 @@ public:
     QList<int> columnWidths() const;
     void setColumnWidths(const QList<int> &widths);
 
+    // The only data row of a grid without editors when it holds nothing (no text, image or
+    // check box): the empty first row of an empty list. It is painted in the window colour,
+    // not as a band, so that it does not look like a record.
+    bool isBlankRow(int row) const;
+
     // Colours shared by every grid.
     static QColor bandColour();
     static QColor fixedColour();

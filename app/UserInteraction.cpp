@@ -21,19 +21,19 @@ QString shown(const QString &text)
     return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
-// The real dialogs of the toolkit.
+// The real dialogs of the toolkit, placed by MessageParent.
 class QtUserInteraction : public UserInteraction {
 public:
     void message(const QString &text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vantorel"), shown(text), QMessageBox::Ok, g_parent);
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vantorel"), shown(text), QMessageBox::Ok, MessageParent());
         box.setTextFormat(Qt::PlainText);  // texts may hold stored names: shown as typed
         box.exec();
     }
 
     void error(const QString &text) override
     {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantorel"), shown(text), QMessageBox::Ok, g_parent);
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantorel"), shown(text), QMessageBox::Ok, MessageParent());
         box.setTextFormat(Qt::PlainText);  // texts may hold stored names: shown as typed
         box.exec();
     }
@@ -41,7 +41,7 @@ public:
     Answer confirm(const QString &text) override
     {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Please Confirm"), shown(text),
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, g_parent);
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, MessageParent());
         box.setTextFormat(Qt::PlainText);
         box.setDefaultButton(QMessageBox::Yes);
         switch (box.exec()) {
@@ -56,19 +56,19 @@ public:
 
     QString openFileName(const QString &title, const QString &filter, const QString &defaultName) override
     {
-        return QFileDialog::getOpenFileName(g_parent, title, defaultName, filter);
+        return QFileDialog::getOpenFileName(MessageParent(), title, defaultName, filter);
     }
 
     QString saveFileName(const QString &title, const QString &filter, const QString &defaultName) override
     {
-        return QFileDialog::getSaveFileName(g_parent, title, defaultName, filter);
+        return QFileDialog::getSaveFileName(MessageParent(), title, defaultName, filter);
     }
 
     void beep() override { QApplication::beep(); }
 
     bool choosePrinter(QPrinter &printer, int pageCount) override
     {
-        QPrintDialog dialog(&printer, g_parent);
+        QPrintDialog dialog(&printer, MessageParent());
         if (pageCount > 0) {
             dialog.setMinMax(1, pageCount);
             dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -103,4 +103,19 @@ std::unique_ptr<UserInteraction> setUi(std::unique_ptr<UserInteraction> ui)
 void setUiParent(QWidget *parent)
 {
     g_parent = parent;
+}
+
+QWidget *MessageParent()
+{
+    // The window the user is looking at: a modal dialog (the set-up wizard, an editor) over
+    // the main window, or the main window once it shows. A box whose parent is hidden (the
+    // main window during start-up) would be placed at the screen's corner; without a parent
+    // it is centred on the screen.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    if (g_parent && g_parent->isVisible())
+        return g_parent;
+    return nullptr;
 }

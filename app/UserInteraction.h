@@ -44,3 +44,8 @@ UserInteraction &Ui();
 std::unique_ptr<UserInteraction> setUi(std::unique_ptr<UserInteraction> ui);
 // Parent widget used by the real dialogs (the main window once it exists).
 void setUiParent(QWidget *parent);
+
+// The window the real message boxes and file dialogs are centred on: the active modal
+// dialog, else the active window, else the window given to setUiParent while it shows;
+// nullptr (centred on the screen) before any window shows.
+QWidget *MessageParent();

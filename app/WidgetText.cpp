@@ -1,7 +1,14 @@
 #include "WidgetText.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QEvent>
+#include <QRadioButton>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QScreen>
 #include <QTextDocument>
 #include <QWidget>
@@ -54,4 +61,104 @@ QPushButton *NamedButton(QWidget *parent, const char *name, const QString &text,
     b->setToolTip(hint);
     b->setAutoDefault(false);
     return b;
+}
+
+QString ElideText(const QString &text, const QFontMetrics &fm, int width)
+{
+    // Multi-line texts are cut line by line.
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (fm.horizontalAdvance(line) > width)
+            line = fm.elidedText(line, Qt::ElideRight, std::max(width, 0));
+    return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+QString CombinedHint(const QString &text, bool cut, const QString &hint)
+{
+    if (!cut)
+        return PlainHint(hint);
+    return PlainHint(hint.isEmpty() ? text : text + QLatin1Char('\n') + hint);
+}
+
+}  // namespace
+
+namespace {
+
+const char *kFullText = "vrnFullText";
+const char *kFullHint = "vrnFullHint";
+
+// Cuts a label's or button's text again whenever it is resized or shown, from the whole
+// text kept in its properties.
+class ElideKeeper : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            const QString text = watched->property(kFullText).toString();
+            const QString hint = watched->property(kFullHint).toString();
+            if (auto *label = qobject_cast<QLabel *>(watched))
+                SetElidedText(label, text, hint);
+            else if (auto *button = qobject_cast<QAbstractButton *>(watched))
+                SetElidedText(button, text, hint);
+        }
+        return false;
+    }
+};
+
+void Keep(QWidget *w, const QString &text, const QString &hint)
+{
+    w->setProperty(kFullText, text);
+    w->setProperty(kFullHint, hint);
+    if (!w->findChild<ElideKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+        w->installEventFilter(new ElideKeeper(w));
+}
+
+}  // namespace
+
+void SetElidedText(QLabel *label, const QString &text, const QString &hint)
+{
+    Keep(label, text, hint);
+    // Before a label in a layout is first laid out its size means nothing: the text shows
+    // whole until the next call after the layout has placed it.
+    if (!label->isVisible() && !label->testAttribute(Qt::WA_Resized)) {
+        label->setText(text);
+        label->setToolTip(PlainHint(hint));
+        return;
+    }
+    QRect room = label->contentsRect();
+    room.adjust(label->margin(), 0, -label->margin(), 0);
+    const QString shown = ElideText(text, label->fontMetrics(), room.width());
+    label->setText(shown);
+    label->setToolTip(CombinedHint(text, shown != text, hint));
+}
+
+void SetElidedText(QAbstractButton *button, const QString &text, const QString &hint)
+{
+    Keep(button, text, hint);
+    if (!button->isVisible() && !button->testAttribute(Qt::WA_Resized)) {
+        button->setText(ShortcutSafe(text));
+        button->setToolTip(PlainHint(hint));
+        return;
+    }
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.text = text;
+    opt.icon = button->icon();
+    opt.iconSize = button->iconSize();
+    if (auto *push = qobject_cast<QPushButton *>(button); push && push->isFlat())
+        opt.features |= QStyleOptionButton::Flat;
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QRadioButton *>(button))
+        contents = QStyle::SE_RadioButtonContents;
+    else if (qobject_cast<QCheckBox *>(button))
+        contents = QStyle::SE_CheckBoxContents;
+    int room = button->style()->subElementRect(contents, &opt, button).width();
+    if (!opt.icon.isNull())
+        room -= opt.iconSize.width() + 4;
+    const QString shown = ElideText(text, button->fontMetrics(), room);
+    button->setText(ShortcutSafe(shown));
+    button->setToolTip(CombinedHint(text, shown != text, hint));
 }

@@ -3,6 +3,9 @@
 // the named buttons the dialogs are built from.
 #include <QString>
 
+class QAbstractButton;
+class QFontMetrics;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -22,3 +25,17 @@ void CentreWindow(QWidget *w);
 // A push button with its object name and hint that does not take Enter as the default
 // button unless made so.
 QPushButton *NamedButton(QWidget *parent, const char *name, const QString &text, const QString &hint);
+
+// text cut at the right with an ellipsis to fit width pixels in fm; unchanged when it fits.
+QString ElideText(const QString &text, const QFontMetrics &fm, int width);
+
+// Shows a stored text (a name) on a plain-text label that never grows with it: cut with an
+// ellipsis to the label's width. The hint is the full text (then hint, when given) whenever
+// the text is cut, otherwise hint alone. The text is cut again whenever the label is
+// resized; a label in a layout should not ask for the room of its whole text (give it an
+// Ignored horizontal size policy).
+void SetElidedText(QLabel *label, const QString &text, const QString &hint = QString());
+
+// The same for a button built from a name (push, radio or check button): the text is cut to
+// the room the style gives the button's caption, and '&' shows as typed.
+void SetElidedText(QAbstractButton *button, const QString &text, const QString &hint = QString());

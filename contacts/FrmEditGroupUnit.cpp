@@ -112,6 +112,7 @@ void TFrmEditGroup::FillList() {
         auto *item = new QListWidgetItem(g.first + QStringLiteral(" (") + QString::number(dm->CountGroupMembers(g.second))
                                          + QLatin1Char(')'));
         item->setData(Qt::UserRole, g.second);
+        item->setToolTip(PlainHint(item->text()));  // a long name is cut at the list's edge
         lb_groups->addItem(item);
     }
     lb_groups->setCurrentRow(-1);

@@ -249,6 +249,7 @@ QWidget *TFrmEditRecord::BuildWorkPage(int person) {
     QLabel *&heading = person == 1 ? lbl_Work1For : lbl_Work2For;
     heading = plainLabel(QString(), page);
     heading->setObjectName(QStringLiteral("lbl_Work%1For").arg(person));
+    heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
@@ -301,6 +302,7 @@ QWidget *TFrmEditRecord::BuildPersonalPage(int person) {
     QLabel *&name = person == 1 ? lbl_Personal1For : lbl_Personal2For;
     name = plainLabel(QString(), page);
     name->setObjectName(QStringLiteral("lbl_Personal%1For").arg(person));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);

@@ -25,8 +25,11 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFrmEditRecord *FrmEditRecord = nullptr;
 
@@ -40,6 +43,7 @@ TFrmEditRecord *EditRecordForm(QWidget *owner)
 namespace {
 
 const char *kChanged = "You have made changes to this contact.";
+const int kEditorWidth = 820;
 const char *kUnchanged = "You have made no changes to this contact since it was saved.";
 
 }  // namespace
@@ -71,6 +75,8 @@ TFrmEditRecord::TFrmEditRecord(QWidget *parent)
     bold.setPointSize(bold.pointSize() + 3);
     lbl_name->setFont(bold);
     lbl_name->setStyleSheet(QStringLiteral("color: maroon;"));
+    // The heading and the name captions are cut to the dialog's fixed width, never widen it.
+    lbl_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(lbl_name);
 
     PageControl1 = new QTabWidget(this);
@@ -110,7 +116,9 @@ TFrmEditRecord::TFrmEditRecord(QWidget *parent)
 
     m_checkTimer.setInterval(250);
     connect(&m_checkTimer, &QTimer::timeout, this, &TFrmEditRecord::CheckChanges);
-    resize(780, 560);
+    // The width never grows with the names shown; the height is the layout's.
+    setFixedWidth(kEditorWidth);
+    resize(kEditorWidth, 560);
 }
 
 TFrmEditRecord::~TFrmEditRecord() {
@@ -157,34 +165,68 @@ void TFrmEditRecord::LoadFields() {
     Sections2->setCurrentIndex(0);
     m_dirtyKnown = false;
     CheckChanges();
+    // A long stored text shows from its start, not from its end.
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        e->setCursorPosition(0);
 }
 
 void TFrmEditRecord::CaptionPerson1(const QString &first) {
-    const bool named = !first.trimmed().isEmpty();
-    PageControl1->setTabText(PageControl1->indexOf(TS_Work1),
-                             named ? ShortcutSafe(first + QStringLiteral("'s Work")) : QStringLiteral("Work Information"));
-    PageControl1->setTabText(PageControl1->indexOf(TS_Personal1),
-                             named ? ShortcutSafe(first + QStringLiteral("'s Personal Information"))
-                                   : QStringLiteral("Personal Information"));
-    lbl_Work1For->setText(QStringLiteral("Work Information for ") + first);
-    lbl_Personal1For->setText(first);
+    m_first1 = first.trimmed().isEmpty() ? QString() : first;
+    FitTabCaptions();
+    SetElidedText(lbl_Work1For, QStringLiteral("Work Information for ") + first);
+    SetElidedText(lbl_Personal1For, first);
+}
+
+void TFrmEditRecord::FitTabCaptions() {
+    // Each name tab reads the first name + a fixed ending. When the five captions are wider
+    // than the bar, the names (not the endings) are cut, all to the same width, until the
+    // tabs fit; the whole caption is then the tab's hint.
+    QTabBar *bar = PageControl1->tabBar();
+    const int room = kEditorWidth - 2 * 12;
+    const QFontMetrics fm = bar->fontMetrics();
+    struct Tab {
+        QWidget *page;
+        const QString *name;
+        const char *ending;
+        const char *unnamed;
+    };
+    const Tab tabs[] = {{TS_Work1, &m_first1, "'s Work", "Work Information"},
+                        {TS_Personal1, &m_first1, "'s Personal Information", "Personal Information"},
+                        {TS_Work2, &m_first2, "'s Work", "Work Information"},
+                        {TS_Personal2, &m_first2, "'s Personal Information", "Personal Information"}};
+    int longest = std::max(fm.horizontalAdvance(m_first1), fm.horizontalAdvance(m_first2));
+    for (int budget = longest;; budget = std::max(budget - 8, 24)) {
+        for (const Tab &t : tabs) {
+            const int i = PageControl1->indexOf(t.page);
+            if (t.name->isEmpty()) {
+                PageControl1->setTabText(i, QLatin1String(t.unnamed));
+                PageControl1->setTabToolTip(i, QString());
+                continue;
+            }
+            const QString whole = *t.name + QLatin1String(t.ending);
+            const QString shown = ElideText(*t.name, fm, budget) + QLatin1String(t.ending);
+            PageControl1->setTabText(i, ShortcutSafe(shown));
+            PageControl1->setTabToolTip(i, shown == whole ? QString() : PlainHint(whole));
+        }
+        if (bar->sizeHint().width() <= room || budget <= 24)
+            break;
+    }
 }
 
 void TFrmEditRecord::ShowPerson2(const QString &first) {
     const bool shown = !first.trimmed().isEmpty();
     PageControl1->setTabVisible(PageControl1->indexOf(TS_Work2), shown);
     PageControl1->setTabVisible(PageControl1->indexOf(TS_Personal2), shown);
+    m_first2 = shown ? first : QString();
+    FitTabCaptions();
     if (!shown)
         return;
-    PageControl1->setTabText(PageControl1->indexOf(TS_Work2), ShortcutSafe(first + QStringLiteral("'s Work")));
-    PageControl1->setTabText(PageControl1->indexOf(TS_Personal2),
-                             ShortcutSafe(first + QStringLiteral("'s Personal Information")));
-    lbl_Work2For->setText(QStringLiteral("Work Information for ") + first);
-    lbl_Personal2For->setText(first);
+    SetElidedText(lbl_Work2For, QStringLiteral("Work Information for ") + first);
+    SetElidedText(lbl_Personal2For, first);
 }
 
 void TFrmEditRecord::SetCaptions(int id) {
-    lbl_name->setText(dm->GetContactName(id));
+    SetElidedText(lbl_name, dm->GetContactName(id));
     ShowPerson2(edit(QStringLiteral("c2_fname"))->text());
     CaptionPerson1(edit(QStringLiteral("c1_fname"))->text());
 }
@@ -201,7 +243,7 @@ int TFrmEditRecord::Run() {
 bool TFrmEditRecord::AddContact() {
     m_mode = QStringLiteral("Add");
     FillLookups();
-    lbl_name->setText(QStringLiteral("New Contact Information"));
+    SetElidedText(lbl_name, QStringLiteral("New Contact Information"));
     bb_delete->setEnabled(false);
     try {
         m_id = dm->NextValue(QStringLiteral("people"));
@@ -279,6 +321,12 @@ TFrmEditRecord::Result TFrmEditRecord::EditProfile(int id, bool primary) {
 void TFrmEditRecord::showEvent(QShowEvent *event) {
     CentreWindow(this);
     QDialog::showEvent(event);
+    // Placed again once the window manager has framed it: at the first showing the frame's
+    // size is not known yet, and the title bar could end above the screen's top.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            CentreWindow(this);
+    });
 }
 
 void TFrmEditRecord::hideEvent(QHideEvent *event) {
@@ -411,7 +459,7 @@ void TFrmEditRecord::SaveClicked() {
     if (!bb_save->isEnabled() || !CheckLastName())
         return;
     if (SaveContact()) {
-        lbl_name->setText(dm->GetContactName(m_id));
+        SetElidedText(lbl_name, dm->GetContactName(m_id));
         LoadFields();
     }
 }

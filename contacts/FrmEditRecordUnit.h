@@ -97,6 +97,8 @@ private:
     int Run();
 
     QString m_mode;
+    QString m_first1, m_first2;  // the first names the tab captions are built from
+    void FitTabCaptions();
     int m_id = 0;
     bool m_lastDirty = false;
     bool m_dirtyKnown = false;

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <utility>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -311,9 +312,14 @@ void TFrmFirstTimeWizard::Next() {
     if (page == 3) {
         // Only first name, last name, zip and e-mail are enforced; a field of blanks counts
         // as empty, since the stored value would be empty.
-        for (const QLineEdit *required : {Edit_Firstname, Edit_Lastname, Edit_Zip, Edit_email}) {
-            if (required->text().trimmed().isEmpty()) {
-                Ui().message(QStringLiteral("Please complete all required fields"));
+        // The message names the first empty field and the focus goes to it, so the user
+        // sees what is missing without hunting for it.
+        const std::pair<QLineEdit *, const char *> required[] = {
+            {Edit_Firstname, "First Name"}, {Edit_Lastname, "Last Name"}, {Edit_Zip, "Zip"}, {Edit_email, "Email"}};
+        for (const auto &[field, caption] : required) {
+            if (field->text().trimmed().isEmpty()) {
+                Ui().message(QStringLiteral("Please complete all required fields\r\nMissing: ") + QLatin1String(caption));
+                field->setFocus();
                 return;
             }
         }

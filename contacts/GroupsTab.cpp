@@ -17,6 +17,7 @@ namespace {
 QListWidgetItem *entry(const QString &name, int id) {
     auto *item = new QListWidgetItem(name);
     item->setData(Qt::UserRole, id);
+    item->setToolTip(PlainHint(name));  // a long group name is cut at the list's edge
     return item;
 }
 }  // namespace
@@ -33,8 +34,10 @@ TGroupsTab::TGroupsTab(QWidget *parent) : QWidget(parent) {
     big.setPointSize(16);
     lbl_InGroups->setFont(big);
     lbl_InGroups->setStyleSheet(QStringLiteral("color: maroon;"));
-    lbl_InGroups->setWordWrap(true);
-    grid->addWidget(lbl_InGroups, 0, 0);
+    // Two lines, the names cut to the room over the list and the button column (with the
+    // whole text as hint), so a long couple never squeezes the lists.
+    lbl_InGroups->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    grid->addWidget(lbl_InGroups, 0, 0, 1, 2);
 
     auto *other = new QLabel(QStringLiteral("         Other \nGroups Available:"), this);
     other->setTextFormat(Qt::PlainText);
@@ -104,7 +107,8 @@ void TGroupsTab::Refresh() {
         return;
     dm->SelectContact(m_contact);
     const bool couple = !dm->GetSecondFirstName().isEmpty();
-    lbl_InGroups->setText(dm->GetFirstNames() + (couple ? QStringLiteral("\nare members of:") : QStringLiteral("\nis a member of:")));
+    SetElidedText(lbl_InGroups, dm->GetFirstNames() + (couple ? QStringLiteral("\nare members of:")
+                                                              : QStringLiteral("\nis a member of:")));
     IdList in, all;
     dm->GetContactGroups(m_contact, in);
     dm->GetGroups(all);

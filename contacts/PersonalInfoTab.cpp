@@ -27,6 +27,10 @@ TPersonalInfoTab::TPersonalInfoTab(QWidget *parent) : QWidget(parent) {
     rb_contact2 = new QRadioButton(this);
     rb_contact2->setObjectName(QStringLiteral("rb_contact2"));
     rb_contact1->setChecked(true);
+    // The persons' first names are cut to the column of the section buttons: a long name
+    // never widens the column and squeezes the profile.
+    for (QRadioButton *rb : {rb_contact1, rb_contact2})
+        rb->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     left->addWidget(rb_contact1);
     left->addWidget(rb_contact2);
 
@@ -86,11 +90,11 @@ void TPersonalInfoTab::showEvent(QShowEvent *event) {
 void TPersonalInfoTab::Refresh() {
     if (!dm)
         return;
-    rb_contact1->setText(ShortcutSafe(dm->GetFirstName(m_contact)));
+    SetElidedText(rb_contact1, dm->GetFirstName(m_contact));
     dm->SelectContact(m_contact);
     const QString second = dm->GetSecondFirstName().trimmed();
     if (!second.isEmpty()) {
-        rb_contact2->setText(ShortcutSafe(second));
+        SetElidedText(rb_contact2, second);
         rb_contact2->show();
     } else {
         rb_contact2->hide();

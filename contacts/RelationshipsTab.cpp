@@ -22,6 +22,7 @@
 
 namespace {
 const char *kNothing = "Nothing to display.";
+const char *kLoadHint = "Click here to load this contact";
 }
 
 TRelationshipsTab::TRelationshipsTab(QWidget *parent) : QWidget(parent) {
@@ -37,7 +38,9 @@ TRelationshipsTab::TRelationshipsTab(QWidget *parent) : QWidget(parent) {
 
     btn_LoadDownlinePerson = new QPushButton(this);
     btn_LoadDownlinePerson->setObjectName(QStringLiteral("btn_LoadDownlinePerson"));
-    btn_LoadDownlinePerson->setToolTip(QStringLiteral("Click here to load this contact"));
+    btn_LoadDownlinePerson->setToolTip(QString::fromLatin1(kLoadHint));
+    // The caption holds a name: cut to the column, never widening it.
+    btn_LoadDownlinePerson->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     grid->addWidget(btn_LoadDownlinePerson, 0, 1);
 
     memo_downline = new QTextBrowser(this);
@@ -87,6 +90,7 @@ TRelationshipsTab::TRelationshipsTab(QWidget *parent) : QWidget(parent) {
 void TRelationshipsTab::Reset() {
     btn_LoadDownlinePerson->setEnabled(false);
     btn_LoadDownlinePerson->setText(QStringLiteral("No Contact Selected"));
+    btn_LoadDownlinePerson->setToolTip(QString::fromLatin1(kLoadHint));
     memo_downline->setHtml(QStringLiteral("<html><body>Click on contact at left to view.</body></html>"));
     m_person = 0;
     m_built = false;
@@ -104,6 +108,7 @@ void TRelationshipsTab::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (!m_built)
         BuildTree();
+    PlaceHelp();
 }
 
 void TRelationshipsTab::resizeEvent(QResizeEvent *event) {
@@ -116,6 +121,8 @@ void TRelationshipsTab::PlaceHelp() {
     // tab less 16.
     pnl_DownlineHelp->setGeometry(8, height() - 50 - 4, width() - 16, 50);
     pnl_DownlineHelp->raise();
+    // While the panel shows, the tree and the viewer end above it instead of under it.
+    layout()->setContentsMargins(4, 4, 4, pnl_DownlineHelp->isHidden() ? 4 : 50 + 8);
 }
 
 void TRelationshipsTab::BuildTree() {
@@ -125,6 +132,7 @@ void TRelationshipsTab::BuildTree() {
     const QSignalBlocker block(TreeView1);
     TreeView1->clear();
     pnl_DownlineHelp->hide();
+    PlaceHelp();
     // Thousands of small reads follow; in one read transaction the database file is locked
     // and checked once instead of once per read. Nothing is written: the guard simply ends
     // the transaction when the tree is built.
@@ -136,12 +144,14 @@ void TRelationshipsTab::BuildTree() {
     }
 
     auto *root = new QTreeWidgetItem(TreeView1, {dm->GetFirstName(m_contact)});
+    // Every node carries its whole text as hint: a long name is cut at the tree's edge.
+    root->setToolTip(0, PlainHint(root->text(0)));
     IdList downline;
     dm->GetDownline(m_contact, downline);
     if (downline.isEmpty()) {
         memo_downline->setHtml(QLatin1String(kNothing));
-        PlaceHelp();
         pnl_DownlineHelp->show();
+        PlaceHelp();
     }
     QList<QTreeWidgetItem *> children;
     IdList second;
@@ -154,6 +164,7 @@ void TRelationshipsTab::BuildTree() {
             auto *grandchild = new QTreeWidgetItem(
                 child, {e.first + QStringLiteral(" (") + QString::number(dm->CountDownline(e.second)) + QLatin1Char(')')});
             grandchild->setData(0, Qt::UserRole, e.second);
+            grandchild->setToolTip(0, PlainHint(grandchild->text(0)));
         }
     }
     m_built = true;
@@ -168,7 +179,8 @@ void TRelationshipsTab::NodeClicked(QTreeWidgetItem *item) {
     QStringList lines;
     dm->GetHomeHtml(id, lines);
     memo_downline->setHtml(lines.join(QLatin1Char('\n')));
-    btn_LoadDownlinePerson->setText(ShortcutSafe(QStringLiteral("Go to ") + dm->GetFirstName(id) + QStringLiteral("'s Record")));
+    SetElidedText(btn_LoadDownlinePerson, QStringLiteral("Go to ") + dm->GetFirstName(id) + QStringLiteral("'s Record"),
+                  QString::fromLatin1(kLoadHint));
     btn_LoadDownlinePerson->setEnabled(true);
     m_person = id;
 }

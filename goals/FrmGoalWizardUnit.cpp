@@ -187,9 +187,7 @@ QLabel *TFrmGoalWizard::textBox(QWidget *page, const QStringList &lines) {
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QFont f = text->font();
-    f.setPixelSize(16);
-    text->setFont(f);
+    // The page texts use the dialog's font, as its controls do.
     return text;
 }
 

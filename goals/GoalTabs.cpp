@@ -101,8 +101,9 @@ void TGoalPanel::setLayout(const QList<int> &w, const QStringList &titleTexts) {
     for (int c = 0; c < w.size() && c < grid->columnCount(); ++c)
         grid->setColumnWidth(c, w[c]);
     for (int i = 0; i < titles.size() && i < titleTexts.size(); ++i) {
-        titles[i]->setText(QString(titleTexts[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        twoLines = twoLines || titleTexts[i].contains(QLatin1Char('\n'));
+        const QString text = QString(titleTexts[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        titles[i]->setText(text);
+        twoLines = twoLines || text.contains(QLatin1Char('\n'));
     }
     m_header->setFixedHeight(twoLines ? 30 : 16);
     placeTitles();
@@ -243,7 +244,8 @@ TWeeklySummaryTab::TWeeklySummaryTab(QWidget *parent) : QWidget(parent) {
     stack_weekly->addWidget(chart_weekly);
     layout->addWidget(stack_weekly, 1);
     pnl_weeklyR = new TGoalPanel("pnl_weeklyR", QStringLiteral("Results"), "asg_weeklyR", 5, this);
-    pnl_weeklyR->setFixedHeight(kRowHeight + 60);
+    // Low enough that the two panels above keep their whole height in the normal size.
+    pnl_weeklyR->setFixedHeight(kRowHeight + 56);
     layout->addWidget(pnl_weeklyR);
     asg_weeklyA = pnl_weeklyA->grid;
     asg_weeklyI = pnl_weeklyI->grid;
@@ -266,6 +268,7 @@ TGoalsTab::TGoalsTab(QWidget *parent) : QWidget(parent) {
     memo_goals = new QLabel(this);
     memo_goals->setObjectName(QStringLiteral("memo_goals"));
     memo_goals->setTextFormat(Qt::PlainText);
+    memo_goals->setWordWrap(true);  // a line wider than the pane wraps instead of being cut
     memo_goals->setText(QStringList{QStringLiteral("This tab represents your progress "),
                                     QStringLiteral("against the Goals you have set."), QString(),
                                     QStringLiteral("You must complete the Goal Wizard "),

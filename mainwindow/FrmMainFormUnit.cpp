@@ -27,6 +27,8 @@
 #include <QWindowStateChangeEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -91,8 +93,11 @@ void TFrmMainForm::BuildUi() {
     setPalette(pal);
     setAutoFillBackground(true);
     // Compact tabs, so that every tab of the two page controls fits their fixed widths (the
-    // contact tabs' captions carry their own blanks on both sides).
-    setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 1px; margin: 0px; font-size: 8pt; }"));
+    // contact tabs' captions carry their own blanks on both sides). The rule names the two
+    // page controls: the dialogs opened from this window keep the ordinary tab style. The
+    // smaller font is the tab bars' own, so the tabs are sized and drawn with the same font.
+    setStyleSheet(QStringLiteral("#PageControlContact > QTabBar::tab, #PageControlPersistent > QTabBar::tab "
+                                 "{ padding: 2px 1px; margin: 0px; }"));
 
     BuildMenus();
 
@@ -133,6 +138,11 @@ void TFrmMainForm::BuildUi() {
     row->addLayout(middle);
 
     row->addWidget(BuildRightPane(), 1);
+    for (QTabWidget *pages : {PageControlContact, PageControlPersistent}) {
+        QFont small = pages->tabBar()->font();
+        small.setPointSize(8);
+        pages->tabBar()->setFont(small);
+    }
     ComposeViews();
 }
 
@@ -246,8 +256,8 @@ QWidget *TFrmMainForm::BuildContactPanel() {
     auto makeSelector = [this](const char *name, const QString &caption, int x, int w) {
         auto *b = new QPushButton(caption, pnl_contact);
         b->setObjectName(QLatin1String(name));
+        // All three look like buttons; the chosen one shows pressed.
         b->setCheckable(true);
-        b->setFlat(true);
         b->setGeometry(x, 56, w, 22);
         return b;
     };
@@ -662,9 +672,9 @@ void TFrmMainForm::LoadContact(bool force) {
     QStringList lines;
     dm->GetHomeHtml(id, lines);
     ShowHtml(lines);
-    lbl_contact->setText(dm->GetContactName(id));
     const QString editHint = QStringLiteral("Edit ") + firstName + QStringLiteral("'s Information");
-    lbl_contact->setToolTip(PlainHint(editHint));
+    const QString contactName = dm->GetContactName(id);
+    SetElidedText(lbl_contact, contactName, editHint);
     bb_edit->setToolTip(PlainHint(editHint));
     m_shownContact = id;
 
@@ -674,10 +684,8 @@ void TFrmMainForm::LoadContact(bool force) {
     bb_home->setToolTip(PlainHint(dm->GetFirstNames() + QStringLiteral("'s Home Information")));
     const QString work1 = firstName + QStringLiteral("'s Work");
     const QString work2 = dm->GetSecondFirstName() + QStringLiteral("'s Work");
-    bb_work1->setText(ShortcutSafe(work1));
-    bb_work1->setToolTip(PlainHint(work1 + QStringLiteral(" Information")));
-    bb_work2->setText(ShortcutSafe(work2));
-    bb_work2->setToolTip(PlainHint(work2 + QStringLiteral(" Information")));
+    SetElidedText(bb_work1, work1, work1 + QStringLiteral(" Information"));
+    SetElidedText(bb_work2, work2, work2 + QStringLiteral(" Information"));
 
     QString sponsorText;
     if (sponsor > 0) {
@@ -686,7 +694,7 @@ void TFrmMainForm::LoadContact(bool force) {
         if (!name.isEmpty())
             sponsorText = title + name;
     }
-    lbl_Sponsor->setText(sponsorText);
+    SetElidedText(lbl_Sponsor, sponsorText);
 
     const int count = ContactList.size();
     bb_previous->setEnabled(ContactIndex > 0);
@@ -698,7 +706,7 @@ void TFrmMainForm::LoadContact(bool force) {
                             ? PlainHint(QStringLiteral("Go to ") + ContactList[ContactIndex + 1].first)
                             : QStringLiteral("This is the Last Contact in this group"));
 
-    HighlightLetter(lbl_contact->text());
+    HighlightLetter(contactName);
     for (MainView *v : m_views)
         v->contactChanged(id, force);
     TraceFlow(QStringLiteral("Ending Load Contact ") + num(id) + QLatin1Char(' ') + firstName);
@@ -845,7 +853,7 @@ void TFrmMainForm::StepReleased() {
 
 void TFrmMainForm::ShowNameOnly() {
     Viewer->clear();
-    lbl_contact->setText(dm->GetContactName(CurrentContactId));
+    SetElidedText(lbl_contact, dm->GetContactName(CurrentContactId));
 }
 
 // ---------------------------------------------------------------------------------------

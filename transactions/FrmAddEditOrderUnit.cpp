@@ -1,5 +1,7 @@
 #include "FrmAddEditOrderUnit.h"
 
+#include "GridColumns.h"
+
 #include "AdvGrid.h"
 #include "Clock.h"
 #include "FrmItemDialogsUnit.h"
@@ -83,6 +85,7 @@ TFrmAddEditOrder::TFrmAddEditOrder(QWidget *parent) : QDialog(parent)
         sg->setCells(c, 0, QLatin1String(kHeaders[c]));
         sg->setColumnWidth(c, kWidths[c]);
     }
+    FitColumnsToText(sg, 4);  // every heading whole; the description gives the room
     sg->setColumnEditor(ColQty, TAdvGrid::TextEditor);
     sg->setColumnEditor(ColPrice, TAdvGrid::TextEditor);
     sg->setColumnAlignment(ColQty, Qt::AlignRight | Qt::AlignVCenter);

@@ -1,5 +1,7 @@
 #include "TransactionsTab.h"
 
+#include "GridColumns.h"
+
 #include "AdvGrid.h"
 #include "FrmAddEditOrderUnit.h"
 #include "Navigation.h"
@@ -30,7 +32,8 @@ void LoadOrders(int contactId, TAdvGrid *grid)
             grid->setCellAlignment(c, 0, Qt::AlignCenter);
         }
     }
-    const QString shortDate = QLocale().dateFormat(QLocale::ShortFormat);
+    // The one short date form of every grid of the program.
+    const QString shortDate = QStringLiteral("MM/dd/yyyy");
     for (int i = 0; i < orders.size(); ++i) {
         const OrderSummary &o = orders[i];
         const int row = i + 1;
@@ -38,6 +41,7 @@ void LoadOrders(int contactId, TAdvGrid *grid)
                                 FormatMoney(o.total)});
         grid->setCellValue(0, row, o.id);
     }
+    FitColumnsToText(grid, 3);  // dates and invoice numbers whole; the item count gives the room
     // Numbered from the oldest order, only when there are at least two.
     const int n = orders.size();
     if (n >= 2)

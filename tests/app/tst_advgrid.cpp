@@ -15,8 +15,27 @@ private Q_SLOTS:
     void checkBoxesAndEditors();
     void htmlIsEscaped();
     void cellColourReplacesTheBand();
+    void emptyListShowsNoBand();
     void narrowColumnsKeepTheirWidth();
 };
+
+// The one empty row of an empty list is not painted as a band; once it holds something, or
+// when the grid takes typed rows, it is.
+void TstAdvGrid::emptyListShowsNoBand() {
+    TAdvGrid g;
+    g.setColRow(3, 2);
+    g.resize(200, 100);
+    auto colourAt = [&g](int col, int row) {
+        return QColor(g.grab().toImage().pixel(g.visualRect(g.model()->index(row, col)).center()));
+    };
+    const QColor window = g.palette().color(QPalette::Base);
+    QCOMPARE(colourAt(1, 1), window);
+    g.setCells(2, 1, QStringLiteral("x"));
+    QCOMPARE(colourAt(1, 1), TAdvGrid::bandColour());
+    g.setCells(2, 1, QString());
+    g.setColumnEditor(1, TAdvGrid::TextEditor);
+    QCOMPARE(colourAt(1, 1), TAdvGrid::bandColour());
+}
 
 // Image and check-box columns are 20 pixels and a column a grid hides is 0: the header's
 // font-based minimum must not widen them.

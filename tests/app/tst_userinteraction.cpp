@@ -2,6 +2,7 @@
 #include "UserInteraction.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +15,7 @@ struct BoxDriver {
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons;
+    QWidget *parent = nullptr;
 
     void press(QObject *context, QMessageBox::StandardButton button)
     {
@@ -23,6 +25,7 @@ struct BoxDriver {
             title = box->windowTitle();
             text = box->text();
             buttons = box->standardButtons();
+            parent = box->parentWidget();
             if (button == QMessageBox::NoButton)
                 QTest::keyClick(box, Qt::Key_Escape);
             else
@@ -80,6 +83,35 @@ private slots:
         driver.press(this, QMessageBox::Ok);
         Ui().error(QStringLiteral("disk full"));
         QCOMPARE(driver.title, QStringLiteral("Vantorel"));
+    }
+
+    // A box belongs to the window the user sees: none while the main window is still hidden
+    // (start-up; the box is then centred on the screen), the modal dialog over the main
+    // window (the set-up wizard), and the main window once it shows.
+    void boxesSitOnTheWindowShown()
+    {
+        QWidget mainWindow;
+        setUiParent(&mainWindow);
+        BoxDriver driver;
+        driver.press(this, QMessageBox::Ok);
+        Ui().message(QStringLiteral("before the main window"));
+        QCOMPARE(driver.parent, nullptr);
+
+        QDialog wizard(&mainWindow);
+        QTimer::singleShot(0, this, [&] {
+            driver.press(this, QMessageBox::Ok);
+            Ui().message(QStringLiteral("Please complete all required fields"));
+            wizard.reject();
+        });
+        wizard.exec();
+        QCOMPARE(driver.parent, &wizard);
+
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        driver.press(this, QMessageBox::Ok);
+        Ui().message(QStringLiteral("after"));
+        QCOMPARE(driver.parent, &mainWindow);
+        setUiParent(nullptr);
     }
 
     void setUiReturnsThePreviousService()

@@ -2,6 +2,8 @@
 #include "WidgetText.h"
 
 #include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextDocument>
@@ -55,6 +57,41 @@ private Q_SLOTS:
         large.resize(500, 400);
         CentreWindow(&large);
         QCOMPARE(large.pos(), screen.topLeft());
+    }
+
+    // A name too long for its label or button is cut with an ellipsis and shown whole in the
+    // hint; a name that fits is shown as it is, with the hint alone.
+    void namesCutWithTheWholeNameAsHint_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("fits") << QStringLiteral("Tom & Jerry") << false;
+        QTest::newRow("long couple") << QStringLiteral("Featherstonehaugh-Wolfeschlegelsteinhausen, Bartholomew & Anastasia") << true;
+        QTest::newRow("Cyrillic") << QStringLiteral("Долгорукова-Воронцова, Екатерина и Константин Вячеславович") << true;
+    }
+    void namesCutWithTheWholeNameAsHint() {
+        QFETCH(QString, name);
+        QFETCH(bool, cut);
+        QWidget window;
+        auto *label = new QLabel(&window);
+        label->setTextFormat(Qt::PlainText);
+        label->setGeometry(0, 0, 200, 24);
+        auto *button = new QPushButton(&window);
+        button->setGeometry(0, 30, 150, 24);
+        SetElidedText(label, name, QStringLiteral("Edit"));
+        SetElidedText(button, name, QStringLiteral("Work"));
+        const QString buttonText = QString(button->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        QCOMPARE(label->text() != name, cut);
+        QCOMPARE(buttonText != name, cut);
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= 200);
+        if (cut) {
+            QVERIFY(label->text().endsWith(QChar(0x2026)));
+            QVERIFY(buttonText.endsWith(QChar(0x2026)));
+            QCOMPARE(label->toolTip(), PlainHint(name + QStringLiteral("\nEdit")));
+            QCOMPARE(button->toolTip(), PlainHint(name + QStringLiteral("\nWork")));
+        } else {
+            QCOMPARE(label->toolTip(), QStringLiteral("Edit"));
+            QCOMPARE(button->text(), QStringLiteral("Tom && Jerry"));  // '&' shown as typed
+        }
     }
 };
 

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -78,6 +79,30 @@ private Q_SLOTS:
         delete Prefs;
         Prefs = nullptr;
         t.reset();
+    }
+
+    // Long names never widen the editor: the heading and the names in the tab captions are
+    // cut (the whole caption is the tab's hint) so that all five tabs fit, and a long stored
+    // text shows from its start.
+    void longNamesKeepTheWidth() {
+        const QString first = QStringLiteral("Bartholomew-Alexander-Maximilian");
+        const QString second = QStringLiteral("Anastasia-Josephine-Wilhelmina");
+        t->exec(QStringLiteral("UPDATE people SET c1_fname = '%1', c1_mname = 'Johannes Maximilian Theodor Friedrich', "
+                               "c1_lname = 'Featherstonehaugh-Wolfeschlegelsteinhausen', c2_fname = '%2' WHERE id = 6")
+                    .arg(first, second));
+        drive([this] { return editor->EditContact(6); }, [&] {
+            QCOMPARE(editor->width(), 820);
+            QTabBar *bar = editor->PageControl1->tabBar();
+            QVERIFY2(bar->sizeHint().width() <= bar->width(),
+                     qPrintable(QStringLiteral("%1 > %2").arg(bar->sizeHint().width()).arg(bar->width())));
+            const int i = editor->PageControl1->indexOf(editor->TS_Personal2);
+            QVERIFY(bar->tabText(i).endsWith(QStringLiteral("'s Personal Information")));
+            QVERIFY(bar->tabText(i).contains(QChar(0x2026)));
+            QCOMPARE(bar->tabToolTip(i), second + QStringLiteral("'s Personal Information"));
+            QVERIFY(editor->lbl_name->fontMetrics().horizontalAdvance(editor->lbl_name->text())
+                    <= editor->lbl_name->contentsRect().width());
+            QCOMPARE(field("c1_mname")->cursorPosition(), 0);
+        });
     }
 
     void addCoupleWithSponsorAndWork() {

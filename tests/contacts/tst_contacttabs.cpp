@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTextBrowser>
 #include <QTreeWidget>
+#include <QApplication>
 #include <QtTest>
 #include <memory>
 
@@ -135,6 +136,15 @@ private Q_SLOTS:
         QCOMPARE(tab.memo_downline->toPlainText(), QStringLiteral("Nothing to display."));
         QVERIFY(tab.pnl_DownlineHelp->isVisible());
         QCOMPARE(tree(tab), QStringList{QStringLiteral("Cy")});
+        // The help panel lies along the bottom, below the tree and the viewer, at either size.
+        for (const QSize size : {QSize(401, 280), QSize(401, 420)}) {
+            tab.resize(size);
+            QApplication::processEvents();
+            const QRect help = tab.pnl_DownlineHelp->geometry();
+            QCOMPARE(help, QRect(8, size.height() - 54, size.width() - 16, 50));
+            QVERIFY(tab.TreeView1->geometry().bottom() < help.top());
+            QVERIFY(tab.memo_downline->geometry().bottom() < help.top());
+        }
     }
 
     void personalInfoTab() {

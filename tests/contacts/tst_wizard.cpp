@@ -84,13 +84,15 @@ private Q_SLOTS:
 
     void requiredFields_data() {
         QTest::addColumn<QString>("cleared");
-        QTest::newRow("first name") << QStringLiteral("Edit_Firstname");
-        QTest::newRow("last name") << QStringLiteral("Edit_Lastname");
-        QTest::newRow("zip") << QStringLiteral("Edit_Zip");
-        QTest::newRow("e-mail blanks only") << QStringLiteral("Edit_email");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("first name") << QStringLiteral("Edit_Firstname") << QStringLiteral("First Name");
+        QTest::newRow("last name") << QStringLiteral("Edit_Lastname") << QStringLiteral("Last Name");
+        QTest::newRow("zip") << QStringLiteral("Edit_Zip") << QStringLiteral("Zip");
+        QTest::newRow("e-mail blanks only") << QStringLiteral("Edit_email") << QStringLiteral("Email");
     }
     void requiredFields() {
         QFETCH(QString, cleared);
+        QFETCH(QString, caption);
         toOwnerPage();
         fillRequired(QStringLiteral("Lee"));
         auto *field = wizard->findChild<QLineEdit *>(cleared);
@@ -98,7 +100,10 @@ private Q_SLOTS:
         field->setText(cleared == QStringLiteral("Edit_email") ? QStringLiteral("   ") : QString());
         wizard->BB_Next->click();
         QCOMPARE(wizard->currentPage(), 3);
-        QCOMPARE(program->ui().messages, QStringList{QStringLiteral("Please complete all required fields")});
+        // The message says which field is missing, and the focus is put there.
+        QCOMPARE(program->ui().messages,
+                 QStringList{QStringLiteral("Please complete all required fields\r\nMissing: ") + caption});
+        QCOMPARE(wizard->focusWidget(), field);
     }
 
     void finishWritesOwner_data() {

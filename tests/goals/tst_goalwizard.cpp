@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using W = TFrmGoalWizard;
@@ -78,6 +79,15 @@ private Q_SLOTS:
         QCOMPARE(prefs.Get("TotalRevenue"), QStringLiteral("Yes"));
         QCOMPARE(prefs.Get("CommissionRate"), QStringLiteral("20"));
         QCOMPARE(prefs.Get("RevenueGoal"), QStringLiteral("0"));
+    }
+
+    // The page texts are written in the dialog's font, the size of its controls.
+    void pageTextsInTheDialogsFont() {
+        W w(prefs);
+        const QList<QLabel *> texts = w.findChildren<QLabel *>(QRegularExpression(QStringLiteral("^memo_")));
+        QVERIFY(!texts.isEmpty());
+        for (const QLabel *text : texts)
+            QCOMPARE(text->font(), w.bb_next->font());
     }
 
     void businessTypeSuggestionsOnlyTheFirstTime() {

@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QDialog>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -133,6 +136,24 @@ private Q_SLOTS:
         // A history entry built from the name doubles the '&'.
         QCOMPARE(w.MHistory[0]->text(), QStringLiteral("L<b>Bold</b>, Tom && Jerry"));
         QCOMPARE(w.MHistory[1]->text(), QStringLiteral("Baker, Bob"));
+    }
+
+    // The main window's compact tabs stay on its two page controls; a dialog opened from
+    // the window (or from one of its tabs) has the ordinary tab style.
+    void compactTabsOnlyOnThePageControls() {
+        TFrmMainForm &w = start();
+        w.show();
+        const QFont ordinary = QApplication::font();
+        QCOMPARE(w.PageControlContact->tabBar()->font().pointSizeF(), 8.0);
+        QCOMPARE(w.PageControlPersistent->tabBar()->font().pointSizeF(), 8.0);
+        for (QWidget *owner : {static_cast<QWidget *>(&w), w.TS_Tickle}) {
+            QDialog dialog(owner);
+            auto *tabs = new QTabWidget(&dialog);
+            tabs->addTab(new QWidget, QStringLiteral("General"));
+            tabs->addTab(new QWidget, QStringLiteral("Miscellaneous"));
+            dialog.show();
+            QCOMPARE(tabs->tabBar()->font().pointSizeF(), ordinary.pointSizeF());
+        }
     }
 
     void newEditAndDeleteFromTheMainWindow() {

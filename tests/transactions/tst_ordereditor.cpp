@@ -377,6 +377,8 @@ private Q_SLOTS:
                  (QStringList{"3", "2", "1"}));
         QCOMPARE(tab.sg_Orders->cells(2, 2), QStringLiteral("B"));
         QCOMPARE(tab.sg_Orders->cells(4, 2), QStringLiteral("(1,234.50)"));
+        // Dates in the short form of every grid, whatever the locale's own form.
+        QCOMPARE(tab.sg_Orders->cells(1, 2), QStringLiteral("02/02/2026"));
         tab.SelectRow(2);
         QCOMPARE(tab.selectedOrderId(), 8);
         QTimer::singleShot(0, this, [] {

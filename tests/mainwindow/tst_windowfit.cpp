@@ -1,0 +1,362 @@
+// Every window fits its text at both window sizes with the names real customers have: the
+// real main window on a database of long couple names, Chinese, Cyrillic and Arabic names,
+// '&', markup and quotes, five-line addresses, long company and group names, notes and
+// orders. Each tab and pane is visited and each dialog opened; the walker in tests/support
+// reports every text wider or taller than its room, every header cut, every cell cut without
+// its hint and every widget outside its window.
+//
+// With VRN_SHOTS_DIR set, every window walked is also saved there as a PNG (run it under a
+// real display to look at them); the test's result does not depend on it.
+#include "ActivityEditors.h"
+#include "Clock.h"
+#include "DataModuleUnit.h"
+#include "FrmAddEditOrderUnit.h"
+#include "FrmAddNoteUnit.h"
+#include "FrmDeadlineUnit.h"
+#include "FrmEditActionUnit.h"
+#include "FrmEditRecordUnit.h"
+#include "FrmFirstTimeWizardUnit.h"
+#include "FrmItemDialogsUnit.h"
+#include "FrmMainFormUnit.h"
+#include "GlobalsUnit.h"
+#include "Prefs.h"
+#include "TestHarness.h"
+#include "WindowFit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Texts in columns whose widths and titles are given for them and kept as given: the
+// deadline list's "Status" (40) and "Days Left" (55), and the weekly "How am I doing?" (80
+// in the large size). Nothing else is excused.
+bool KeptAsGiven(const QString &problem)
+{
+    static const QStringList kept = {QStringLiteral("sg_deadlines \"Status\": heading"),
+                                     QStringLiteral("sg_deadlines \"Days Left\": heading"),
+                                     QStringLiteral("/QLabel \"How am I doing?\": needs")};
+    for (const QString &k : kept)
+        if (problem.contains(k))
+            return true;
+    return false;
+}
+
+// Contacts 2 to 7 are the hard ones; 1 is the owner.
+const QList<int> kHostile = {2, 3, 4, 5, 6, 7};
+
+void Exec(Tdm &d, const QString &sql, const QVariantList &values = {})
+{
+    Query &q = d.dmQuery1;
+    q.setSql(sql);
+    for (const QVariant &v : values)
+        q.addParam(v);
+    q.execute();
+}
+
+void Person(Tdm &d, int id, const QStringList &c1, const QStringList &c2, int sponsor, const QStringList &home,
+            const QString &company1, const QString &company2)
+{
+    Exec(d, QStringLiteral("INSERT INTO people (id, c1_fname, c1_mname, c1_lname, c2_fname, c2_mname, c2_lname, "
+                           "sponsor_id, home_addr1, home_addr2, home_city, home_state, home_zip, home_phone, "
+                           "home_email, home_website, work1_company_name, work1_addr1, work1_city, "
+                           "work2_company_name, work2_addr1, work2_city, business_name) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         {id, c1.value(0), c1.value(1), c1.value(2), c2.value(0), c2.value(1), c2.value(2), sponsor,
+          home.value(0), home.value(1), home.value(2), home.value(3), home.value(4),
+          QStringLiteral("(555) 010-4477 ext. 12345"), QStringLiteral("a.very.long.mailbox.name@subdomain.example-company.org"),
+          QStringLiteral("https://www.example-company-with-a-long-name.org/people/featherstonehaugh"),
+          company1, home.value(0), home.value(2), company2, home.value(1), home.value(2), company1});
+    d.AddGroupMember(id, 0);
+}
+
+void FillHostile(const QString &databasePath)
+{
+    Tdm d;
+    d.Connect(databasePath);
+    const QStringList fiveLines = {QStringLiteral("Apartment 1204, Building C \"The Willows\""),
+                                   QStringLiteral("4711 North Greenwood-Hollow Boulevard & 3rd"),
+                                   QStringLiteral("Rancho Santa Margarita-by-the-Sea"), QStringLiteral("CA"),
+                                   QStringLiteral("92688-1234")};
+    Person(d, 1, {QStringLiteral("Ann"), QString(), QStringLiteral("Owner")}, {}, 0, fiveLines, QString(), QString());
+    Person(d, 2, {QStringLiteral("Bartholomew-Alexander"), QStringLiteral("Maximilian Johannes"), QStringLiteral("Featherstonehaugh-Wolfeschlegelsteinhausen")},
+           {QStringLiteral("Anastasia-Josephine"), QStringLiteral("Wilhelmina Theodora"), QStringLiteral("Featherstonehaugh-Wolfeschlegelsteinhausen")},
+           1, fiveLines, QStringLiteral("International Consolidated Widgets & Sprockets Manufacturing Company, Incorporated"),
+           QStringLiteral("Greater Rancho Santa Margarita Chamber of Commerce and Visitors Bureau"));
+    Person(d, 3, {QStringLiteral("志强"), QString(), QStringLiteral("欧阳")}, {QStringLiteral("美玲"), QString(), QStringLiteral("欧阳")}, 2,
+           {QStringLiteral("北京市朝阳区建国门外大街1号国贸大厦三座二十八层2801室"), QString(), QStringLiteral("北京"), QString(), QStringLiteral("100004")},
+           QStringLiteral("中国国际贸易中心股份有限公司市场营销部"), QString());
+    Person(d, 4, {QStringLiteral("Екатерина"), QStringLiteral("Александровна"), QStringLiteral("Долгорукова-Воронцова")},
+           {QStringLiteral("Константин"), QStringLiteral("Вячеславович"), QStringLiteral("Долгоруков-Воронцов")}, 2,
+           {QStringLiteral("улица Большая Никитская, дом 22/2, строение 1, квартира 148"), QString(), QStringLiteral("Москва"), QString(), QStringLiteral("125009")},
+           QStringLiteral("Общество с ограниченной ответственностью «Северо-Западная торговая компания»"), QString());
+    Person(d, 5, {QStringLiteral("عبد الرحمن"), QString(), QStringLiteral("الهاشمي")}, {}, 2,
+           {QStringLiteral("شارع الملك فهد، برج المملكة، الطابق الثالث والعشرون"), QString(), QStringLiteral("الرياض"), QString(), QStringLiteral("11564")},
+           QStringLiteral("شركة الهاشمي للتجارة والمقاولات المحدودة"), QString());
+    Person(d, 6, {QStringLiteral("Tom & Jerry"), QStringLiteral("\"Junior\""), QStringLiteral("O'Brien <b>Bold</b>")},
+           {QStringLiteral("<i>Mary-Kate</i>"), QString(), QStringLiteral("O'Brien & Sons")}, 3, fiveLines,
+           QStringLiteral("Smith & Wesson <b>Holdings</b> \"The Company\""), QString());
+    Person(d, 7, {QStringLiteral("Wolfeschlegelsteinhausenbergerdorff"), QString(), QStringLiteral("Featherstonehaughwolfeschlegelsteinhausen")}, {}, 4,
+           fiveLines, QStringLiteral("Wolfeschlegelsteinhausenbergerdorff-Featherstonehaugh"), QString());
+
+    const QStringList groups = {QStringLiteral("Quarterly Customer Appreciation Dinner & <b>VIP</b> Follow-ups (North-East Region)"),
+                                QStringLiteral("Постоянные клиенты Москвы и Московской области"),
+                                QStringLiteral("重要客户"), QStringLiteral("Team")};
+    for (int g = 0; g < groups.size(); ++g) {
+        Exec(d, QStringLiteral("INSERT INTO groups (id, name) VALUES (?, ?)"), {100 + g, groups.at(g)});
+        for (int id : kHostile)
+            if (id % (g + 2) != 1)
+                d.AddGroupMember(id, 100 + g);
+    }
+
+    const QString note = QStringLiteral("Call about the \"Spring & Summer\" <b>catalogue</b>; she asked for the full price list, "
+                                        "samples of the new line and a second visit in two weeks.\nSecond line of the note.");
+    const QString today = Clock::now().date().toString(Qt::ISODate);
+    const QString yesterday = Clock::now().date().addDays(-1).toString(Qt::ISODate);
+    int tickle = 100;
+    for (int id : kHostile) {
+        // scheduled (with and without a time), completed, account note, priority note
+        Exec(d, QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, useTime, time) "
+                               "VALUES (?, ?, 1, 0, 0, ?, NULL, ?, 1, '08:00:00')"), {++tickle, id, today, note});
+        Exec(d, QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, useTime, time) "
+                               "VALUES (?, ?, 8, 0, 0, ?, NULL, ?, 0, NULL)"), {++tickle, id, yesterday, note});
+        Exec(d, QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, useTime, time) "
+                               "VALUES (?, ?, 2, 1, 0, ?, ?, ?, 0, NULL)"), {++tickle, id, yesterday, yesterday, note});
+        Exec(d, QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, useTime, time) "
+                               "VALUES (?, ?, 8, 1, 0, ?, ?, ?, 0, NULL)"), {++tickle, id, today, today, note});
+        Exec(d, QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, useTime, time) "
+                               "VALUES (?, ?, 8, 1, 1, ?, ?, ?, 0, NULL)"), {++tickle, id, today, today, note});
+    }
+    Exec(d, QStringLiteral("INSERT INTO deadline (id, dstatus_id, date, description, note) VALUES "
+                           "(1, 1, ?, ?, ?)"),
+         {today, QStringLiteral("Send the \"Spring & Summer\" <b>catalogue</b> to every customer of the North-East region"), note});
+    Exec(d, QStringLiteral("INSERT INTO item (id, name, sku, description, defaultprice, turnrate) VALUES "
+                           "(1, ?, 'SKU-0000-1234-5678', ?, 1234567.89, 30), (2, 'Tea', 'T', 'Tea', 4.5, 0)"),
+         {QStringLiteral("Deluxe Anti-Ageing Night Cream & Serum <b>Gift Set</b> (Limited Edition)"), note});
+    Exec(d, QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, tax, shipping, discount, total) VALUES "
+                           "(1, 2, ?, 'INV-2026-000012345', 98765.43, 1234.5, 100, 12345678.9)"), {today});
+    Exec(d, QStringLiteral("INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (1, 1, 9999, 1234567.89, 1), (1, 2, 1, 4.5, 2)"));
+    d.UpdateLastValues();
+}
+
+}  // namespace
+
+class TestWindowFit : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgram> program;
+    std::unique_ptr<TFrmMainForm> window;
+    QStringList problems;
+    int total = 0;
+
+    QSet<QString> seen;  // each problem once, at the first window it showed in
+
+    void walk(QWidget *w, const QString &name) {
+        const QString mode = window && window->isLargeScreen() ? QStringLiteral("large") : QStringLiteral("normal");
+        const QString title = name + QLatin1Char(' ') + mode;
+        for (const QString &p : WindowFitProblemsAllPages(w, title)) {
+            if (KeptAsGiven(p))
+                continue;
+            // The same control and text seen again from another contact, tab or row.
+            QString key = p.mid(p.indexOf(QStringLiteral(": ")) + 2);
+            key.replace(QRegularExpression(QStringLiteral("cell \\d+,\\d+")), QStringLiteral("cell"));
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                problems << p;
+            }
+        }
+        const QByteArray shots = qgetenv("VRN_SHOTS_DIR");
+        if (!shots.isEmpty()) {
+            QString file = name + QLatin1Char('-') + mode;
+            file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+            w->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(file + QStringLiteral(".png")));
+        }
+    }
+
+    // Opens a modal dialog through open, walks it with every page, and closes it.
+    void walkDialog(const QString &name, const std::function<void()> &open) {
+        bool opened = false;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, this, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            opened = true;
+            walk(dialog, name);
+            program->ui().answers = {UserInteraction::Yes, UserInteraction::Yes};
+            if (auto *editor = qobject_cast<TFrmEditRecord *>(dialog))
+                editor->CancelClicked();
+            else if (auto *d = qobject_cast<QDialog *>(dialog))
+                d->reject();
+            if (auto *d = qobject_cast<QDialog *>(dialog); d && d->isVisible())
+                d->done(QDialog::Rejected);
+            program->ui().answers.clear();
+        });
+        timer.start(0);
+        open();
+        if (!opened)
+            problems << name + QStringLiteral(": did not open");
+    }
+
+    void showContact(int id) {
+        Clock::setNow(Clock::now().addSecs(1));
+        window->GoToContact(id);
+        window->LoadContact(false);
+    }
+
+    void walkMainWindow() {
+        TFrmMainForm &w = *window;
+        for (int id : kHostile) {
+            showContact(id);
+            for (int address = 0; address < 3; ++address) {
+                w.AddressClicked(address);
+                walk(&w, QStringLiteral("main window, contact %1, address %2").arg(id).arg(address));
+            }
+            for (int tab = 0; tab < w.PageControlContact->count(); ++tab) {
+                if (!w.PageControlContact->isTabVisible(tab))
+                    continue;
+                w.PageControlContact->setCurrentIndex(tab);
+                if (auto *tree = w.findChild<QTreeWidget *>(QStringLiteral("TreeView1")); tree && tree->isVisible()) {
+                    // A node clicked: its person's name goes on the button.
+                    if (QTreeWidgetItem *root = tree->topLevelItem(0); root && root->childCount() > 0) {
+                        tree->setCurrentItem(root->child(0));
+                        Q_EMIT tree->itemClicked(root->child(0), 0);
+                    }
+                }
+                walk(&w, QStringLiteral("main window, contact %1, %2").arg(id).arg(w.PageControlContact->tabText(tab).trimmed()));
+            }
+        }
+        w.PageControlContact->setCurrentIndex(0);
+        for (int tab = 0; tab < w.PageControlPersistent->count(); ++tab) {
+            w.PageControlPersistent->setCurrentIndex(tab);
+            walk(&w, QStringLiteral("main window, %1").arg(w.PageControlPersistent->tabText(tab)));
+        }
+        w.PageControlPersistent->setCurrentIndex(0);
+    }
+
+    void walkDialogs() {
+        TFrmMainForm &w = *window;
+        showContact(2);
+        walkDialog(QStringLiteral("contact editor (new)"), [&] { w.bb_add->click(); });
+        for (int id : kHostile) {
+            showContact(id);
+            walkDialog(QStringLiteral("contact editor %1").arg(id), [&] { w.bb_edit->click(); });
+        }
+        showContact(2);
+        walkDialog(QStringLiteral("personal info editor"), [&] { EditRecordForm(&w)->EditProfile(2, false); });
+        walkDialog(QStringLiteral("group editor"), [&] { w.MGroupManagement->trigger(); });
+        walkDialog(QStringLiteral("goal wizard"), [&] { w.MGoalWizard->trigger(); });
+        walkDialog(QStringLiteral("search by contact"), [&] { w.MSearchContact->trigger(); });
+        walkDialog(QStringLiteral("search by transaction"), [&] { w.MSearchTransaction->trigger(); });
+        walkDialog(QStringLiteral("sales mentor"), [&] { w.MSalesMentor->trigger(); });
+        walkDialog(QStringLiteral("preferences"), [&] { w.MPreferences->trigger(); });
+        walkDialog(QStringLiteral("about"), [&] { w.MAbout->trigger(); });
+        walkDialog(QStringLiteral("feedback"), [&] { w.MFeedback->trigger(); });
+        walkDialog(QStringLiteral("import wizard"), [&] { w.MImport->trigger(); });
+        walkDialog(QStringLiteral("activity editor (new)"), [&] { FrmEditAction()->ScheduleActivity(2); });
+        walkDialog(QStringLiteral("activity editor (edit)"), [&] { FrmEditAction()->EditActivity(101); });
+        walkDialog(QStringLiteral("complete activity"), [&] { FrmAddNote()->CompleteActivity(101); });
+        walkDialog(QStringLiteral("note editor (new)"), [&] { FrmAddNote()->AddNote(2, false); });
+        walkDialog(QStringLiteral("priority note (new)"), [&] { FrmAddNote()->AddNote(2, true); });
+        walkDialog(QStringLiteral("note editor (edit)"), [&] { FrmAddNote()->EditNote(104); });
+        walkDialog(QStringLiteral("deadline (new)"), [&] { TFrmDeadline(&w).NewDeadline(); });
+        walkDialog(QStringLiteral("deadline (edit)"), [&] { TFrmDeadline(&w).EditDeadline(1); });
+        walkDialog(QStringLiteral("order editor (new)"), [&] { TFrmAddEditOrder(&w).AddOrder(2); });
+        walkDialog(QStringLiteral("order editor (edit)"), [&] { TFrmAddEditOrder(&w).EditOrder(1); });
+        walkDialog(QStringLiteral("item"), [&] {
+            TFrmAddEditItem(&w).AddItem(QStringLiteral("Deluxe Anti-Ageing Night Cream & Serum <b>Gift Set</b> (Limited Edition)"));
+        });
+        walkDialog(QStringLiteral("tax rate"), [&] { TFrmTaxRate(&w).exec(); });
+        walkDialog(QStringLiteral("set-up wizard"), [&] { TFrmFirstTimeWizard(&w).exec(); });
+    }
+
+private Q_SLOTS:
+    // One program and one main window for both sizes: the activity editors live as long as
+    // the window's data module, as they do in the program.
+    void initTestCase() {
+        // Other screen sizes than the one asked for would measure something else.
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1280, 1024));
+        program = std::make_unique<TestProgram>();
+        LargeFonts = false;
+        FillHostile(program->databasePath());
+        window = std::make_unique<TFrmMainForm>();
+        QVERIFY2(window->FormCreate(program->folder() + QStringLiteral("vrn")),
+                 qPrintable(program->ui().messages.join(QLatin1Char('|'))));
+        Prefs->Set(QStringLiteral("UseInvoices"), QStringLiteral("Yes"));
+        Prefs->Set(QStringLiteral("UseNetwork"), QStringLiteral("Yes"));
+        window->ApplyPreferenceEffects();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanupTestCase() {
+        window.reset();
+        program.reset();
+        qInfo("window-fit: %d clipped texts in all", total);
+    }
+
+    void everyWindowFitsItsText_data() {
+        QTest::addColumn<bool>("large");
+        QTest::newRow("normal size") << false;
+        QTest::newRow("large size") << true;
+    }
+    void everyWindowFitsItsText() {
+        QFETCH(bool, large);
+        QVERIFY(window);
+        if (large != window->isLargeScreen())
+            window->ToggleLargeScreen();
+        QCOMPARE(window->isLargeScreen(), large);
+        problems.clear();
+        seen.clear();
+
+        walkMainWindow();
+        walkDialogs();
+
+        total += int(problems.size());
+        qInfo("window-fit: %d clipped texts at the %s size", int(problems.size()), large ? "large" : "normal");
+        for (const QString &p : std::as_const(problems))
+            qInfo("%s", qPrintable(p));
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 texts do not fit (listed above)").arg(problems.size())));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Offscreen, one screen of 1280 x 1024 at 96 dots per inch; under a real display (for
+    // screenshots) the display's own screen is used.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    QString config;
+    if (platform.isEmpty() || platform.startsWith("offscreen")) {
+        config = QDir::temp().filePath(QStringLiteral("vrn-windowfit-%1.json").arg(QCoreApplication::applicationPid()));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return 2;
+        file.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 1280, "height": 1024,
+                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
+    }
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        TestWindowFit test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    if (!config.isEmpty())
+        QFile::remove(config);
+    return result;
+}
+
+#include "tst_windowfit.moc"
