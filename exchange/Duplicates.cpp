@@ -33,7 +33,7 @@ const char *const kReasonText[] = {"Same e-mail", "Same phone", "Same name"};
 
 }  // namespace
 
-QVector<DuplicatePair> FindDuplicates(const Connection &conn)
+QVector<DuplicatePair> FindDuplicates(const Connection &conn, int maxPairs, qint64 *found)
 {
     // key -> contacts, for each kind of key
     QHash<QString, QVector<int>> groups[3];
@@ -66,8 +66,21 @@ QVector<DuplicatePair> FindDuplicates(const Connection &conn)
         }
     }
 
-    QHash<quint64, int> index;  // (keep, other) -> position in pairs
-    QVector<DuplicatePair> pairs;
+    // The pairs, compact: two ids and the kinds of key they share.
+    struct Found {
+        int keep, other;
+        int reasons;  // bit per kind
+        int score() const
+        {
+            int s = 0;
+            for (int kind : {Email, Phone, Name})
+                if (reasons & (1 << kind))
+                    s += kWeight[kind];
+            return s;
+        }
+    };
+    QHash<quint64, qsizetype> index;  // (keep, other) -> position in pairs
+    QVector<Found> pairs;
     for (int kind : {Email, Phone, Name}) {
         for (auto it = groups[kind].cbegin(); it != groups[kind].cend(); ++it) {
             const QVector<int> &ids = it.value();
@@ -76,35 +89,42 @@ QVector<DuplicatePair> FindDuplicates(const Connection &conn)
             for (int i = 0; i < ids.size(); ++i)
                 for (int j = i + 1; j < ids.size(); ++j) {
                     const quint64 key = (quint64(quint32(ids[i])) << 32) | quint32(ids[j]);
-                    auto found = index.constFind(key);
-                    int at;
-                    if (found == index.cend()) {
-                        at = int(pairs.size());
-                        index.insert(key, at);
-                        DuplicatePair p;
-                        p.keep = ids[i];
-                        p.other = ids[j];
-                        pairs.append(p);
+                    auto at = index.constFind(key);
+                    if (at == index.cend()) {
+                        index.insert(key, pairs.size());
+                        pairs.append({ids[i], ids[j], 1 << kind});
                     } else {
-                        at = found.value();
-                    }
-                    DuplicatePair &p = pairs[at];
-                    const QString reason = QLatin1String(kReasonText[kind]);
-                    if (!p.reasons.contains(reason)) {  // two shared phones count once
-                        p.reasons.append(reason);
-                        p.score += kWeight[kind];
+                        pairs[at.value()].reasons |= 1 << kind;  // two shared phones count once
                     }
                 }
         }
+        groups[kind].clear();
     }
-    std::sort(pairs.begin(), pairs.end(), [](const DuplicatePair &a, const DuplicatePair &b) {
-        if (a.score != b.score)
-            return a.score > b.score;
+    index.clear();
+    if (found)
+        *found = pairs.size();
+    const auto order = [](const Found &a, const Found &b) {
+        if (a.score() != b.score())
+            return a.score() > b.score();
         return a.keep != b.keep ? a.keep < b.keep : a.other < b.other;
-    });
-    for (DuplicatePair &p : pairs) {
-        p.keepName = names.value(p.keep);
-        p.otherName = names.value(p.other);
+    };
+    const qsizetype shown = qMin<qsizetype>(pairs.size(), qMax(0, maxPairs));
+    std::partial_sort(pairs.begin(), pairs.begin() + shown, pairs.end(), order);
+
+    QVector<DuplicatePair> result;
+    result.reserve(shown);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const Found &f = pairs.at(i);
+        DuplicatePair p;
+        p.keep = f.keep;
+        p.other = f.other;
+        p.keepName = names.value(f.keep);
+        p.otherName = names.value(f.other);
+        p.score = f.score();
+        for (int kind : {Email, Phone, Name})
+            if (f.reasons & (1 << kind))
+                p.reasons.append(QLatin1String(kReasonText[kind]));
+        result.append(p);
     }
-    return pairs;
+    return result;
 }

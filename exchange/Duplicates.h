@@ -28,5 +28,6 @@ QString PhoneKey(const QString &phone);
 // make no pairs: they say nothing about two contacts being one.
 constexpr int kMaxSharedKey = 25;
 
-// Every pair of contacts sharing a key, most likely first (by score, then by ids).
-QVector<DuplicatePair> FindDuplicates(const Connection &conn);
+// The pairs of contacts sharing a key, most likely first (by score, then by ids): the first
+// maxPairs of them; found (when given) receives the number of all pairs.
+QVector<DuplicatePair> FindDuplicates(const Connection &conn, int maxPairs = 5000, qint64 *found = nullptr);

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The most pairs the list shows (merging them changes the rest; Find again lists the next).
+constexpr int kShownPairs = 2000;
+
 // How a people column is named in the merge window.
 QString FieldLabel(const QString &column)
 {
@@ -176,8 +179,9 @@ TFrmDuplicates::TFrmDuplicates(INavigation *navigation, QWidget *parent) : QDial
 void TFrmDuplicates::Find()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    qint64 found = 0;
     try {
-        m_pairs = FindDuplicates(dm->AdsConnection1);
+        m_pairs = FindDuplicates(dm->AdsConnection1, kShownPairs, &found);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         Ui().error(e.text());
@@ -195,8 +199,12 @@ void TFrmDuplicates::Find()
         sg_duplicates->setItem(r, 2, new QTableWidgetItem(p.reasons.join(QStringLiteral(", "))));
     }
     QApplication::restoreOverrideCursor();
-    lbl_status->setText(m_pairs.isEmpty() ? QStringLiteral("No duplicates found.")
-                                          : QStringLiteral("%1 possible duplicate(s), most likely first.").arg(m_pairs.size()));
+    if (m_pairs.isEmpty())
+        lbl_status->setText(QStringLiteral("No duplicates found."));
+    else if (found > m_pairs.size())
+        lbl_status->setText(QStringLiteral("%1 possible duplicates; the %2 most likely are listed.").arg(found).arg(m_pairs.size()));
+    else
+        lbl_status->setText(QStringLiteral("%1 possible duplicate(s), most likely first.").arg(found));
     if (!m_pairs.isEmpty())
         sg_duplicates->selectRow(0);
 }

@@ -85,8 +85,9 @@ int main(int argc, char **argv)
     }
     {
         Step s("find duplicates among every contact");
-        const QVector<DuplicatePair> pairs = FindDuplicates(conn);
-        std::printf("  %lld pairs\n", qint64(pairs.size()));
+        qint64 found = 0;
+        const QVector<DuplicatePair> pairs = FindDuplicates(conn, 2000, &found);
+        std::printf("  %lld pairs, the first %lld listed\n", found, qint64(pairs.size()));
     }
     return 0;
 }

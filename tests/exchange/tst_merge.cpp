@@ -103,6 +103,12 @@ private Q_SLOTS:
             found.append(QStringLiteral("%1-%2 %3 (%4)").arg(p.keep).arg(p.other).arg(p.reasons.join(QLatin1Char('+'))).arg(p.otherName));
         QCOMPARE(found, (QStringList{"2-3 Same e-mail+Same name ( LEE, ann)", "4-5 Same phone (Fox, Bo)",
                                      "2-7 Same name (Nox, Cy)", "3-7 Same name (Nox, Cy)", "4-6 Same name (roe, Zoe)"}));
+        // A shorter list holds the most likely ones and tells how many there are.
+        qint64 all = 0;
+        const QVector<DuplicatePair> top = FindDuplicates(conn(), 2, &all);
+        QCOMPARE(all, 5);
+        QCOMPARE(top.size(), 2);
+        QCOMPARE(top.at(1).other, 5);
     }
 
     // A merge with the defaults: the non-empty value, of two the newer contact's; the couple's
