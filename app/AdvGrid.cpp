@@ -135,6 +135,9 @@ TAdvGrid::TAdvGrid(QWidget *parent) : QTableWidget(parent) {
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(18);
     verticalHeader()->setMinimumSectionSize(16);
+    // Columns as narrow as a grid asks for: an image column of 20 pixels, a hidden one of 0.
+    // The header's own minimum (from the font) would otherwise widen them.
+    horizontalHeader()->setMinimumSectionSize(0);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |

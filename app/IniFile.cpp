@@ -1,7 +1,8 @@
 #include "IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include "SafeFile.h"
 
 namespace {
 
@@ -275,16 +276,15 @@ void TIniFile::EraseSection(const QString &section)
 
 bool TIniFile::UpdateFile()
 {
-    // QSaveFile writes a temporary file beside the target and renames it over the old one
-    // on commit, so a crash while saving leaves either the old file or the new one. The
+    // Written to a temporary file beside the target (readable by the user only from the
+    // start) and renamed over the old one, so a crash while saving leaves either the old
+    // file or the new one. A target that is a symbolic link is refused: the staging file
+    // may lie where another user could have laid a link to one of the user's files. The
     // text goes out in blocks, so a large file is never held twice in memory.
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
+    AtomicFile save(m_path);
+    if (!save.open())
         return false;
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
+    QFile &file = save.device();
     constexpr qsizetype kBlock = 1 << 16;
     QByteArray bytes;
     bytes.reserve(kBlock + 1024);
@@ -296,16 +296,10 @@ bool TIniFile::UpdateFile()
     for (const QString &line : std::as_const(m_lines)) {
         bytes += line.toUtf8();
         bytes += '\n';
-        if (bytes.size() >= kBlock && !flush()) {
-            file.cancelWriting();
+        if (bytes.size() >= kBlock && !flush())
             return false;
-        }
     }
-    if (!flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return flush() && save.commit();
 }
 
 void TIniFile::Clear()

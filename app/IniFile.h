@@ -46,7 +46,8 @@ public:
     // reach the file in one save.
     void ReplaceSection(const QString &section, const QStringList &list);
     // Saves the lines to the file: written to a temporary file in the same folder and
-    // renamed over the old one, readable by the user only. Returns false on failure.
+    // renamed over the old one, readable by the user only. Returns false on failure, and
+    // when the file's name is a symbolic link (never written through).
     bool UpdateFile();
     void Clear();
 

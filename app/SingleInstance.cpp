@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "SafeFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -29,9 +31,11 @@ QString fileStem(const QString &name)
 
 }  // namespace
 
-SingleInstanceLock::SingleInstanceLock(const QString &name)
+SingleInstanceLock::SingleInstanceLock(const QString &name, const QString &programFolder)
 {
     const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!programFolder.isEmpty())
+        m_fallbackPath = QDir(programFolder).filePath(fileStem(name) + QLatin1String(".lock"));
     if (!runtimeDir.isEmpty() && QFileInfo(runtimeDir).isDir()) {
         m_path = QDir(runtimeDir).filePath(fileStem(name) + QLatin1String(".lock"));
     } else {
@@ -57,18 +61,23 @@ bool SingleInstanceLock::tryAcquire()
     m_problem.clear();
     if (!m_dir.isEmpty()) {
         const QByteArray dir = QFile::encodeName(m_dir);
-        if (mkdir(dir.constData(), 0700) != 0 && errno != EEXIST)
-            return true;  // no folder, no guard (see below)
-        struct stat st {};
-        if (lstat(dir.constData(), &st) != 0)
-            return true;
-        if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-            m_problem = QStringLiteral("Vantorel cannot make sure that only one copy of it runs: the folder\n%1\n"
-                                       "belongs to another user or may be changed by others.\n\n"
-                                       "Please remove that folder (or ask the administrator to) and start "
-                                       "Vantorel again.")
-                            .arg(m_dir);
-            return false;
+        const bool made = ::mkdir(dir.constData(), 0700) == 0 || errno == EEXIST;
+        if (!made || !safefile::IsPrivateFolder(dir.constData())) {
+            // Not ours to use: made by another user, open to others, a file or a link, or
+            // the temporary folder cannot be written. The program folder is the user's own.
+            if (!m_fallbackPath.isEmpty()) {
+                m_dir.clear();
+                m_path = m_fallbackPath;
+            } else if (!made) {
+                return true;  // no folder, no guard (see below)
+            } else {
+                m_problem = QStringLiteral("Vantorel cannot make sure that only one copy of it runs: the folder\n%1\n"
+                                           "belongs to another user or may be changed by others.\n\n"
+                                           "Please remove that folder (or ask the administrator to) and start "
+                                           "Vantorel again.")
+                                .arg(m_dir);
+                return false;
+            }
         }
     }
     const QByteArray path = QFile::encodeName(m_path);

@@ -8,9 +8,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +61,30 @@ void recordFailure(const QString &folder, const QString &text)
 }
 
 }  // namespace
+
+QStringList AutoBackupsNewestFirst(const QString &programFolder)
+{
+    // "vrn-yyyyMMdd-HHmmss.vrn", and "vrn-yyyyMMdd-HHmmss-N.vrn" for the N-th of one second.
+    static const QRegularExpression name(QStringLiteral("^vrn-(\\d{8}-\\d{6})(?:-(\\d{1,9}))?\\.vrn$"));
+    struct Entry {
+        QString file;
+        QString stamp;  // fixed width: its text order is the order in time
+        int number;
+    };
+    QVector<Entry> entries;
+    for (const QString &file : QDir(AutoBackupFolder(programFolder)).entryList({kPattern}, QDir::Files)) {
+        const QRegularExpressionMatch m = name.match(file);
+        if (m.hasMatch())
+            entries.append({file, m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt()});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.number > b.number;
+    });
+    QStringList out;
+    for (const Entry &e : std::as_const(entries))
+        out << e.file;
+    return out;
+}
 
 QString AutoBackupFolder(const QString &programFolder)
 {
@@ -120,9 +146,9 @@ AutoBackupResult WriteAutoBackup(Tdm &db, const QString &programFolder, int keep
         return result;
     }
 
-    QStringList backups = QDir(folder).entryList({kPattern}, QDir::Files, QDir::Name);
-    while (backups.size() > keep)
-        QFile::remove(folder + backups.takeFirst());
+    const QStringList backups = AutoBackupsNewestFirst(programFolder);
+    for (qsizetype i = keep; i < backups.size(); ++i)
+        QFile::remove(folder + backups.at(i));
     result.ok = true;
     return result;
 }

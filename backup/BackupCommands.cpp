@@ -40,6 +40,16 @@ public:
         m_dialog.reset();
         QApplication::restoreOverrideCursor();
     }
+    // A question while the work runs: the normal cursor while the user reads it.
+    static RestoreConfirm confirm()
+    {
+        return [](const QString &question) {
+            QApplication::restoreOverrideCursor();
+            const bool yes = Ui().confirm(question) == UserInteraction::Yes;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            return yes;
+        };
+    }
     BackupProgress callback()
     {
         return [this](qint64 done, qint64 total) {
@@ -57,11 +67,18 @@ private:
 RestoreResult restore(QWidget *parent, const QString &path)
 {
     BusyProgress busy(parent, QStringLiteral("Restoring ") + QFileInfo(path).fileName() + QStringLiteral(" ..."));
-    return RunBackupScript(*dm, path, busy.callback());
+    return RunBackupScript(*dm, path, busy.callback(), busy.confirm());
 }
 
+// A restore that did not happen: why, unless the user declined it before anything changed.
 void reportFailedRestore(const RestoreResult &r)
 {
+    if (r.declined)
+        return;
+    if (r.undone) {
+        Ui().message(QStringLiteral("The restore was undone: the database holds what it held before."));
+        return;
+    }
     if (!r.error.isEmpty())
         Ui().error(r.error);
     Ui().message(QStringLiteral("Nothing restored, Errors in import file"));

@@ -3,10 +3,12 @@
 //
 // A script holds, for every row of every user table (in the order of Tdm::TableNames), five
 // lines: "INSERT INTO table", "  (col,col,...)", "VALUES", "  (value,value,...);" and an
-// empty line, each ended by CR LF; text is UTF-8. Reading accepts only statements of that
-// form: values are bound as parameters, never run as SQL text.
+// empty line, each ended by CR LF; text is UTF-8. Its last line is the end mark (EndMark.h),
+// a comment that counts the rows. Reading accepts only statements of that form: values are
+// bound as parameters, never run as SQL text.
 //
-// No Qt Widgets here: the dialogs that drive these functions live in BackupCommands.
+// No Qt Widgets here: the dialogs that drive these functions live in BackupCommands. The
+// writer is ScriptWriter.cpp, the restore ScriptRestore.cpp.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -24,10 +26,12 @@ struct BackupResult {
 };
 
 // Writes the script to folder + fileName (folder ends with a path separator), replacing an
-// existing file only once the new one is complete: it is written to a temporary file in the
-// same folder and renamed. Each table's part goes first to its work file "<table>.bak" in
-// workFolder (created when missing; the file of an empty table is deleted). A table that
-// cannot be read is skipped and its work file left as it was.
+// existing file only once the new one is complete: it is written, readable by its owner only,
+// to a temporary file in the same folder and renamed. A copy of each table's part is left in
+// its work file "<table>.bak" in workFolder (created when missing; the file of an empty table
+// is deleted); work files are never read back. A table that cannot be read completely fails
+// the whole backup (the error names the table and the engine's reason) and the file at the
+// target stays as it was.
 BackupResult WriteBackupScript(Tdm &db, const QString &workFolder, const QString &folder,
                                const QString &fileName, const BackupProgress &progress = {});
 // The same with the running program's data module and AppFolder + "backups/" as work folder.
@@ -45,16 +49,26 @@ struct RestoreResult {
     int restored = 0;    // rows inserted
     int failed = 0;      // statements refused (not of the backup form, or rejected by the database)
     bool ok = false;     // the database now holds the script's rows
+    bool declined = false;  // No to "the script may be incomplete": nothing was changed
+    bool undone = false;    // No to "rows were refused": everything was rolled back
     QString error;       // a failure that stopped the restore (file unreadable, database error)
 };
 
+// A question to the user (Yes proceeds); the texts say what is at stake.
+using RestoreConfirm = std::function<bool(const QString &question)>;
+
 // Replaces the content of the database by the rows of the script at path, all or nothing.
-// The script is first read up to its first restorable row; only when there is one are the
-// tables emptied (ClearAllTables) and the rows inserted, inside one transaction, followed
-// by the removal of duplicate memberships and the counter resynchronisation. When no row
-// could be inserted, or the engine fails on something other than a row, everything is rolled
-// back and the database keeps its old content. Each refused statement is counted and traced.
-RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress &progress = {});
+// The script is first read whole without changing anything: when it holds no restorable row,
+// nothing happens. When its end mark is missing (an older script, or one cut off) or does not
+// match the rows found, confirm is asked before anything is emptied. Then the tables are
+// emptied (ClearAllTables) and the rows inserted, inside one transaction; when statements
+// were refused, confirm is asked again before the commit. The removal of duplicate
+// memberships and the counter resynchronisation follow. When no row could be inserted, the
+// engine fails on something other than a row, or the user says No, everything is rolled back
+// and the database keeps its old content. Each refused statement is counted and traced.
+// Without confirm, every question is taken as Yes (the result's counts tell what happened).
+RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress &progress = {},
+                              const RestoreConfirm &confirm = {});
 
 // The safety copy in folder, found whatever the letter case of its name; empty when absent.
 QString FindSafetyBackup(const QString &folder);

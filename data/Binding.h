@@ -2,6 +2,11 @@
 // Ties editor widgets to fields of a table cursor: load() fills the widgets from the
 // cursor's current row (or insert buffer), store() writes them into the cursor's buffer.
 // OK posts the cursor, Cancel cancels it; the binder only moves values.
+//
+// A field may be bound to more than one widget (one column shown on two pages). Such
+// widgets hold one value: when one of them changes, by the user or by the program, its
+// value goes into the cursor's buffer at once and the others show it, so no widget still
+// showing the old value can write it back.
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -40,9 +45,18 @@ Q_SIGNALS:
 
 private:
     struct Binding {
+        QString field;
         std::function<void()> load;
         std::function<void()> store;
     };
+    // Adds a binding; returns its index.
+    int add(const QString &field, std::function<void()> load, std::function<void()> store);
+    // The widget of binding index changed (not while loading): a field bound more than once
+    // takes its value, and the field's other widgets show it.
+    void changed(int index);
+    // Reports a change the user made (not while loading).
+    void userChanged(int index);
+
     TableCursor &m_cursor;
     QVector<Binding> m_bindings;
     bool m_loading = false;

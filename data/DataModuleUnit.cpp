@@ -463,14 +463,15 @@ void Tdm::GetGroupContacts(int groupId, IdList &list)
 {
     list.clear();
     try {
-        // One query for the whole list, in case-blind name order. "id IN (members)" gives each
+        // One query for the whole list, in name order blind to case and accents (so the
+        // letter bar finds each letter's names together). "id IN (members)" gives each
         // contact once however often it is entered in the group (the DISTINCT of a join), and
         // lets the engine fetch the members by key and sort them once: for the group of all
         // contacts that is several times faster than walking the name index.
         QSqlQuery q = AdsConnection1.run(
             QStringLiteral("SELECT p.id, p.c1_lname, p.c1_fname, p.c2_lname, p.c2_fname FROM people p "
                            "WHERE p.id IN (SELECT contact_id FROM groupmembers WHERE group_id = ?) "
-                           "ORDER BY p.c1_lname COLLATE NOCASE, p.c1_fname COLLATE NOCASE, p.id"),
+                           "ORDER BY p.c1_lname COLLATE NAMEORDER, p.c1_fname COLLATE NAMEORDER, p.id"),
             {groupId});
         while (q.next()) {
             const ContactNames n{trimRight(q.value(2).toString()), trimRight(q.value(1).toString()),

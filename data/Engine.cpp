@@ -1,9 +1,14 @@
 #include "Engine.h"
+#include "TextFold.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
+#include <cctype>
+#include <sqlite3.h>
 
 namespace {
 
@@ -20,6 +25,56 @@ QSqlQuery runStatement(const Connection &conn, const QString &sql, const QVector
 
 QAtomicInt connectionCounter;
 QAtomicInt savepointCounter;
+
+// FOLDCASE(text): the text with its case folded for every script (SQLite's own UPPER,
+// LOWER and LIKE fold A-Z only). NULL stays NULL.
+void foldCaseFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArray folded = FoldCase(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
+    sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+// NAMEORDER: names in the order people expect, whatever their script and accents.
+int nameCollation(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    const auto *pa = static_cast<const unsigned char *>(a);
+    const auto *pb = static_cast<const unsigned char *>(b);
+    bool ascii = true;
+    for (int i = 0; ascii && i < lengthA; ++i)
+        ascii = pa[i] < 0x80;
+    for (int i = 0; ascii && i < lengthB; ++i)
+        ascii = pb[i] < 0x80;
+    if (ascii) {
+        // Most names: compared as NOCASE would, without making strings of them.
+        const int n = std::min(lengthA, lengthB);
+        for (int i = 0; i < n; ++i) {
+            const int ca = std::tolower(pa[i]), cb = std::tolower(pb[i]);
+            if (ca != cb)
+                return ca - cb;
+        }
+        return lengthA - lengthB;
+    }
+    return CompareNames(QString::fromUtf8(static_cast<const char *>(a), lengthA),
+                        QString::fromUtf8(static_cast<const char *>(b), lengthB));
+}
+
+// Registers FOLDCASE and NAMEORDER on an open connection.
+void registerTextFolding(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("The database engine gives no handle for its text functions."));
+    sqlite3 *engine = *static_cast<sqlite3 *const *>(handle.constData());
+    if (sqlite3_create_function_v2(engine, kFoldCaseFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, foldCaseFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_collation_v2(engine, kNameCollation, SQLITE_UTF8, nullptr, nameCollation, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(engine)));
+}
 
 }  // namespace
 
@@ -130,6 +185,7 @@ void Connection::open(const QString &path)
         // The first read tells whether the file is a database at all.
         runStatement(*this, QStringLiteral("SELECT count(*) FROM sqlite_master"));
         runStatement(*this, QStringLiteral("PRAGMA foreign_keys = OFF"));
+        registerTextFolding(db());
     } catch (...) {
         close();
         throw;

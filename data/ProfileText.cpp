@@ -129,7 +129,7 @@ void interests(Builder &b) {
         const QString hobby = QStringLiteral("hobby") + QLatin1String(n);
         if (!b.v(hobby).isEmpty()) {
             b.text(QStringLiteral("<br>Hobby ") + QLatin1String(n) + QStringLiteral(": ") + b.v(hobby));
-            b.always("<br>Frequency: ", hobby + QStringLiteral("_frequency"));
+            b.line("<br>Frequency: ", hobby + QStringLiteral("_frequency"));
         }
     }
     b.fixed("<br><u>Favorites</u>: ");

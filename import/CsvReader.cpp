@@ -105,19 +105,53 @@ QList<QStringList> ParseCsv(const QString &text, QChar sep)
 
 namespace {
 
+// One record, read by column name. It notes which of its cells went into the contact, so
+// that what a file holds beyond that can be named before anything is imported.
 class Row {
 public:
-    Row(const QHash<QString, int> &index, const QStringList &fields) : m_index(index), m_fields(fields) {}
+    Row(const QHash<QString, int> &index, const QStringList &fields)
+        : m_index(index), m_fields(fields), m_used(fields.size(), false)
+    {
+    }
+    // The value of a column, which goes into the contact.
     QString operator()(const QString &header) const
+    {
+        use(header);
+        return peek(header);
+    }
+    // The value of a column, only looked at (the caller decides whether it goes in).
+    QString peek(const QString &header) const
     {
         const int i = m_index.value(header.toLower(), -1);
         return i >= 0 && i < m_fields.size() ? m_fields.at(i).trimmed() : QString();
     }
+    void use(const QString &header) const
+    {
+        const int i = m_index.value(header.toLower(), -1);
+        if (i >= 0 && i < m_used.size())
+            m_used[i] = true;
+    }
+    bool used(int i) const { return m_used.at(i); }
 
 private:
     const QHash<QString, int> &m_index;
     const QStringList &m_fields;
+    mutable QVector<bool> m_used;
 };
+
+// A column that names the contact as a whole ("Display Name", Google's "Name") adds
+// nothing when each of its words is already in the first, middle or last name.
+void UseNameColumnIfCovered(const Row &r, const QString &header, const ContactProperties &c)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    const QStringList parts = (c.value(QStringLiteral("FirstName")) + QLatin1Char(' ') + c.value(QStringLiteral("MiddleName")) +
+                               QLatin1Char(' ') + c.value(QStringLiteral("LastName")))
+                                  .split(separators, Qt::SkipEmptyParts);
+    for (const QString &word : r.peek(header).split(separators, Qt::SkipEmptyParts))
+        if (!parts.contains(word, Qt::CaseInsensitive))
+            return;
+    r.use(header);
+}
 
 QString JoinLines(std::initializer_list<QString> parts)
 {
@@ -194,29 +228,42 @@ ContactProperties GoogleRow(const Row &r)
         const QString v = r(QStringLiteral("%1 %2 - Label").arg(prefix).arg(n));
         return (v.isEmpty() ? r(QStringLiteral("%1 %2 - Type").arg(prefix).arg(n)) : v).toLower();
     };
+    // A value and the column it came from; the column counts as imported once the value
+    // is placed into the contact.
+    struct Pick {
+        QString value, column;
+        bool empty() const { return value.isEmpty(); }
+    };
+    auto place = [&c, &r](const char *property, const Pick &p) {
+        c[QLatin1String(property)] = p.value;
+        if (!p.empty())
+            r.use(p.column);
+    };
+
     // E-mail: the one marked primary ("* ..."), else the first.
-    QString email, primaryEmail;
+    Pick email, primaryEmail;
     for (int n = 1; n <= 20; ++n) {
         const QString l = label(QStringLiteral("E-mail"), n);
-        const QStringList values = GoogleValues(r(QStringLiteral("E-mail %1 - Value").arg(n)));
-        for (const QString &v : values) {
+        const QString column = QStringLiteral("E-mail %1 - Value").arg(n);
+        for (const QString &v : GoogleValues(r.peek(column))) {
             if (v.isEmpty())
                 continue;
-            if (email.isEmpty())
-                email = v;
-            if (primaryEmail.isEmpty() && l.startsWith(QLatin1Char('*')))
-                primaryEmail = v;
+            if (email.empty())
+                email = {v, column};
+            if (primaryEmail.empty() && l.startsWith(QLatin1Char('*')))
+                primaryEmail = {v, column};
         }
     }
-    c[QStringLiteral("Email1Address")] = primaryEmail.isEmpty() ? email : primaryEmail;
+    place("Email1Address", primaryEmail.empty() ? email : primaryEmail);
 
-    QString home, homeFax, mobile, work, workFax, other;
+    Pick home, homeFax, mobile, work, workFax, other;
     for (int n = 1; n <= 20; ++n) {
         const QString l = label(QStringLiteral("Phone"), n);
-        for (const QString &v : GoogleValues(r(QStringLiteral("Phone %1 - Value").arg(n)))) {
+        const QString column = QStringLiteral("Phone %1 - Value").arg(n);
+        for (const QString &v : GoogleValues(r.peek(column))) {
             if (v.isEmpty())
                 continue;
-            QString *slot = &other;
+            Pick *slot = &other;
             if (l.contains(QLatin1String("fax")))
                 slot = l.contains(QLatin1String("home")) ? &homeFax : &workFax;
             else if (l.contains(QLatin1String("mobile")) || l.contains(QLatin1String("cell")))
@@ -225,22 +272,22 @@ ContactProperties GoogleRow(const Row &r)
                 slot = &work;
             else if (l.contains(QLatin1String("home")))
                 slot = &home;
-            if (slot->isEmpty())
-                *slot = v;
+            if (slot->empty())
+                *slot = {v, column};
         }
     }
-    c[QStringLiteral("HomeTelephoneNumber")] = home.isEmpty() ? other : home;
-    c[QStringLiteral("HomeFaxNumber")] = homeFax;
-    c[QStringLiteral("MobileTelephoneNumber")] = mobile;
-    c[QStringLiteral("BusinessTelephoneNumber")] = work;
-    c[QStringLiteral("BusinessFaxNumber")] = workFax;
+    place("HomeTelephoneNumber", home.empty() ? other : home);
+    place("HomeFaxNumber", homeFax);
+    place("MobileTelephoneNumber", mobile);
+    place("BusinessTelephoneNumber", work);
+    place("BusinessFaxNumber", workFax);
 
     int homeAddr = 0, workAddr = 0, otherAddr = 0;
     for (int n = 1; n <= 20; ++n) {
         const QString l = label(QStringLiteral("Address"), n);
-        const bool has = !r(QStringLiteral("Address %1 - Street").arg(n)).isEmpty() ||
-                         !r(QStringLiteral("Address %1 - City").arg(n)).isEmpty() ||
-                         !r(QStringLiteral("Address %1 - Formatted").arg(n)).isEmpty();
+        const bool has = !r.peek(QStringLiteral("Address %1 - Street").arg(n)).isEmpty() ||
+                         !r.peek(QStringLiteral("Address %1 - City").arg(n)).isEmpty() ||
+                         !r.peek(QStringLiteral("Address %1 - Formatted").arg(n)).isEmpty();
         if (!has)
             continue;
         if (l.contains(QLatin1String("work"))) {
@@ -263,6 +310,8 @@ ContactProperties GoogleRow(const Row &r)
         const QString city = r(a + QLatin1String("City"));
         if (street.isEmpty() && city.isEmpty())
             street = r(a + QLatin1String("Formatted"));  // only the formatted block is there
+        else
+            r.use(a + QLatin1String("Formatted"));       // the same address, laid out
         const QString p = QLatin1String(prefix);
         c[p + QLatin1String("Street")] = street;
         c[p + QLatin1String("PostOfficeBox")] = r(a + QLatin1String("PO Box"));
@@ -273,6 +322,46 @@ ContactProperties GoogleRow(const Row &r)
     address(homeAddr, "MailingAddress");
     address(workAddr, "BusinessAddress");
     c[QStringLiteral("WebPage")] = GoogleValues(r(QStringLiteral("Website 1 - Value"))).value(0);
+    UseNameColumnIfCovered(r, QStringLiteral("Name"), c);
+    return c;
+}
+
+// Thunderbird's address-book export. Its one "Fax Number" goes to the home fax; its two web
+// pages are the work page (1) and the home page (2).
+ContactProperties ThunderbirdRow(const Row &r)
+{
+    ContactProperties c;
+    c[QStringLiteral("FirstName")] = r(QStringLiteral("First Name"));
+    c[QStringLiteral("LastName")] = r(QStringLiteral("Last Name"));
+    if (c.value(QStringLiteral("FirstName")).isEmpty() && c.value(QStringLiteral("LastName")).isEmpty()) {
+        // A card with a display name only: its last word is taken as the last name.
+        QStringList words = r(QStringLiteral("Display Name")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() == 1)
+            c[QStringLiteral("FirstName")] = words.first();
+        else if (words.size() > 1) {
+            c[QStringLiteral("LastName")] = words.takeLast();
+            c[QStringLiteral("FirstName")] = words.join(QLatin1Char(' '));
+        }
+    }
+    c[QStringLiteral("Email1Address")] = r(QStringLiteral("Primary Email"));
+    c[QStringLiteral("HomeTelephoneNumber")] = r(QStringLiteral("Home Phone"));
+    c[QStringLiteral("BusinessTelephoneNumber")] = r(QStringLiteral("Work Phone"));
+    c[QStringLiteral("HomeFaxNumber")] = r(QStringLiteral("Fax Number"));
+    c[QStringLiteral("MobileTelephoneNumber")] = r(QStringLiteral("Mobile Number"));
+    c[QStringLiteral("MailingAddressStreet")] = r(QStringLiteral("Home Address"));
+    c[QStringLiteral("MailingAddressPostOfficeBox")] = r(QStringLiteral("Home Address 2"));
+    c[QStringLiteral("MailingAddressCity")] = r(QStringLiteral("Home City"));
+    c[QStringLiteral("MailingAddressState")] = r(QStringLiteral("Home State"));
+    c[QStringLiteral("MailingAddressPostalCode")] = r(QStringLiteral("Home ZipCode"));
+    c[QStringLiteral("BusinessAddressStreet")] = r(QStringLiteral("Work Address"));
+    c[QStringLiteral("BusinessAddressPostOfficeBox")] = r(QStringLiteral("Work Address 2"));
+    c[QStringLiteral("BusinessAddressCity")] = r(QStringLiteral("Work City"));
+    c[QStringLiteral("BusinessAddressState")] = r(QStringLiteral("Work State"));
+    c[QStringLiteral("BusinessAddressPostalCode")] = r(QStringLiteral("Work ZipCode"));
+    c[QStringLiteral("CompanyName")] = r(QStringLiteral("Organization"));
+    c[QStringLiteral("BusinessHomePage")] = r(QStringLiteral("Web Page 1"));
+    c[QStringLiteral("WebPage")] = r(QStringLiteral("Web Page 2"));
+    UseNameColumnIfCovered(r, QStringLiteral("Display Name"), c);
     return c;
 }
 
@@ -294,25 +383,59 @@ CsvContacts::Kind HeaderKind(const QStringList &header, QHash<QString, int> &ind
     for (const QString &h : index.keys())
         if (googleColumn.match(h).hasMatch() || h == QLatin1String("given name") || h == QLatin1String("family name"))
             return CsvContacts::Google;
+    // Thunderbird also has "First Name" and "Last Name", so it is told apart first.
+    if (index.contains(QStringLiteral("primary email")) || index.contains(QStringLiteral("home zipcode")) ||
+        index.contains(QStringLiteral("work zipcode")))
+        return CsvContacts::Thunderbird;
     if (index.contains(QStringLiteral("first name")) || index.contains(QStringLiteral("last name")) ||
         index.contains(QStringLiteral("e-mail address")))
         return CsvContacts::Outlook;
     return CsvContacts::Unknown;
 }
 
+// Outlook fills some columns of every row with its word for "not set"; those hold no data.
+bool OutlookPlaceholder(const QString &header, const QString &value)
+{
+    const QString h = header.trimmed().toLower();
+    if (h == QLatin1String("birthday") || h == QLatin1String("anniversary"))
+        return value == QLatin1String("0/0/00");
+    if (h == QLatin1String("gender"))
+        return value == QLatin1String("Unspecified");
+    if (h == QLatin1String("priority") || h == QLatin1String("sensitivity"))
+        return value == QLatin1String("Normal");
+    if (h == QLatin1String("private"))
+        return value == QLatin1String("False");
+    return false;
+}
+
 }  // namespace
+
+QString UnimportedColumnsQuestion(const QList<CsvColumn> &columns)
+{
+    QStringList lines;
+    for (const CsvColumn &c : columns)
+        lines.append(QStringLiteral("%1 (%2 %3)")
+                         .arg(c.name)
+                         .arg(c.rows)
+                         .arg(c.rows == 1 ? QStringLiteral("contact") : QStringLiteral("contacts")));
+    return QStringLiteral("These columns of the file hold data that will not be imported:\n\n") +
+           lines.join(QLatin1Char('\n')) + QStringLiteral("\n\nImport the rest anyway?");
+}
 
 CsvContacts ReadContactsCsv(const QByteArray &bytes)
 {
     CsvContacts result;
     const QString text = CsvText(bytes);
     // Each row becomes a contact as soon as it is read: the rows of a large file are never
-    // all held at once.
+    // all held at once. Cells with data that no property took are counted per column.
     bool header = true;
     QHash<QString, int> index;
+    QStringList headers;
+    QVector<int> leftOut;   // per column: rows whose cell holds data that was not taken
     ForEachCsvRecord(text, GuessCsvSeparator(text), [&](const QStringList &fields) {
         if (header) {
             header = false;
+            headers = fields;
             result.kind = HeaderKind(fields, index);
             return;
         }
@@ -327,19 +450,37 @@ CsvContacts ReadContactsCsv(const QByteArray &bytes)
         if (empty)
             return;
         const Row row(index, fields);
-        ContactProperties contact = result.kind == CsvContacts::Google ? GoogleRow(row) : OutlookRow(row);
+        ContactProperties contact = result.kind == CsvContacts::Google        ? GoogleRow(row)
+                                    : result.kind == CsvContacts::Thunderbird ? ThunderbirdRow(row)
+                                                                              : OutlookRow(row);
+        if (leftOut.size() < fields.size())
+            leftOut.resize(fields.size());
+        for (int i = 0; i < fields.size(); ++i) {
+            const QString value = fields.at(i).trimmed();
+            if (value.isEmpty() || row.used(i))
+                continue;
+            if (result.kind == CsvContacts::Outlook && OutlookPlaceholder(headers.value(i), value))
+                continue;
+            ++leftOut[i];
+        }
         // An empty property reads the same as an absent one; dropping them keeps a file of
         // many thousand rows small in memory.
         contact.removeIf([](const ContactProperties::iterator &it) { return it.value().isEmpty(); });
         contact.squeeze();
         result.contacts.append(std::move(contact));
     });
+    for (int i = 0; i < leftOut.size(); ++i) {
+        if (leftOut.at(i) == 0)
+            continue;
+        const QString name = headers.value(i).trimmed();
+        result.unimported.append({name.isEmpty() ? QStringLiteral("Column %1 (no heading)").arg(i + 1) : name, leftOut.at(i)});
+    }
     if (header) {
         result.error = QStringLiteral("The file is empty.");
     } else if (result.kind == CsvContacts::Unknown) {
         result.error = QStringLiteral(
-            "This file is not a contacts export of Outlook or Google Contacts: its first line names none of "
-            "the columns \"First Name\", \"Last Name\" or \"E-mail Address\".");
+            "This file is not a contacts export of Outlook, Google Contacts or Thunderbird: its first line names "
+            "none of the columns \"First Name\", \"Last Name\" or \"E-mail Address\".");
     }
     return result;
 }

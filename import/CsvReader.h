@@ -1,6 +1,7 @@
 #pragma once
-// Reader of contacts exported as comma-separated values: Outlook's contacts export and
-// Google Contacts' export (both its older and its current header set). The reader finds
+// Reader of contacts exported as comma-separated values: Outlook's contacts export, Google
+// Contacts' export (both its older and its current header set) and Thunderbird's address-book
+// export. The reader finds
 // the character set (byte-order mark, UTF-8, else Windows-1252), the separator (comma,
 // semicolon or tab, from the header line), quoted fields with line breaks and doubled
 // quotes, and rows shorter or longer than the header. It recognises which header set a
@@ -24,11 +25,24 @@ QString CsvText(const QByteArray &bytes);
 
 using ContactProperties = QHash<QString, QString>;  // Outlook property name -> value
 
+// A column of the file and the number of rows whose cell in it holds data.
+struct CsvColumn {
+    QString name;
+    int rows = 0;
+};
+
 struct CsvContacts {
-    enum Kind { Unknown, Outlook, Google };
+    enum Kind { Unknown, Outlook, Google, Thunderbird };
     Kind kind = Unknown;
     QList<ContactProperties> contacts;
+    // The columns, in file order, holding data that no contact property takes: what an
+    // import of this file would leave behind. Cells past the heading count too.
+    QList<CsvColumn> unimported;
     QString error;  // set when the file is not a contacts export; contacts is then empty
 };
 
 CsvContacts ReadContactsCsv(const QByteArray &bytes);
+
+// The question asked before such a file is imported: which columns, in how many rows, and
+// whether to import the rest anyway.
+QString UnimportedColumnsQuestion(const QList<CsvColumn> &columns);

@@ -8,6 +8,7 @@
 #include "IniFile.h"
 #include "OutLookTools.h"
 #include "Prefs.h"
+#include "SafeFile.h"
 #include "UserInteraction.h"
 #include "WindowsAddressBook.h"
 
@@ -117,7 +118,7 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
         Edit_AddressBook->setPlaceholderText(QStringLiteral("No file or folder chosen"));
         btn_AddressBookFile = named(new QPushButton(QStringLiteral("Choose File..."), TS_Step1), "btn_AddressBookFile");
         btn_AddressBookFolder = named(new QPushButton(QStringLiteral("Choose Folder..."), TS_Step1), "btn_AddressBookFolder");
-        grid->addWidget(new QLabel(QStringLiteral("Outlook or Google Contacts export (.csv):"), TS_Step1), 0, 0);
+        grid->addWidget(new QLabel(QStringLiteral("Outlook, Google Contacts or Thunderbird export (.csv):"), TS_Step1), 0, 0);
         grid->addWidget(Edit_OutlookFile, 0, 1);
         grid->addWidget(btn_OutlookFile, 0, 2);
         grid->addWidget(new QLabel(QStringLiteral("Address book (vCard .vcf file or folder):"), TS_Step1), 1, 0);
@@ -279,6 +280,11 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
     buttons->addStretch();
     for (QPushButton *b : {bb_back, bb_Next, bb_cancel, bb_ok})
         buttons->addWidget(b);
+    // Enter always means Next. A dialog's buttons otherwise become the default while they
+    // hold the focus, and Next gives its focus away (to Cancel) while it is disabled during
+    // a step, so Enter on the following page would throw the whole set-up away.
+    for (QPushButton *b : {bb_back, bb_cancel, bb_ok})
+        b->setAutoDefault(false);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
@@ -288,6 +294,13 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
     connect(bb_cancel, &QPushButton::clicked, this, [this] { m_imported ? accept() : reject(); });
     PageControl1->setCurrentWidget(TS_Step1);
 
+    // The staging file lies in a folder made for this wizard that only the user may enter
+    // (mode 0700, a fresh random name), under the user's runtime folder or else the
+    // temporary folder; never at a fixed name in a folder every user may write, where a
+    // link laid in advance would send the saves into another of the user's files.
+    const QString base = PrivateRuntimeFolder();
+    m_stagingDir = std::make_unique<QTemporaryDir>((base.isEmpty() ? QDir::tempPath() : base) +
+                                                   QStringLiteral("/vrn-import-XXXXXX"));
     m_ini = std::make_unique<TIniFile>(stagingPath());
     m_ini->Clear();
     try {
@@ -305,12 +318,12 @@ TFrm_Import::~TFrm_Import()
     m_wab.reset();
     m_ini.reset();
     m_store.reset();
-    QFile::remove(stagingPath());
+    m_stagingDir.reset();  // the staging file and its folder
 }
 
 QString TFrm_Import::stagingPath() const
 {
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("tempVRN.ini"));
+    return m_stagingDir && m_stagingDir->isValid() ? m_stagingDir->filePath(QStringLiteral("tempVRN.ini")) : QString();
 }
 
 void TFrm_Import::failImportBeforeContact(int n)
@@ -453,6 +466,15 @@ void TFrm_Import::sourceItemChanged(QListWidgetItem *item)
 
 bool TFrm_Import::Retrieve()
 {
+    // A contacts file may hold more than a contact here can take: name what would be left
+    // behind and let the user stop before anything is staged.
+    for (int i = 0; i < clb_importable->count(); ++i) {
+        const QListWidgetItem *item = clb_importable->item(i);
+        if (item->checkState() == Qt::Checked && item->data(kSourceRole).toInt() == srcOutlook && m_outlook &&
+            !m_outlook->unimportedColumns().isEmpty() &&
+            Ui().confirm(UnimportedColumnsQuestion(m_outlook->unimportedColumns())) != UserInteraction::Yes)
+            return false;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_emailKeys.clear();
     m_lastNameKeys.clear();

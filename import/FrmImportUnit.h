@@ -1,11 +1,12 @@
 #pragma once
 // The import wizard: five pages that find the sources, stage their contacts in
-// "tempVRN.ini", let the user correct and choose rows in a grid, and import the chosen
+// "tempVRN.ini" (in a private folder of the run's own), let the user correct and choose rows in a grid, and import the chosen
 // ones into a new group in one run.
 #include "ImportSettings.h"
 #include "ImportStaging.h"
 
 #include <QDialog>
+#include <QTemporaryDir>
 #include <memory>
 
 class QCheckBox;
@@ -51,6 +52,8 @@ public:
     QLabel *lbl_importProgress;
     QLabel *memo_finished;
 
+    // "tempVRN.ini" in the staging folder; empty when that folder could not be made (the
+    // staged contacts are then kept in memory only).
     QString stagingPath() const;
     QString newGroupName() const { return m_groupName; }
     bool imported() const { return m_imported; }
@@ -76,6 +79,7 @@ private:
     TImportStatus rowStatus(int row) const;
     void sizeColumns();
 
+    std::unique_ptr<QTemporaryDir> m_stagingDir;
     std::unique_ptr<TIniFile> m_ini;
     std::unique_ptr<TdmImport> m_store;
     std::unique_ptr<TOutlookConnect> m_outlook;

@@ -173,6 +173,7 @@ void RetrieveOutlook(TOutlookConnect &outlook, TIniFile &ini, int &row, const St
         {"BusinessAddressState", "work1_state"},
         {"BusinessAddressPostalCode", "work1_zip"},
         {"WebPage", "home_website"},
+        {"BusinessHomePage", "work1_website"},   // only Thunderbird's export has a work page
     };
     static const QStringList folded = {QStringLiteral("home_addr1"), QStringLiteral("home_addr2"),
                                        QStringLiteral("work1_addr1"), QStringLiteral("work1_addr2")};

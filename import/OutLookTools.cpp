@@ -13,6 +13,7 @@ void TOutlookConnect::setConnected(bool on)
     if (!on) {
         if (m_connected) {
             m_items.clear();
+            m_unimported.clear();
             m_connected = false;
             if (OnDisConnect)
                 OnDisConnect();
@@ -33,6 +34,7 @@ void TOutlookConnect::setConnected(bool on)
         return;
     }
     m_items = std::move(csv.contacts);
+    m_unimported = std::move(csv.unimported);
     m_connected = true;
     if (OnConnect)
         OnConnect();

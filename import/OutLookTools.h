@@ -1,6 +1,6 @@
 #pragma once
 // The Outlook source: the contacts Outlook exported as comma-separated values (or a Google
-// Contacts export, which the same reader recognises). Connecting reads the chosen file;
+// Contacts or Thunderbird export, which the same reader recognises). Connecting reads the chosen file;
 // the contact items are then read one by one as their Outlook properties.
 #include "CsvReader.h"
 
@@ -23,6 +23,8 @@ public:
     // lastError(). false forgets what was read.
     void setConnected(bool on);
     QString lastError() const { return m_error; }
+    // The file's columns that hold data no contact property takes (empty when not connected).
+    const QList<CsvColumn> &unimportedColumns() const { return m_unimported; }
 
     // Both throw std::runtime_error "No connection to outlook" when not connected; an item
     // number outside 1..count throws "Cannot import Item".
@@ -33,4 +35,5 @@ private:
     bool m_connected = false;
     QString m_error;
     QList<ContactProperties> m_items;
+    QList<CsvColumn> m_unimported;
 };

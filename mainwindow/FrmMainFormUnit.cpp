@@ -7,6 +7,7 @@
 #include "IniStore.h"
 #include "Prefs.h"
 #include "StartUp.h"
+#include "TextFold.h"
 #include "Trace.h"
 #include "UserInteraction.h"
 #include "WidgetText.h"
@@ -26,7 +27,6 @@
 #include <QWindowStateChangeEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QSet>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -56,14 +56,6 @@ QWidget *addPage(QTabWidget *tabs, const char *name, const char *caption) {
     return page;
 }
 
-int firstLetterNumber(const QString &text) {
-    if (text.isEmpty())
-        return 0;
-    const QChar c = text.at(0).toUpper();
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-        return c.unicode() - 'A' + 1;
-    return 0;
-}
 }  // namespace
 
 void ClickLabel::mousePressEvent(QMouseEvent *event) {
@@ -619,20 +611,21 @@ void TFrmMainForm::LoadGroup() {
         dm->GetGroupContacts(0, ContactList);
     }
 
+    // Each name counts for the letter it begins with, an accented Latin letter for its base
+    // letter. Names in other scripts, or beginning with a digit or a quote, are ordinary
+    // contacts with no letter of their own: they are only traced.
     LetterCounts.fill(0);
-    QSet<QChar> reported;
+    int withoutLetter = 0;
     for (const auto &entry : ContactList) {
-        const QChar c = entry.first.isEmpty() ? QChar() : entry.first.at(0).toUpper();
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
-            ++LetterCounts[c.unicode() - 'A'];
-        } else if (!reported.contains(c)) {
-            // Reported once per character and load, so a few hundred imported names with an
-            // odd first character do not bury the user under message boxes.
-            reported.insert(c);
-            Ui().message(QStringLiteral("Letter ") + num(int(c.unicode()) - 64) +
-                         QStringLiteral(" error"));
-        }
+        const int letter = BaseLetterNumber(entry.first);
+        if (letter > 0)
+            ++LetterCounts[letter - 1];
+        else
+            ++withoutLetter;
     }
+    if (withoutLetter > 0)
+        TraceDetail(QStringLiteral("Load Group ") + num(CurrentGroupId) + QStringLiteral(": ") + num(withoutLetter) +
+                    QStringLiteral(" names begin with no letter A-Z"));
     for (int i = 0; i < Letters.size(); ++i) {
         const int count = LetterCounts[i];
         Letters[i]->setEnabled(count > 0);
@@ -744,7 +737,7 @@ void TFrmMainForm::HistoryClicked(int slot) {
 }
 
 void TFrmMainForm::HighlightLetter(const QString &name) {
-    const int number = firstLetterNumber(name);
+    const int number = BaseLetterNumber(name);
     if (m_highlighted == number)
         return;
     if (m_highlighted > 0 && m_highlighted <= Letters.size())
@@ -783,7 +776,7 @@ void TFrmMainForm::LetterClicked(int number) {
     if (number < 1 || number > 26)
         return;
     for (int i = 0; i < ContactList.size(); ++i) {
-        if (firstLetterNumber(ContactList[i].first) == number) {
+        if (BaseLetterNumber(ContactList[i].first) == number) {
             ContactIndex = i;
             CurrentContactId = ContactList[i].second;
             LoadContact(false);

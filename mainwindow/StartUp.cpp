@@ -77,7 +77,11 @@ void FreeGlobals() {
 }
 
 int VrnMain(int argc, char **argv) {
-    SingleInstanceLock instance(QStringLiteral("Global\\OneCopyVRNMutex"));
+    // The program's folder, read before the application object exists to say it: the lock
+    // goes there when the temporary folder's lock folder is taken by another user.
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    SingleInstanceLock instance(QStringLiteral("Global\\OneCopyVRNMutex"),
+                                exe.isEmpty() ? QString() : QFileInfo(exe).absolutePath());
     if (!instance.tryAcquire()) {
         // Another copy runs: end silently. A lock that another user planted is said.
         if (!instance.problem().isEmpty()) {

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   fonts-dejavu-core
   sqlite3 libsqlite3-dev openssl
-  libcurl4-openssl-dev libsodium-dev libxlsxwriter-dev
+  libcurl4-openssl-dev libsodium-dev libxlsxwriter-dev zlib1g-dev
   desktop-file-utils python3 python3-openpyxl python3-vobject python3-icalendar unzip
   poppler-utils
 )

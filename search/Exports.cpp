@@ -1,11 +1,8 @@
 #include "Exports.h"
 
+#include "SafeFile.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
-#include <cstdio>
 #include <xlsxwriter.h>
 
 namespace {
@@ -42,14 +39,8 @@ QByteArray rtfText(const QString &text)
 
 bool WriteTextFile(const QString &path, const QByteArray &content, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = cannotWrite(path, file.errorString());
-        return false;
-    }
-    file.write(content);
-    if (!file.commit()) {
+    AtomicFile file(path);
+    if (!file.open() || file.device().write(content) != content.size() || !file.commit()) {
         if (error)
             *error = cannotWrite(path, file.errorString());
         return false;
@@ -93,18 +84,15 @@ bool WriteRtfTable(const QString &path, const ExportTable &table, QString *error
 
 bool WriteXlsxTable(const QString &path, const ExportTable &table, QString *error)
 {
-    const QFileInfo target(path);
-    // A temporary name in the target folder, so the final rename stays within one file system.
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.vrn-export-XXXXXX.xlsx"));
-    if (!temp.open()) {
+    // The library writes the workbook by name: into the temporary file beside the target,
+    // which is made (owner-only, never through a link) before the library opens it.
+    AtomicFile file(path);
+    if (!file.open()) {
         if (error)
-            *error = cannotWrite(path, temp.errorString());
+            *error = cannotWrite(path, file.errorString());
         return false;
     }
-    const QString tempName = temp.fileName();
-    temp.close();
-
-    const QByteArray tempPath = QFile::encodeName(tempName);
+    const QByteArray tempPath = QFile::encodeName(file.temporaryPath());
     lxw_workbook *workbook = workbook_new(tempPath.constData());
     if (!workbook) {
         if (error)
@@ -127,15 +115,13 @@ bool WriteXlsxTable(const QString &path, const ExportTable &table, QString *erro
         }
     const lxw_error result = workbook_close(workbook);
     if (result != LXW_NO_ERROR) {
-        QFile::remove(tempName);
         if (error)
             *error = cannotWrite(path, QString::fromUtf8(lxw_strerror(result)));
         return false;
     }
-    if (std::rename(tempPath.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(tempName);
+    if (!file.commit()) {
         if (error)
-            *error = cannotWrite(path, QStringLiteral("The file could not be replaced."));
+            *error = cannotWrite(path, file.errorString());
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 #pragma once
-// Writers for saved search results. Each writes to a temporary file in the target folder and
-// renames it over the target, so a failure never leaves a partial file; false with a message
-// for the user in *error when the file cannot be written.
+// Writers for saved search results. Each writes to a temporary file in the target folder,
+// readable by the user only, and renames it over the target, so a failure never leaves a
+// partial file; a target that is a symbolic link is refused. False with a message for the
+// user in *error when the file cannot be written.
 #include <QString>
 #include <QStringList>
 #include <QVector>

@@ -7,6 +7,7 @@
 #include "FrmItemDialogsUnit.h"
 #include "Labels.h"
 #include "OrderStore.h"
+#include "SafeFile.h"
 #include "UserInteraction.h"
 #include "WidgetText.h"
 
@@ -24,11 +25,10 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTabWidget>
-#include <QTemporaryFile>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -493,7 +493,8 @@ void TFrmSearch::Labels(bool toPdf)
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    QString target, temp;
+    QString target;
+    std::unique_ptr<AtomicFile> file;
     if (toPdf) {
         target = Ui().saveFileName(QStringLiteral("Save Labels as ..."), QStringLiteral("PDF Files (*.pdf);;Any file (*)"),
                                    QStringLiteral("VRN Labels.pdf"));
@@ -501,25 +502,26 @@ void TFrmSearch::Labels(bool toPdf)
             return;
         if (QFileInfo(target).suffix().isEmpty())
             target += QStringLiteral(".pdf");
-        QTemporaryFile tmp(QFileInfo(target).absolutePath() + QStringLiteral("/.vrn-labels-XXXXXX.pdf"));
-        if (!tmp.open()) {
+        // Printed into a temporary file beside the target and renamed over it only once
+        // complete: a failed print leaves an existing file as it was.
+        file = std::make_unique<AtomicFile>(target);
+        if (!file->open()) {
             Ui().error(QStringLiteral("Cannot save the labels as \"%1\".").arg(QDir::toNativeSeparators(target)) +
-                       QLatin1Char('\n') + tmp.errorString());
+                       QLatin1Char('\n') + file->errorString());
             return;
         }
-        tmp.setAutoRemove(false);
-        temp = tmp.fileName();
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(temp);
+        printer.setOutputFileName(file->temporaryPath());
     } else if (!Ui().choosePrinter(printer)) {
         return;
     }
-    const bool printed = PrintLabels(printer, labels);
+    const bool printed = printLabels ? printLabels(printer, labels) : PrintLabels(printer, labels);
     if (toPdf) {
-        QFile::remove(target);
-        if (!printed || !QFile::rename(temp, target)) {
-            QFile::remove(temp);
-            Ui().error(QStringLiteral("Cannot save the labels as \"%1\".").arg(QDir::toNativeSeparators(target)));
+        if (!printed || !file->commit()) {
+            QString text = QStringLiteral("Cannot save the labels as \"%1\".").arg(QDir::toNativeSeparators(target));
+            if (printed)
+                text += QLatin1Char('\n') + file->errorString();
+            Ui().error(text);
             return;
         }
     } else if (!printed) {

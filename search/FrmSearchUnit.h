@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <QSet>
+#include <QStringList>
+#include <QVector>
 #include <functional>
 
 #include "DataModuleUnit.h"
@@ -14,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
+class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -54,6 +57,8 @@ public:
     // Picks the group to add the result to; returns its id, or 0 or -1 when none. By default
     // the group editor in pick mode; tests replace it.
     std::function<int()> pickGroup;
+    // Prints the mailing labels (PrintLabels); tests replace it to make the output fail.
+    std::function<bool(QPrinter &, const QVector<QStringList> &)> printLabels;
 
 private:
     void CriterionClicked(QCheckBox *box);

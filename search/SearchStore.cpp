@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -105,9 +106,9 @@ bool SearchContacts(int groupId, const SearchField &field, const QString &text, 
     const QString sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
                         QStringLiteral(", people.home_phone FROM people JOIN people_x ON people_x.people_id = people.id "
                                        "AND people_x.isPrimary = 1 WHERE ") +
-                        QLatin1String(kInGroup) + QStringLiteral(" AND UPPER(") + field.column +
-                        QStringLiteral(") LIKE UPPER(?) ESCAPE '\\' ORDER BY ") + orderBy.column + QStringLiteral(" COLLATE NOCASE") +
-                        (descending ? QStringLiteral(" DESC") : QString());
+                        QLatin1String(kInGroup) + QStringLiteral(" AND FOLDCASE(") + field.column +
+                        QStringLiteral(") LIKE FOLDCASE(?) ESCAPE '\\' ORDER BY ") + orderBy.column +
+                        QStringLiteral(" COLLATE NAMEORDER") + (descending ? QStringLiteral(" DESC") : QString());
     if (!run(sql, {groupId, ContainsPattern(text)}, result))
         return false;
     result.headers = addressHeaders() << QStringLiteral("Phone");
@@ -126,12 +127,23 @@ bool SearchTotals(int groupId, AmountKind kind, bool greater, const QString &num
     const char *amount = kind == AmountKind::Total     ? "ROUND(SUM(orders.total), 2)"
                          : kind == AmountKind::Average ? "ROUND(AVG(orders.total), 2)"
                                                        : "COUNT(*)";
+    // The average is compared exactly, not as shown: totals are whole cents, so "average
+    // greater than the limit" is "sum of cents × 100 greater than the limit in hundredths of
+    // a cent × count", all in integers. (10, 10 and 10.01 average 10.0033: greater than 10.)
+    const QString test = kind == AmountKind::Average
+                             ? QStringLiteral("SUM(CAST(ROUND(orders.total * 100) AS INTEGER)) * 100 ") +
+                                   (greater ? QStringLiteral("> ") : QStringLiteral("< ")) +
+                                   QStringLiteral("? * COUNT(*)")
+                             : QStringLiteral("amount ") + (greater ? QStringLiteral("> ?") : QStringLiteral("< ?"));
+    // (A limit beyond any order total is held at ±10^13, where it still compares the same.)
+    const double heldLimit = std::clamp(limit, -1e13, 1e13);
+    const QVariant bound =
+        kind == AmountKind::Average ? QVariant(qint64(std::llround(heldLimit * 10000.0))) : QVariant(limit);
     const QString sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) + QStringLiteral(", ") +
                         QLatin1String(amount) +
                         QStringLiteral(" AS amount FROM people JOIN orders ON orders.contact_id = people.id WHERE ") +
-                        QLatin1String(kInGroup) + QStringLiteral(" GROUP BY people.id HAVING amount ") +
-                        (greater ? QStringLiteral("> ?") : QStringLiteral("< ?"));
-    if (!run(sql, {groupId, limit}, result, [kind](int c, const QVariant &v) {
+                        QLatin1String(kInGroup) + QStringLiteral(" GROUP BY people.id HAVING ") + test;
+    if (!run(sql, {groupId, bound}, result, [kind](int c, const QVariant &v) {
             if (c == 8 && kind != AmountKind::Count)
                 return DollarText(v.toString());
             return trimRight(v.toString());

@@ -1,6 +1,7 @@
 #include "LfbArchive.h"
 
 #include "Lzari.h"
+#include "SafeFile.h"
 
 #include <algorithm>
 #include <array>
@@ -169,20 +170,16 @@ void WriteAll(int fd, const unsigned char *data, std::size_t size, const std::st
 }
 
 // A file written beside its final path under a hidden temporary name, readable by the
-// user only, and renamed over the final path by commit(). Removed when not committed.
+// user only from the start, and renamed to the final path by commit(). Removed when not
+// committed.
 class TempFile {
 public:
     explicit TempFile(const std::string &finalPath) : m_finalPath(finalPath)
     {
-        // "folder/name" becomes "folder/.lfb.XXXXXX": a short name of its own, so a final
-        // name near the file-name limit still leaves room for the temporary one.
-        const std::size_t nameStart = finalPath.rfind('/') + 1;  // 0 without a slash
-        std::string pattern = finalPath.substr(0, nameStart) + ".lfb.XXXXXX";
-        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        const int fd = safefile::CreateBeside(finalPath, m_path);
         if (fd < 0)
             ThrowIo("cannot create a temporary file for", finalPath, errno);
         m_fd = fd;
-        m_path = pattern;
     }
     ~TempFile()
     {
@@ -206,7 +203,34 @@ public:
         if (n != static_cast<ssize_t>(bytes.size()))
             ThrowIo("cannot write", m_finalPath, n < 0 ? errno : EIO);
     }
-    void commit()
+    // Replaces the final path; a final path that is a symbolic link is refused, never
+    // written through.
+    void commitReplacing()
+    {
+        close();
+        const int error = safefile::Replace(m_path.c_str(), m_finalPath.c_str());
+        if (error == ELOOP)
+            throw ArchiveError(ErrorKind::Io, "cannot replace " + m_finalPath
+                                                  + ": it is a symbolic link");
+        if (error != 0)
+            ThrowIo("cannot replace", m_finalPath, error);
+        m_committed = true;
+    }
+    // Takes the final path only while nothing has that name: an existing file, or a link
+    // laid there meanwhile, is never replaced.
+    void commitNew()
+    {
+        close();
+        const int error = safefile::RenameNoReplace(m_path.c_str(), m_finalPath.c_str());
+        if (error == EEXIST)
+            throw ArchiveError(ErrorKind::Io, m_finalPath + " already exists");
+        if (error != 0)
+            ThrowIo("cannot write", m_finalPath, error);
+        m_committed = true;
+    }
+
+private:
+    void close()
     {
         if (::fsync(m_fd) != 0)
             ThrowIo("cannot write", m_finalPath, errno);
@@ -214,12 +238,8 @@ public:
         m_fd = -1;
         if (::close(fd) != 0)
             ThrowIo("cannot write", m_finalPath, errno);
-        if (::rename(m_path.c_str(), m_finalPath.c_str()) != 0)
-            ThrowIo("cannot replace", m_finalPath, errno);
-        m_committed = true;
     }
 
-private:
     std::string m_finalPath;
     std::string m_path;
     int m_fd = -1;
@@ -447,7 +467,7 @@ void Compress(const std::string &sourcePath, const std::string &archivePath)
     entry.size = static_cast<std::uint32_t>(source.count());
     entry.storedChecksum = checksum.stored();
     out.writeAt(EntryHeader(entry), kEntryOffset);
-    out.commit();
+    out.commitReplacing();
 }
 
 EntryInfo ReadEntry(const std::string &archivePath)
@@ -466,7 +486,7 @@ EntryInfo Extract(const std::string &archivePath, const std::string &outputPath)
 {
     TempFile out(outputPath);
     EntryInfo info = DecodeEntry(archivePath, out.fd(), outputPath);
-    out.commit();
+    out.commitNew();
     return info;
 }
 
@@ -479,6 +499,52 @@ std::string SafeFileName(const std::string &storedName)
     if (name == "." || name == "..")
         return std::string();
     return name;
+}
+
+std::string PrintableName(const std::string &name)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    const auto escape = [&out](unsigned char byte) {
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+    };
+    for (std::size_t i = 0; i < name.size();) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            escape(byte);
+            ++i;
+            continue;
+        }
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence is kept, unless it is a C1 control (U+0080 to U+009F,
+        // which terminals obey as well). A byte that starts no valid sequence is escaped:
+        // a terminal that reads bytes as Latin-1 takes 0x80 to 0x9F for C1 controls.
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        bool valid = length > 0 && byte <= 0xF4 && i + length <= name.size();
+        for (std::size_t k = 1; valid && k < length; ++k)
+            valid = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
+        if (valid) {
+            const auto second = static_cast<unsigned char>(name[i + 1]);
+            // Overlong forms, UTF-16 surrogates and code points past U+10FFFF.
+            if ((byte == 0xE0 && second < 0xA0) || (byte == 0xED && second >= 0xA0)
+                || (byte == 0xF0 && second < 0x90) || (byte == 0xF4 && second >= 0x90))
+                valid = false;
+        }
+        if (!valid || (byte == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0)) {
+            escape(byte);
+            ++i;
+            continue;
+        }
+        out.append(name, i, length);
+        i += length;
+    }
+    return out;
 }
 
 }  // namespace lfb

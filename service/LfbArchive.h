@@ -69,8 +69,9 @@ std::uint32_t DosDateTime(std::time_t moment);
 std::string FormatDosDateTime(std::uint32_t dosTime);
 
 // Writes archivePath holding the file sourcePath. The archive is written to a temporary
-// file in the same folder and renamed over archivePath only when complete, so on failure
-// (ArchiveError) an earlier archive stays as it was.
+// file in the same folder (readable by the user only) and renamed over archivePath only
+// when complete, so on failure (ArchiveError) an earlier archive stays as it was. An
+// archivePath that is a symbolic link is refused, never written through.
 void Compress(const std::string &sourcePath, const std::string &archivePath);
 
 // Reads and checks the archive and entry headers; the compressed data is not read.
@@ -79,13 +80,19 @@ EntryInfo ReadEntry(const std::string &archivePath);
 // Decodes the whole entry and checks sizes and checksum, writing nothing.
 EntryInfo TestArchive(const std::string &archivePath);
 
-// Decodes the entry into outputPath (replacing it) after every check has passed; on
-// failure no file is left at outputPath and an existing one is untouched.
+// Decodes the entry into a new file at outputPath after every check has passed. Nothing
+// that already has that name is replaced or written through, whether it was there before
+// or appeared while decoding: "already exists" (ArchiveError) instead. On failure no file
+// is left at outputPath and an existing one is untouched.
 EntryInfo Extract(const std::string &archivePath, const std::string &outputPath);
 
 // A plain file name for a stored name: backslashes count as separators, and only the text
 // after the last separator and after the last colon is kept. Empty when nothing usable is
 // left ("", ".", "..").
 std::string SafeFileName(const std::string &storedName);
+
+// A stored name (or any text holding one) fit for a terminal: control characters (C0, DEL,
+// C1) and bytes that are not UTF-8 become "\xNN"; everything else is kept.
+std::string PrintableName(const std::string &name);
 
 }  // namespace lfb

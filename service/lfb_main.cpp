@@ -28,9 +28,11 @@ int Usage()
     return kBadUsage;
 }
 
+// Messages and listings may hold a stored name, which is the archive's to choose: control
+// characters go out escaped, so none reaches the terminal.
 int Fail(const std::string &message)
 {
-    std::fprintf(stderr, "lfb: %s\n", message.c_str());
+    std::fprintf(stderr, "lfb: %s\n", lfb::PrintableName(message).c_str());
     return kFailed;
 }
 
@@ -42,15 +44,15 @@ int List(const std::string &archive)
     std::printf("%12u %12u %-19s 0x%08X %s\n", static_cast<unsigned>(e.size),
                 static_cast<unsigned>(e.compressedSize),
                 lfb::FormatDosDateTime(e.dosTime).c_str(),
-                static_cast<unsigned>(e.storedChecksum), e.storedName.c_str());
+                static_cast<unsigned>(e.storedChecksum), lfb::PrintableName(e.storedName).c_str());
     return 0;
 }
 
 int Test(const std::string &archive)
 {
     const lfb::EntryInfo e = lfb::TestArchive(archive);
-    std::printf("%s: OK, %s, %u bytes\n", archive.c_str(), e.storedName.c_str(),
-                static_cast<unsigned>(e.size));
+    std::printf("%s: OK, %s, %u bytes\n", lfb::PrintableName(archive).c_str(),
+                lfb::PrintableName(e.storedName).c_str(), static_cast<unsigned>(e.size));
     return 0;
 }
 
@@ -68,11 +70,11 @@ int ExtractInto(const std::string &archive, std::string folder)
     std::string name = lfb::SafeFileName(e.storedName);
     if (name.empty())
         name = "lfb-entry";
+    // Extract refuses a name that is taken when it renames the file into place, so a file
+    // or link laid there while decoding is not replaced either.
     const std::string target = folder + name;
-    if (::lstat(target.c_str(), &st) == 0)
-        return Fail(target + " already exists");
     lfb::Extract(archive, target);
-    std::printf("%s: %u bytes\n", target.c_str(), static_cast<unsigned>(e.size));
+    std::printf("%s: %u bytes\n", lfb::PrintableName(target).c_str(), static_cast<unsigned>(e.size));
     return 0;
 }
 

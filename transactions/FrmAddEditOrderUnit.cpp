@@ -117,7 +117,10 @@ TFrmAddEditOrder::TFrmAddEditOrder(QWidget *parent) : QDialog(parent)
     for (QLineEdit *box : {DBEdit_Tax, DBEdit_Shipping, DBEdit_Discounts}) {
         connect(box, &QLineEdit::textEdited, this, [this, box] { MoneyBoxEdited(box); });
         connect(box, &QLineEdit::editingFinished, this, [this, box] {
-            // An amount that cannot be read counts as 0 once the user leaves the box.
+            // An amount that cannot be read counts as 0 once the user leaves the box; one
+            // too large to store stays as typed, for Save to refuse with the limit.
+            if (ReadMoney(box->text(), true).error == NumberError::TooLarge)
+                return;
             const Cents v = BoxValue(box, true);
             if (!box->text().trimmed().isEmpty())
                 box->setText(FormatMoney(v));
@@ -224,13 +227,11 @@ void TFrmAddEditOrder::Fill(const QVector<OrderLine> &lines)
 {
     m_loaded = false;
     sg->clearRows();
-    for (auto &row : m_shown)
-        for (QString &cell : row)
-            cell.clear();
+    // Every stored line gets a row; a new or short order shows the usual fourteen.
+    sg->setDataRowCount(qMax(int(kLines), int(lines.size())));
+    m_shown = QVector<std::array<QString, 7>>(lineCount() + 1);
     int row = 1;
     for (const OrderLine &l : lines) {
-        if (row > kLines)
-            break;
         SetCell(ColQty, row, FormatQuantity(l.qty));
         SetCell(ColName, row, l.name);
         SetCell(ColSku, row, l.sku);
@@ -240,7 +241,7 @@ void TFrmAddEditOrder::Fill(const QVector<OrderLine> &lines)
         RecalcLine(row);
         ++row;
     }
-    for (int r = 1; r <= kLines; ++r)
+    for (int r = 1; r <= lineCount(); ++r)
         SetCell(ColLine, r, QString::number(r));
     m_loaded = true;
 }
@@ -258,21 +259,27 @@ bool TFrmAddEditOrder::EditOrder(int orderId)
     return exec() == QDialog::Accepted;
 }
 
+int TFrmAddEditOrder::lineCount() const
+{
+    return sg->dataRowCount();
+}
+
 void TFrmAddEditOrder::SetCell(int col, int row, const QString &text)
 {
     sg->setCells(col, row, text);
-    if (row >= 1 && row <= kLines)
+    if (row >= 1 && row < m_shown.size())
         m_shown[row][col] = text;
 }
 
 void TFrmAddEditOrder::Revert(int col, int row)
 {
-    sg->setCells(col, row, m_shown[row][col]);
+    if (row >= 1 && row < m_shown.size())
+        sg->setCells(col, row, m_shown[row][col]);
 }
 
 void TFrmAddEditOrder::CellEdited(int col, int row)
 {
-    if (row < 1 || row > kLines)
+    if (row < 1 || row >= m_shown.size())
         return;
     const QString text = sg->cells(col, row).trimmed();
     switch (col) {
@@ -401,9 +408,30 @@ Cents TFrmAddEditOrder::BoxValue(QLineEdit *box, bool fixUnreadable)
     const MoneyRead r = ReadMoney(box->text(), true);
     if (r.ok())
         return r.value;
-    if (fixUnreadable)
+    // An amount too large to store is a real amount: it stays for Save to refuse with the
+    // limit (OverLimitMessage), never replaced by 0.
+    if (fixUnreadable && r.error != NumberError::TooLarge)
         box->setText(QStringLiteral("0"));
     return 0;
+}
+
+QString TFrmAddEditOrder::OverLimitMessage()
+{
+    const struct {
+        QLineEdit *box;
+        const char *name;
+    } boxes[] = {{DBEdit_Tax, "Tax"}, {DBEdit_Shipping, "Shipping"}, {DBEdit_Discounts, "Discounts"},
+                 {DBEdit_Total, "The order total"}};
+    for (const auto &b : boxes) {
+        if (ReadMoney(b.box->text(), true).error != NumberError::TooLarge)
+            continue;
+        const QString text = b.box->text().trimmed();
+        const bool negative = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('('));
+        return QLatin1String(b.name) +
+               (negative ? QStringLiteral(" cannot be less than -") : QStringLiteral(" cannot be more than ")) +
+               FormatMoney(kMaxCents) + QLatin1Char('.');
+    }
+    return {};
 }
 
 void TFrmAddEditOrder::RecalcTotals()
@@ -411,7 +439,7 @@ void TFrmAddEditOrder::RecalcTotals()
     if (!m_loaded)
         return;
     Cents subtotal = 0;
-    for (int r = 1; r <= kLines; ++r)
+    for (int r = 1; r <= lineCount(); ++r)
         if (sg->cellValue(ColName, r).toInt() != 0)
             subtotal += ReadMoney(sg->cells(ColTotal, r), true).value;
     const OrderTotals t = ComputeTotals(subtotal, m_rate, BoxValue(DBEdit_Shipping, true), BoxValue(DBEdit_Discounts, true));
@@ -426,7 +454,7 @@ void TFrmAddEditOrder::MoneyBoxEdited(QLineEdit *box)
     if (!m_loaded || box->text().trimmed().isEmpty())
         return;
     Cents subtotal = 0;
-    for (int r = 1; r <= kLines; ++r)
+    for (int r = 1; r <= lineCount(); ++r)
         if (sg->cellValue(ColName, r).toInt() != 0)
             subtotal += ReadMoney(sg->cells(ColTotal, r), true).value;
     Cents tax = box == DBEdit_Tax ? BoxValue(DBEdit_Tax, false) : TaxOn(subtotal, m_rate);
@@ -458,8 +486,15 @@ bool TFrmAddEditOrder::SaveClicked()
         DBE_Invoice->setFocus();
         return false;
     }
+    // An order's amounts are stored up to 999,999,999.99; a larger total (or tax, shipping,
+    // discount) is refused with the limit rather than stored as something else.
+    const QString overLimit = OverLimitMessage();
+    if (!overLimit.isEmpty()) {
+        Ui().message(overLimit);
+        return false;
+    }
     QVector<OrderLine> lines;
-    for (int r = 1; r <= kLines; ++r) {
+    for (int r = 1; r <= lineCount(); ++r) {
         if (!QtyGreaterThanZero(sg->cells(ColQty, r)))
             continue;
         OrderLine l;
@@ -544,7 +579,7 @@ QStringList TFrmAddEditOrder::InvoiceHtml()
         row += QStringLiteral("<td width=\"%1\"><b>").arg(sg->columnWidth(c)) + QLatin1String(kHeaders[c]) +
                QStringLiteral("</b></td>");
     h << row + QStringLiteral("</tr>");
-    for (int r = 1; r <= kLines; ++r) {
+    for (int r = 1; r <= lineCount(); ++r) {
         row = QStringLiteral("<tr>");
         for (int c = 0; c < 7; ++c)
             row += QStringLiteral("<td width=\"%1\">").arg(sg->columnWidth(c)) + sg->cells(c, r).toHtmlEscaped() +
@@ -586,7 +621,7 @@ bool TFrmAddEditOrder::eventFilter(QObject *watched, QEvent *event)
             int row = sg->currentRow(), col = sg->currentColumn() + 1;
             if (col > ColPrice) {
                 col = ColQty;
-                row = row < kLines ? row + 1 : row;
+                row = row < lineCount() ? row + 1 : row;
             }
             sg->setCurrentCell(qMax(1, row), qMax(int(ColQty), col));
             return true;

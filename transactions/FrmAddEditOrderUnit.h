@@ -1,9 +1,12 @@
 #pragma once
-// The order editor: an order's date, invoice number and up to fourteen lines, with tax,
-// shipping, discount and total kept in line with the lines; saves, deletes and prints it.
+// The order editor: an order's date, invoice number and its lines (fourteen rows, more when
+// a stored order holds more), with tax, shipping, discount and total kept in line with the
+// lines; saves, deletes and prints it.
 #include "OrderStore.h"
 
 #include <QDialog>
+#include <QVector>
+#include <array>
 
 class QDateEdit;
 class QLabel;
@@ -25,7 +28,10 @@ public:
     void PrepareAdd(int contactId);
     bool PrepareEdit(int orderId);
 
+    // The line rows of a new order. An order stored with more lines (restored, imported or
+    // edited elsewhere) gets a row for each, so that Save keeps them all.
     static constexpr int kLines = 14;
+    int lineCount() const;
     enum Col { ColLine, ColQty, ColName, ColSku, ColDesc, ColPrice, ColTotal };
 
     QLineEdit *DBE_Invoice;
@@ -62,6 +68,9 @@ private:
     void PrintClicked();
     void Fill(const QVector<OrderLine> &lines);
     Cents BoxValue(QLineEdit *box, bool fixUnreadable);
+    // The message for the first money box holding an amount beyond what an order stores
+    // (999,999,999.99 either way); empty when every amount fits.
+    QString OverLimitMessage();
 
     IdList m_names, m_skus, m_prices, m_descs;
     TaxRate m_rate;
@@ -69,5 +78,6 @@ private:
     bool m_loaded = false;
     bool m_stored = false;   // the order row exists in the database
     OrderHeader m_order;
-    QString m_shown[kLines + 1][7];   // the accepted text of each cell (an edit refused reverts to it)
+    // The accepted text of each cell, by row (0 unused) and column: an edit refused reverts to it.
+    QVector<std::array<QString, 7>> m_shown;
 };

@@ -30,7 +30,7 @@ struct OrderHeader {
 };
 
 struct OrderLine {
-    int line = 0;     // the editor row it was on (1 to 14)
+    int line = 0;     // the editor row it was on (1 to 14, more in an order stored with more lines)
     int itemId = 0;
     qint64 qty = 0;   // ten-thousandths
     Cents price = 0;

@@ -125,7 +125,11 @@ int main(int argc, char **argv)
     std::printf("archive: %llu bytes, stream %u bytes (%.1f%% of the input)\n",
                 static_cast<unsigned long long>(FileSize(archive)), entry.compressedSize,
                 100.0 * entry.compressedSize / static_cast<double>(size));
-    ok = Measure("extract (lfb)", size, runs, [&] { lfb::Extract(archive, extracted); }) && ok;
+    // Extract never replaces a file: the previous run's output goes first.
+    ok = Measure("extract (lfb)", size, runs, [&] {
+        std::remove(extracted.c_str());
+        lfb::Extract(archive, extracted);
+    }) && ok;
     ok = Measure("test (lfb, no output)", size, runs, [&] { lfb::TestArchive(archive); }) && ok;
     ok = Measure("reference-style encoder", size, runs, [&] {
         std::FILE *in = std::fopen(script.c_str(), "rb");

@@ -7,7 +7,9 @@
 //   bench_search totals DIR      transaction search: total of orders greater than 1000, group 0
 //   bench_search sql text|totals prints the same statement with its values written in, for
 //                                sqlite3 DIR/data/five.add "$(bench_search sql text)"
-// Each search prints the number of rows found.
+// Each search prints the number of rows found. The shell knows nothing of the program's own
+// FOLDCASE and NAMEORDER, so its contact-search statement uses UPPER and NOCASE instead (the
+// same rows for ASCII names).
 #include "Clock.h"
 #include "DataModuleUnit.h"
 #include "Fixture.h"

@@ -15,7 +15,21 @@ private Q_SLOTS:
     void checkBoxesAndEditors();
     void htmlIsEscaped();
     void cellColourReplacesTheBand();
+    void narrowColumnsKeepTheirWidth();
 };
+
+// Image and check-box columns are 20 pixels and a column a grid hides is 0: the header's
+// font-based minimum must not widen them.
+void TstAdvGrid::narrowColumnsKeepTheirWidth() {
+    TAdvGrid g;
+    g.setColRow(4, 2);
+    for (const auto &[col, width] : {std::pair{0, 20}, {1, 0}, {2, 5}, {3, 120}})
+        g.setColumnWidth(col, width);
+    QCOMPARE(g.columnWidth(0), 20);
+    QCOMPARE(g.columnWidth(1), 0);
+    QCOMPARE(g.columnWidth(2), 5);
+    QCOMPARE(g.columnWidth(3), 120);
+}
 
 void TstAdvGrid::cellColourReplacesTheBand() {
     TAdvGrid g;

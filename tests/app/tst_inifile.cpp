@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -202,6 +203,37 @@ private slots:
         QVERIFY(ini.UpdateFile());
         QCOMPARE(unixMode(m_path), 0600);
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"test.ini"});
+    }
+
+    // Another user may lay a link where the file is to be saved (the import's staging file
+    // lies in a temporary folder): the save is refused, the link stays a link and what it
+    // points to is neither changed nor made.
+    void updateFileNeverWritesThroughALink_data()
+    {
+        QTest::addColumn<bool>("victimExists");
+        QTest::newRow("link to a file of the user's") << true;
+        QTest::newRow("link to a name not yet taken") << false;
+    }
+    void updateFileNeverWritesThroughALink()
+    {
+        QFETCH(bool, victimExists);
+        const QString victim = m_dir.filePath(QStringLiteral("victim.rc"));
+        QFile::remove(victim);
+        if (victimExists)
+            writeBytes(victim, "alias ls='ls -F'\n");
+        QVERIFY(QFile::link(victim, m_path));
+        TIniFile ini(m_path);
+        ini.BatchMode = true;
+        ini.WriteString(QStringLiteral("1"), QStringLiteral("c1_fname"), QStringLiteral("Bob$(id > f)"));
+        QVERIFY(!ini.UpdateFile());
+        ini.BatchMode = false;
+        ini.WriteString(QStringLiteral("1"), QStringLiteral("c1_lname"), QStringLiteral("Lee"));  // saves at once
+        QCOMPARE(readBytes(victim), victimExists ? QByteArray("alias ls='ls -F'\n") : QByteArray());
+        QCOMPARE(QFileInfo::exists(victim), victimExists);
+        QCOMPARE(QFileInfo(m_path).symLinkTarget(), victim);
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".vrn-*")}, QDir::Files | QDir::Hidden), QStringList());
+        QFile::remove(m_path);
+        QFile::remove(victim);
     }
 
     void updateFileFails_data()

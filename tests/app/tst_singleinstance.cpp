@@ -51,7 +51,7 @@ private slots:
     }
 
     // Without a runtime folder the lock lives in a private folder of the user's inside the
-    // shared temporary folder; a folder that others may write is refused with a message.
+    // shared temporary folder.
     void withoutRuntimeFolderAPrivateFolderPerUser()
     {
         QTemporaryDir tmp;
@@ -59,17 +59,62 @@ private slots:
         qunsetenv("XDG_RUNTIME_DIR");
         auto restore = qScopeGuard([] { qunsetenv("TMPDIR"); });
         const QString dir = QDir(tmp.path()).filePath(QStringLiteral("vrn-%1").arg(getuid()));
-        {
-            SingleInstanceLock lock(kMutex);
-            QCOMPARE(lock.lockPath(), QDir(dir).filePath(QStringLiteral("OneCopyVRNMutex.lock")));
-            QVERIFY(lock.tryAcquire());
-            QVERIFY(lock.problem().isEmpty());
-            QCOMPARE(QFileInfo(dir).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+        SingleInstanceLock lock(kMutex, m_runtime->path());
+        QCOMPARE(lock.lockPath(), QDir(dir).filePath(QStringLiteral("OneCopyVRNMutex.lock")));
+        QVERIFY(lock.tryAcquire());
+        QVERIFY(lock.problem().isEmpty());
+        QCOMPARE(lock.lockPath(), QDir(dir).filePath(QStringLiteral("OneCopyVRNMutex.lock")));
+        QCOMPARE(QFileInfo(dir).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+    }
+
+    // Another local user made "vrn-<uid>" in the temporary folder before the program ran
+    // (or a file or link of that name): the lock falls back to the program folder, and
+    // still keeps a second copy out; with no program folder known, the problem is said.
+    void foreignLockFolderFallsBackToProgramFolder_data()
+    {
+        QTest::addColumn<QString>("laid");
+        QTest::newRow("folder others may write") << "open folder";
+        QTest::newRow("folder of another user") << "foreign folder";
+        QTest::newRow("file") << "file";
+        QTest::newRow("link to a folder") << "link";
+    }
+    void foreignLockFolderFallsBackToProgramFolder()
+    {
+        QFETCH(QString, laid);
+        QTemporaryDir tmp, program, elsewhere;
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+        qunsetenv("XDG_RUNTIME_DIR");
+        auto restore = qScopeGuard([] { qunsetenv("TMPDIR"); });
+        const QString dir = QDir(tmp.path()).filePath(QStringLiteral("vrn-%1").arg(getuid()));
+        const QByteArray dirName = QFile::encodeName(dir);
+        if (laid == QLatin1String("file")) {
+            writeBytes(dir, "mine");
+        } else if (laid == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere.path(), dir));
+        } else {
+            QCOMPARE(::mkdir(dirName.constData(), 0700), 0);
+            if (laid == QLatin1String("open folder")) {
+                QCOMPARE(::chmod(dirName.constData(), 0777), 0);
+            } else {
+                if (getuid() != 0)
+                    QSKIP("Giving a folder to another user needs root");
+                QCOMPARE(::chown(dirName.constData(), 65534, 65534), 0);
+            }
         }
-        QVERIFY(QFile::setPermissions(dir, QFile::Permissions(0x7777)));  // everyone may write
-        SingleInstanceLock lock(kMutex);
-        QVERIFY(!lock.tryAcquire());
-        QVERIFY(lock.problem().contains(dir));
+        const QString fallback = QDir(program.path()).filePath(QStringLiteral("OneCopyVRNMutex.lock"));
+        SingleInstanceLock first(kMutex, program.path());
+        QVERIFY(first.tryAcquire());
+        QVERIFY(first.problem().isEmpty());
+        QCOMPARE(first.lockPath(), fallback);
+        QCOMPARE(unixMode(fallback), 0600);
+        SingleInstanceLock second(kMutex, program.path());
+        QVERIFY(!second.tryAcquire());
+        QVERIFY(second.problem().isEmpty());
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+
+        SingleInstanceLock noProgramFolder(kMutex);
+        QVERIFY(!noProgramFolder.tryAcquire());
+        QVERIFY(noProgramFolder.problem().contains(dir));
     }
 
     void secondLockRefusedWhileTheFirstIsHeld()

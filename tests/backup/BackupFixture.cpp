@@ -5,9 +5,11 @@
 #include "TestHarness.h"
 
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSet>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
@@ -109,4 +111,52 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+namespace {
+
+QByteArray g_refusedTable;
+
+int refuseTable(void *, int action, const char *table, const char *, const char *, const char *)
+{
+    return action == SQLITE_READ && table && g_refusedTable.compare(table, Qt::CaseInsensitive) == 0 ? SQLITE_DENY
+                                                                                                    : SQLITE_OK;
+}
+
+quint32 bigEndian(const QByteArray &bytes, qsizetype at, int n)
+{
+    quint32 v = 0;
+    for (int i = 0; i < n; ++i)
+        v = (v << 8) | uchar(bytes.at(at + i));
+    return v;
+}
+
+}  // namespace
+
+void RefuseReads(const Connection &conn, const QString &table)
+{
+    const QVariant handle = conn.db().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw std::runtime_error("no engine handle");
+    g_refusedTable = table.toUtf8();
+    sqlite3_set_authorizer(*static_cast<sqlite3 *const *>(handle.constData()), refuseTable, nullptr);
+}
+
+void DamageLastPage(const QString &databasePath, int rootPage)
+{
+    QFile f(databasePath);
+    if (!f.open(QIODevice::ReadWrite))
+        throw std::runtime_error("cannot open " + databasePath.toStdString());
+    const QByteArray header = f.read(100);
+    qint64 pageSize = bigEndian(header, 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    // The root of a table of several pages is an interior page (type 5) whose right-most
+    // child holds the last rows; a table of one page is damaged at its root.
+    f.seek((rootPage - 1) * pageSize);
+    const QByteArray root = f.read(12);
+    const qint64 page = root.at(0) == 5 ? bigEndian(root, 8, 4) : rootPage;
+    f.seek((page - 1) * pageSize);
+    if (f.write(QByteArray(pageSize, '\xff')) != pageSize)
+        throw std::runtime_error("cannot damage " + databasePath.toStdString());
 }

@@ -14,6 +14,14 @@ void FillEveryColumn(Connection &conn, int rows = 3);
 // ids of groupmembers, productivity and order_item (a restore gives those new values).
 QStringList AllRows(Tdm &db);
 
+// Makes a table unreadable on a connection: an engine hook refuses every read of it, so a
+// statement that selects from it fails to prepare. Lasts as long as the connection.
+void RefuseReads(const Connection &conn, const QString &table);
+// Damages a table in a closed database file: the last page of the table's rows is
+// overwritten, so a read of the table breaks off part way with the engine's "malformed"
+// error. rootPage is the table's root page (sqlite_master.rootpage), read before closing.
+void DamageLastPage(const QString &databasePath, int rootPage);
+
 // The file's bytes.
 QByteArray ReadAll(const QString &path);
 void WriteAll(const QString &path, const QByteArray &bytes);

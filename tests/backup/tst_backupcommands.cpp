@@ -179,6 +179,117 @@ private Q_SLOTS:
         QCOMPARE(TakeAutoBackupFailure(folder()), QString());
     }
 
+    // Two closes in one second make "-2", which sorts before the plain name, and "-10" sorts
+    // before "-2": the newest must never be the one pruned.
+    void autoBackupsPrunedByAge_data()
+    {
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<QStringList>("kept");  // sorted by name; the new one is vrn-20260310-090000*
+        QTest::newRow("second of one second")
+            << QStringList{"vrn-20260310-090000.vrn"} << 1 << QStringList{"vrn-20260310-090000-2.vrn"};
+        QStringList nine{"vrn-20260310-090000.vrn"};
+        for (int n = 2; n <= 9; ++n)
+            nine << QStringLiteral("vrn-20260310-090000-%1.vrn").arg(n);
+        QTest::newRow("tenth of one second")
+            << nine << 2 << QStringList{"vrn-20260310-090000-10.vrn", "vrn-20260310-090000-9.vrn"};
+        QTest::newRow("days and seconds")
+            << QStringList{"vrn-20260309-235959.vrn", "vrn-20251231-120000-3.vrn", "vrn-20260310-085959.vrn"} << 2
+            << QStringList{"vrn-20260310-085959.vrn", "vrn-20260310-090000.vrn"};
+        QTest::newRow("names of another form are left alone")
+            << QStringList{"vrn-mine.vrn", "vrn-20260301-000000.vrn"} << 1
+            << QStringList{"vrn-20260310-090000.vrn", "vrn-mine.vrn"};
+    }
+    void autoBackupsPrunedByAge()
+    {
+        QFETCH(QStringList, existing);
+        QFETCH(int, keep);
+        QFETCH(QStringList, kept);
+        owner(QStringLiteral("Ann"));
+        QDir().mkpath(AutoBackupFolder(folder()));
+        for (const QString &name : existing)
+            WriteAll(AutoBackupFolder(folder()) + name, "x");
+        QVERIFY(WriteAutoBackup(t->dm, folder(), keep).ok);
+        QCOMPARE(QDir(AutoBackupFolder(folder())).entryList({"vrn-*.vrn"}, QDir::Files, QDir::Name), kept);
+    }
+
+    void unreadableTableAtCloseKeepsTheTen()
+    {
+        owner(QStringLiteral("Ann"));
+        t->exec(QStringLiteral("INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (1, 1, 2, 3.5, 1)"));
+        for (int i = 0; i < 10; ++i) {
+            QVERIFY(WriteAutoBackup(t->dm, folder()).ok);
+            Clock::advanceSeconds(60);
+        }
+        const QDir autoDir(AutoBackupFolder(folder()));
+        QHash<QString, QByteArray> before;
+        for (const QString &name : autoDir.entryList(QDir::Files))
+            before.insert(name, ReadAll(autoDir.filePath(name)));
+        QCOMPARE(before.size(), 10);
+
+        RefuseReads(t->dm.AdsConnection1, QStringLiteral("order_item"));
+        const AutoBackupResult r = WriteAutoBackup(t->dm, folder());
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("order_item")), qPrintable(r.error));
+        QHash<QString, QByteArray> after;
+        for (const QString &name : autoDir.entryList({"vrn-*.vrn"}, QDir::Files))
+            after.insert(name, ReadAll(autoDir.filePath(name)));
+        QCOMPARE(after, before);
+
+        ReportAutoBackupFailure();  // the next start
+        QCOMPARE(ui().messages.size(), 1);
+        QVERIFY(ui().messages.first().contains(QStringLiteral("order_item")));
+        QVERIFY(ui().messages.first().contains(QStringLiteral("prohibited")));
+        ReportAutoBackupFailure();
+        QCOMPARE(ui().messages.size(), 1);
+    }
+
+    void restoreCommandAsksAboutDoubtfulScripts()
+    {
+        owner(QStringLiteral("Ann"));
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (2, 'Bo', 'Zed')"));
+        QVERIFY(WriteBackupScript(folder(), QStringLiteral("two.vrn")).ok);
+        const QByteArray whole = ReadAll(folder() + QStringLiteral("two.vrn"));
+        t->exec(QStringLiteral("UPDATE people SET c1_fname = 'Changed'"));
+        const QStringList before = t->rows(QStringLiteral("SELECT * FROM people ORDER BY id"));
+        const QString confirm = QStringLiteral("Restoring a backup file will first delete everything in the database.\r\n"
+                                               "You will lose any information that is not backed up.\r\n"
+                                               "Do you wish to continue?");
+
+        // Cut off: asked, and No ends it without a word and without a change.
+        WriteAll(folder() + QStringLiteral("cut.vrn"), whole.left(whole.indexOf("INSERT INTO groupmembers")));
+        ui().answers = {UserInteraction::Yes, UserInteraction::No};
+        ui().fileNames = {folder() + QStringLiteral("cut.vrn")};
+        QVERIFY(!RestoreCommand(nullptr));
+        QCOMPARE(ui().confirms.size(), 2);
+        QCOMPARE(ui().confirms.first(), confirm);
+        QVERIFY(ui().confirms.last().startsWith(QStringLiteral("This backup file has no end mark")));
+        QCOMPARE(ui().messages, QStringList());
+        QCOMPARE(t->rows(QStringLiteral("SELECT * FROM people ORDER BY id")), before);
+
+        // A refused row: asked before the commit, and No undoes the restore and says so.
+        QByteArray refused = whole;
+        refused.replace("'Bo'", "#'Bo'");
+        WriteAll(folder() + QStringLiteral("refused.vrn"), refused);
+        ui().confirms.clear();
+        ui().answers = {UserInteraction::Yes, UserInteraction::No};
+        ui().fileNames = {folder() + QStringLiteral("refused.vrn")};
+        QVERIFY(!RestoreCommand(nullptr));
+        QCOMPARE(ui().confirms.size(), 2);
+        QVERIFY(ui().confirms.last().startsWith(QStringLiteral("1 of the ")));
+        QCOMPARE(ui().messages,
+                 QStringList{QStringLiteral("The restore was undone: the database holds what it held before.")});
+        QCOMPARE(t->rows(QStringLiteral("SELECT * FROM people ORDER BY id")), before);
+
+        // Yes to both: the rows that could be read are restored.
+        ui().messages.clear();
+        ui().answers = {UserInteraction::Yes, UserInteraction::Yes};
+        ui().fileNames = {folder() + QStringLiteral("refused.vrn")};
+        QVERIFY(RestoreCommand(nullptr));
+        QCOMPARE(ui().messages, QStringList{QStringLiteral("Restored ") + folder() + QStringLiteral("refused.vrn")});
+        QCOMPARE(t->rows(QStringLiteral("SELECT c1_fname FROM people ORDER BY id")), QStringList{"Ann"});
+    }
+
     void failedAutoBackupIsReportedOnceAndKeepsTheOld()
     {
         owner(QStringLiteral("Ann"));

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
+#include <sys/stat.h>
 
 class TestBackupScript : public QObject {
     Q_OBJECT
@@ -29,6 +31,30 @@ class TestBackupScript : public QObject {
     static QByteArray row(const QByteArray &table, const QByteArray &columns, const QByteArray &values)
     {
         return "INSERT INTO " + table + "\r\n  (" + columns + ")\r\nVALUES\r\n  (" + values + ");\r\n\r\n";
+    }
+    // The end mark of a script holding the given rows (tables not named hold none).
+    QByteArray endMark(const QHash<QString, int> &rows)
+    {
+        QByteArray line = "-- Vantorel backup end:";
+        int total = 0;
+        for (const QString &table : t->dm.TableNames) {
+            line += ' ' + table.toUtf8() + '=' + QByteArray::number(rows.value(table));
+            total += rows.value(table);
+        }
+        return line + " total=" + QByteArray::number(total) + "\r\n";
+    }
+    // The rows of the database and a backup of them, then changed: what a restore must keep
+    // when it does not go ahead.
+    QStringList m_backedUp;
+    QByteArray backupThenChange()
+    {
+        for (const QString &table : t->dm.TableNames)
+            t->exec(QStringLiteral("DELETE FROM ") + table);
+        FillEveryColumn(t->dm.AdsConnection1, 2);  // two rows in each table
+        m_backedUp = AllRows(t->dm);
+        const QByteArray bytes = ReadAll(backup());
+        t->exec(QStringLiteral("UPDATE people SET c1_lname = 'Changed since'; DELETE FROM orders WHERE id = 1000"));
+        return bytes;
     }
 
 private Q_SLOTS:
@@ -90,7 +116,10 @@ private Q_SLOTS:
                                       "9,4,0,True,False,'3/7/2004',NULL,'first line','',True,'21:30:00'");
         const QByteArray deadline = row("deadline", "id,dstatus_id,date,description,note", "2,3,'12/1/2004','x',NULL");
         const QByteArray item = row("order_item", "order_id,item_id,qty,price,line", "12,3,2,1234.5,1");
-        QCOMPARE(s, people + tickle + deadline + item);  // table order, nothing else
+        const QByteArray mark = "-- Vantorel backup end: people=1 people_x=0 tickle=1 deadline=1 tickle_type=0 groups=0 "
+                                "item=0 orders=0 groupmembers=0 dstatus=0 productivity=0 indicators=0 order_item=1 "
+                                "total=4\r\n";
+        QCOMPARE(s, people + tickle + deadline + item + mark);  // table order, then the end mark
         QVERIFY(QFile::exists(t->program.folder() + QStringLiteral("backups/people.bak")));
         QCOMPARE(QFile::permissions(t->program.folder() + QStringLiteral("backup.vrn")) & 0x0077, QFile::Permissions());
     }
@@ -110,7 +139,7 @@ private Q_SLOTS:
                                "DELETE FROM people; DELETE FROM groupmembers;"));
         const QString path = backup();
         QVERIFY(QFile::exists(path));
-        QCOMPARE(ReadAll(path), QByteArray());
+        QCOMPARE(ReadAll(path), endMark({}));
     }
 
     void numberForms_data()
@@ -133,7 +162,102 @@ private Q_SLOTS:
         t->exec(QStringLiteral("INSERT INTO item (id, name, defaultprice, turnrate) VALUES (1, 'x', %1, 0)")
                     .arg(value, 0, 'g', 17));
         QCOMPARE(ReadAll(backup()), row("item", "id,name,sku,description,defaultprice,turnrate",
-                                        "1,'x','',''," + text + ",0"));
+                                        "1,'x','',''," + text + ",0") +
+                                        endMark({{QStringLiteral("item"), 1}}));
+    }
+
+    // A table that cannot be read fails the whole backup: the script would otherwise lack the
+    // table, or carry its rows from an earlier backup.
+    void unreadableTableFailsTheBackup_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("select refused") << false << QStringLiteral("prohibited");
+        QTest::newRow("read breaks off at a damaged page") << true << QStringLiteral("malformed");
+    }
+    void unreadableTableFailsTheBackup()
+    {
+        QFETCH(bool, damaged);
+        QFETCH(QString, reason);
+        // Enough lines for the table to span several pages.
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (1, 'Owner');"
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                               "INSERT INTO order_item (order_id, item_id, qty, price, line) "
+                               "SELECT i, 1, 2, 19.95, 1 FROM n"));
+        const QString path = backup();
+        const QByteArray good = ReadAll(path);
+        QVERIFY(good.contains("INSERT INTO order_item"));
+        QVERIFY(QFile::exists(t->program.folder() + QStringLiteral("backups/order_item.bak")));
+        // Since then the rows changed: the table's part of the earlier backup is out of date.
+        t->exec(QStringLiteral("UPDATE people SET c1_lname = 'Renamed'; UPDATE order_item SET qty = 7"));
+
+        Tdm *db = &t->dm;
+        if (damaged) {
+            const int root = t->rows(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'order_item'"))
+                                 .value(0)
+                                 .toInt();
+            t->dm.AdsConnection1.close();
+            DamageLastPage(t->program.databasePath(), root);
+            db = &t->program.openDm();
+        } else {
+            RefuseReads(db->AdsConnection1, QStringLiteral("order_item"));
+        }
+
+        const QString work = t->program.folder() + QStringLiteral("backups/");
+        for (const QString &name : {QStringLiteral("backup.vrn"), QStringLiteral("new.vrn")}) {
+            const BackupResult r = WriteBackupScript(*db, work, t->program.folder(), name);
+            QVERIFY(!r.ok);
+            QVERIFY2(r.error.contains(QStringLiteral("order_item")), qPrintable(r.error));
+            QVERIFY2(r.error.contains(reason), qPrintable(r.error));
+        }
+        QCOMPARE(ReadAll(path), good);  // the earlier backup is untouched
+        QVERIFY(!QFile::exists(t->program.folder() + QStringLiteral("new.vrn")));
+        // No script was written anywhere, no temporary file is left.
+        QCOMPARE(QDir(t->program.folder()).entryList({QStringLiteral("*.vrn*")}, QDir::Files),
+                 QStringList{QStringLiteral("backup.vrn")});
+    }
+
+    // Backups hold customer data: no other user may read the script, not even while it is
+    // being written.
+    void scriptIsOwnerOnlyWhileWritten_data()
+    {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("replacing a file others could read") << true;
+    }
+    void scriptIsOwnerOnlyWhileWritten()
+    {
+        QFETCH(bool, replacing);
+        const QString target = t->program.folder() + QStringLiteral("backup.vrn");
+        if (replacing) {
+            WriteAll(target, "old");
+            QFile::setPermissions(target, QFile::Permissions(0x6644));
+        }
+        const mode_t oldMask = ::umask(022);
+        // Every file open under the program folder while the script is written, but the database.
+        int seen = 0;
+        QStringList readableByOthers;
+        const BackupResult r = WriteBackupScript(t->dm, t->program.folder() + QStringLiteral("backups/"),
+                                                 t->program.folder(), QStringLiteral("backup.vrn"),
+                                                 [&](qint64, qint64) {
+            const QDir fds(QStringLiteral("/proc/self/fd"));
+            for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+                const QString file = QFile::symLinkTarget(fds.filePath(fd));
+                if (!file.startsWith(QDir(t->program.folder()).canonicalPath()) || file.contains(QStringLiteral("/data/")))
+                    continue;
+                struct stat st {};
+                if (::stat(QFile::encodeName(fds.filePath(fd)).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                    continue;
+                ++seen;
+                if (st.st_mode & 077)
+                    readableByOthers << file + QStringLiteral(" ") + QString::number(st.st_mode & 0777, 8);
+            }
+        });
+        ::umask(oldMask);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QVERIFY(seen > 0);
+        QCOMPARE(readableByOthers, QStringList());
+        QCOMPARE(QFile::permissions(target) & 0x0077, QFile::Permissions());
     }
 
     void failedWriteKeepsTheOldBackup()
@@ -215,6 +339,141 @@ private Q_SLOTS:
         // The counters stand above every restored key.
         QCOMPARE(t->dm.NextValue(QStringLiteral("people")), 3);
         QCOMPARE(t->dm.NextValue(QStringLiteral("tickle")), 6);
+    }
+
+    // A script that may lack rows is restored only after a question, asked before anything is
+    // emptied; No keeps the database, Yes restores what the script holds.
+    void doubtfulScriptAsksFirst_data()
+    {
+        QTest::addColumn<QString>("variant");
+        QTest::addColumn<QString>("question");  // "" when none is asked
+        QTest::newRow("complete") << "complete" << QString();
+        QTest::newRow("older script, no end mark") << "no mark" << "has no end mark";
+        QTest::newRow("cut off in a row") << "cut in a row" << "has no end mark";
+        QTest::newRow("cut off after a table")
+            << "cut after people_x"
+            << "may lack rows at the end of people_x and every row of tickle, deadline, tickle_type, groups, item, "
+               "orders, groupmembers, dstatus, productivity, indicators, order_item.";
+        QTest::newRow("cut off inside the end mark") << "cut in the mark" << "has no end mark";
+        QTest::newRow("a table missing") << "no orders" << "the file holds 24.\r\nRows found: orders 0 of 2.";
+        QTest::newRow("two scripts in one file") << "twice" << "the mark counts 26 rows, the file holds 52.";
+        QTest::newRow("text after the end mark") << "text after the mark" << "has no end mark";
+    }
+    void doubtfulScriptAsksFirst()
+    {
+        QFETCH(QString, variant);
+        QFETCH(QString, question);
+        const QByteArray whole = backupThenChange();
+        const qsizetype markAt = whole.lastIndexOf("-- Vantorel");
+        const QByteArray rows = whole.left(markAt);
+        QByteArray bytes = whole;
+        if (variant == QLatin1String("no mark"))
+            bytes = rows;
+        else if (variant == QLatin1String("cut in a row"))
+            bytes = rows.left(rows.indexOf("INSERT INTO groups") + 40);
+        else if (variant == QLatin1String("cut after people_x"))
+            bytes = rows.left(rows.indexOf("INSERT INTO tickle\r\n"));
+        else if (variant == QLatin1String("cut in the mark"))
+            bytes = whole.chopped(3);
+        else if (variant == QLatin1String("twice"))
+            bytes = whole + whole;
+        else if (variant == QLatin1String("text after the mark"))
+            bytes = whole + "INSERT INTO people\r\n";
+        if (variant == QLatin1String("no orders")) {
+            QString text = QString::fromUtf8(whole);
+            text.remove(QRegularExpression(QStringLiteral("INSERT INTO orders\r\n.*?\\);\r\n\r\n"),
+                                           QRegularExpression::DotMatchesEverythingOption));
+            bytes = text.toUtf8();
+            QVERIFY(!bytes.contains("INSERT INTO orders"));
+            QVERIFY(bytes.contains("INSERT INTO order_item"));
+        }
+        const QString path = script(bytes);
+        const QStringList before = AllRows(t->dm);
+
+        QStringList asked;
+        QStringList heldWhenAsked;
+        auto answer = [&](bool yes) {
+            return [&, yes](const QString &q) {
+                asked << q;
+                heldWhenAsked = AllRows(t->dm);
+                return yes;
+            };
+        };
+        RestoreResult r = RunBackupScript(t->dm, path, {}, answer(false));
+        if (question.isEmpty()) {
+            QCOMPARE(asked, QStringList());
+            QVERIFY2(r.ok, qPrintable(r.error));
+            return;
+        }
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().contains(question), qPrintable(asked.first()));
+        QVERIFY(asked.first().contains(QStringLiteral("Restore it anyway?")));
+        QCOMPARE(heldWhenAsked, before);  // asked before anything was emptied
+        QVERIFY(r.declined);
+        QVERIFY(!r.ok);
+        QCOMPARE(AllRows(t->dm), before);
+
+        asked.clear();
+        r = RunBackupScript(t->dm, path, {}, answer(true));
+        QVERIFY2(asked.value(0).contains(question), qPrintable(asked.value(0)));
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.restored, r.statements - r.failed);
+        if (variant == QLatin1String("no mark")) {  // an older script restores whole
+            QCOMPARE(asked.size(), 1);
+            QCOMPARE(r.failed, 0);
+            QCOMPARE(AllRows(t->dm), m_backedUp);
+        }
+    }
+
+    // Rows the database refuses are lost only when the user lets them go, asked before the
+    // commit; No rolls the whole restore back.
+    void refusedRowsAskBeforeCommit_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unknown column") << QByteArray("INSERT INTO item\r\n  (id,name,")
+                                        << QByteArray("INSERT INTO item\r\n  (id,label,")
+                                        << QStringLiteral("table item has no column label");
+        QTest::newRow("damaged line") << QByteArray("VALUES\r\n  (1000,'") << QByteArray("VALUES\r\n  (1000,#'")
+                                      << QStringLiteral("its values do not match its columns");
+    }
+    void refusedRowsAskBeforeCommit()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, reason);
+        QByteArray bytes = backupThenChange();
+        const qsizetype at = bytes.indexOf(from);
+        QVERIFY(at >= 0);
+        bytes.replace(at, from.size(), to);  // one row, its table's count in the end mark unchanged
+        const QString path = script(bytes);
+        const QStringList before = AllRows(t->dm);
+        const QString indexQuery = QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
+        const QStringList indexes = t->rows(indexQuery);
+
+        QStringList asked;
+        RestoreResult r = RunBackupScript(t->dm, path, {}, [&](const QString &q) {
+            asked << q;
+            return false;
+        });
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().startsWith(QStringLiteral("1 of the 26 rows in this backup file could not be restored (the first: ") +
+                                          reason + QStringLiteral(").")),
+                 qPrintable(asked.first()));
+        QVERIFY(r.undone);
+        QVERIFY(!r.ok);
+        QCOMPARE(AllRows(t->dm), before);
+        QCOMPARE(t->rows(indexQuery), indexes);
+
+        r = RunBackupScript(t->dm, path, {}, [&](const QString &q) {
+            asked << q;
+            return true;
+        });
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.restored, 25);
+        QCOMPARE(r.failed, 1);
+        QCOMPARE(t->rows(indexQuery), indexes);
     }
 
     void storedForms()

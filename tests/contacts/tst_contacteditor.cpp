@@ -233,6 +233,35 @@ private Q_SLOTS:
         });
     }
 
+    // The company of each person is shown on the work page and in the profile's employment
+    // section: the text typed last into either box, as the last field before OK, is stored.
+    void companyTypedLastIsStored_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("person");
+        QTest::newRow("work page, contact 1") << "DBEdit_work1_company_name" << 1;
+        QTest::newRow("employment, contact 1") << "DBEdit_current_company_1" << 1;
+        QTest::newRow("work page, contact 2") << "DBEdit_work2_company_name" << 2;
+        QTest::newRow("employment, contact 2") << "DBEdit_current_company_2" << 2;
+    }
+    void companyTypedLastIsStored() {
+        QFETCH(QString, box);
+        QFETCH(int, person);
+        t->exec(QStringLiteral("UPDATE people SET c2_fname = 'Sue', work1_company_name = 'Acme', "
+                               "work2_company_name = 'Beta' WHERE id = 5"));
+        drive([this] { return editor->EditContact(5); }, [this, box, person] {
+            auto *e = editor->findChild<QLineEdit *>(box);
+            QVERIFY(e);
+            type(e, QStringLiteral("Gamma Ltd"));
+            const QString other = box.startsWith(QLatin1String("DBEdit_work"))
+                                      ? QStringLiteral("DBEdit_current_company_%1").arg(person)
+                                      : QStringLiteral("DBEdit_work%1_company_name").arg(person);
+            QCOMPARE(editor->findChild<QLineEdit *>(other)->text(), QStringLiteral("Gamma Ltd"));
+            editor->bb_ok->click();
+        });
+        QCOMPARE(rows(QStringLiteral("SELECT work1_company_name, work2_company_name FROM people WHERE id = 5")),
+                 QStringList{person == 1 ? QStringLiteral("Gamma Ltd|Beta") : QStringLiteral("Acme|Gamma Ltd")});
+    }
+
     void cancelDiscardsEdits() {
         drive([this] { return editor->EditContact(5); }, [this] {
             type(field("home_city"), QStringLiteral("Nowhere"));

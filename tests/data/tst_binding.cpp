@@ -112,6 +112,43 @@ private Q_SLOTS:
         QCOMPARE(t->rows(QStringLiteral("SELECT attach, date FROM tickle WHERE id = 3")),
                  QStringList{"c.pdf|2026-04-01"});
     }
+
+    // One column shown in two widgets (as the contact editor's company on the work page and
+    // in the employment section): whichever widget changes last, by typing or by the
+    // program, its value is stored and the other widget shows it. The binder is driven as
+    // the editors drive it: each reported edit stores the widgets into the buffer.
+    void aFieldBoundTwiceHoldsOneValue_data()
+    {
+        QTest::addColumn<int>("widget");
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("typed into the first") << 0 << true;
+        QTest::newRow("typed into the second") << 1 << true;
+        QTest::newRow("set by the program in the first") << 0 << false;
+        QTest::newRow("set by the program in the second") << 1 << false;
+    }
+    void aFieldBoundTwiceHoldsOneValue()
+    {
+        QFETCH(int, widget);
+        QFETCH(bool, typed);
+        QLineEdit first, second;
+        FieldBinder twins(*cursor);
+        twins.bindEdit(&first, QStringLiteral("attach"));
+        twins.bindEdit(&second, QStringLiteral("ATTACH"));  // column names ignore case
+        connect(&twins, &FieldBinder::edited, &twins, &FieldBinder::store);
+        twins.load();
+        QLineEdit *changed = widget == 0 ? &first : &second;
+        if (typed) {
+            changed->end(false);
+            QTest::keyClicks(changed, QStringLiteral("x"));
+        } else {
+            changed->setText(QStringLiteral("a.pdfx"));
+        }
+        QCOMPARE(first.text(), QStringLiteral("a.pdfx"));
+        QCOMPARE(second.text(), QStringLiteral("a.pdfx"));
+        twins.store();
+        cursor->post();
+        QCOMPARE(t->rows(QStringLiteral("SELECT attach FROM tickle WHERE id = 1")), QStringList{"a.pdfx"});
+    }
 };
 
 QTEST_MAIN(TestBinding)

@@ -3,6 +3,7 @@
 #include "Fixture.h"
 #include "NameForms.h"
 #include "TestHarness.h"
+#include "TextFold.h"
 
 #include <QTest>
 
@@ -184,6 +185,37 @@ private Q_SLOTS:
         QCOMPARE(ids, (QList<int>{2, 6, 5, 4, 1, 3}));
         t->dm.GetGroupContacts(9, list);
         QVERIFY(list.isEmpty());
+    }
+
+    // The letter a name is filed under: its first character, an accented or stroked Latin
+    // letter as its base letter, anything else as no letter.
+    void letterOfAName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("letter");
+        QTest::newRow("A") << "Adams" << 1;
+        QTest::newRow("lower case") << "de la Cruz" << 4;
+        QTest::newRow("acute") << u8"Élodie" << 5;
+        QTest::newRow("small acute") << u8"élodie" << 5;
+        QTest::newRow("diaeresis") << u8"Ödön" << 15;
+        QTest::newRow("tilde") << u8"Ñúñez" << 14;
+        QTest::newRow("stroke L") << u8"Łukasz" << 12;
+        QTest::newRow("stroke O") << u8"Ørsted" << 15;
+        QTest::newRow("stroke D") << u8"Đorđe" << 4;
+        QTest::newRow("dot above I") << u8"İlhan" << 9;
+        QTest::newRow("decomposed E + acute") << QStringLiteral("E\u0301lodie") << 5;
+        QTest::newRow("Han") << u8"王" << 0;
+        QTest::newRow("Cyrillic") << u8"Дмитрий" << 0;
+        QTest::newRow("Greek capital alpha") << u8"Αλέξης" << 0;
+        QTest::newRow("leading quote") << "'O'Brien" << 0;
+        QTest::newRow("digit") << "2Pac" << 0;
+        QTest::newRow("emoji") << QStringLiteral("\U0001F600 Smile") << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void letterOfAName()
+    {
+        QFETCH(QString, name);
+        QTEST(BaseLetterNumber(name), "letter");
     }
 
     void downline()

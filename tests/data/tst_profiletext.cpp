@@ -60,10 +60,14 @@ private Q_SLOTS:
             << QStringList{"<b><u>Goals</u></b>", "<br><u>Short Range Goals</u>: ", "<br>2 &lt;b&gt;Win&lt;/b&gt;",
                            "<br><u>Medium Range Goals</u>: ", "<br><u>Long Range Goals</u>: ",
                            "<br>4 Retire \U0001F600", "<br>"};
-        QTest::newRow("hobby with its frequency")
+        QTest::newRow("hobby without a frequency: no bare label")
             << 5 << QString() << QStringList{"hobby2=Golf", "favorites_1=Tea"}
-            << QStringList{"<b><u>Interests</u></b>", "<br><u>Hobbies</u>: ", "<br>Hobby 2: Golf", "<br>Frequency: ",
+            << QStringList{"<b><u>Interests</u></b>", "<br><u>Hobbies</u>: ", "<br>Hobby 2: Golf",
                            "<br><u>Favorites</u>: ", "<br>1 Tea", "<br><u>Gift Ideas</u>: ", "<br>"};
+        QTest::newRow("hobby with its frequency; a frequency without its hobby is not shown")
+            << 5 << QString() << QStringList{"hobby1=Chess", "hobby1_frequency=Weekly", "hobby2_frequency=Daily"}
+            << QStringList{"<b><u>Interests</u></b>", "<br><u>Hobbies</u>: ", "<br>Hobby 1: Chess",
+                           "<br>Frequency: Weekly", "<br><u>Favorites</u>: ", "<br><u>Gift Ideas</u>: ", "<br>"};
     }
     void sectionLines() {
         QFETCH(int, section);

@@ -35,6 +35,23 @@ void WriteFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// The heading row of Thunderbird's address-book export, as that program writes it (with its
+// trailing comma).
+const QByteArray kThunderbirdHeader =
+    "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Screen Name,Work Phone,Home Phone,"
+    "Fax Number,Pager Number,Mobile Number,Home Address,Home Address 2,Home City,Home State,Home ZipCode,"
+    "Home Country,Work Address,Work Address 2,Work City,Work State,Work ZipCode,Work Country,Job Title,Department,"
+    "Organization,Web Page 1,Web Page 2,Birth Year,Birth Month,Birth Day,Custom 1,Custom 2,Custom 3,Custom 4,Notes,";
+
+// "name:rows" of each column a file would leave behind.
+QStringList UnimportedOf(const CsvContacts &c)
+{
+    QStringList list;
+    for (const CsvColumn &col : c.unimported)
+        list.append(QStringLiteral("%1:%2").arg(col.name).arg(col.rows));
+    return list;
+}
+
 }  // namespace
 
 class TestImportReaders : public QObject {
@@ -370,6 +387,128 @@ private slots:
         bad.setConnected(true);
         QVERIFY(!bad.Connected());
         QVERIFY(!bad.lastError().isEmpty());
+    }
+
+    // Every column of Thunderbird's export either reaches its staging key or is named as
+    // left behind; nothing is dropped without a word. One row holds "v<n>" in column n.
+    void thunderbirdColumns_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("keys");   // staging keys that receive it; none: left behind
+        const QList<QPair<const char *, QStringList>> layout = {
+            {"First Name", {"c1_fname"}},
+            {"Last Name", {"c1_lname"}},
+            {"Display Name", {}},   // differs from the names here ("v2")
+            {"Nickname", {}},
+            {"Primary Email", {"home_email"}},
+            {"Secondary Email", {}},
+            {"Screen Name", {}},
+            {"Work Phone", {"work1_phone"}},
+            {"Home Phone", {"home_phone"}},
+            {"Fax Number", {"home_fax"}},
+            {"Pager Number", {}},
+            {"Mobile Number", {"home_mobile"}},
+            {"Home Address", {"home_addr1"}},
+            {"Home Address 2", {"home_addr2"}},
+            {"Home City", {"home_city"}},
+            {"Home State", {"home_state"}},
+            {"Home ZipCode", {"home_zip"}},
+            {"Home Country", {}},
+            {"Work Address", {"work1_addr1"}},
+            {"Work Address 2", {"work1_addr2"}},
+            {"Work City", {"work1_city"}},
+            {"Work State", {"work1_state"}},
+            {"Work ZipCode", {"work1_zip"}},
+            {"Work Country", {}},
+            {"Job Title", {}},
+            {"Department", {}},
+            {"Organization", {"business_name", "work1_company_name"}},
+            {"Web Page 1", {"work1_website"}},
+            {"Web Page 2", {"home_website"}},
+            {"Birth Year", {}},
+            {"Birth Month", {}},
+            {"Birth Day", {}},
+            {"Custom 1", {}},
+            {"Custom 2", {}},
+            {"Custom 3", {}},
+            {"Custom 4", {}},
+            {"Notes", {}},
+        };
+        for (const auto &[column, keys] : layout)
+            QTest::newRow(column) << QString::fromLatin1(column) << keys;
+    }
+    void thunderbirdColumns()
+    {
+        QFETCH(QString, column);
+        QFETCH(QStringList, keys);
+        const QStringList header = QString::fromLatin1(kThunderbirdHeader).split(QLatin1Char(','));
+        QStringList row;
+        for (int i = 0; i < header.size(); ++i)
+            row.append(header.at(i).isEmpty() ? QString() : QStringLiteral("v%1").arg(i));
+        const QString path = m_dir.filePath(QStringLiteral("thunderbird.csv"));
+        WriteFile(path, kThunderbirdHeader + "\r\n" + row.join(QLatin1Char(',')).toLatin1() + "\r\n");
+
+        TOutlookConnect source;
+        source.fileName = path;
+        source.setConnected(true);
+        QVERIFY2(source.Connected(), qPrintable(source.lastError()));
+        TIniFile ini(m_dir.filePath(QStringLiteral("tb.ini")));
+        ini.Clear();
+        int next = 1;
+        RetrieveOutlook(source, ini, next, {});
+        QCOMPARE(next, 2);
+
+        const QString value = QStringLiteral("v%1").arg(header.indexOf(column));
+        QStringList left;
+        for (const CsvColumn &c : source.unimportedColumns())
+            left.append(c.name);
+        QStringList staged;   // the keys that hold this column's value
+        QStringList section;
+        ini.ReadSectionValues(QStringLiteral("1"), section);
+        for (const QString &line : section)
+            if (line.section(QLatin1Char('='), 1) == value)
+                staged.append(line.section(QLatin1Char('='), 0, 0));
+        std::sort(staged.begin(), staged.end());
+        QCOMPARE(staged, keys);
+        QCOMPARE(left.contains(column), keys.isEmpty());
+    }
+
+    // What a file would leave behind, by column and number of rows.
+    void unimportedColumns_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("unimported");
+        QTest::newRow("Thunderbird: a display name made of the names adds nothing")
+            << kThunderbirdHeader + "\nAnn,Lee,Ann Lee,,ann@x.org" + QByteArray(32, ',') + "\n"
+            << int(CsvContacts::Thunderbird) << QStringList{};
+        QTest::newRow("Thunderbird: a display name of its own, notes")
+            << kThunderbirdHeader + "\nAnn,Lee,Mom,,ann@x.org" + QByteArray(32, ',') + "likes tea,\n"
+                                   "Bo,Ray,\"Ray, Bo\"" + QByteArray(34, ',') + "owes me,\n"
+            << int(CsvContacts::Thunderbird) << QStringList{"Display Name:1", "Notes:2"};
+        QTest::newRow("Thunderbird: display name only")
+            << kThunderbirdHeader + "\n,,Ann Marie Lee" + QByteArray(35, ',') + "\n" << int(CsvContacts::Thunderbird)
+            << QStringList{};
+        QTest::newRow("Outlook: its not-set words are no data")
+            << QByteArray("First Name,Last Name,Job Title,Gender,Priority,Private,Sensitivity,Birthday\n"
+                          "Ann,Lee,,Unspecified,Normal,False,Normal,0/0/00\nBo,Ray,Boss,Male,Normal,False,Normal,5/6/70\n")
+            << int(CsvContacts::Outlook) << QStringList{"Job Title:1", "Gender:1", "Birthday:1"};
+        QTest::newRow("Google: second e-mail, country, covered name")
+            << QByteArray("Name,Given Name,Family Name,E-mail 1 - Type,E-mail 1 - Value,E-mail 2 - Type,"
+                          "E-mail 2 - Value,Address 1 - Type,Address 1 - Formatted,Address 1 - Street,Address 1 - Country\n"
+                          "Ann Lee,Ann,Lee,Home,a@x,Work,b@x,Home,\"1 Main, Norway\",1 Main,Norway\n")
+            << int(CsvContacts::Google) << QStringList{"E-mail 2 - Value:1", "Address 1 - Country:1"};
+        QTest::newRow("cells past the heading")
+            << QByteArray("First Name,Last Name\nAnn,Lee,extra\n") << int(CsvContacts::Outlook)
+            << QStringList{"Column 3 (no heading):1"};
+    }
+    void unimportedColumns()
+    {
+        QFETCH(QByteArray, csv);
+        const CsvContacts c = ReadContactsCsv(csv);
+        QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
+        QTEST(int(c.kind), "kind");
+        QTEST(UnimportedOf(c), "unimported");
     }
 
     void status_data()

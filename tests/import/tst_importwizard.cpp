@@ -11,12 +11,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -165,6 +168,56 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(staging));
     }
 
+    // Another user may lay "tempVRN.ini" in the shared temporary folder before the wizard
+    // runs, as a link to one of the user's files: the staging goes into a folder of the
+    // wizard's own, and the file the link points to stays as it was.
+    void stagingIsPrivate_data()
+    {
+        QTest::addColumn<bool>("runtimeFolder");
+        QTest::newRow("no runtime folder") << false;
+        QTest::newRow("runtime folder") << true;
+    }
+    void stagingIsPrivate()
+    {
+        QFETCH(bool, runtimeFolder);
+        QTemporaryDir shared, runtime;
+        QVERIFY(QFile::setPermissions(shared.path(), QFile::Permissions(0x7777)));
+        const QString victim = t->program.folder() + QStringLiteral(".bashrc");
+        WriteFile(victim, "export PATH\n");
+        QVERIFY(QFile::link(victim, shared.filePath(QStringLiteral("tempVRN.ini"))));
+        const QByteArray oldTmp = qgetenv("TMPDIR"), oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([&] {
+            qputenv("TMPDIR", oldTmp);
+            qputenv("XDG_RUNTIME_DIR", oldRuntime);
+            if (oldTmp.isNull())
+                qunsetenv("TMPDIR");
+            if (oldRuntime.isNull())
+                qunsetenv("XDG_RUNTIME_DIR");
+        });
+        qputenv("TMPDIR", QFile::encodeName(shared.path()));
+        if (runtimeFolder)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+
+        auto w = wizard();
+        w->bb_Next->click();
+        tickAll(*w);
+        w->bb_Next->click();
+        QCOMPARE(w->sg1->dataRowCount(), 6);
+        const QFileInfo staging(w->stagingPath());
+        QCOMPARE(staging.fileName(), QStringLiteral("tempVRN.ini"));
+        QCOMPARE(QFileInfo(staging.absolutePath()).absolutePath(), runtimeFolder ? runtime.path() : shared.path());
+        QCOMPARE(QFileInfo(staging.absolutePath()).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("3"), QStringLiteral("c1_lname"), {}), QStringLiteral("Lee"));
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("export PATH\n"));
+        const QString folder = staging.absolutePath();
+        w.reset();
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
     void nothingToImport()
     {
         auto w = wizard();
@@ -182,6 +235,56 @@ private Q_SLOTS:
         QSignalSpy done(w.get(), &QDialog::finished);
         w->bb_cancel->click();
         QCOMPARE(done.first().first().toInt(), int(QDialog::Rejected));
+    }
+
+    // From page 2 on, Enter runs the next step: it never cancels the set-up, also after Next
+    // has lent its focus to another button while a step ran.
+    void enterGoesToTheNextStep()
+    {
+        auto w = wizard();
+        w->show();
+        w->bb_Next->setFocus();
+        w->bb_Next->click();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
+        QSignalSpy done(w.get(), &QDialog::finished);
+        auto pressEnter = [&w] { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.get(), Qt::Key_Return); };
+        pressEnter();   // nothing ticked yet: the step itself answers
+        QCOMPARE(t->program.ui().messages, QStringList{QStringLiteral("Please select something to Import")});
+        tickAll(*w);
+        pressEnter();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step3);
+        w->cb_ImportAll->setChecked(true);
+        pressEnter();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step4);
+        QVERIFY(done.isEmpty());
+        QVERIFY(w->isVisible());
+    }
+
+    // A contacts file with data that would be left behind: the columns are named first, and
+    // the user may stop before anything is staged.
+    void leftBehindColumnsAreNamedFirst()
+    {
+        WriteFile(m_csv, "First Name,Last Name,Primary Email,Notes,Home ZipCode\r\nDee,Fox,dee@x.org,VIP,0150\r\n"
+                         "Ed,Ray,,call first,\r\n");
+        auto w = wizard();
+        w->Edit_AddressBook->clear();
+        w->bb_Next->click();
+        QCOMPARE(sources(*w), QStringList{QStringLiteral("Outlook [2 Contacts]")});
+        tickAll(*w);
+        RecordingUi &ui = t->program.ui();
+        ui.answers = {UserInteraction::No};
+        w->bb_Next->click();
+        QCOMPARE(ui.confirms, QStringList{QStringLiteral("These columns of the file hold data that will not be imported:\n\n"
+                                                         "Notes (2 contacts)\n\nImport the rest anyway?")});
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
+        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("1"), QStringLiteral("source"), QStringLiteral("ERROR")),
+                 QStringLiteral("ERROR"));   // nothing staged
+        ui.answers = {UserInteraction::Yes};
+        w->bb_Next->click();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step3);
+        QCOMPARE(w->sg1->dataRowCount(), 2);
+        QCOMPARE(w->sg1->cells(6, 1), QStringLiteral("dee@x.org"));
+        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("1"), QStringLiteral("home_zip"), {}), QStringLiteral("0150"));
     }
 
     void failedRunAddsNothing()

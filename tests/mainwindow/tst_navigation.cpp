@@ -73,15 +73,40 @@ private Q_SLOTS:
         QCOMPARE(w.shownContact(), 3);
     }
 
-    void oddFirstCharacterIsReportedOnce() {
-        TFrmMainForm &w = start({{1, QStringLiteral("Ann"), QStringLiteral("Baker")},
-                                 {2, QStringLiteral("X"), QStringLiteral("#one")},
-                                 {3, QStringLiteral("Y"), QStringLiteral("#two")}});
-        program->ui().messages.clear();
+    // Names beyond A-Z: an accented Latin letter counts under its base letter and sorts
+    // among its names; other first characters count for no letter, without a message.
+    void namesBeyondAToZ() {
+        const QStringList last = {u8"Élodie", QStringLiteral("Eaton"), u8"Ödön", u8"Łukasz", u8"Ñúñez", u8"王",
+                                  u8"Дмитрий", QStringLiteral("'O'Brien"), QStringLiteral("Baker"), QStringLiteral("Fox")};
+        QList<SeedContact> seed;
+        for (int i = 0; i < last.size(); ++i)
+            seed.append({i + 1, QStringLiteral("F%1").arg(i + 1), last.at(i)});
+        TFrmMainForm &w = start(seed);
         w.LoadGroup();
-        QCOMPARE(program->ui().messages, QStringList{QStringLiteral("Letter -29 error")});
-        QCOMPARE(w.ContactList.size(), 3);
-        QCOMPARE(w.Letters[1]->toolTip(), QStringLiteral("1 Record"));
+        QCOMPARE(program->ui().messages, QStringList());
+        QStringList order;
+        for (const auto &entry : w.ContactList)
+            order.append(entry.first.section(QLatin1Char(','), 0, 0));
+        QCOMPARE(order, (QStringList{QStringLiteral("'O'Brien"), QStringLiteral("Baker"), QStringLiteral("Eaton"), u8"Élodie",
+                                     QStringLiteral("Fox"), u8"Łukasz", u8"Ñúñez", u8"Ödön", u8"Дмитрий", u8"王"}));
+        const QList<QPair<char, int>> counts = {{'B', 1}, {'E', 2}, {'F', 1}, {'L', 1}, {'N', 1}, {'O', 1}};
+        for (const auto &[letter, n] : counts)
+            QCOMPARE(w.Letters[letter - 'A']->toolTip(),
+                     QString::number(n) + (n == 1 ? QStringLiteral(" Record") : QStringLiteral(" Records")));
+        QVERIFY(!w.Letters['D' - 'A']->isEnabled());
+        QVERIFY(!w.Letters['W' - 'A']->isEnabled());
+
+        // The letter search and the highlight use the same letters.
+        w.LetterClicked('L' - 'A' + 1);
+        QCOMPARE(w.CurrentContactId, 4);
+        QCOMPARE(w.highlightedLetter(), 'L' - 'A' + 1);
+        w.GoToContact(1);
+        w.LoadContact(false);
+        QCOMPARE(w.highlightedLetter(), 'E' - 'A' + 1);
+        w.GoToContact(7);
+        w.LoadContact(false);
+        QCOMPARE(w.highlightedLetter(), 0);
+        QCOMPARE(program->ui().messages, QStringList());
     }
 
     void repeatTimerSchedule() {

@@ -4,6 +4,7 @@
 #include "MentorPage.h"
 #include "TestHarness.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -150,6 +151,53 @@ private Q_SLOTS:
             if (!reached.contains(r.id))
                 lost << QString::number(r.id);
         QVERIFY2(lost.isEmpty(), qPrintable(lost.join(QLatin1Char(' '))));
+    }
+
+    // An installation replaces a knowledge base only when the shipped content version is
+    // newer, so changed topics under an old version never reach existing installations.
+    // Each version names the fingerprint of its topics: changing a topic without raising the
+    // version fails here.
+    void changedTopicsRaiseTheContentVersion()
+    {
+        static const QHash<int, QByteArray> fingerprints{
+            {1, "d4e81dd68f93fa8a"},
+            {2, "dcfe56df60c18c36"},
+        };
+        QByteArray topics;
+        for (const QString &sql : {QStringLiteral("SELECT id, parent_id, name, description, example, practice, "
+                                                  "displayorder FROM salesmentor ORDER BY id"),
+                                   QStringLiteral("SELECT salesmentor_id, see_also_id FROM salesmentorsa "
+                                                  "ORDER BY salesmentor_id, see_also_id")})
+            topics += SqlRows(kb, sql).join(QLatin1Char('\n')).toUtf8() + '\n';
+        const QByteArray fingerprint = QCryptographicHash::hash(topics, QCryptographicHash::Sha256).toHex().left(16);
+        const int version = SqlRows(kb, QStringLiteral("SELECT MAX(version) FROM content_version")).value(0).toInt();
+        QVERIFY2(fingerprints.value(version) == fingerprint,
+                 qPrintable(QStringLiteral("the topics of content version %1 changed: raise the version in "
+                                           "mentor_content.sql and add {%2, \"%3\"} here")
+                                .arg(version)
+                                .arg(version + (fingerprints.contains(version) ? 1 : 0))
+                                .arg(QLatin1String(fingerprint))));
+    }
+
+    // Claims found wrong in the topics: a figure that does not add up, or a feature the
+    // program does not have.
+    void noWrongClaim_data()
+    {
+        QTest::addColumn<int>("topic");
+        QTest::addColumn<QString>("claim");
+        QTest::newRow("ten orders need thirty appointments a week") << 581 << "thirty appointments a month";
+        QTest::newRow("sales come from orders, not Daily Goals") << 402 << "indicator counts and sales";
+        QTest::newRow("no figure is computed at the commission rate") << 401 << "personal income at a commission rate";
+        QTest::newRow("the Weekly Summary shows the current week") << 582 << "last week's activities";
+        QTest::newRow("no invented statistic") << 521 << "halves the chance";
+        QTest::newRow("no earnings promise") << 563 << "earn enough for";
+    }
+    void noWrongClaim()
+    {
+        QFETCH(int, topic);
+        QFETCH(QString, claim);
+        QVERIFY(rows.contains(topic));
+        QVERIFY2(!rows.value(topic).texts.join(QLatin1Char(' ')).contains(claim), qPrintable(claim));
     }
 
     void checkerFindsFaults_data()

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -93,6 +94,31 @@ private Q_SLOTS:
         QCOMPARE(r.headers.value(8), QStringLiteral("Phone"));
     }
 
+    // Letter case is folded for every script, not only A-Z, on both sides of the search.
+    void caseFoldedForEveryScript_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("small umlaut finds the capital") << u8"ünal" << QList<int>{20};
+        QTest::newRow("capital diaeresis in the text") << u8"ZOË" << QList<int>{21};
+        QTest::newRow("typed as e + combining diaeresis") << QStringLiteral("zoe\u0308") << QList<int>{21};
+        QTest::newRow("Cyrillic") << u8"дмитр" << QList<int>{22};
+        QTest::newRow("Greek final sigma folds with sigma") << u8"ΟΔΥΣΣΈΑΣ" << QList<int>{23};
+        QTest::newRow("accents still count") << QStringLiteral("zoe's") << QList<int>{};
+    }
+    void caseFoldedForEveryScript()
+    {
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (20, 'A', 'Ünal'), "
+                               "(21, 'B', 'Zoë''s'), (22, 'C', 'ДМИТРИЕВ'), (23, 'D', 'Οδυσσέας');"
+                               "INSERT INTO people_x (id, people_id, isPrimary) VALUES (20, 20, 1), (21, 21, 1), "
+                               "(22, 22, 1), (23, 23, 1);"
+                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (2, 20), (2, 21), (2, 22), (2, 23)"));
+        QFETCH(QString, text);
+        SearchResult r;
+        QVERIFY(SearchContacts(2, field(QStringLiteral("Last Name")), text, field(QStringLiteral("Last Name")), false, r));
+        QTEST(ids(r), "found");
+    }
+
     void fieldsFromTheDatabaseAreChecked()
     {
         t->exec(QStringLiteral("INSERT INTO fieldmap (id, displayname, fieldname, tablename, isSearchable) VALUES "
@@ -138,6 +164,36 @@ private Q_SLOTS:
             shown << row.value(8);
         QCOMPARE(shown, amounts);
         QVERIFY(!SearchTotals(1, AmountKind(kind), greater, QString(), r));   // an empty number fails
+    }
+
+    // The average is compared as it is, not rounded to the cent first.
+    void averageComparedExactly_data()
+    {
+        QTest::addColumn<bool>("greater");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QList<int>>("found");
+        QTest::newRow("10, 10, 10.01 is greater than 10") << true << "10" << QList<int>{20, 21};
+        QTest::newRow("33.37, 33.37, 33.36 is less than 33.37") << false << "33.37" << QList<int>{20, 21, 22};
+        QTest::newRow("33.3667 is not greater than 33.37") << true << "33.37" << QList<int>{};
+        QTest::newRow("an average equal to the number is not less") << false << "10" << QList<int>{};
+        QTest::newRow("fractions of a cent in the number") << false << "10.0034" << QList<int>{20, 22};
+    }
+    void averageComparedExactly()
+    {
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (20, 'A', 'Ten'), (21, 'B', 'Third'), "
+                               "(22, 'C', 'Even');"
+                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (2, 20), (2, 21), (2, 22);"
+                               "INSERT INTO orders (id, contact_id, date, total) VALUES (20, 20, '2026-01-01', 10), "
+                               "(21, 20, '2026-01-02', 10), (22, 20, '2026-01-03', 10.01), (23, 21, '2026-01-01', 33.37), "
+                               "(24, 21, '2026-01-02', 33.37), (25, 21, '2026-01-03', 33.36), (26, 22, '2026-01-01', 10), "
+                               "(27, 22, '2026-01-02', 10)"));
+        QFETCH(bool, greater);
+        QFETCH(QString, number);
+        SearchResult r;
+        QVERIFY(SearchTotals(2, AmountKind::Average, greater, number, r));
+        QList<int> found = ids(r);
+        std::sort(found.begin(), found.end());
+        QTEST(found, "found");
     }
 
     void itemSearch()
@@ -248,6 +304,89 @@ private Q_SLOTS:
         const QString printed = PdfText(dir.filePath(QStringLiteral("p.pdf")));
         QVERIFY(printed.contains(QStringLiteral("Vantorel Search Results")));
         QVERIFY(printed.contains(QStringLiteral("SMITHERS")));
+    }
+
+    // Every saved file holds customer data: readable by the user only, also when it replaces
+    // a file others could read; a name that is a symbolic link (another user may lay one in
+    // a shared folder) is refused, and neither the link nor what it points to changes.
+    void savedFilesAreOwnerOnlyAndNeverFollowLinks_data()
+    {
+        QTest::addColumn<int>("kind");   // entry of cb_export
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        const QString results = QStringLiteral("Cannot save the results as \"%1\".");
+        QTest::newRow("web page") << 0 << "r.html" << results;
+        QTest::newRow("document") << 1 << "r.doc" << results;
+        QTest::newRow("workbook") << 2 << "r.xlsx" << results;
+        QTest::newRow("labels") << 6 << "r.pdf" << QStringLiteral("Cannot save the labels as \"%1\".");
+    }
+    void savedFilesAreOwnerOnlyAndNeverFollowLinks()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        TFrmSearch f;
+        f.Edit1->setText(QStringLiteral("smi"));
+        f.bb_goC->click();
+        f.cb_export->setCurrentIndex(kind);
+        QTemporaryDir dir;
+        RecordingUi &ui = t->program.ui();
+        const QString target = dir.filePath(name);
+        const auto save = [&] {
+            ui.messages.clear();
+            ui.fileNames = {target};
+            f.bb_export->click();
+        };
+
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        save();
+        QCOMPARE(ui.messages.size(), kind == 6 ? 1 : 0);   // labels say how many were saved
+        QVERIFY(QFileInfo(target).size() > 3);
+        QCOMPARE(QFileInfo(target).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+
+        const QString victim = dir.filePath(QStringLiteral("victim"));
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("victim");
+        v.close();
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QFile::link(victim, target));
+        save();
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY2(ui.messages[0].startsWith(message.arg(target)), qPrintable(ui.messages[0]));
+        QVERIFY(ui.messages[0].contains(QStringLiteral("symbolic link")));
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("victim"));
+        QCOMPARE(QFileInfo(target).symLinkTarget(), victim);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+    }
+
+    // Labels replace an existing file only once complete: a failed print leaves it whole.
+    void failedLabelsKeepTheOldFile()
+    {
+        TFrmSearch f;
+        f.Edit1->setText(QStringLiteral("smi"));
+        f.bb_goC->click();
+        f.cb_export->setCurrentIndex(6);
+        f.printLabels = [](QPrinter &, const QVector<QStringList> &) { return false; };
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("labels.pdf"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("%PDF old labels");
+        old.close();
+        RecordingUi &ui = t->program.ui();
+        ui.fileNames = {target};
+        f.bb_export->click();
+        QCOMPARE(ui.messages, QStringList{QStringLiteral("Cannot save the labels as \"%1\".").arg(target)});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("%PDF old labels"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"labels.pdf"});
     }
 
     void transactionPage()

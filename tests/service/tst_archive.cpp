@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <sys/stat.h>
 #include <QTemporaryDir>
@@ -134,6 +135,7 @@ struct LfbRun {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray rawOut;  // stdout and stderr as written
 };
 
 LfbRun RunLfb(const QStringList &arguments, const QString &workingFolder = QString())
@@ -146,8 +148,11 @@ LfbRun RunLfb(const QStringList &arguments, const QString &workingFolder = QStri
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    const QByteArray out = process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+    run.out = QString::fromLocal8Bit(out);
+    run.err = QString::fromLocal8Bit(err);
+    run.rawOut = out + err;
     return run;
 }
 
@@ -176,6 +181,11 @@ private slots:
     void toolErrors_data();
     void toolErrors();
     void toolRefusesFifo();
+    void toolEscapesControlCharacters_data();
+    void toolEscapesControlCharacters();
+    void extractNeverReplaces_data();
+    void extractNeverReplaces();
+    void compressRefusesALink();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -492,6 +502,94 @@ void TestArchive::toolRefusesFifo()
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("not a regular file"), qPrintable(run.err));
     }
+}
+
+// A stored name is the archive's to choose: listed, tested or extracted, its control
+// characters reach the terminal escaped, and a plain non-Latin name stays readable.
+void TestArchive::toolEscapesControlCharacters_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("clear screen") << QByteArray("a\x1b[2J\x1b]0;owned\x07.sql") << R"(a\x1B[2J\x1B]0;owned\x07.sql)";
+    QTest::newRow("carriage return") << QByteArray("real.sql\rfake.sql") << R"(real.sql\x0Dfake.sql)";
+    QTest::newRow("delete") << QByteArray("x\x7f.sql") << R"(x\x7F.sql)";
+    QTest::newRow("C1 control in UTF-8") << QByteArray("c\xc2\x9b" "31m.sql") << R"(c\xC2\x9B31m.sql)";
+    QTest::newRow("C1 control as a byte") << QByteArray("c\x9b" "31m.sql") << R"(c\x9B31m.sql)";
+    QTest::newRow("non-Latin name kept") << QByteArray("Zo\xc3\xab \xe7\x8e\x8b.sql") << QString::fromUtf8("Zo\u00eb \u738b.sql");
+}
+
+void TestArchive::toolEscapesControlCharacters()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    const QByteArray content("INSERT INTO people VALUES (1);\n");
+    lfb::Checksum checksum;
+    checksum.update(reinterpret_cast<const unsigned char *>(content.constData()), std::size_t(content.size()));
+    WriteFile(m_root + "hostile.lfb", ArchiveBytes(stored, quint32(content.size()), checksum.stored(),
+                                                   ReferenceStream(content)));
+    QVERIFY(QDir().mkdir(m_root + "out"));
+    for (const QStringList &arguments : {QStringList{"l", m_root + "hostile.lfb"}, QStringList{"t", m_root + "hostile.lfb"},
+                                         QStringList{"x", m_root + "hostile.lfb", m_root + "out"},
+                                         QStringList{"x", m_root + "hostile.lfb", m_root + "out"}}) {
+        const LfbRun run = RunLfb(arguments);
+        for (const char c : run.rawOut)
+            QVERIFY2(c == '\n' || (uchar(c) >= 0x20 && uchar(c) != 0x7F), qPrintable(arguments.join(' ')));
+        QVERIFY2(QString::fromUtf8(run.rawOut).contains(shown), run.rawOut.constData());
+    }
+}
+
+void TestArchive::extractNeverReplaces_data()
+{
+    QTest::addColumn<QString>("laid");
+    QTest::newRow("a file") << "file";
+    QTest::newRow("a link to a file of the user's") << "link";
+    QTest::newRow("a link to a name not yet taken") << "dangling link";
+}
+
+// Whatever has the output's name, whether it was there before or laid there while the
+// archive was decoded, stays as it was: the file is moved into place only while the name
+// is free.
+void TestArchive::extractNeverReplaces()
+{
+    QFETCH(QString, laid);
+    WriteFile(m_root + "backup.sql", Sql(5000, 2));
+    lfb::Compress(Path(m_root + "backup.sql"), Path(m_root + "backup.lfb"));
+    const QString output = m_root + "out.sql";
+    const QString victim = m_root + "victim";
+    if (laid == "file")
+        WriteFile(output, "mine");
+    else
+        QVERIFY(QFile::link(victim, output));
+    if (laid == "link")
+        WriteFile(victim, "mine");
+    try {
+        lfb::Extract(Path(m_root + "backup.lfb"), Path(output));
+        QFAIL("the name was taken over");
+    } catch (const lfb::ArchiveError &error) {
+        QVERIFY2(QString(error.what()).contains("already exists"), error.what());
+    }
+    if (laid != "file")
+        QCOMPARE(QFileInfo(output).symLinkTarget(), victim);
+    QCOMPARE(ReadFile(laid == "file" ? output : victim), laid == "dangling link" ? QByteArray("<unreadable>") : QByteArray("mine"));
+    QCOMPARE(FilesBelow(m_root).filter(".lfb.").size() + FilesBelow(m_root).filter(".vrn-").size(), 0);
+}
+
+// The archive is written beside its name and renamed into place: a name that is a link is
+// refused, and the link and what it points to stay as they were.
+void TestArchive::compressRefusesALink()
+{
+    WriteFile(m_root + "backup.sql", Sql(2000, 2));
+    WriteFile(m_root + "victim", "mine");
+    QVERIFY(QFile::link(m_root + "victim", m_root + "backup.lfb"));
+    try {
+        lfb::Compress(Path(m_root + "backup.sql"), Path(m_root + "backup.lfb"));
+        QFAIL("written over a link");
+    } catch (const lfb::ArchiveError &error) {
+        QVERIFY2(QString(error.what()).contains("symbolic link"), error.what());
+    }
+    QCOMPARE(QFileInfo(m_root + "backup.lfb").symLinkTarget(), m_root + "victim");
+    QCOMPARE(ReadFile(m_root + "victim"), QByteArray("mine"));
+    QCOMPARE(FilesBelow(m_root), QStringList({"backup.lfb", "backup.sql", "victim"}));
 }
 
 QTEST_GUILESS_MAIN(TestArchive)

@@ -175,6 +175,88 @@ private Q_SLOTS:
         QCOMPARE(FindInList(f.itemNames(), QStringLiteral("lotion deluxe")), 4);
     }
 
+    // An order stored with more lines than the editor's fourteen rows (a restore, an import,
+    // a database edited elsewhere): every line is shown, and Save keeps every line.
+    void everyStoredLineShownAndKept()
+    {
+        QStringList values;
+        for (int line = 1; line <= 20; ++line)
+            values << QStringLiteral("(3, %1, %2, 1, %3)").arg(line % 2 ? 1 : 2).arg(line).arg(line);
+        t->exec(QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, total) VALUES "
+                               "(3, 5, '2026-03-01', 'BIG', 210);"
+                               "INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES ") +
+                values.join(QLatin1Char(',')));
+        TFrmAddEditOrder f;
+        QVERIFY(f.PrepareEdit(3));
+        QCOMPARE(f.sg->dataRowCount(), 20);
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColLine, 20), QStringLiteral("20"));
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColQty, 20), QStringLiteral("20"));
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColName, 20), QStringLiteral("Brush"));
+        f.RecalcTotals();
+        QCOMPARE(f.DBEdit_Total->text(), QStringLiteral("210.00"));
+        f.bb_save->click();
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*), SUM(qty), MAX(line) FROM order_item WHERE order_id = 3")),
+                 QStringList{"20|210|20"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT total FROM orders WHERE id = 3")), QStringList{"210"});
+
+        // A new order in the same editor has the usual fourteen rows again.
+        f.PrepareAdd(5);
+        QCOMPARE(f.sg->dataRowCount(), int(TFrmAddEditOrder::kLines));
+    }
+
+    // Amounts beyond 999,999,999.99 are refused with the limit; the boxes keep what they
+    // show, and nothing is stored (never a total or a shipping of 0 in their place).
+    void amountsBeyondTheLimitRefused_data()
+    {
+        QTest::addColumn<QStringList>("prices");
+        QTest::addColumn<QString>("shipping");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("total of two lines") << QStringList{"600,000,000.00", "600,000,000.00"} << QString() << QString()
+                                            << "The order total cannot be more than 999,999,999.99."
+                                            << "1,200,000,000.00";
+        QTest::newRow("total with shipping") << QStringList{"999,999,999.99"} << "0.01" << QString()
+                                             << "The order total cannot be more than 999,999,999.99."
+                                             << "1,000,000,000.00";
+        QTest::newRow("shipping") << QStringList{"10"} << "1,000,000,000" << QString()
+                                  << "Shipping cannot be more than 999,999,999.99." << "10.00";
+        QTest::newRow("negative discount") << QStringList{"10"} << QString() << "-1,000,000,000"
+                                           << "Discounts cannot be less than -999,999,999.99." << "10.00";
+    }
+    void amountsBeyondTheLimitRefused()
+    {
+        QFETCH(QStringList, prices);
+        QFETCH(QString, shipping);
+        QFETCH(QString, discount);
+        QFETCH(QString, message);
+        QFETCH(QString, total);
+        TFrmAddEditOrder f;
+        f.PrepareAdd(5);
+        f.DBE_Invoice->setText(QStringLiteral("BIG"));
+        for (int row = 1; row <= prices.size(); ++row) {
+            type(f, TFrmAddEditOrder::ColQty, row, QStringLiteral("1"));
+            type(f, TFrmAddEditOrder::ColName, row, QStringLiteral("Soap"));
+            type(f, TFrmAddEditOrder::ColPrice, row, prices.at(row - 1));
+        }
+        // What typing an amount and leaving the box does.
+        for (auto [box, text] : {std::pair{f.DBEdit_Shipping, shipping}, std::pair{f.DBEdit_Discounts, discount}}) {
+            if (text.isEmpty())
+                continue;
+            box->setText(text);
+            Q_EMIT box->textEdited(text);
+            Q_EMIT box->editingFinished();
+        }
+        QCOMPARE(ui().messages, QStringList());
+        f.bb_ok->click();
+        QCOMPARE(ui().messages, QStringList{message});
+        QVERIFY(f.result() != int(QDialog::Accepted));
+        QVERIFY(t->rows(QStringLiteral("SELECT id FROM orders")).isEmpty());
+        QCOMPARE(f.DBEdit_Total->text(), total);
+        QCOMPARE(f.DBEdit_Shipping->text(), shipping);
+        QCOMPARE(f.DBEdit_Discounts->text(), discount);
+    }
+
     void cancelAndDelete()
     {
         {

@@ -1,0 +1,199 @@
+#include "SafeFile.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace safefile {
+
+int CheckTarget(const char *path)
+{
+    struct stat st {};
+    if (::lstat(path, &st) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(st.st_mode))
+        return ELOOP;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    return S_ISREG(st.st_mode) ? 0 : EINVAL;
+}
+
+int CreateNew(const char *path)
+{
+    // O_EXCL refuses any name that exists, a dangling link included; O_NOFOLLOW says the
+    // same of links once more. The umask can only take bits away from 0600.
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+int CreateBeside(const std::string &target, std::string &tempPath)
+{
+    // "folder/name.ext" becomes "folder/.vrn-XXXXXX.ext": a short name of its own, so a
+    // target near the file-name limit still leaves room, with the target's extension for
+    // writers that choose their format by it.
+    const std::size_t nameStart = target.rfind('/') + 1;  // 0 without a slash
+    const std::size_t dot = target.rfind('.');
+    std::string suffix;
+    if (dot != std::string::npos && dot > nameStart && target.size() - dot <= 10)
+        suffix = target.substr(dot);
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            return -1;
+        std::string name = target.substr(0, nameStart) + ".vrn-";
+        for (const unsigned char r : random)
+            name += kLetters[r % (sizeof kLetters - 1)];
+        name += suffix;
+        const int fd = CreateNew(name.c_str());
+        if (fd >= 0) {
+            tempPath = name;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int Replace(const char *temp, const char *target)
+{
+    if (const int error = CheckTarget(target))
+        return error;
+    return ::rename(temp, target) == 0 ? 0 : errno;
+}
+
+int RenameNoReplace(const char *from, const char *to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    // A file system without the flag: a hard link refuses a taken name just as well.
+    if (::link(from, to) != 0)
+        return errno;
+    ::unlink(from);
+    return 0;
+}
+
+bool IsPrivateFolder(const char *path)
+{
+    struct stat st {};
+    return ::lstat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+           && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+}  // namespace safefile
+
+QString PrivateRuntimeFolder()
+{
+    const QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !safefile::IsPrivateFolder(QFile::encodeName(folder).constData()))
+        return QString();
+    return folder;
+}
+
+AtomicFile::AtomicFile(const QString &target) : m_target(target) {}
+
+AtomicFile::~AtomicFile()
+{
+    discard();
+}
+
+bool AtomicFile::open()
+{
+    discard();
+    m_error.clear();
+    if (m_target.isEmpty()) {
+        fail(ENOENT);
+        return false;
+    }
+    const std::string target = QFile::encodeName(QFileInfo(m_target).absoluteFilePath()).toStdString();
+    if (const int error = safefile::CheckTarget(target.c_str())) {
+        fail(error);
+        return false;
+    }
+    std::string temp;
+    const int fd = safefile::CreateBeside(target, temp);
+    if (fd < 0) {
+        fail(errno);
+        return false;
+    }
+    m_tempPath = QFile::decodeName(QByteArray::fromStdString(temp));
+    m_file = std::make_unique<QFile>();
+    if (!m_file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        m_error = m_file->errorString();
+        discard();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::commit()
+{
+    if (!m_file) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("The file was not opened.");
+        return false;
+    }
+    const bool written = m_file->flush() && m_file->error() == QFileDevice::NoError;
+    const QString writeError = m_file->errorString();
+    const int syncError = ::fsync(m_file->handle()) == 0 ? 0 : errno;
+    m_file->close();
+    if (!written) {
+        m_error = writeError;
+        discard();
+        return false;
+    }
+    if (syncError) {
+        fail(syncError);
+        discard();
+        return false;
+    }
+    const QByteArray temp = QFile::encodeName(m_tempPath);
+    const QByteArray target = QFile::encodeName(QFileInfo(m_target).absoluteFilePath());
+    if (const int error = safefile::Replace(temp.constData(), target.constData())) {
+        fail(error);
+        discard();
+        return false;
+    }
+    m_file.reset();
+    m_tempPath.clear();
+    return true;
+}
+
+void AtomicFile::discard()
+{
+    if (m_file) {
+        m_file->close();
+        m_file.reset();
+    }
+    if (!m_tempPath.isEmpty()) {
+        ::unlink(QFile::encodeName(m_tempPath).constData());
+        m_tempPath.clear();
+    }
+}
+
+void AtomicFile::fail(int error)
+{
+    switch (error) {
+    case ELOOP:
+        m_error = QStringLiteral("The name is a symbolic link, and Vantorel writes no file through a link.");
+        break;
+    case EISDIR:
+        m_error = QStringLiteral("The name is a folder.");
+        break;
+    case EINVAL:
+        m_error = QStringLiteral("The name is not a plain file.");
+        break;
+    default:
+        m_error = QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
+    }
+}

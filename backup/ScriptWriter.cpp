@@ -1,0 +1,430 @@
+// The backup writer: every row of every backed-up table as INSERT statements, then the end
+// mark that counts them.
+#include "BackupScript.h"
+#include "DataModuleUnit.h"
+#include "EndMark.h"
+#include "Engine.h"
+#include "GlobalsUnit.h"
+#include "ScriptColumns.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sqlite3.h>
+
+using namespace BackupDetail;
+
+namespace {
+
+// Plain decimal form with up to 15 significant digits, "." as the point, no exponent.
+QString numberText(double v)
+{
+    if (!std::isfinite(v))
+        return QString();
+    if (v == 0)
+        return QStringLiteral("0");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", v);  // "-d.dddddddddddddde+XX"
+    const QByteArray s(buf);
+    const bool negative = s.startsWith('-');
+    const qsizetype e = s.indexOf('e');
+    QByteArray digits = s.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
+    digits.remove(1, 1);  // the point
+    while (digits.size() > 1 && digits.endsWith('0'))
+        digits.chop(1);
+    const int exponent = s.mid(e + 1).toInt();
+    QByteArray out;
+    if (exponent < 0) {
+        out = "0." + QByteArray(-exponent - 1, '0') + digits;
+    } else if (exponent + 1 >= digits.size()) {
+        out = digits + QByteArray(exponent + 1 - digits.size(), '0');
+    } else {
+        out = digits.left(exponent + 1) + '.' + digits.mid(exponent + 1);
+    }
+    return (negative ? QStringLiteral("-") : QString()) + QString::fromLatin1(out);
+}
+
+QString quoted(const QString &s)
+{
+    QString out;
+    out.reserve(s.size() + 2);
+    out += QLatin1Char('\'');
+    for (const QChar c : s) {
+        if (c == QLatin1Char('\''))
+            out += QLatin1Char('\'');
+        out += c;
+    }
+    out += QLatin1Char('\'');
+    return out;
+}
+
+// Leading and trailing blanks and control characters removed (memo values).
+QString trimMemo(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() <= 0x20)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() <= 0x20)
+        --e;
+    return s.mid(b, e - b);
+}
+
+// The stored "yyyy-MM-dd" as the script's M/d/yyyy (unquoted); false when the text has
+// another shape, which the general date reading then handles.
+bool quickStoredDate(QByteArrayView s, QByteArray &out)
+{
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-')
+        return false;
+    const int y = digitsAt(s, 0, 4), m = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    if (y < 0 || m < 0 || d < 0 || !QDate(y, m, d).isValid())
+        return false;
+    if (m >= 10)
+        out += char('0' + m / 10);
+    out += char('0' + m % 10);
+    out += '/';
+    if (d >= 10)
+        out += char('0' + d / 10);
+    out += char('0' + d % 10);
+    out += '/';
+    out += s.first(4);
+    return true;
+}
+
+// Appends text in quotes, each quote doubled.
+void appendQuoted(QByteArray &out, QByteArrayView text)
+{
+    out += '\'';
+    const char *p = text.data();
+    const char *const e = p + text.size();
+    while (p < e) {
+        const char *q = static_cast<const char *>(std::memchr(p, '\'', size_t(e - p)));
+        if (!q) {
+            out.append(p, e - p);
+            break;
+        }
+        out.append(p, q - p + 1);
+        out += '\'';
+        p = q + 1;
+    }
+    out += '\'';
+}
+
+QString valueText(const QVariant &v, Kind kind)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    switch (kind) {
+    case Kind::Integer: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (ok && (v.typeId() != QMetaType::Double || double(n) == v.toDouble()))
+            return QString::number(n);
+        const double d = v.toDouble(&ok);
+        return ok && std::isfinite(d) ? numberText(d) : quoted(v.toString());
+    }
+    case Kind::Number: {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        return ok && std::isfinite(d) ? numberText(d) : quoted(v.toString());
+    }
+    case Kind::Logical: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (!ok)
+            return quoted(v.toString());
+        return n != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    }
+    case Kind::Date: {
+        const QString s = v.toString();
+        if (s.isEmpty())
+            return QStringLiteral("NULL");
+        const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+        return quoted(d.isValid() ? d.toString(QStringLiteral("M/d/yyyy")) : s);
+    }
+    case Kind::Time: {
+        const QString s = v.toString();
+        if (s.isEmpty())
+            return QStringLiteral("NULL");
+        const QTime t = timeFromDb(s);
+        return quoted(t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : s);
+    }
+    case Kind::Memo:
+        return quoted(trimMemo(v.toString()));
+    case Kind::Text:
+        break;
+    }
+    return quoted(v.toString());
+}
+
+// A column of the current row as the database layer hands it over (integers as qlonglong,
+// reals as double, text as QString, null as a null QString). type is the column's type as
+// read before any other access to the value (a conversion makes it undefined).
+QVariant columnValue(sqlite3_stmt *stmt, int i, int type)
+{
+    switch (type) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_BLOB: {
+        const char *p = static_cast<const char *>(sqlite3_column_blob(stmt, i));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, i)));
+    }
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        break;
+    }
+    const void *p = sqlite3_column_text16(stmt, i);
+    return QVariant(QString(static_cast<const QChar *>(p), sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar))));
+}
+
+// Appends the script form of column i of the current row. The common cases (whole numbers,
+// flags, plain ASCII text, dates and times in their stored form) are written from the
+// engine's bytes; everything else takes the general way through valueText.
+void appendValue(QByteArray &out, sqlite3_stmt *stmt, int i, Kind kind)
+{
+    const int type = sqlite3_column_type(stmt, i);
+    if (type == SQLITE_NULL) {
+        out += "NULL";
+        return;
+    }
+    if (type == SQLITE_INTEGER && (kind == Kind::Integer || kind == Kind::Logical)) {
+        const qint64 n = sqlite3_column_int64(stmt, i);
+        if (kind == Kind::Integer)
+            out += QByteArray::number(n);
+        else
+            out += n != 0 ? "True" : "False";
+        return;
+    }
+    if (type == SQLITE_TEXT) {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        const QByteArrayView text(p, sqlite3_column_bytes(stmt, i));
+        if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; })) {
+            switch (kind) {
+            case Kind::Text:
+                appendQuoted(out, text);
+                return;
+            case Kind::Memo: {
+                qsizetype b = 0, e = text.size();
+                while (b < e && uchar(text[b]) <= 0x20)
+                    ++b;
+                while (e > b && uchar(text[e - 1]) <= 0x20)
+                    --e;
+                appendQuoted(out, text.sliced(b, e - b));
+                return;
+            }
+            case Kind::Date: {
+                const qsizetype start = out.size();
+                out += '\'';
+                if (quickStoredDate(text, out)) {
+                    out += '\'';
+                    return;
+                }
+                out.truncate(start);
+                break;
+            }
+            case Kind::Time:
+                if (isTimeOfDay(text)) {
+                    appendQuoted(out, text);
+                    return;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    out += valueText(columnValue(stmt, i, type), kind).toUtf8();
+}
+
+constexpr qint64 kProgressStep = 2000;  // rows between progress calls
+
+QString unreadable(const QString &table, const QString &reason)
+{
+    return QStringLiteral("The backup was not made: the table %1 could not be read (%2).").arg(table, reason);
+}
+
+// One table's part of the script, written to the script and, as a copy, to the table's work
+// file. Returns false (error set) when the table cannot be read completely or a file cannot
+// be written: the backup then fails as a whole, since a script without the table would not
+// restore what the database holds.
+class TableWriter {
+public:
+    TableWriter(const Connection &conn, QSaveFile &dest, qint64 total, const BackupProgress &progress)
+        : m_conn(conn), m_dest(dest), m_total(total), m_progress(progress)
+    {
+    }
+    qint64 done() const { return m_done; }
+
+    bool write(const QString &table, const QString &workPath, qint64 &rows, QString &error)
+    {
+        rows = 0;
+        QVector<Column> columns;
+        try {
+            columns = backupColumns(m_conn, table);
+        } catch (const DbError &e) {
+            error = unreadable(table, e.text());
+            return false;
+        }
+        if (columns.isEmpty()) {
+            error = unreadable(table, QStringLiteral("it is not in the database"));
+            return false;
+        }
+        QStringList names;
+        for (const Column &c : std::as_const(columns))
+            names.append(c.name);
+        // Rows are read through the engine's own interface: values arrive as the stored UTF-8
+        // bytes, without a round trip through UTF-16 per column.
+        sqlite3 *db = engineHandle(m_conn);
+        if (!db) {
+            error = QStringLiteral("The database is not open.");
+            return false;
+        }
+        EngineStatement select;
+        // Table and column names come from the schema.
+        const QByteArray sql = (QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
+                                table + QStringLiteral(" ORDER BY rowid"))
+                                   .toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &select.stmt, nullptr) != SQLITE_OK) {
+            error = unreadable(table, QString::fromUtf8(sqlite3_errmsg(db)));
+            return false;
+        }
+
+        // The work file is written beside its old version and renamed once the table is read
+        // completely. It needs no flush to disk of its own: nothing reads it back.
+        const QString tmpPath = workPath + QStringLiteral(".tmp");
+        QFile work(tmpPath);
+        auto fail = [&](const QString &text) {
+            error = text;
+            work.close();
+            QFile::remove(tmpPath);
+            return false;
+        };
+        const QByteArray head = "INSERT INTO " + table.toUtf8() + "\r\n  (" + names.join(QLatin1Char(',')).toUtf8() +
+                                ")\r\nVALUES\r\n  (";
+        QByteArray row;
+        int rc;
+        while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
+            if (rows == 0) {
+                if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    return fail(tmpPath + QStringLiteral(": ") + work.errorString());
+                if (!work.setPermissions(kOwnerOnly))
+                    return fail(tmpPath + QStringLiteral(": ") + work.errorString());
+            }
+            row.resize(0);
+            row += head;
+            for (int i = 0; i < columns.size(); ++i) {
+                if (i)
+                    row += ',';
+                appendValue(row, select.stmt, i, columns.at(i).kind);
+            }
+            row += ");\r\n\r\n";
+            if (m_dest.write(row) != row.size())
+                return fail(m_dest.fileName() + QStringLiteral(": ") + m_dest.errorString());
+            if (work.write(row) != row.size())
+                return fail(tmpPath + QStringLiteral(": ") + work.errorString());
+            ++rows;
+            if (++m_done % kProgressStep == 0 && m_progress)
+                m_progress(m_done, m_total);
+        }
+        if (rc != SQLITE_DONE)  // the read broke off (a damaged page, an I/O error)
+            return fail(unreadable(table, QString::fromUtf8(sqlite3_errmsg(db))));
+        if (rows == 0) {
+            QFile::remove(workPath);  // an empty table contributes nothing
+            return true;
+        }
+        work.close();
+        if (work.error() != QFile::NoError)
+            return fail(tmpPath + QStringLiteral(": ") + work.errorString());
+        QFile::remove(workPath);
+        if (!QFile::rename(tmpPath, workPath))
+            return fail(workPath + QStringLiteral(": the work file could not be replaced."));
+        return true;
+    }
+
+private:
+    const Connection &m_conn;
+    QSaveFile &m_dest;
+    qint64 m_total;
+    const BackupProgress &m_progress;
+    qint64 m_done = 0;
+};
+
+}  // namespace
+
+BackupResult WriteBackupScript(Tdm &db, const QString &workFolder, const QString &folder, const QString &fileName,
+                               const BackupProgress &progress)
+{
+    BackupResult result;
+    if (!QDir().mkpath(workFolder)) {
+        result.error = QStringLiteral("The folder %1 could not be created.").arg(workFolder);
+        return result;
+    }
+    QFile::setPermissions(workFolder, kOwnerOnly | QFile::ExeOwner);
+    const QString work = QDir(workFolder).absolutePath() + QLatin1Char('/');
+
+    qint64 total = 0;
+    for (const QString &t : db.TableNames) {
+        try {
+            QSqlQuery q = db.AdsConnection1.run(QStringLiteral("SELECT COUNT(*) FROM ") + t);
+            total += q.next() ? q.value(0).toLongLong() : 0;
+        } catch (const DbError &) {
+            // Only the progress figure needs it; the table's own read reports the failure.
+        }
+    }
+
+    // The script is written straight from the tables (the work files are copies, never read
+    // back), and it replaces the file at the target only once every table was read whole.
+    QSaveFile dest(folder + fileName);
+    dest.setDirectWriteFallback(false);
+    if (!dest.open(QIODevice::WriteOnly) || !dest.setPermissions(kOwnerOnly)) {
+        result.error = dest.fileName() + QStringLiteral(": ") + dest.errorString();
+        dest.cancelWriting();
+        return result;
+    }
+    if (progress)
+        progress(0, total);
+
+    TableWriter writer(db.AdsConnection1, dest, total, progress);
+    RowTally tally;
+    for (const QString &t : db.TableNames) {
+        qint64 rows = 0;
+        if (!writer.write(t, work + t + QStringLiteral(".bak"), rows, result.error)) {
+            dest.cancelWriting();
+            return result;
+        }
+        tally.add(t, rows);
+    }
+    const QByteArray mark = EndMarkLine(tally);
+    if (dest.write(mark) != mark.size() || !dest.commit()) {
+        result.error = dest.fileName() + QStringLiteral(": ") + dest.errorString();
+        dest.cancelWriting();
+        return result;
+    }
+    if (progress)
+        progress(total, total);
+    result.rows = writer.done();
+    result.ok = true;
+    return result;
+}
+
+BackupResult WriteBackupScript(const QString &folder, const QString &fileName, const BackupProgress &progress)
+{
+    if (!dm) {
+        BackupResult r;
+        r.error = QStringLiteral("The database is not open.");
+        return r;
+    }
+    return WriteBackupScript(*dm, AppFolder + QStringLiteral("backups/"), folder, fileName, progress);
+}
+
+BackupResult WriteSafetyBackup(const BackupProgress &progress)
+{
+    return WriteBackupScript(AppFolder, QStringLiteral("newbackup.sql"), progress);
+}
