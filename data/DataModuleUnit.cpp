@@ -34,7 +34,8 @@ QString seedScript(const QString &table)
 // version 1, so the step has nothing to change. Version 2 adds the import log (which
 // contacts each import run created, so that a run can be undone). Version 3 adds the
 // indexes the tickler reads through: open activities by due date, and birthdays and
-// anniversaries by month and day.
+// anniversaries by month and day. Version 4 adds the merge log (so that a merge of two
+// contacts can be undone).
 const QStringList kUpgradeSteps = {
     QString(),
     QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -43,6 +44,9 @@ const QStringList kUpgradeSteps = {
     QStringLiteral("CREATE INDEX IF NOT EXISTS tickle_open ON tickle (completed, date);"
                    "CREATE INDEX IF NOT EXISTS people_x_birthday ON people_x (substr(birthdate, 6, 5));"
                    "CREATE INDEX IF NOT EXISTS people_x_anniversary ON people_x (substr(anniversary, 6, 5))"),
+    QStringLiteral("CREATE TABLE IF NOT EXISTS mergelog (id INTEGER PRIMARY KEY AUTOINCREMENT, kept_id INTEGER DEFAULT 0, "
+                   "removed_id INTEGER DEFAULT 0, merged_on TEXT, kept_name TEXT DEFAULT '', removed_name TEXT DEFAULT '', "
+                   "data TEXT DEFAULT '', fingerprint TEXT DEFAULT '')"),
 };
 
 QString esc(const QString &s)

@@ -4,7 +4,7 @@
 -- [USER], [FIRSTNAME], [LASTNAME] and [TITLE] are filled in when a page is shown.
 -- Raise the content version whenever a topic changes: the installation replaces an older
 -- knowledge base with this one, and never a newer one.
-INSERT INTO content_version (version) VALUES (2);
+INSERT INTO content_version (version) VALUES (3);
 
 -- The root and its sections.
 INSERT INTO salesmentor (id, parent_id, name, description, example, practice, displayorder) VALUES
@@ -198,3 +198,12 @@ INSERT INTO salesmentor (id, parent_id, name, description, example, practice, di
 
 INSERT INTO salesmentorsa (salesmentor_id, see_also_id) VALUES
 (117, 114), (118, 505), (529, 524), (568, 566), (590, 403);
+
+-- Help on exporting to phones and calendars and on merging duplicates.
+INSERT INTO salesmentor (id, parent_id, name, description, example, practice, displayorder) VALUES
+(412, 389, 'Exporting Contacts to a Phone', 'File, Export Contacts to vCard writes contacts to a vCard file (extension ".vcf") that phones, webmail and other address books read: choose the current contact or a group (to export a search result, save it as a group first). vCard 4.0 suits current phones and programs; choose 3.0 for older phones. Each contact becomes one card with names, title, company and job title, e-mail addresses, phones by kind, home and work addresses, birthday and anniversary; a couple becomes two cards, one for each person, both with the shared home address. A long export shows its progress and can be cancelled; if the file cannot be written you are told why and no half-written file is left.', 'Before a trade fair, export the group "Hosts" and open the file on your phone, so every host is in its address book when they call.', 'Export your own record and open the file on your phone to see how a card looks there.', 25),
+(413, 389, 'Your Follow-Ups in a Calendar', 'File, Export Calendar writes your open activities, deadlines and your contacts'' birthdays and anniversaries to a calendar file (extension ".ics") that calendar programs and phones read. Choose which kinds of event to include, and all open ones or only those in a period. Activities with a time of day appear at that time, the others as all-day events; birthdays and anniversaries repeat every year (a birthday on 29 February falls on 28 February in other years). Each event keeps the same identity from one export to the next, so importing a newer file updates your calendar instead of doubling it. Tick "Keep a calendar file up to date" and choose a file to have it written again whenever your activities change: a calendar program or a synced folder can subscribe to it.', 'Keep the calendar file in your synced folder and subscribe to it on your phone: the day''s calls appear beside your private appointments.', 'Export the coming month and check that tomorrow''s activities are in your calendar.', 26),
+(414, 439, 'Finding and Merging Duplicates', 'After an import or two, the same customer can be in Vantorel&trade; twice. Groups, Find Duplicates lists pairs of contacts with the same e-mail address, the same phone number (only the digits count) or the same name (ignoring capitals, spaces and accents), the most likely first. Merge shows both side by side: tick, field by field, the value that stays (already ticked: the filled-in value, and of two the newer record''s). The merged contact keeps every activity, note, order, group and sponsor link of both, and the contacts either of them sponsored now point to it. Your own record can be merged into, never away. A merge can be undone from the same window as long as the merged contact and the rows it took over have not changed since.', 'Find Duplicates pairs "Lee, Ann" with "LEE, Ann" because of the same e-mail address; you keep the newer phone number and the older address, and merge.', 'Run Find Duplicates after your next import and merge the pairs you recognise.', 2);
+
+INSERT INTO salesmentorsa (salesmentor_id, see_also_id) VALUES
+(412, 404), (412, 406), (413, 399), (413, 400), (414, 406), (414, 440);

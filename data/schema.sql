@@ -300,4 +300,18 @@ CREATE TABLE importlog (
 );
 CREATE INDEX importlog_group_id ON importlog (group_id);
 
-PRAGMA user_version = 3;
+-- Each merge of two contacts, until it is undone: both contacts' rows as they were and the
+-- rows the merge moved (data, JSON), and a fingerprint of the merged contact as the merge
+-- left it; the merge can be undone while the fingerprint still matches. (Version 4.)
+CREATE TABLE mergelog (
+  id           INTEGER PRIMARY KEY AUTOINCREMENT,
+  kept_id      INTEGER DEFAULT 0,
+  removed_id   INTEGER DEFAULT 0,
+  merged_on    TEXT,
+  kept_name    TEXT DEFAULT '',
+  removed_name TEXT DEFAULT '',
+  data         TEXT DEFAULT '',
+  fingerprint  TEXT DEFAULT ''
+);
+
+PRAGMA user_version = 4;

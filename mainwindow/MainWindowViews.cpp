@@ -28,6 +28,7 @@
 #include "TransactionsTab.h"
 
 #include "FrmImportUnit.h"
+#include "ExchangeMenus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,6 +157,9 @@ void TFrmMainForm::ConnectMenus() {
         }
     });
     MImport->setVisible(true);
+
+    // vCard and calendar export, duplicates: their items follow each menu's own.
+    new TExchangeMenus(this, this);
 
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
     connect(MPreferences, &QAction::triggered, this, [this] {

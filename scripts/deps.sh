@@ -9,7 +9,7 @@ PACKAGES=(
   fonts-dejavu-core
   sqlite3 libsqlite3-dev openssl
   libcurl4-openssl-dev libsodium-dev libxlsxwriter-dev zlib1g-dev
-  desktop-file-utils python3 python3-openpyxl unzip
+  desktop-file-utils python3 python3-openpyxl python3-vobject python3-icalendar unzip
   poppler-utils
   clang libclang-rt-14-dev
 )

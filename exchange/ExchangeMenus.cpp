@@ -1,0 +1,48 @@
+#include "ExchangeMenus.h"
+#include "CalendarSync.h"
+#include "DataModuleUnit.h"
+#include "FrmDuplicates.h"
+#include "FrmExportCalendar.h"
+#include "FrmExportVCard.h"
+#include "Navigation.h"
+
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+TExchangeMenus::TExchangeMenus(QMainWindow *window, INavigation *navigation)
+    : QObject(window), m_window(window), m_navigation(navigation),
+      m_sync(new TCalendarSync([]() -> const Connection * { return dm ? &dm->AdsConnection1 : nullptr; }, this))
+{
+    auto item = [this](const char *menuName, QAction *&action, const char *name, const QString &text) {
+        QMenu *menu = m_window->menuBar()->findChild<QMenu *>(QLatin1String(menuName));
+        if (!menu)
+            return;
+        action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+    };
+    if (QMenu *file = m_window->menuBar()->findChild<QMenu *>(QStringLiteral("MFile")))
+        file->addSeparator();
+    item("MFile", MExportVCard, "MExportVCard", QStringLiteral("Export Contacts to vCard..."));
+    item("MFile", MExportCalendar, "MExportCalendar", QStringLiteral("Export Calendar..."));
+    item("MGroups", MFindDuplicates, "MFindDuplicates", QStringLiteral("Find Duplicates..."));
+
+    if (MExportVCard)
+        connect(MExportVCard, &QAction::triggered, this, [this] {
+            TFrmExportVCard window(m_navigation->currentContactId(), m_navigation->currentGroupId(), m_window);
+            window.exec();
+        });
+    if (MExportCalendar)
+        connect(MExportCalendar, &QAction::triggered, this, [this] {
+            TFrmExportCalendar window([this] { m_sync->applyPreferences(); }, m_window);
+            window.exec();
+        });
+    if (MFindDuplicates)
+        connect(MFindDuplicates, &QAction::triggered, this, [this] {
+            TFrmDuplicates window(m_navigation, m_window);
+            window.exec();
+        });
+    // The preferences are read once the start-up has loaded them.
+    QTimer::singleShot(0, m_sync, [this] { m_sync->applyPreferences(); });
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The menu items of the exchange windows, added after the items already in their menus:
+// File > "Export Contacts to vCard...", "Export Calendar..."; Groups > "Find Duplicates...".
+// Also owns the calendar file kept up to date while its preference is on.
+#include <QObject>
+
+class INavigation;
+class QAction;
+class QMainWindow;
+class TCalendarSync;
+
+class TExchangeMenus : public QObject {
+    Q_OBJECT
+public:
+    // window's menu bar must hold the menus named "MFile" and "MGroups".
+    TExchangeMenus(QMainWindow *window, INavigation *navigation);
+
+    QAction *MExportVCard = nullptr;
+    QAction *MExportCalendar = nullptr;
+    QAction *MFindDuplicates = nullptr;
+    TCalendarSync *calendarSync() const { return m_sync; }
+
+private:
+    QMainWindow *m_window;
+    INavigation *m_navigation;
+    TCalendarSync *m_sync;
+};

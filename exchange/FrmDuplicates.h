@@ -1,0 +1,57 @@
+#pragma once
+// Groups > Find Duplicates: the pairs of contacts that are likely one person, the merge of
+// a pair, and the list of merges that can be undone.
+#include "ContactMerge.h"
+#include "Duplicates.h"
+
+#include <QDialog>
+
+class INavigation;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+// The side-by-side merge of two contacts: one row per field that differs, a tick on the
+// value that stays.
+class TFrmMergeContacts : public QDialog {
+    Q_OBJECT
+public:
+    TFrmMergeContacts(const QVector<MergeField> &fields, const QString &keepName, const QString &otherName,
+                      QWidget *parent = nullptr);
+    QTableWidget *sg_fields = nullptr;
+    QPushButton *bb_merge = nullptr;
+    QPushButton *bb_cancel = nullptr;
+    // The columns whose value comes from the other contact, as ticked.
+    QSet<QString> takeOther() const;
+
+private:
+    QVector<MergeField> m_fields;
+};
+
+class TFrmDuplicates : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFrmDuplicates(INavigation *navigation, QWidget *parent = nullptr);
+
+    QPushButton *bb_find = nullptr;
+    QTableWidget *sg_duplicates = nullptr;
+    QPushButton *bb_merge = nullptr;
+    QLabel *lbl_status = nullptr;
+    QListWidget *lv_merges = nullptr;
+    QPushButton *bb_undoMerge = nullptr;
+    QPushButton *bb_close = nullptr;
+
+    void Find();
+    // Opens the merge window for the selected pair and merges on its OK. The test hook
+    // decides instead of the window when set.
+    void MergeSelected();
+    void UndoSelected();
+    std::function<bool(TFrmMergeContacts &)> mergeWindowHook;
+
+private:
+    INavigation *m_navigation;
+    QVector<DuplicatePair> m_pairs;
+    void fillMerges();
+    void contactsChanged(int goTo);
+};

@@ -1,0 +1,88 @@
+#include "FrmExportVCard.h"
+#include "DataModuleUnit.h"
+#include "ExchangeWidgets.h"
+#include "UserInteraction.h"
+#include "VCardWriter.h"
+#include "WidgetText.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TFrmExportVCard::TFrmExportVCard(int currentContactId, int currentGroupId, QWidget *parent)
+    : QDialog(parent), m_contactId(currentContactId)
+{
+    setObjectName(QStringLiteral("FrmExportVCard"));
+    setWindowTitle(QStringLiteral("Export Contacts to vCard"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Write contacts to a vCard file that phones and address books read.\n"
+                                                "A couple becomes two cards, one for each person."),
+                                 this));
+
+    rb_contact = new QRadioButton(QStringLiteral("The current contact"), this);
+    rb_contact->setObjectName(QStringLiteral("rb_contact"));
+    rb_group = new QRadioButton(QStringLiteral("The group"), this);
+    rb_group->setObjectName(QStringLiteral("rb_group"));
+    cb_group = new QComboBox(this);
+    cb_group->setObjectName(QStringLiteral("cb_group"));
+    FillGroups(cb_group, currentGroupId);
+    auto *groupRow = new QHBoxLayout;
+    groupRow->addWidget(rb_group);
+    groupRow->addWidget(cb_group, 1);
+    layout->addWidget(rb_contact);
+    layout->addLayout(groupRow);
+    rb_contact->setEnabled(currentContactId > 0);
+    (currentContactId > 0 ? rb_contact : rb_group)->setChecked(true);
+    connect(cb_group, &QComboBox::activated, this, [this] { rb_group->setChecked(true); });
+
+    auto *form = new QFormLayout;
+    cb_version = new QComboBox(this);
+    cb_version->setObjectName(QStringLiteral("cb_version"));
+    cb_version->addItem(QStringLiteral("vCard 4.0"));
+    cb_version->addItem(QStringLiteral("vCard 3.0 (older phones)"));
+    form->addRow(QStringLiteral("Format:"), cb_version);
+    layout->addLayout(form);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    bb_export = NamedButton(this, "bb_export", QStringLiteral("Export..."), QStringLiteral("Choose the file and write the cards"));
+    bb_close = NamedButton(this, "bb_close", QStringLiteral("Close"), QString());
+    buttons->addWidget(bb_export);
+    buttons->addWidget(bb_close);
+    layout->addLayout(buttons);
+    connect(bb_export, &QPushButton::clicked, this, &TFrmExportVCard::Export);
+    connect(bb_close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFrmExportVCard::Export()
+{
+    ContactScope scope;
+    if (rb_contact->isChecked()) {
+        scope = {ContactScope::OneContact, m_contactId};
+    } else {
+        scope = {ContactScope::Group, cb_group->currentData().toInt()};
+    }
+    try {
+        if (CountContacts(dm->AdsConnection1, scope) == 0) {
+            Ui().message(QStringLiteral("There are no contacts to export."));
+            return;
+        }
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+        return;
+    }
+    const QString path = Ui().saveFileName(QStringLiteral("Export Contacts to vCard"), QStringLiteral("vCard files (*.vcf)"),
+                                           QStringLiteral("contacts.vcf"));
+    if (path.isEmpty())
+        return;
+    QProgressDialog progress(QStringLiteral("Writing contacts..."), QStringLiteral("Cancel"), 0, 1000, this);
+    const ExportResult result =
+        ExportVCards(dm->AdsConnection1, scope, cb_version->currentIndex() == 1 ? VCardVersion::V3 : VCardVersion::V4, path,
+                     DialogProgress(progress));
+    progress.close();
+    ReportExport(result, path, QStringLiteral("contact(s)"));
+}

@@ -1,0 +1,217 @@
+// The exchange windows driven as a user would: the menu items after each menu's own, the
+// vCard export with its messages, the calendar window's kept-file preference, and Find
+// Duplicates with a merge and its undo. With VRN_SHOT_DIR set, each window is saved there
+// as a picture.
+#include "CalendarSync.h"
+#include "DataModuleUnit.h"
+#include "ExchangeFixture.h"
+#include "ExchangeMenus.h"
+#include "FrmDuplicates.h"
+#include "FrmExportCalendar.h"
+#include "FrmExportVCard.h"
+#include "GlobalsUnit.h"
+#include "Navigation.h"
+#include "Prefs.h"
+#include "TestHarness.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QVariantMap Map(std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    QVariantMap m;
+    for (const auto &[k, v] : values)
+        m.insert(QLatin1String(k), v);
+    return m;
+}
+
+class FakeNavigation : public INavigation {
+public:
+    int contact = 2, group = 0, loads = 0, goneTo = 0;
+    int currentContactId() const override { return contact; }
+    int currentGroupId() const override { return group; }
+    void LoadContact(bool) override {}
+    void LoadGroup() override { ++loads; }
+    void GoToContact(int id) override { goneTo = id; }
+    void RefreshGroupList() override {}
+};
+
+void Shot(QWidget &w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("VRN_SHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    w.show();
+    QApplication::processEvents();
+    w.grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+class TestExchangeWindows : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmTest> t;
+    TPrefs prefs;
+
+    Connection &conn() { return t->dm.AdsConnection1; }
+
+private Q_SLOTS:
+    void init()
+    {
+        t = std::make_unique<DmTest>();
+        prefs = TPrefs();
+        Prefs = &prefs;
+        t->exec(QStringLiteral("INSERT INTO groups (id, name) VALUES (5, 'Empty')"));
+        AddContact(conn(), 2, Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}, {"home_email", "ann@x.org"}, {"home_city", "Oslo"}}),
+                   Map({{"birthdate", "1980-02-29"}}), {}, 1);
+        AddContact(conn(), 3, Map({{"c1_fname", QString::fromUtf8("Ånn")}, {"c1_lname", "LEE"}, {"c2_fname", "Bo"},
+                                   {"home_email", "ANN@x.org"}, {"home_zip", "0150"}}),
+                   {}, Map({{"birthdate", "1979-01-02"}}), 1);
+        t->exec(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, date, note) VALUES (1, 3, 1, '2026-03-12', 'call')"));
+    }
+    void cleanup()
+    {
+        Prefs = nullptr;
+        t.reset();
+    }
+
+    void menuItemsFollowTheMenusOwn()
+    {
+        QMainWindow window;
+        FakeNavigation nav;
+        QMenu *file = window.menuBar()->addMenu(QStringLiteral("&File"));
+        file->setObjectName(QStringLiteral("MFile"));
+        file->addAction(QStringLiteral("&Import"));
+        file->addAction(QStringLiteral("E&xit"));
+        QMenu *groups = window.menuBar()->addMenu(QStringLiteral("Groups"));
+        groups->setObjectName(QStringLiteral("MGroups"));
+        groups->addAction(QStringLiteral("Group Management"));
+        TExchangeMenus menus(&window, &nav);
+        QStringList texts;
+        for (QAction *a : file->actions())
+            texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(texts, (QStringList{"&Import", "E&xit", "-", "Export Contacts to vCard...", "Export Calendar..."}));
+        QCOMPARE(groups->actions().last()->objectName(), QStringLiteral("MFindDuplicates"));
+        QCOMPARE(groups->actions().first()->text(), QStringLiteral("Group Management"));
+    }
+
+    void vCardWindow_data()
+    {
+        QTest::addColumn<bool>("currentContact");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("file");  // relative to the program folder; "" cancels
+        QTest::addColumn<QString>("message");
+        QTest::newRow("current contact") << true << 0 << "one.vcf" << "1 contact(s) written to %1one.vcf.";
+        QTest::newRow("a group") << false << 1 << "g.vcf" << "2 contact(s) written to %1g.vcf.";
+        QTest::newRow("an empty group") << false << 5 << "e.vcf" << "There are no contacts to export.";
+        QTest::newRow("cannot be written") << false << 0 << "no/such/x.vcf" << "The file %1no/such/x.vcf could not be written";
+        QTest::newRow("cancelled") << false << 0 << "" << "";
+    }
+    void vCardWindow()
+    {
+        QFETCH(bool, currentContact);
+        QFETCH(int, group);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        TFrmExportVCard window(2, 0);
+        Shot(window, "export-vcard");
+        (currentContact ? window.rb_contact : window.rb_group)->setChecked(true);
+        window.cb_group->setCurrentIndex(window.cb_group->findData(group));
+        window.cb_version->setCurrentIndex(1);
+        t->program.ui().fileNames = {file.isEmpty() ? QString() : t->program.folder() + file};
+        QTest::mouseClick(window.bb_export, Qt::LeftButton);
+        QStringList shown = t->program.ui().messages;
+        if (message.isEmpty()) {
+            QCOMPARE(shown, QStringList());
+            return;
+        }
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(message.contains(QLatin1String("%1")) ? message.arg(t->program.folder()) : message),
+                 qPrintable(shown.first()));
+        if (message.contains(QLatin1String("written to"))) {
+            QFile f(t->program.folder() + file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll().contains("VERSION:3.0"));
+        } else {
+            QVERIFY(!QFile::exists(t->program.folder() + file));
+        }
+    }
+
+    void calendarWindowKeepsTheFileUpToDate()
+    {
+        int changed = 0;
+        TFrmExportCalendar window([&changed] { ++changed; });
+        Shot(window, "export-calendar");
+        QVERIFY(!window.cb_keepUpToDate->isChecked());
+        const QString kept = t->program.folder() + QStringLiteral("kept.ics");
+        t->program.ui().fileNames = {kept};
+        window.cb_keepUpToDate->setChecked(true);  // asks for the file first
+        QCOMPARE(window.ed_calendarFile->text(), kept);
+        QCOMPARE(prefs.Get(QLatin1String(kCalendarFilePref)), kept);
+        QVERIFY(prefs.IsYes(QLatin1String(kKeepCalendarPref)));
+        QVERIFY(changed > 0);
+        TCalendarSync sync([this]() -> const Connection * { return &conn(); });
+        sync.applyPreferences();
+        sync.waitForIdle();
+        QVERIFY(QFile::exists(kept));
+
+        window.cb_keepUpToDate->setChecked(false);
+        QCOMPARE(prefs.Get(QLatin1String(kKeepCalendarPref)), QStringLiteral("No"));
+        sync.applyPreferences();
+        QCOMPARE(sync.target(), QString());
+
+        // An export of a period that ends before it starts is refused with a message.
+        window.rb_period->setChecked(true);
+        window.de_to->setDate(window.de_from->date().addDays(-1));
+        QTest::mouseClick(window.bb_export, Qt::LeftButton);
+        QCOMPARE(t->program.ui().messages.last(), QStringLiteral("The end of the period lies before its start."));
+    }
+
+    void duplicatesWindowMergesAndUndoes()
+    {
+        FakeNavigation nav;
+        TFrmDuplicates window(&nav);
+        QTest::mouseClick(window.bb_find, Qt::LeftButton);
+        QCOMPARE(window.sg_duplicates->rowCount(), 1);
+        QCOMPARE(window.sg_duplicates->item(0, 2)->text(), QStringLiteral("Same e-mail, Same name"));
+        Shot(window, "find-duplicates");
+
+        const QStringList before = t->rows(QStringLiteral("SELECT * FROM people ORDER BY id"));
+        window.mergeWindowHook = [](TFrmMergeContacts &merge) {
+            Shot(merge, "merge-contacts");
+            // Keep the older record's first name: untick the newer one's.
+            for (int r = 0; r < merge.sg_fields->rowCount(); ++r)
+                if (merge.sg_fields->item(r, 0)->text() == QLatin1String("First name"))
+                    merge.sg_fields->item(r, 1)->setCheckState(Qt::Checked);
+            return true;
+        };
+        QTest::mouseClick(window.bb_merge, Qt::LeftButton);
+        QCOMPARE(t->rows(QStringLiteral("SELECT id, c1_fname, c2_fname, home_zip FROM people")), QStringList{"2|Ann|Bo|0150"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM tickle")), QStringList{"2"});
+        QCOMPARE(window.sg_duplicates->rowCount(), 0);
+        QCOMPARE(window.lv_merges->count(), 1);
+        QCOMPARE(nav.goneTo, 2);
+
+        window.lv_merges->setCurrentRow(0);
+        t->program.ui().answers = {UserInteraction::Yes};
+        QTest::mouseClick(window.bb_undoMerge, Qt::LeftButton);
+        QCOMPARE(t->rows(QStringLiteral("SELECT * FROM people ORDER BY id")), before);
+        QCOMPARE(window.lv_merges->count(), 0);
+    }
+};
+
+QTEST_MAIN(TestExchangeWindows)
+#include "tst_exchangewindows.moc"

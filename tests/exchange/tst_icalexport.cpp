@@ -1,0 +1,221 @@
+// Calendar export: the events an independent reader (python3-icalendar) finds, their dates,
+// recurrences and texts; stable UIDs; the period; the calendar file kept up to date.
+#include "CalendarSync.h"
+#include "DataModuleUnit.h"
+#include "ExchangeFixture.h"
+#include "ICalWriter.h"
+#include "TestHarness.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QVariantMap Map(std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    QVariantMap m;
+    for (const auto &[k, v] : values)
+        m.insert(QLatin1String(k), v);
+    return m;
+}
+
+const QString kHostile = QString::fromUtf8("Call back, bring: price list; \"deal\" \\ now\nsecond line — 東京 Ωμέγα");
+
+// Prints, per event UID: the summary, description, start, end, rule, and the days a
+// recurring event falls on in 2027 and 2028 (to check 29 February).
+const char *const kIcalScript = R"PY(
+import json, sys, datetime
+from icalendar import Calendar
+from dateutil.rrule import rrulestr
+cal = Calendar.from_ical(open(sys.argv[1], 'rb').read())
+out = {}
+for ev in cal.walk('VEVENT'):
+    e = {'summary': str(ev.get('SUMMARY', '')), 'description': str(ev.get('DESCRIPTION', '')),
+         'start': ev.decoded('DTSTART').isoformat(), 'end': ev.decoded('DTEND').isoformat() if 'DTEND' in ev else ''}
+    if 'RRULE' in ev:
+        rule = ev['RRULE'].to_ical().decode()
+        e['rrule'] = rule
+        start = ev.decoded('DTSTART')
+        r = rrulestr(rule, dtstart=datetime.datetime.combine(start, datetime.time()))
+        e['in2027'] = [d.date().isoformat() for d in r.between(datetime.datetime(2027, 1, 1), datetime.datetime(2027, 12, 31, 23), inc=True)]
+        e['in2028'] = [d.date().isoformat() for d in r.between(datetime.datetime(2028, 1, 1), datetime.datetime(2028, 12, 31, 23), inc=True)]
+    out[str(ev['UID'])] = e
+print(json.dumps(out, ensure_ascii=False))
+)PY";
+
+}  // namespace
+
+class TestIcalExport : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmTest> t;
+    QString python;
+
+    Connection &conn() { return t->dm.AdsConnection1; }
+
+    void fill()
+    {
+        AddContact(conn(), 2, Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}}),
+                   Map({{"birthdate", "1980-02-29"}}));
+        AddContact(conn(), 3, Map({{"c1_fname", "Bo"}, {"c1_lname", "Roe"}, {"c2_fname", QString::fromUtf8("Zoë")}}),
+                   Map({{"birthdate", "1970-07-01"}, {"anniversary", "1999-05-20"}}),
+                   Map({{"birthdate", "1972-03-04"}, {"anniversary", "1999-05-20"}}));
+        auto tickle = [this](int id, int contact, int type, const char *date, const QString &note, int completed = 0,
+                             int priority = 0, const char *time = nullptr) {
+            QVariantMap row = Map({{"id", id}, {"contact_id", contact}, {"tickletype_id", type}, {"date", date}, {"note", note},
+                                   {"completed", completed}, {"priority", priority}, {"useTime", time ? 1 : 0}});
+            if (time)
+                row.insert(QStringLiteral("time"), QLatin1String(time));
+            InsertRow(conn(), QStringLiteral("tickle"), row);
+        };
+        tickle(100, 2, 1, "2026-03-12", kHostile);
+        tickle(101, 3, 3, "2026-03-13", QString(), 0, 0, "14:30:00");
+        tickle(102, 2, 1, "2026-03-12", QStringLiteral("done"), 1);         // completed: no event
+        tickle(103, 2, 0, "2026-03-12", QStringLiteral("a note"), 0, 1);    // priority note: no event
+        tickle(104, 0, 2, "2026-06-01", QStringLiteral("later"));          // no contact; outside March
+        InsertRow(conn(), QStringLiteral("deadline"),
+                  Map({{"id", 7}, {"dstatus_id", 1}, {"date", "2026-03-20"}, {"description", "Tax; forms, all"}, {"note", kHostile}}));
+        InsertRow(conn(), QStringLiteral("deadline"),
+                  Map({{"id", 8}, {"dstatus_id", 3}, {"date", "2026-03-21"}, {"description", "Finished one"}}));
+    }
+
+    QJsonObject read(const QString &path)
+    {
+        QString error;
+        const QByteArray json = RunPython(python, QLatin1String(kIcalScript), {path}, &error);
+        if (json.isEmpty())
+            qWarning("%s", qPrintable(error));
+        return QJsonDocument::fromJson(json).object();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { python = PythonWith(QStringLiteral("icalendar")); }
+    void init() { t = std::make_unique<DmTest>(); }
+    void cleanup() { t.reset(); }
+
+    void everyEventAsExpected()
+    {
+        QVERIFY2(!python.isEmpty(), "python3 with the icalendar module (Debian python3-icalendar) is needed");
+        fill();
+        const QString path = t->program.folder() + QStringLiteral("all.ics");
+        const ExportResult r = ExportCalendar(conn(), CalendarOptions{}, path);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.records, 8);
+        const QJsonObject events = read(path);
+        QCOMPARE(events.keys(), (QStringList{"anniversary-3@vantorel", "birthday-20@vantorel", "birthday-30@vantorel",
+                                             "birthday-31@vantorel", "deadline-7@vantorel", "tickle-100@vantorel",
+                                             "tickle-101@vantorel", "tickle-104@vantorel"}));
+        auto ev = [&events](const char *uid) { return events.value(QLatin1String(uid)).toObject(); };
+        auto field = [&ev](const char *uid, const char *name) { return ev(uid).value(QLatin1String(name)).toString(); };
+
+        // An all-day activity with the contact's name, its type and the hostile note intact.
+        QCOMPARE(field("tickle-100@vantorel", "summary"), QStringLiteral("Phone: Ann Lee"));
+        QCOMPARE(field("tickle-100@vantorel", "description"), kHostile);
+        QCOMPARE(field("tickle-100@vantorel", "start"), QStringLiteral("2026-03-12"));
+        QCOMPARE(field("tickle-100@vantorel", "end"), QStringLiteral("2026-03-13"));
+        // A time-sensitive one at its time; a couple named by both first names.
+        QCOMPARE(field("tickle-101@vantorel", "summary"), QString::fromUtf8("Face to Face: Bo and Zoë Roe"));
+        QCOMPARE(field("tickle-101@vantorel", "start"), QStringLiteral("2026-03-13T14:30:00"));
+        QCOMPARE(field("tickle-104@vantorel", "summary"), QStringLiteral("Email"));
+        QCOMPARE(field("deadline-7@vantorel", "summary"), QStringLiteral("Deadline: Tax; forms, all"));
+        QCOMPARE(field("deadline-7@vantorel", "description"), kHostile);
+
+        // Yearly occasions; 29 February falls on 28 February in other years.
+        QCOMPARE(ev("birthday-20@vantorel").value(QStringLiteral("in2027")).toArray().at(0).toString(), QStringLiteral("2027-02-28"));
+        QCOMPARE(ev("birthday-20@vantorel").value(QStringLiteral("in2028")).toArray().at(0).toString(), QStringLiteral("2028-02-29"));
+        QCOMPARE(field("birthday-20@vantorel", "summary"), QStringLiteral("Birthday: Ann Lee"));
+        QCOMPARE(ev("birthday-31@vantorel").value(QStringLiteral("in2027")).toArray().at(0).toString(), QStringLiteral("2027-03-04"));
+        QCOMPARE(field("birthday-31@vantorel", "summary"), QString::fromUtf8("Birthday: Zoë Roe"));
+        QCOMPARE(field("birthday-30@vantorel", "rrule"), QStringLiteral("FREQ=YEARLY"));
+        // One anniversary for the couple's two profiles.
+        QCOMPARE(field("anniversary-3@vantorel", "summary"), QString::fromUtf8("Anniversary: Bo and Zoë Roe"));
+        QCOMPARE(ev("anniversary-3@vantorel").value(QStringLiteral("in2028")).toArray().at(0).toString(), QStringLiteral("2028-05-20"));
+    }
+
+    // A period keeps the activities and deadlines dated in it and the occasions falling in
+    // it; kinds can be left out.
+    void periodAndKinds_data()
+    {
+        QTest::addColumn<bool>("activities");
+        QTest::addColumn<bool>("deadlines");
+        QTest::addColumn<bool>("occasions");
+        QTest::addColumn<QStringList>("uids");
+        QTest::newRow("everything in March") << true << true << true
+                                             << QStringList{"tickle-100", "tickle-101", "deadline-7", "birthday-31"};
+        QTest::newRow("occasions only") << false << false << true << QStringList{"birthday-31"};
+        QTest::newRow("activities only") << true << false << false << QStringList{"tickle-100", "tickle-101"};
+    }
+    void periodAndKinds()
+    {
+        QFETCH(bool, activities);
+        QFETCH(bool, deadlines);
+        QFETCH(bool, occasions);
+        QFETCH(QStringList, uids);
+        fill();
+        CalendarOptions options{activities, deadlines, occasions, QDate(2026, 3, 1), QDate(2026, 3, 31)};
+        const QString text = QString::fromUtf8(CalendarText(conn(), options));
+        QStringList found;
+        for (const QString &line : text.split(QStringLiteral("\r\n")))
+            if (line.startsWith(QLatin1String("UID:")))
+                found.append(line.mid(4).section(QLatin1Char('@'), 0, 0));
+        QCOMPARE(found, uids);
+    }
+
+    // A second export after a change has the same UIDs, so a calendar updates its events.
+    void stableUids()
+    {
+        fill();
+        auto uids = [this] {
+            QStringList u;
+            for (const QByteArray &line : CalendarText(conn(), CalendarOptions{}).split('\n'))
+                if (line.startsWith("UID:"))
+                    u.append(QString::fromLatin1(line.trimmed()));
+            u.sort();
+            return u;
+        };
+        const QStringList before = uids();
+        t->exec(QStringLiteral("UPDATE tickle SET note = 'changed', date = '2026-04-01' WHERE id = 100"));
+        QCOMPARE(uids(), before);
+    }
+
+    // The kept file is written when switched on and again after each change, replaced whole;
+    // a file that cannot be written reports why and leaves nothing.
+    void keptUpToDate()
+    {
+        fill();
+        const QString path = t->program.folder() + QStringLiteral("kept.ics");
+        TCalendarSync sync([this]() -> const Connection * { return &conn(); });
+        sync.setTarget(path);
+        sync.waitForIdle();
+        QCOMPARE(sync.rewrites(), 1);
+        QVERIFY2(sync.lastError().isEmpty(), qPrintable(sync.lastError()));
+        auto content = [&path] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QVERIFY(content().contains("UID:tickle-100@vantorel"));
+        QVERIFY(!content().contains("UID:tickle-105@vantorel"));
+
+        sync.poll();  // nothing changed: not written again
+        sync.waitForIdle();
+        QCOMPARE(sync.rewrites(), 1);
+
+        t->exec(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, date) VALUES (105, 2, 1, '2026-03-30')"));
+        sync.poll();
+        sync.waitForIdle();
+        QCOMPARE(sync.rewrites(), 2);
+        QVERIFY(content().contains("UID:tickle-105@vantorel"));
+        QVERIFY(content().endsWith("END:VCALENDAR\r\n"));
+        QCOMPARE(QDir(t->program.folder()).entryList({QStringLiteral("kept.ics*")}, QDir::Files | QDir::Hidden).size(), 1);
+
+        const QString bad = t->program.folder() + QStringLiteral("missing/kept.ics");
+        sync.setTarget(bad);
+        sync.waitForIdle();
+        QVERIFY(!sync.lastError().isEmpty());
+        QVERIFY(!QFile::exists(bad));
+    }
+};
+
+QTEST_MAIN(TestIcalExport)
+#include "tst_icalexport.moc"
