@@ -5,11 +5,11 @@
 #include "EndMark.h"
 #include "Engine.h"
 #include "GlobalsUnit.h"
+#include "SafeFile.h"
 #include "ScriptColumns.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
@@ -256,7 +256,7 @@ QString unreadable(const QString &table, const QString &reason)
 // restore what the database holds.
 class TableWriter {
 public:
-    TableWriter(const Connection &conn, QSaveFile &dest, qint64 total, const BackupProgress &progress)
+    TableWriter(const Connection &conn, QIODevice &dest, qint64 total, const BackupProgress &progress)
         : m_conn(conn), m_dest(dest), m_total(total), m_progress(progress)
     {
     }
@@ -326,7 +326,7 @@ public:
             }
             row += ");\r\n\r\n";
             if (m_dest.write(row) != row.size())
-                return fail(m_dest.fileName() + QStringLiteral(": ") + m_dest.errorString());
+                return fail(QStringLiteral("The backup could not be written: ") + m_dest.errorString());
             if (work.write(row) != row.size())
                 return fail(tmpPath + QStringLiteral(": ") + work.errorString());
             ++rows;
@@ -350,7 +350,7 @@ public:
 
 private:
     const Connection &m_conn;
-    QSaveFile &m_dest;
+    QIODevice &m_dest;
     qint64 m_total;
     const BackupProgress &m_progress;
     qint64 m_done = 0;
@@ -380,31 +380,32 @@ BackupResult WriteBackupScript(Tdm &db, const QString &workFolder, const QString
     }
 
     // The script is written straight from the tables (the work files are copies, never read
-    // back), and it replaces the file at the target only once every table was read whole.
-    QSaveFile dest(folder + fileName);
-    dest.setDirectWriteFallback(false);
-    if (!dest.open(QIODevice::WriteOnly) || !dest.setPermissions(kOwnerOnly)) {
-        result.error = dest.fileName() + QStringLiteral(": ") + dest.errorString();
-        dest.cancelWriting();
+    // back) into an owner-only file beside the target, never through a link, and it replaces
+    // the file at the target only once every table was read whole.
+    AtomicFile dest(folder + fileName);
+    const QString target = folder + fileName;
+    if (!dest.open()) {
+        result.error = target + QStringLiteral(": ") + dest.errorString();
         return result;
     }
     if (progress)
         progress(0, total);
 
-    TableWriter writer(db.AdsConnection1, dest, total, progress);
+    TableWriter writer(db.AdsConnection1, dest.device(), total, progress);
     RowTally tally;
     for (const QString &t : db.TableNames) {
         qint64 rows = 0;
-        if (!writer.write(t, work + t + QStringLiteral(".bak"), rows, result.error)) {
-            dest.cancelWriting();
-            return result;
-        }
+        if (!writer.write(t, work + t + QStringLiteral(".bak"), rows, result.error))
+            return result;  // the temporary file goes with dest
         tally.add(t, rows);
     }
     const QByteArray mark = EndMarkLine(tally);
-    if (dest.write(mark) != mark.size() || !dest.commit()) {
-        result.error = dest.fileName() + QStringLiteral(": ") + dest.errorString();
-        dest.cancelWriting();
+    if (dest.device().write(mark) != mark.size()) {
+        result.error = target + QStringLiteral(": ") + dest.device().errorString();
+        return result;
+    }
+    if (!dest.commit()) {
+        result.error = target + QStringLiteral(": ") + dest.errorString();
         return result;
     }
     if (progress)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 #include <sys/stat.h>
@@ -258,6 +259,18 @@ private Q_SLOTS:
         QVERIFY(seen > 0);
         QCOMPARE(readableByOthers, QStringList());
         QCOMPARE(QFile::permissions(target) & 0x0077, QFile::Permissions());
+    }
+
+    void linkAtTheTargetIsRefused()
+    {
+        const QString elsewhere = t->program.folder() + QStringLiteral("elsewhere.txt");
+        WriteAll(elsewhere, "precious");
+        QVERIFY(QFile::link(elsewhere, t->program.folder() + QStringLiteral("backup.vrn")));
+        const BackupResult r = WriteBackupScript(t->program.folder(), QStringLiteral("backup.vrn"));
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("link")), qPrintable(r.error));
+        QCOMPARE(ReadAll(elsewhere), QByteArray("precious"));
+        QVERIFY(QFileInfo(t->program.folder() + QStringLiteral("backup.vrn")).isSymLink());
     }
 
     void failedWriteKeepsTheOldBackup()
