@@ -4,14 +4,15 @@
 #include "Clock.h"
 #include "DataModuleUnit.h"
 #include "Engine.h"
+#include "SafeFile.h"
 #include "Trace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <algorithm>
 
 namespace {
@@ -53,9 +54,9 @@ QString makeScratchDatabase(Tdm &db, const QString &folder)
 void recordFailure(const QString &folder, const QString &text)
 {
     TraceFlow(QStringLiteral("automatic backup failed: ") + text);
-    QSaveFile f(folder + kFailureFile);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(text.toUtf8());
+    AtomicFile f(folder + kFailureFile);
+    if (f.open()) {
+        f.device().write(text.toUtf8());
         f.commit();
     }
 }

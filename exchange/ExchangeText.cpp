@@ -58,7 +58,7 @@ ExportFile::ExportFile(const QString &path) : m_file(path) {}
 
 bool ExportFile::open()
 {
-    if (!m_file.open(QIODevice::WriteOnly)) {
+    if (!m_file.open()) {
         m_error = m_file.errorString();
         return false;
     }
@@ -74,10 +74,9 @@ void ExportFile::write(const QByteArray &lines)
 
 bool ExportFile::flush()
 {
-    if (!m_buffer.isEmpty() && m_file.write(m_buffer) != m_buffer.size()) {
-        if (m_error.isEmpty())
-            m_error = m_file.errorString();
-        m_file.cancelWriting();
+    if (m_error.isEmpty() && !m_buffer.isEmpty() && m_file.device().write(m_buffer) != m_buffer.size()) {
+        m_error = m_file.device().errorString();
+        m_file.discard();
     }
     m_buffer.clear();
     return m_error.isEmpty();

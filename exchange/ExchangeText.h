@@ -3,9 +3,9 @@
 // 75 octets without splitting a UTF-8 sequence, and a file writer that replaces its target
 // only when everything was written (a failed or cancelled export leaves no file behind).
 #include "Engine.h"
+#include "SafeFile.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,7 +33,7 @@ struct ExportResult {
 };
 
 // Buffers the lines of an export and writes them in blocks to a temporary file beside the
-// target; commit() renames it over the target. Destroyed without commit, it removes the
+// target (owner-only, never through a link at the target); commit() renames it over the target. Destroyed without commit, it removes the
 // temporary file and leaves an existing target untouched.
 class ExportFile {
 public:
@@ -44,7 +44,7 @@ public:
     QString error() const { return m_error; }
 
 private:
-    QSaveFile m_file;
+    AtomicFile m_file;
     QByteArray m_buffer;
     QString m_error;
     bool flush();

@@ -285,6 +285,30 @@ private Q_SLOTS:
         QCOMPARE(old.readAll(), QByteArray("old"));
         QCOMPARE(QDir(t->program.folder()).entryList({QStringLiteral("old.vcf*")}, QDir::Files | QDir::Hidden).size(), 1);
     }
+
+    // The file holds customer data: readable by the user only, and never written through a
+    // link laid at the target (the link's own target stays as it was).
+    void ownerOnlyAndNeverThroughALink()
+    {
+        fill();
+        const QString target = t->program.folder() + QStringLiteral("phone.vcf");
+        QVERIFY(ExportVCards(conn(), {ContactScope::Group, kGroup}, VCardVersion::V4, target).ok);
+        QCOMPARE(QFile::permissions(target) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+
+        const QString victim = t->program.folder() + QStringLiteral("victim.txt");
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("mine");
+        v.close();
+        const QString link = t->program.folder() + QStringLiteral("link.vcf");
+        QVERIFY(QFile::link(victim, link));
+        const ExportResult r = ExportVCards(conn(), {ContactScope::Group, kGroup}, VCardVersion::V4, link);
+        QVERIFY(!r.ok);
+        QVERIFY(!r.error.isEmpty());
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("mine"));
+    }
 };
 
 QTEST_MAIN(TestVCardExport)
