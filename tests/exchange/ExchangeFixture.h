@@ -8,6 +8,15 @@
 #include <QStringList>
 #include <QVariantMap>
 
+// A column map written inline: Map({{"fname", "Ann"}, {"lname", "Lee"}}).
+inline QVariantMap Map(std::initializer_list<std::pair<const char *, QVariant>> values)
+{
+    QVariantMap m;
+    for (const auto &[k, v] : values)
+        m.insert(QLatin1String(k), v);
+    return m;
+}
+
 inline void InsertRow(const Connection &conn, const QString &table, const QVariantMap &row)
 {
     QStringList marks;

@@ -30,14 +30,6 @@
 
 namespace {
 
-QVariantMap Map(std::initializer_list<std::pair<const char *, QVariant>> values)
-{
-    QVariantMap m;
-    for (const auto &[k, v] : values)
-        m.insert(QLatin1String(k), v);
-    return m;
-}
-
 class FakeNavigation : public INavigation {
 public:
     int contact = 2, group = 0, loads = 0, goneTo = 0;

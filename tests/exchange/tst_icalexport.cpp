@@ -13,14 +13,6 @@
 
 namespace {
 
-QVariantMap Map(std::initializer_list<std::pair<const char *, QVariant>> values)
-{
-    QVariantMap m;
-    for (const auto &[k, v] : values)
-        m.insert(QLatin1String(k), v);
-    return m;
-}
-
 const QString kHostile = QString::fromUtf8("Call back, bring: price list; \"deal\" \\ now\nsecond line — 東京 Ωμέγα");
 
 // Prints, per event UID: the summary, description, start, end, rule, and the days a

@@ -11,18 +11,6 @@
 #include <memory>
 #include <stdexcept>
 
-namespace {
-
-QVariantMap Map(std::initializer_list<std::pair<const char *, QVariant>> values)
-{
-    QVariantMap m;
-    for (const auto &[k, v] : values)
-        m.insert(QLatin1String(k), v);
-    return m;
-}
-
-}  // namespace
-
 class TestMerge : public QObject {
     Q_OBJECT
     std::unique_ptr<DmTest> t;

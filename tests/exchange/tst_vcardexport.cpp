@@ -27,14 +27,6 @@ const char *const kImportedColumns =
     "work1_company_name, home_phone, home_fax, home_mobile, home_website, work1_website, work1_phone, work1_fax, "
     "%2, work1_city, work1_state, work1_zip";
 
-QVariantMap Map(std::initializer_list<std::pair<const char *, QVariant>> values)
-{
-    QVariantMap m;
-    for (const auto &[k, v] : values)
-        m.insert(QLatin1String(k), v);
-    return m;
-}
-
 const char *const kVobjectScript = R"PY(
 import json, sys, vobject
 out = []
