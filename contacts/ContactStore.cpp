@@ -2,6 +2,8 @@
 
 #include "DataModuleUnit.h"
 
+#include <QSqlQuery>
+
 void DeleteContactRecord(Tdm &dm, int id)
 {
     {
@@ -15,4 +17,22 @@ void DeleteContactRecord(Tdm &dm, int id)
     for (TableCursor *c : {&dm.dmTPeople, &dm.dmTPeopleX1, &dm.dmTPeopleX2})
         if (c->isActive())
             c->refresh();
+}
+
+QVector<DownlineEntry> ReadDownlineLevel(Tdm &dm, int id)
+{
+    QVector<DownlineEntry> level;
+    try {
+        QSqlQuery q = dm.AdsConnection1.run(
+            QStringLiteral("SELECT p.id, p.c1_lname, p.c1_fname, "
+                           "(SELECT COUNT(*) FROM people c WHERE c.sponsor_id = p.id) FROM people p "
+                           "WHERE p.sponsor_id = ? ORDER BY p.id"),
+            {id});
+        while (q.next())
+            level.append({trimRight(q.value(1).toString()) + QLatin1Char(',') + trimRight(q.value(2).toString()),
+                          q.value(0).toInt(), q.value(3).toInt()});
+    } catch (const DbError &) {
+        level.clear();
+    }
+    return level;
 }

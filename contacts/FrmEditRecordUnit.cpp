@@ -137,15 +137,14 @@ void TFrmEditRecord::FillLookups() {
         for (dm->dmTTitle.first(); !dm->dmTTitle.eof(); dm->dmTTitle.next())
             c->addItem(dm->dmTTitle.fieldText(QStringLiteral("name")), dm->dmTTitle.fieldInt(QStringLiteral("id")));
     }
-    // The sponsor list is read again for each use, so that it holds every current contact.
-    QVector<QPair<QString, int>> rows{{QString(), 0}};
+    // The sponsor list starts over at each use, so that it holds every current contact; it
+    // reads its first page now and the rest as the list is scrolled.
+    const QSignalBlocker block(DBLC_Sponsor);
     try {
-        dm->ReadSponsorList(rows);
+        sponsors()->open(dm->AdsConnection1);
     } catch (const DbError &e) {
         Ui().error(e.text());
     }
-    const QSignalBlocker block(DBLC_Sponsor);
-    static_cast<SponsorModel *>(DBLC_Sponsor->model())->reset(std::move(rows));
 
     const bool network = Prefs && Prefs->IsYes(QStringLiteral("UseNetwork"));
     const QString title = Prefs ? Prefs->Get(QStringLiteral("SponsorTitle")) : QString();
@@ -157,6 +156,12 @@ void TFrmEditRecord::FillLookups() {
 }
 
 void TFrmEditRecord::LoadFields() {
+    // The current sponsor's entry is read on its own when its page is not read yet, so the
+    // box shows the name at once.
+    if (const int sponsor = dm->GetSponsorId(); sponsor > 0) {
+        const QSignalBlocker block(DBLC_Sponsor);
+        sponsors()->include(sponsor);
+    }
     for (FieldBinder *b : {m_people, m_x1, m_x2})
         b->load();
     for (QButtonGroup *g : {SectionButtons1, SectionButtons2})
@@ -168,6 +173,10 @@ void TFrmEditRecord::LoadFields() {
     // A long stored text shows from its start, not from its end.
     for (QLineEdit *e : findChildren<QLineEdit *>())
         e->setCursorPosition(0);
+}
+
+SponsorModel *TFrmEditRecord::sponsors() const {
+    return static_cast<SponsorModel *>(DBLC_Sponsor->model());
 }
 
 void TFrmEditRecord::CaptionPerson1(const QString &first) {

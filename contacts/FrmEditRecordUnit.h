@@ -16,6 +16,7 @@ class QPushButton;
 class QStackedWidget;
 class QStatusBar;
 class QTabWidget;
+class SponsorModel;
 
 class TFrmEditRecord : public QDialog {
     Q_OBJECT
@@ -86,6 +87,7 @@ private:
     QWidget *BuildPersonalPage(int person);
     QWidget *BuildSection(int person, int section, FieldBinder *binder);
     void FillLookups();
+    SponsorModel *sponsors() const;
     void LoadFields();
     void SetCaptions(int id);
     void CaptionPerson1(const QString &first);

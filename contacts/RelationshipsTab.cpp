@@ -1,5 +1,6 @@
 #include "RelationshipsTab.h"
 
+#include "ContactStore.h"
 #include "DataModuleUnit.h"
 #include "HelpLinks.h"
 #include "Navigation.h"
@@ -14,11 +15,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
 #include <QTreeWidget>
-
-#include <optional>
 
 namespace {
 const char *kNothing = "Nothing to display.";
@@ -70,6 +70,8 @@ TRelationshipsTab::TRelationshipsTab(QWidget *parent) : QWidget(parent) {
         if (item)
             NodeClicked(item);
     });
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, &TRelationshipsTab::BuildLevel);
+    connect(TreeView1->verticalScrollBar(), &QScrollBar::valueChanged, this, &TRelationshipsTab::FillInSight);
     connect(btn_LoadDownlinePerson, &QPushButton::clicked, this, &TRelationshipsTab::LoadPersonClicked);
     connect(pnl_DownlineHelp, &QLabel::linkActivated, this, [this] { OpenHelpTopic(443, this); });
     connect(memo_downline, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { Ui().openUrl(url); });
@@ -114,6 +116,7 @@ void TRelationshipsTab::showEvent(QShowEvent *event) {
 void TRelationshipsTab::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     PlaceHelp();
+    FillInSight();
 }
 
 void TRelationshipsTab::PlaceHelp() {
@@ -125,51 +128,107 @@ void TRelationshipsTab::PlaceHelp() {
     layout()->setContentsMargins(4, 4, 4, pnl_DownlineHelp->isHidden() ? 4 : 50 + 8);
 }
 
+namespace {
+// Rows filled below the top of the view however small it is, so a tree that is not laid
+// out yet still shows its first screenful whole.
+const int kMinRowsFilled = 40;
+
+// A contact of the downline: its entry and count as text, its id (Qt::UserRole), whether
+// its own contacts are still to be read, and its whole text as hint (a long name is cut at
+// the tree's edge), made when the hint is asked for.
+class DownlineNode : public QTreeWidgetItem {
+public:
+    explicit DownlineNode(const DownlineEntry &e)
+        : QTreeWidgetItem(QStringList{e.text + QStringLiteral(" (") + QString::number(e.count) + QLatin1Char(')')}) {
+        setData(0, Qt::UserRole, e.id);
+    }
+    QVariant data(int column, int role) const override {
+        if (role == Qt::ToolTipRole && column == 0)
+            return PlainHint(text(0));
+        return QTreeWidgetItem::data(column, role);
+    }
+    bool pending = false;
+};
+
+// Adds one level under parent in one insertion (items set up before they join the tree
+// signal nothing).
+void addLevel(QTreeWidgetItem *parent, const QVector<DownlineEntry> &level, bool expandable) {
+    QList<QTreeWidgetItem *> items;
+    items.reserve(level.size());
+    for (const DownlineEntry &e : level) {
+        auto *item = new DownlineNode(e);
+        if (expandable && e.count > 0) {
+            item->pending = true;
+            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        }
+        items.append(item);
+    }
+    parent->addChildren(items);
+}
+}  // namespace
+
 void TRelationshipsTab::BuildTree() {
     if (!dm)
         return;
     TreeView1->setUpdatesEnabled(false);
-    const QSignalBlocker block(TreeView1);
-    TreeView1->clear();
-    pnl_DownlineHelp->hide();
-    PlaceHelp();
-    // Thousands of small reads follow; in one read transaction the database file is locked
-    // and checked once instead of once per read. Nothing is written: the guard simply ends
-    // the transaction when the tree is built.
-    std::optional<TransactionGuard> snapshot;
-    try {
-        snapshot.emplace(dm->AdsConnection1);
-    } catch (const DbError &) {
-        // Without it the reads still work, one lock each.
-    }
-
-    auto *root = new QTreeWidgetItem(TreeView1, {dm->GetFirstName(m_contact)});
-    // Every node carries its whole text as hint: a long name is cut at the tree's edge.
-    root->setToolTip(0, PlainHint(root->text(0)));
-    IdList downline;
-    dm->GetDownline(m_contact, downline);
-    if (downline.isEmpty()) {
-        memo_downline->setHtml(QLatin1String(kNothing));
-        pnl_DownlineHelp->show();
+    {
+        const QSignalBlocker block(TreeView1);
+        TreeView1->clear();
+        pnl_DownlineHelp->hide();
         PlaceHelp();
-    }
-    QList<QTreeWidgetItem *> children;
-    IdList second;
-    for (const auto &d : std::as_const(downline)) {
-        dm->GetDownline(d.second, second);
-        auto *child = new QTreeWidgetItem(root, {d.first + QStringLiteral(" (") + QString::number(second.size()) + QLatin1Char(')')});
-        child->setData(0, Qt::UserRole, d.second);
-        child->setToolTip(0, PlainHint(child->text(0)));
-        for (const auto &e : std::as_const(second)) {
-            auto *grandchild = new QTreeWidgetItem(
-                child, {e.first + QStringLiteral(" (") + QString::number(dm->CountDownline(e.second)) + QLatin1Char(')')});
-            grandchild->setData(0, Qt::UserRole, e.second);
-            grandchild->setToolTip(0, PlainHint(grandchild->text(0)));
+
+        auto *root = new QTreeWidgetItem(QStringList{dm->GetFirstName(m_contact)});
+        root->setToolTip(0, PlainHint(root->text(0)));
+        // The root's contacts come with their counts from one query; the contacts of each of
+        // them are read when that node comes into sight or is expanded (FillInSight,
+        // BuildLevel), so a downline of thousands costs what one screen of it shows.
+        const QVector<DownlineEntry> downline = ReadDownlineLevel(*dm, m_contact);
+        if (downline.isEmpty()) {
+            memo_downline->setHtml(QLatin1String(kNothing));
+            pnl_DownlineHelp->show();
+            PlaceHelp();
         }
+        addLevel(root, downline, true);
+        TreeView1->addTopLevelItem(root);
+        m_built = true;
+        root->setExpanded(true);
     }
-    m_built = true;
-    TreeView1->expandAll();
+    FillInSight();
     TreeView1->setUpdatesEnabled(true);
+}
+
+void TRelationshipsTab::BuildLevel(QTreeWidgetItem *item) {
+    auto *node = dynamic_cast<DownlineNode *>(item);
+    if (!node || !node->pending)
+        return;
+    node->pending = false;
+    node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    const QSignalBlocker block(TreeView1);
+    addLevel(node, ReadDownlineLevel(*dm, node->data(0, Qt::UserRole).toInt()), false);
+    node->setExpanded(true);
+}
+
+void TRelationshipsTab::FillInSight() {
+    // Every node shows expanded: the first-level nodes from the top of the view down to its
+    // bottom get their contacts now, the others as scrolling brings them into sight. The
+    // rows are counted from the tree itself, one level at a time.
+    if (!m_built || m_filling || TreeView1->topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem *root = TreeView1->topLevelItem(0);
+    if (!root->isExpanded() || root->childCount() == 0)
+        return;
+    m_filling = true;
+    int first = 0;
+    if (QTreeWidgetItem *top = TreeView1->itemAt(0, 0); top && top != root)
+        first = root->indexOfChild(top->parent() == root ? top : top->parent());
+    const int rowHeight = std::max(1, TreeView1->visualItemRect(root).height());
+    const int rows = std::max(kMinRowsFilled, TreeView1->viewport()->height() / rowHeight + 1);
+    for (int i = std::max(first, 0), seen = 0; i < root->childCount() && seen < rows; ++i) {
+        QTreeWidgetItem *child = root->child(i);
+        BuildLevel(child);
+        seen += 1 + (child->isExpanded() ? child->childCount() : 0);
+    }
+    m_filling = false;
 }
 
 void TRelationshipsTab::NodeClicked(QTreeWidgetItem *item) {

@@ -1,6 +1,7 @@
 #pragma once
 // The " Relationships " tab: the contacts the current contact sponsors, two levels deep,
-// with the home address of a clicked one and a button that goes to that contact.
+// with the home address of a clicked one and a button that goes to that contact. The
+// second level is read node by node as it comes into sight.
 #include "MainView.h"
 #include <QWidget>
 
@@ -19,6 +20,9 @@ public:
     void contactChanged(int contactId, bool force) override;
     void Reset();
     void BuildTree();
+    // Reads the contacts of a first-level node once, when it is expanded or comes into sight.
+    void BuildLevel(QTreeWidgetItem *item);
+    void FillInSight();
     bool treeBuilt() const { return m_built; }
     void NodeClicked(QTreeWidgetItem *item);
     void LoadPersonClicked();
@@ -37,4 +41,5 @@ private:
     int m_contact = 0;
     int m_person = 0;  // the contact of the clicked node
     bool m_built = false;
+    bool m_filling = false;
 };
