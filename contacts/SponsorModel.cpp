@@ -181,7 +181,10 @@ int SponsorModel::include(int id)
     if (const int row = rowOf(id); row >= 0 || !m_connection)
         return row;
     try {
-        insertSorted(read(QLatin1String(kColumns) + QStringLiteral("WHERE id = ?"), {id}));
+        const QVector<Row> found = read(QLatin1String(kColumns) + QStringLiteral("WHERE id = ?"), {id});
+        if (!found.isEmpty())
+            includeNext(found.first());
+        insertSorted(found);
     } catch (const DbError &) {
         return -1;
     }
@@ -207,6 +210,8 @@ int SponsorModel::findByText(const QString &prefix, const Row *from)
     QVector<Row> found;
     try {
         found = read(sql + QLatin1String(kOrder) + QStringLiteral(" LIMIT 1"), params);
+        if (!found.isEmpty())
+            includeNext(found.first());
     } catch (const DbError &) {
         return -1;
     }
@@ -214,6 +219,19 @@ int SponsorModel::findByText(const QString &prefix, const Row *from)
         return -1;
     insertSorted(found);
     return rowOf(found.first().id);
+}
+
+void SponsorModel::includeNext(const Row &row)
+{
+    // The entry that follows in the order is read with it: the list's own next-entry steps
+    // (typing the same letter again, the arrow keys) then go to it, not across a gap of
+    // entries not read yet.
+    if (row.lastNull || row.firstNull)
+        return;
+    insertSorted(read(QLatin1String(kColumns)
+                          + QStringLiteral("WHERE (c1_lname COLLATE NOCASE, c1_fname COLLATE NOCASE, id) > (?, ?, ?)")
+                          + QLatin1String(kOrder) + QStringLiteral(" LIMIT 1"),
+                      {QString::fromUtf8(row.last), QString::fromUtf8(row.first), row.id}));
 }
 
 QModelIndexList SponsorModel::match(const QModelIndex &start, int role, const QVariant &value, int hits,

@@ -50,6 +50,7 @@ private:
     QVector<Row> read(const QString &sql, const QVector<QVariant> &params) const;
     void readPage();  // the next page of the order; throws DbError
     void insertSorted(const QVector<Row> &rows);
+    void includeNext(const Row &row);  // throws DbError
     int rowOf(int id) const;
     int findByText(const QString &prefix, const Row *from);
 

@@ -239,6 +239,23 @@ private Q_SLOTS:
         });
     }
 
+    void sponsorShownAtOnceWhereverItSorts() {
+        // 150 contacts sort before the sponsor, so its entry lies beyond the list's first page.
+        t->exec(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM k WHERE i < 249) "
+                               "INSERT INTO people (id, c1_fname, c1_lname) SELECT i, 'F' || i, 'Aaron' FROM k;"
+                               "UPDATE people SET c1_lname = 'Zorn' WHERE id = 5"));
+        drive([this] { return editor->EditContact(6); }, [this] {
+            QCOMPARE(editor->DBLC_Sponsor->currentText(), QStringLiteral("Zorn, Sam"));
+            QCOMPARE(editor->DBLC_Sponsor->currentData(Qt::UserRole).toInt(), 5);
+            // Another contact beyond the first page can be chosen as well.
+            const int other = editor->DBLC_Sponsor->findData(249, Qt::UserRole);
+            QVERIFY(other > 0);
+            editor->DBLC_Sponsor->setCurrentIndex(other);
+            editor->bb_ok->click();
+        });
+        QCOMPARE(rows(QStringLiteral("SELECT sponsor_id FROM people WHERE id = 6")), QStringList{QStringLiteral("249")});
+    }
+
     void typedTextStoredAsTyped() {
         const QString name = QStringLiteral("O'Neil \"Q\" <b>&amp; \u00FC\u6771 \U0001F600 ") + QString(300, QLatin1Char('x'));
         drive([this] { return editor->EditContact(6); }, [this, name] {

@@ -147,6 +147,44 @@ private Q_SLOTS:
         }
     }
 
+    void largeDownlineReadAsItComesIntoSight() {
+        // Contact 1 sponsors 100 contacts, each of which sponsors two.
+        t->exec(QStringLiteral(
+            "WITH RECURSIVE k(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM k WHERE i < 199) "
+            "INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) SELECT i, 'F' || i, 'L' || i, 1 FROM k;"
+            "WITH RECURSIVE k(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM k WHERE i < 1199) "
+            "INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) SELECT i, 'G' || i, 'M' || i, 100 + (i - 1000) / 2 FROM k"));
+        TRelationshipsTab tab;
+        tab.resize(400, 240);
+        tab.show();
+        tab.contactChanged(1, false);
+        QTreeWidgetItem *root = tab.TreeView1->topLevelItem(0);
+        QCOMPARE(root->childCount(), 100);
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(root->child(i)->text(0), QStringLiteral("L%1,F%1 (2)").arg(100 + i));
+        // The first screenful shows expanded with its second level and their counts.
+        QTreeWidgetItem *first = root->child(0);
+        QVERIFY(first->isExpanded());
+        QCOMPARE(first->childCount(), 2);
+        QCOMPARE(first->child(1)->text(0), QStringLiteral("M1001,G1001 (0)"));
+        QCOMPARE(first->child(1)->data(0, Qt::UserRole).toInt(), 1001);
+        QCOMPARE(first->child(1)->toolTip(0), QStringLiteral("M1001,G1001 (0)"));
+        // Further down the second level is read as it comes into sight, or when expanded.
+        QTreeWidgetItem *last = root->child(99), *middle = root->child(60);
+        QCOMPARE(last->childCount(), 0);
+        QCOMPARE(last->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+        // (Each node read below pushes the bottom further down: scroll on as a user would.)
+        for (int i = 0; i < 30 && !last->isExpanded(); ++i)
+            tab.TreeView1->scrollToBottom();
+        QVERIFY(last->isExpanded());
+        QCOMPARE(last->childCount(), 2);
+        QCOMPARE(last->child(0)->text(0), QStringLiteral("M1198,G1198 (0)"));
+        QCOMPARE(middle->childCount(), 0);
+        tab.TreeView1->expandItem(middle);
+        QCOMPARE(middle->childCount(), 2);
+        QCOMPARE(middle->child(0)->data(0, Qt::UserRole).toInt(), 1120);
+    }
+
     void personalInfoTab() {
         TPersonalInfoTab tab;
         tab.show();
