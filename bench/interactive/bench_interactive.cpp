@@ -176,13 +176,16 @@ void printTable(const QStringList &order, const Table &small, const Table &large
     for (const QString &step : order) {
         QString ratio = QStringLiteral("-"), meets = QStringLiteral("-");
         auto s = small.find(step), l = large.find(step);
+        // The floor (a paint with nothing changed) is there to read the others by, not a step.
+        const bool floor = step.startsWith(QLatin1String("paint of"));
         if (s != small.end() && l != large.end() && s->second.cpu > 0 && l->second.cpu >= 0) {
             const double r = l->second.cpu / s->second.cpu;
             ratio = QString::number(r, 'f', 2);
             // Start-up has its own bound (half a second); every other step one frame.
             const bool startUp = step.startsWith(QLatin1String("start-up"));
             const bool inTime = startUp ? l->second.cpu <= 500 : l->second.cpu <= 16;
-            meets = inTime && (startUp || r <= 1.2) ? QStringLiteral("yes") : QStringLiteral("NO");
+            if (!floor)
+                meets = inTime && (startUp || r <= 1.2) ? QStringLiteral("yes") : QStringLiteral("NO");
         }
         std::printf("%-58s | %9s | %9s | %9s | %9s | %6s | %s\n", qPrintable(step), qPrintable(cell(small, step, true)),
                     qPrintable(cell(small, step, false)), qPrintable(cell(large, step, true)),

@@ -41,7 +41,7 @@ fi
 [ -f "$work/dump.sql" ] || sqlite3 "$db" .dump >"$work/dump.sql"
 if [ ! -f "$work/restore/.complete" ]; then
     rm -rf "$work/restore"
-    cp -r "$large" "$work/restore"
+    cp -rL "$large" "$work/restore"
 fi
 
 # The shell's statements, kept in files so that no quoting stands between them and sqlite3.
