@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTimer>
@@ -30,6 +31,15 @@
 namespace {
 
 const QDateTime kNow(QDate(2026, 3, 10), QTime(9, 0));
+
+// BENCH_STEPS, when set, is a pattern that picks the steps to time (for example "tickler|tab:"),
+// so that one piece can be measured again without the others.
+bool wanted(const QString &step)
+{
+    static const QRegularExpression pattern(qEnvironmentVariable("BENCH_STEPS"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.pattern().isEmpty() || pattern.match(step).hasMatch();
+}
 
 double cpuMillis()
 {
@@ -83,6 +93,8 @@ public:
     // untimed 'setup' that puts the window in the state the step starts from.
     void time(const QString &step, const std::function<void(int)> &setup, const std::function<void(int)> &action)
     {
+        if (!wanted(step))
+            return;
         std::vector<double> cpu, wall;
         for (int r = 0; r < m_repeats; ++r) {
             if (setup)
@@ -105,6 +117,8 @@ public:
     void timeDialog(const QString &step, const std::function<void(int)> &setup, const std::function<void(int)> &open,
                     bool firstApart)
     {
+        if (!wanted(step))
+            return;
         std::vector<double> cpuOpen, wallOpen, cpuClose, wallClose;
         for (int r = 0; r < m_repeats + (firstApart ? 1 : 0); ++r) {
             if (setup)
@@ -156,6 +170,8 @@ int scalar(const QString &sql)
 // The start-up, timed in fresh processes (median of 'runs').
 void timeStartUp(const QString &folder, const QString &program, int runs)
 {
+    if (!wanted(QStringLiteral("start-up")))
+        return;
     std::vector<double> cpu, wall, peak;
     for (int r = 0; r < runs + 1; ++r) {  // the first run writes the ini file a later start-up reads
         QProcess child;
@@ -210,7 +226,8 @@ int RunSteps(const QString &folder, const QString &program)
         QSqlQuery q = probe.AdsConnection1.run(QStringLiteral("SELECT COUNT(*) FROM people"));
         return q.next() && q.value(0).toInt() > 10000;
     }();
-    const int repeats = large ? 9 : 15;
+    // The small size's steps are short and cheap: more repeats steady their median.
+    const int repeats = large ? 9 : 31;
     timeStartUp(folder, program, large ? 5 : 7);
 
     Clock::setNow(kNow);
@@ -285,6 +302,7 @@ int RunSteps(const QString &folder, const QString &program)
     steps.time(QStringLiteral("Tickle page (view Today)"),
                [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Reminders); },
                [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Tickle); });
+    w.PageControlPersistent->setCurrentWidget(w.TS_Tickle);
     if (auto *pane = w.findChild<TTicklePane *>()) {
         const std::pair<const char *, int> views[] = {
             {"Today", ViewToday}, {"This Week", ViewThisWeek}, {"This Month", ViewThisMonth}, {"All", ViewAll}};
@@ -326,7 +344,7 @@ int RunSteps(const QString &folder, const QString &program)
     w.PageControlContact->setCurrentWidget(w.TS_Activities);
 
     // The search window: opening it, and three searches over the group "All".
-    {
+    if (wanted(QStringLiteral("search window: open"))) {
         std::vector<double> cpu, wall;
         for (int r = 0; r < repeats; ++r) {
             QElapsedTimer clock;
@@ -345,6 +363,8 @@ int RunSteps(const QString &folder, const QString &program)
         search.show();
         settle(&search);
         auto timeSearch = [&](const QString &step, const std::function<void()> &prepare, QPushButton *go) {
+            if (!wanted(step))
+                return;
             std::vector<double> cpu, wall;
             for (int r = 0; r < repeats; ++r) {
                 prepare();

@@ -12,6 +12,7 @@
 //   bench_interactive group PROGRAM_FOLDER        loads the group "All" as the contact browser
 //                                                 does and prints the number of contacts
 //   bench_interactive sql group                   the same query for the sqlite3 shell
+// BENCH_STEPS=PATTERN times only the steps whose names match (for example "tickler|tab:").
 //
 // Each step is timed as the median over repeats of the processor time of the whole process
 // (CLOCK_PROCESS_CPUTIME_ID) and of the wall time, from the call to the window painted
