@@ -5,10 +5,11 @@
 // the processor time and the wall time from the call until the dialog's event loop runs.
 //
 // Sizes: for n further generated contacts the database also holds 10 * n activities and
-// 2 * n orders of two lines each (so 100,000 gives 1,000,000 activities and 200,000
+// 2 * n orders (the shared history generator) (so 100,000 gives 1,000,000 activities and 200,000
 // orders). Default sizes 1,000 and 100,000; others may be given as arguments. With
 // -cache <folder> the generated databases are kept there and reused by later runs.
 #include "ActivityEditors.h"
+#include "BenchData.h"
 #include "DataModuleUnit.h"
 #include "Fixture.h"
 #include "FrmAddEditOrderUnit.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -96,63 +98,33 @@ void closeModal()
             b->click();
 }
 
-// The sponsor (the next free id) with 1,000 direct contacts, each sponsoring 10.
-int AddDownline(Tdm &dm)
+// Deadlines, which the shared history leaves out.
+void AddDeadlines(Tdm &dm)
 {
-    Query q(dm.AdsConnection1);
-    q.setSql(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM people"));
-    q.open();
-    const int sponsor = q.value(0).toInt() + 1;
-    TransactionGuard guard(dm.AdsConnection1);
-    int id = sponsor;
-    auto add = [&](int sponsorOf) {
-        dm.AdsConnection1.run(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) VALUES (?, ?, ?, ?)"),
-                              {id, QStringLiteral("F%1").arg(id), QStringLiteral("Down%1").arg(id), sponsorOf});
-        dm.AdsConnection1.run(QStringLiteral("INSERT INTO groupmembers (contact_id, group_id) VALUES (?, 0)"), {id});
-        return id++;
-    };
-    add(0);
-    for (int d = 0; d < 1000; ++d) {
-        const int direct = add(sponsor);
-        for (int e = 0; e < 10; ++e)
-            add(direct);
-    }
-    guard.commit();
-    return sponsor;
+    Query(dm.AdsConnection1)
+        .executeScript(QStringLiteral(
+            "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 200) "
+            "INSERT INTO deadline (id, dstatus_id, date, description, note) "
+            "SELECT i, 1 + i % 3, date('2026-01-01', '+' || i || ' days'), 'Deadline ' || i, '' FROM k"));
 }
 
-// Activities, notes, deadlines, items and orders in proportion to the contacts.
-void AddHistory(Tdm &dm, int contacts)
+// The ids of rows spread over a table: row k * (count / n) for k = 0 .. n - 1.
+QList<int> spread(Tdm &dm, const QString &table, const QString &where, int n)
 {
-    TransactionGuard guard(dm.AdsConnection1);
-    const QString n = QString::number(contacts);
-    const QString script = QStringLiteral(
-        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1 * 10) "
-        "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, useTime) "
-        "SELECT i, 1 + i % %1, 1 + i % 8, i % 3 <> 0, i % 50 = 0, "
-        "date('2016-01-01', '+' || (i % 3650) || ' days'), "
-        "CASE WHEN i % 3 <> 0 THEN date('2016-01-01', '+' || (i % 3650) || ' days') END, "
-        "'Note ' || i, 0 FROM k;"
-        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 20) "
-        "INSERT INTO item (id, name, sku, description, defaultprice) "
-        "SELECT i, 'Item ' || i, 'SKU' || i, 'Description ' || i, i * 1.25 FROM k;"
-        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < %1 * 2) "
-        "INSERT INTO orders (id, contact_id, date, invoice, tax, shipping, discount, total) "
-        "SELECT i, 1 + i % %1, date('2016-01-01', '+' || (i % 3650) || ' days'), 'INV' || i, 1, 2, 0, 13.5 FROM k;"
-        "INSERT INTO order_item (order_id, item_id, qty, price, line) SELECT id, 1 + id % 20, 2, 3.25, 1 FROM orders;"
-        "INSERT INTO order_item (order_id, item_id, qty, price, line) SELECT id, 1 + (id + 7) % 20, 1, 4, 2 FROM orders;"
-        "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 200) "
-        "INSERT INTO deadline (id, dstatus_id, date, description, note) "
-        "SELECT i, 1 + i % 3, date('2026-01-01', '+' || i || ' days'), 'Deadline ' || i, '' FROM k;")
-                               .arg(n);
-    Query(dm.AdsConnection1).executeScript(script);
-    guard.commit();
+    QList<int> ids;
+    QSqlQuery all = dm.AdsConnection1.run(QStringLiteral("SELECT id FROM %1 WHERE %2 ORDER BY id").arg(table, where));
+    QList<int> every;
+    while (all.next())
+        every.append(all.value(0).toInt());
+    for (int k = 0; k < n && !every.isEmpty(); ++k)
+        ids.append(every.at(qsizetype(k) * every.size() / n));
+    return ids;
 }
 
 void bench(int contacts, const QString &cache)
 {
     TestProgram program;
-    const QString cached = cache.isEmpty() ? QString() : cache + QStringLiteral("/bench_contacts_%1.add").arg(contacts);
+    const QString cached = cache.isEmpty() ? QString() : cache + QStringLiteral("/bench_contacts_v2_%1.add").arg(contacts);
     if (!cached.isEmpty() && QFile::exists(cached)) {
         QFile::remove(program.databasePath());
         QFile::copy(cached, program.databasePath());
@@ -162,8 +134,13 @@ void bench(int contacts, const QString &cache)
         FixtureOptions options;
         options.contacts = contacts;
         FillContacts(dm, options);
-        AddDownline(dm);
-        AddHistory(dm, contacts);
+        AddDownline(dm, 1000, 10);  // 1,000 direct contacts, each sponsoring 10
+        HistoryOptions history;
+        history.contacts = contacts;
+        history.activities = 10 * contacts;
+        history.orders = 2 * contacts;
+        AddHistory(dm, history);
+        AddDeadlines(dm);
         dm.UpdateLastValues();
         if (!cached.isEmpty()) {
             QDir().mkpath(cache);
@@ -217,8 +194,11 @@ void bench(int contacts, const QString &cache)
             tree.append({cpuMs() - c, double(timer.nsecsElapsed()) / 1e6});
         }
     }
+    const QList<int> orders = spread(dm, QStringLiteral("orders"), QStringLiteral("1"), runs);
+    const QList<int> openIds = spread(dm, QStringLiteral("tickle"), QStringLiteral("completed = 0"), runs);
+    const QList<int> noteIds = spread(dm, QStringLiteral("tickle"), QStringLiteral("completed = 1"), runs);
     for (int run = 0; run < runs; ++run) {
-        const int orderId = 1 + run * (2 * contacts / runs);
+        const int orderId = orders.value(run);
         TFrmAddEditOrder *editor = nullptr;
         order.append(timeDialog(
             qApp,
@@ -231,9 +211,8 @@ void bench(int contacts, const QString &cache)
     }
     dm.SelectContact(1);
     for (int run = 0; run < runs; ++run) {
-        const int tickleId = 3 * (1 + run * (3 * contacts / runs));  // open activities (i % 3 = 0)
-        action.append(timeDialog(qApp, [&] { FrmEditAction()->EditActivity(tickleId); }, closeModal));
-        note.append(timeDialog(qApp, [&] { FrmAddNote()->EditNote(tickleId + 1); }, closeModal));
+        action.append(timeDialog(qApp, [&] { FrmEditAction()->EditActivity(openIds.value(run)); }, closeModal));
+        note.append(timeDialog(qApp, [&] { FrmAddNote()->EditNote(noteIds.value(run)); }, closeModal));
         deadline.append(timeDialog(
             qApp, [&] { TFrmDeadline(nullptr).EditDeadline(1 + run * 20); }, closeModal));
     }
