@@ -11,6 +11,11 @@ namespace {
 // contact without a last or first name shows an empty entry as it always has.
 const char *kColumns = "SELECT id, c1_lname, c1_fname, RTRIM(c1_lname) || ', ' || RTRIM(c1_fname) FROM people ";
 const char *kOrder = " ORDER BY c1_lname COLLATE NOCASE, c1_fname COLLATE NOCASE, id";
+// The entries after a key (last, last, first, first, id) in that order. Spelled out column
+// by column, so that the engine seeks the name index to the last name instead of walking
+// it from its start.
+const char *kFrom = "c1_lname COLLATE NOCASE >= ? AND (c1_lname COLLATE NOCASE > ? OR c1_fname COLLATE NOCASE > ? "
+                    "OR (c1_fname COLLATE NOCASE = ? AND id > ?))";
 
 // SQLite's NOCASE: bytes of the UTF-8 text, with only A-Z folded to a-z.
 int compareNoCase(const QByteArray &a, const QByteArray &b)
@@ -204,8 +209,9 @@ int SponsorModel::findByText(const QString &prefix, const Row *from)
                                    "AND RTRIM(c1_lname) || ', ' || RTRIM(c1_fname) LIKE ? ESCAPE '\\'");
     QVector<QVariant> params{last, last + QString::fromUcs4(U"\U0010FFFF", 1), escapeLike(prefix) + QLatin1Char('%')};
     if (from && !from->lastNull && !from->firstNull) {
-        sql += QStringLiteral(" AND (c1_lname COLLATE NOCASE, c1_fname COLLATE NOCASE, id) >= (?, ?, ?)");
-        params << QString::fromUtf8(from->last) << QString::fromUtf8(from->first) << from->id;
+        sql += QStringLiteral(" AND ") + QLatin1String(kFrom);
+        params << QString::fromUtf8(from->last) << QString::fromUtf8(from->last) << QString::fromUtf8(from->first)
+               << QString::fromUtf8(from->first) << from->id - 1;
     }
     QVector<Row> found;
     try {
@@ -228,10 +234,10 @@ void SponsorModel::includeNext(const Row &row)
     // entries not read yet.
     if (row.lastNull || row.firstNull)
         return;
-    insertSorted(read(QLatin1String(kColumns)
-                          + QStringLiteral("WHERE (c1_lname COLLATE NOCASE, c1_fname COLLATE NOCASE, id) > (?, ?, ?)")
-                          + QLatin1String(kOrder) + QStringLiteral(" LIMIT 1"),
-                      {QString::fromUtf8(row.last), QString::fromUtf8(row.first), row.id}));
+    const QString last = QString::fromUtf8(row.last), first = QString::fromUtf8(row.first);
+    insertSorted(read(QLatin1String(kColumns) + QStringLiteral("WHERE ") + QLatin1String(kFrom) + QLatin1String(kOrder)
+                          + QStringLiteral(" LIMIT 1"),
+                      {last, last, first, first, row.id}));
 }
 
 QModelIndexList SponsorModel::match(const QModelIndex &start, int role, const QVariant &value, int hits,
