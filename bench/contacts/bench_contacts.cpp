@@ -169,6 +169,7 @@ void bench(int contacts, const QString &cache)
             const int id = run == runs - 1 ? sponsor + 2 : 1 + run * (contacts / runs);
             QElapsedTimer total;
             total.start();
+            const double cpuStart = cpuMs();
             const Sample s = timeDialog(
                 &editor, [&] { editor.EditContact(id); },
                 [&] {
@@ -178,7 +179,7 @@ void bench(int contacts, const QString &cache)
                     editor.bb_ok->click();
                 });
             open.append(s);
-            save.append({0, double(total.nsecsElapsed()) / 1e6 - s.wall});
+            save.append({cpuMs() - cpuStart - s.cpu, double(total.nsecsElapsed()) / 1e6 - s.wall});
         }
     }
     {
