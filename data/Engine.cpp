@@ -3,6 +3,7 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -377,6 +378,20 @@ void Query::close()
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// True while text is a CREATE TRIGGER statement whose body has not reached its END yet:
+// the semicolons between BEGIN and END separate the body's own statements.
+bool insideTriggerBody(const QString &text)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TRIGGER\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression end(QStringLiteral("\\bEND\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    return head.match(text).hasMatch() && !end.match(text).hasMatch();
+}
+
+}  // namespace
+
 QStringList splitSqlScript(const QString &script)
 {
     QStringList out;
@@ -414,7 +429,10 @@ QStringList splitSqlScript(const QString &script)
             ++i;  // on the closing '/'
             cur += QLatin1Char(' ');
         } else if (c == QLatin1Char(';')) {
-            flush();
+            if (insideTriggerBody(cur))
+                cur += c;  // ends a statement of the trigger's body, not the trigger
+            else
+                flush();
         } else {
             cur += c;
         }
