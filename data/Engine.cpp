@@ -236,6 +236,16 @@ QSqlQuery Connection::run(const QString &sql, const QVector<QVariant> &params) c
     return q;
 }
 
+bool Connection::inTransaction() const
+{
+    if (!isOpen())
+        return false;
+    const QVariant handle = db().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return true;  // unknown: taken as open, so nothing relies on it having ended
+    return sqlite3_get_autocommit(*static_cast<sqlite3 *const *>(handle.constData())) == 0;
+}
+
 bool Connection::hasTable(const QString &table) const
 {
     QSqlQuery q = runStatement(

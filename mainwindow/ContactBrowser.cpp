@@ -10,7 +10,7 @@ namespace {
 constexpr int kPageSize = 256;
 
 // The members of a group that are shown: every membership whose contact exists. A unary
-// "+" keeps the engine on the order index (group, key, contact) rather than the letter index.
+// "+" keeps the engine off the letter index, whose range "letter >= 0" covers the group.
 const QString kShown = QStringLiteral(" AND +letter >= 0");
 
 std::optional<ContactBrowser::Place> placeOf(QSqlQuery &q)
@@ -31,18 +31,41 @@ bool ContactBrowser::load(Tdm &db, int groupId)
     m_group = groupId;
     try {
         RefreshNameOrder(conn);
-        // One pass over the group's range of the letter index, each contact once however
-        // often it is entered in the group.
-        QSqlQuery q = conn.run(QStringLiteral("SELECT letter, COUNT(*) FROM (SELECT DISTINCT letter, sortkey, contact_id "
-                                              "FROM groupmembers WHERE group_id = ? AND letter >= 0) GROUP BY letter"),
-                               {groupId});
-        while (q.next()) {
-            const int letter = q.value(0).toInt();
-            if (letter >= 0 && letter <= 26) {
-                m_letters[letter] = q.value(1).toInt();
-                m_count += m_letters[letter];
-            }
+        // The state of the file: rows this connection wrote, commits of other connections.
+        // Inside a transaction that may still roll back, nothing is kept.
+        Counts state;
+        state.connection = conn.db().connectionName();
+        {
+            QSqlQuery q = conn.run(QStringLiteral("SELECT total_changes()"));
+            state.changes = q.next() ? q.value(0).toLongLong() : -1;
         }
+        {
+            QSqlQuery q = conn.run(QStringLiteral("PRAGMA data_version"));
+            state.dataVersion = q.next() ? q.value(0).toLongLong() : -1;
+        }
+        const auto cached = m_counts.constFind(groupId);
+        if (cached != m_counts.constEnd() && cached->connection == state.connection && cached->changes == state.changes &&
+            cached->dataVersion == state.dataVersion && !conn.inTransaction()) {
+            m_letters = cached->letters;
+        } else {
+            // One pass over the group's range of the letter index, each contact once however
+            // often it is entered in the group.
+            QSqlQuery q = conn.run(QStringLiteral("SELECT letter, COUNT(*) FROM (SELECT DISTINCT letter, sortkey, contact_id "
+                                                  "FROM groupmembers WHERE group_id = ? AND letter >= 0) GROUP BY letter"),
+                                   {groupId});
+            while (q.next()) {
+                const int letter = q.value(0).toInt();
+                if (letter >= 0 && letter <= 26)
+                    m_letters[letter] = q.value(1).toInt();
+            }
+            state.letters = m_letters;
+            if (conn.inTransaction())
+                m_counts.remove(groupId);
+            else
+                m_counts.insert(groupId, state);
+        }
+        for (int n : m_letters)
+            m_count += n;
     } catch (const DbError &) {
         m_letters.fill(0);
         m_count = 0;
@@ -114,8 +137,11 @@ std::optional<ContactBrowser::Place> ContactBrowser::find(int id) const
         return std::nullopt;
     try {
         RefreshNameOrder(*m_conn);
-        QSqlQuery q = m_conn->run(QStringLiteral("SELECT sortkey, contact_id FROM groupmembers WHERE group_id = ? "
-                                                 "AND contact_id = ? AND letter >= 0 LIMIT 1"),
+        // Through the (group, contact) index by key: left to itself the engine prefers the
+        // letter index, which covers the columns but not the contact, and reads the group.
+        QSqlQuery q = m_conn->run(QStringLiteral("SELECT sortkey, contact_id FROM groupmembers WHERE id IN "
+                                                 "(SELECT id FROM groupmembers WHERE group_id = ? AND contact_id = ?)") +
+                                      kShown + QStringLiteral(" LIMIT 1"),
                                   {m_group, id});
         return placeOf(q);
     } catch (const DbError &) {
@@ -179,4 +205,26 @@ ContactBrowser::Entry ContactBrowser::at(int i) const
         m_pagePlaces.clear();
     }
     return m_page.isEmpty() ? Entry{} : m_page.first();
+}
+
+ContactPosition::operator int() const
+{
+    if (!m_known) {
+        m_index = m_list.indexOf(m_place);
+        m_known = true;
+    }
+    return m_index;
+}
+
+ContactPosition &ContactPosition::operator=(int index)
+{
+    m_index = index;
+    m_known = true;
+    return *this;
+}
+
+void ContactPosition::step(int direction)
+{
+    if (m_known)
+        m_index += direction;
 }

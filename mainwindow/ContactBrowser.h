@@ -7,6 +7,7 @@
 #include "DataModuleUnit.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QPair>
 #include <QString>
 #include <array>
@@ -72,6 +73,15 @@ public:
     const_iterator end() const { return {this, m_count}; }
 
 private:
+    // The letter counts of the groups read before, with the state of the database they
+    // were read at; a count is read again once anything may have changed.
+    struct Counts {
+        QString connection;
+        qint64 changes = -1;
+        qint64 dataVersion = -1;
+        std::array<int, 27> letters{};
+    };
+    QHash<int, Counts> m_counts;
     Tdm *m_db = nullptr;
     Connection *m_conn = nullptr;
     int m_group = 0;
@@ -81,4 +91,23 @@ private:
     mutable int m_pageStart = 0;
     mutable QVector<Entry> m_page;
     mutable QVector<Place> m_pagePlaces;
+};
+
+// The current contact's position in its group (0 for the first). Moving through the group
+// never needs it, so a position the steps do not know is counted only when it is read.
+class ContactPosition {
+public:
+    ContactPosition(const ContactBrowser &list, const ContactBrowser::Place &place) : m_list(list), m_place(place) {}
+    ContactPosition(const ContactPosition &) = delete;
+    ContactPosition &operator=(const ContactPosition &) = delete;
+    operator int() const;
+    ContactPosition &operator=(int index);
+    void forget() { m_known = false; }  // the place changed to one whose position is unknown
+    void step(int direction);           // the place moved to its neighbour
+
+private:
+    const ContactBrowser &m_list;
+    const ContactBrowser::Place &m_place;
+    mutable int m_index = 0;
+    mutable bool m_known = true;
 };

@@ -72,7 +72,7 @@ public:
     int CurrentContactId = 0;
     int CurrentGroupId = 0;
     ContactBrowser ContactList;  // the current group's contacts in name order
-    int ContactIndex = 0;        // the current contact's position in it
+    ContactPosition ContactIndex{ContactList, m_place};  // the current contact's position in it
     std::array<int, 10> History{};
     std::array<int, 26> LetterCounts{};
 

@@ -118,7 +118,7 @@ void TFrmMainForm::PlaceCurrentContact() {
     }
     if (place->id != m_place.id || place->key != m_place.key) {
         m_place = *place;
-        ContactIndex = ContactList.indexOf(m_place);
+        ContactIndex.forget();
     }
 }
 
@@ -243,7 +243,7 @@ void TFrmMainForm::GoToContact(int id) {
         CurrentContactId = place ? place->id : 0;
     }
     m_place = place.value_or(ContactBrowser::Place{});
-    ContactIndex = place ? ContactList.indexOf(*place) : 0;
+    ContactIndex.forget();
 }
 
 void TFrmMainForm::LetterClicked(int number) {
@@ -253,7 +253,7 @@ void TFrmMainForm::LetterClicked(int number) {
     if (!place)
         return;
     m_place = *place;
-    ContactIndex = ContactList.indexOf(m_place);
+    ContactIndex.forget();
     CurrentContactId = m_place.id;
     LoadContact(false);
 }
@@ -285,7 +285,7 @@ bool TFrmMainForm::Step(int direction) {
     if (!target)
         return false;
     m_place = *target;
-    ContactIndex += direction;
+    ContactIndex.step(direction);
     CurrentContactId = m_place.id;
     ShowNameOnly();
     return true;

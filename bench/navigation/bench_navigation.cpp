@@ -69,6 +69,8 @@ void fill(const QString &path, int contacts) {
                                   .arg(contacts * 10)
                                   .arg(contacts));
     filler.UpdateLastValues();
+    IdList all;
+    filler.GetGroupContacts(0, all);  // the program's first reading of the group
 }
 
 void runSize(int contacts, const QString &keep) {
