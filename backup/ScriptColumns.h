@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVector>
 
-#include "Engine.h"
+#include "EngineAccess.h"
 
 class Connection;
 struct sqlite3;
@@ -32,7 +32,7 @@ QVector<Column> tableColumns(const Connection &conn, const QString &table);
 // The columns a backup writes for a table, in the table's own order. Throws DbError.
 QVector<Column> backupColumns(const Connection &conn, const QString &table);
 
-// engineHandle and EngineStatement (Engine.h) reach the engine behind a connection.
+// engineHandle and EngineStatement (EngineAccess.h) reach the engine behind a connection.
 
 // Digits at s[from, from + n) as a number, or -1 (also when n is 0).
 int digitsAt(QByteArrayView s, qsizetype from, qsizetype n);

@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "EngineAccess.h"
 #include "TextFold.h"
 
 #include <QAtomicInt>

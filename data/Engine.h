@@ -40,9 +40,6 @@ QVariant dbValue(const QVariant &v, bool trimText);
 // Text without its trailing blanks (leading blanks are kept).
 QString trimRight(const QString &s);
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 // One named connection to a database file. Owns the QSqlDatabase registration.
 class Connection {
 public:
@@ -66,19 +63,6 @@ public:
 private:
     QString m_name;
     QString m_path;
-};
-
-// The engine's handle behind a connection, for reading large results through the engine's
-// own interface; nullptr when it is not open.
-sqlite3 *engineHandle(const Connection &conn);
-
-// A prepared statement of the engine, finalized when it goes out of scope.
-struct EngineStatement {
-    sqlite3_stmt *stmt = nullptr;
-    EngineStatement() = default;
-    EngineStatement(const EngineStatement &) = delete;
-    EngineStatement &operator=(const EngineStatement &) = delete;
-    ~EngineStatement();
 };
 
 // A query: SQL text with named (":name") or positional ("?") parameters. open() reads the

@@ -1,5 +1,6 @@
 #include "ImportUndo.h"
 #include "Engine.h"
+#include "EngineAccess.h"
 #include "UserInteraction.h"
 
 #include <QCryptographicHash>
