@@ -254,10 +254,9 @@ bool Connection::inTransaction() const
 {
     if (!isOpen())
         return false;
-    const QVariant handle = db().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return true;  // unknown: taken as open, so nothing relies on it having ended
-    return sqlite3_get_autocommit(*static_cast<sqlite3 *const *>(handle.constData())) == 0;
+    sqlite3 *engine = engineHandle(*this);
+    // Unknown: taken as open, so nothing relies on it having ended.
+    return !engine || sqlite3_get_autocommit(engine) == 0;
 }
 
 bool Connection::hasTable(const QString &table) const
