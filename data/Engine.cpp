@@ -1,8 +1,10 @@
 #include "Engine.h"
+#include "EngineAccess.h"
 #include "TextFold.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -220,6 +222,19 @@ int Connection::schemaVersion() const
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+sqlite3 *engineHandle(const Connection &conn)
+{
+    const QVariant handle = conn.db().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+EngineStatement::~EngineStatement()
+{
+    sqlite3_finalize(stmt);
+}
+
 QSqlQuery Connection::run(const QString &sql, const QVector<QVariant> &params) const
 {
     if (!isOpen())
@@ -233,6 +248,15 @@ QSqlQuery Connection::run(const QString &sql, const QVector<QVariant> &params) c
     if (!q.exec())
         throw DbError(errorText(q.lastError()), sql);
     return q;
+}
+
+bool Connection::inTransaction() const
+{
+    if (!isOpen())
+        return false;
+    sqlite3 *engine = engineHandle(*this);
+    // Unknown: taken as open, so nothing relies on it having ended.
+    return !engine || sqlite3_get_autocommit(engine) == 0;
 }
 
 bool Connection::hasTable(const QString &table) const
@@ -377,6 +401,20 @@ void Query::close()
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// True while text is a CREATE TRIGGER statement whose body has not reached its END yet:
+// the semicolons between BEGIN and END separate the body's own statements.
+bool insideTriggerBody(const QString &text)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TRIGGER\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression end(QStringLiteral("\\bEND\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    return head.match(text).hasMatch() && !end.match(text).hasMatch();
+}
+
+}  // namespace
+
 QStringList splitSqlScript(const QString &script)
 {
     QStringList out;
@@ -414,7 +452,10 @@ QStringList splitSqlScript(const QString &script)
             ++i;  // on the closing '/'
             cur += QLatin1Char(' ');
         } else if (c == QLatin1Char(';')) {
-            flush();
+            if (insideTriggerBody(cur))
+                cur += c;  // ends a statement of the trigger's body, not the trigger
+            else
+                flush();
         } else {
             cur += c;
         }
