@@ -282,7 +282,7 @@ TNotesTab::TNotesTab(QTabWidget *pages, QWidget *page, QWidget *parent)
             OpenSelectedNote();
         });
         // A click on the heading row clears the selected note.
-        connect(g, &QTableWidget::cellClicked, this, [this, g](int row, int) {
+        connect(g, &TAdvGrid::cellClicked, this, [this, g](int row, int) {
             if (row < g->fixedRows()) {
                 m_selected = 0;
                 m_openAttachment = false;

@@ -128,7 +128,7 @@ TTicklePane::TTicklePane(QTabWidget *pages, QWidget *page, QWidget *parent)
     connect(sg_deadlines, &TAdvGrid::gridCellClicked, this, &TTicklePane::DeadlineClicked);
     connect(sg_deadlines, &TAdvGrid::gridCellDoubleClicked, this, &TTicklePane::DeadlineDoubleClicked);
     // A click on the heading row clears the selected deadline.
-    connect(sg_deadlines, &QTableWidget::cellClicked, this, [this](int row, int) {
+    connect(sg_deadlines, &TAdvGrid::cellClicked, this, [this](int row, int) {
         if (row < sg_deadlines->fixedRows()) {
             m_selectedDeadline = 0;
             sg_deadlines->clearSelection();

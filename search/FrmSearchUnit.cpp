@@ -239,7 +239,7 @@ TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
     DBASG_results = new TAdvGrid(ts_results);
     DBASG_results->setObjectName(QStringLiteral("DBASG_results"));
     DBASG_results->setSortOnClick(true);
-    connect(DBASG_results, &QTableWidget::cellClicked, this, [this](int row, int) {
+    connect(DBASG_results, &TAdvGrid::cellClicked, this, [this](int row, int) {
         if (row == 0)
             Renumber();
     });
