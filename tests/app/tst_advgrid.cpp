@@ -18,7 +18,55 @@ private Q_SLOTS:
     void cellColourReplacesTheBand();
     void emptyListShowsNoBand();
     void narrowColumnsKeepTheirWidth();
+    void rowSourceWritesRowsAsTheyAreRead();
 };
+
+// A grid fed by a row source writes a row when it is first read (painted, asked for, sorted
+// or printed) and shows the same as a grid written row by row.
+void TstAdvGrid::rowSourceWritesRowsAsTheyAreRead() {
+    TAdvGrid g;
+    g.setColRow(2, 1);
+    g.setRowTexts(0, {"No", "Name"});
+    g.setColumnSort(0, TAdvGrid::SortNumber);
+    QList<int> written;
+    const int rows = 1000;
+    g.setRowSource(rows, [&g, &written](int first, int last) {
+        for (int r = first; r < last; ++r) {
+            written << r;
+            g.setCells(0, r, QString::number(r));
+            g.setCellValue(1, r, r * 10);
+            g.setCellImage(1, r, -1);
+        }
+    });
+    QCOMPARE(g.rowCount(), rows + 1);
+    QCOMPARE(g.cells(1, 0), QString("Name"));  // the headings stay
+    QVERIFY(written.isEmpty());
+
+    g.resize(200, 200);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QVERIFY(!written.isEmpty() && written.size() < rows);  // what is in sight, not the list
+    QVERIFY(!written.contains(900));
+    QCOMPARE(g.cellValue(1, 900).toInt(), 9000);
+    QCOMPARE(written.count(900), 1);
+
+    // Sorting and output read every row, each written once.
+    g.sortByColumn(0, Qt::DescendingOrder);
+    QCOMPARE(written.size(), rows);
+    QCOMPARE(g.cells(0, 1), QString::number(rows));
+    QCOMPARE(g.cellValue(1, 1).toInt(), rows * 10);
+    QVERIFY(g.toHtml().contains("<td>1</td>"));
+    QCOMPARE(written.size(), rows);
+
+    // Clearing ends the source: the rows stay, empty.
+    g.setRowSource(rows, [&written](int first, int last) {
+        for (int r = first; r < last; ++r)
+            written << r;
+    });
+    g.clearRows();
+    QCOMPARE(g.cells(0, 5), QString());
+    QCOMPARE(written.size(), rows);
+}
 
 // The one empty row of an empty list is not painted as a band; once it holds something, or
 // when the grid takes typed rows, it is.
