@@ -190,8 +190,8 @@ TAdvGrid::TAdvGrid(QWidget *parent) : QTableView(parent), m_model(new TAdvGridMo
             Q_EMIT cellEdited(col, row);
     });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        // The grid's own handling first (a heading sorts), then whoever listens to any cell.
         const int row = index.row(), col = index.column();
-        Q_EMIT cellClicked(row, col);
         if (row < m_fixedRows) {
             if (m_sortOnClick && col < m_columns.size() && m_columns[col].sortable) {
                 const Qt::SortOrder order = (m_sortColumn == col && m_sortOrder == Qt::AscendingOrder)
@@ -199,15 +199,16 @@ TAdvGrid::TAdvGrid(QWidget *parent) : QTableView(parent), m_model(new TAdvGridMo
                                                 : Qt::AscendingOrder;
                 sortByColumn(col, order);
             }
-            return;
+        } else {
+            Q_EMIT gridCellClicked(col, row);
         }
-        Q_EMIT gridCellClicked(col, row);
+        Q_EMIT cellClicked(row, col);
     });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const int row = index.row(), col = index.column();
-        Q_EMIT cellDoubleClicked(row, col);
         if (!isFixed(col, row))
             Q_EMIT gridCellDoubleClicked(col, row);
+        Q_EMIT cellDoubleClicked(row, col);
     });
 }
 
