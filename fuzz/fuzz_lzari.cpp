@@ -76,11 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > 256 * 1024)
         return 0;
     if (size >= 4) {
-        // Sizes up to 1 MiB: larger ones only cost time on the same code.
+        // Sizes up to 64 KiB: sixteen times the coder's window, so every wrap of the ring
+        // buffer is reached; larger ones only cost time on the same code.
         std::uint64_t want = 0;
         for (int i = 0; i < 4; ++i)
             want |= std::uint64_t(data[i]) << (8 * i);
-        want %= (1u << 20);
+        want %= (1u << 16);
         MemorySource source(data + 4, size - 4);
         MemorySink sink;
         const lzari::DecodeStatus status = lzari::Decode(source, size - 4, want, sink);

@@ -91,7 +91,7 @@ bool TFrmMentor::LoadTopic(int topic)
         Ui().error(e.text());
         return false;
     }
-    html_top->setHtml(page.html());
+    html_top->setHtml(KeepLinkTitlesWhole(page.html()));
     if (!page.found)
         return true;
     m_history.Visit(page.title, page.topic);

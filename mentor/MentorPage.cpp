@@ -3,6 +3,7 @@
 #include "DataModuleUnit.h"
 #include "DmMentorUnit.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -147,6 +148,26 @@ void MentorHistory::Visit(const QString &title, int topic)
         if (e.topic != topic && rebuilt.size() < MaxEntries)
             rebuilt.append(e);
     m_entries = rebuilt;
+}
+
+QString KeepLinkTitlesWhole(const QString &html)
+{
+    static const QRegularExpression anchor(QStringLiteral("(<a [^>]*>)([^<]*)(</a>)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    out.reserve(html.size() + html.size() / 8);
+    qsizetype last = 0;
+    for (auto it = anchor.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(html).mid(last, m.capturedStart() - last);
+        QString title = m.captured(2);
+        title.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+        title.replace(QLatin1Char('-'), QStringLiteral("-\u2060"));
+        out += m.captured(1) + title + m.captured(3);
+        last = m.capturedEnd();
+    }
+    out += QStringView(html).mid(last);
+    return out;
 }
 
 MentorLink ParseMentorLink(const QUrl &url)

@@ -34,6 +34,11 @@ struct MentorPage {
     QString html() const { return lines.join(QLatin1Char('\n')); }
 };
 
+// The page as the view shows it: the words of each link title are joined by no-break spaces
+// (and a word joiner after each hyphen), so that a title is never split across two lines of
+// the flowing list of related topics, where it could not be told from its neighbours.
+QString KeepLinkTitlesWhole(const QString &html);
+
 // Builds the page of topic n. Throws DbError when the knowledge base cannot be read.
 MentorPage BuildTopicPage(const Tdm_Mentor &kb, int n, const PlaceholderTable &placeholders);
 

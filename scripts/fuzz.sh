@@ -27,7 +27,10 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVRN_FUZZ=ON
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
+# No fill of fresh allocations and short allocation stacks: a third of each input's time went
+# to filling and faulting in new memory. Run a kept crash input again with the defaults for a
+# full report.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:max_malloc_fill_size=0:malloc_context_size=2}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM=offscreen
 # Targets that read from a path write each input to a scratch file: keep those in memory.

@@ -213,6 +213,25 @@ private Q_SLOTS:
         if (link.kind == MentorLink::BadTopic)
             QCOMPARE(BadTopicMessage(link), QStringLiteral("'%1' is not a valid topic number.").arg(href.mid(1)));
     }
+
+    // A link title is shown in one piece; the text around links and the markup stay as built.
+    void linkTitlesKeptWhole_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("words") << "<font size=\"4\"><a href=#7>Add-Ons and Upgrades</a></font>&nbsp;&nbsp;"
+                               << QString::fromUtf8("<font size=\"4\"><a href=#7>Add-\u2060Ons&nbsp;and&nbsp;Upgrades</a></font>&nbsp;&nbsp;");
+        QTest::newRow("text between links") << "Read <a href=#1>Sales Mentor</a> or <A HREF=#2>Deep Dive</A> now"
+                                            << "Read <a href=#1>Sales&nbsp;Mentor</a> or <A HREF=#2>Deep&nbsp;Dive</A> now";
+        QTest::newRow("entity kept") << "<a href=#5>Assumptive Close&trade;</a>" << "<a href=#5>Assumptive&nbsp;Close&trade;</a>";
+        QTest::newRow("no link") << "Plain text - with spaces" << "Plain text - with spaces";
+    }
+    void linkTitlesKeptWhole()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        QCOMPARE(KeepLinkTitlesWhole(html), shown);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMentorPage)
