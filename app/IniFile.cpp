@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 
 #include "SafeFile.h"
 
@@ -69,6 +70,8 @@ TIniFile::TIniFile(const QString &path)
         m_lines = splitLines(decode(file.readAll()));
 }
 
+TIniFile::~TIniFile() = default;
+
 namespace {
 
 bool isHeaderLine(const QString &line)
@@ -134,11 +137,13 @@ int TIniFile::sectionEnd(int headerLine) const
     return int(m_lines.size());
 }
 
-int TIniFile::findKey(int headerLine, const QString &key) const
+namespace {
+
+// The first line of lines[from, end) that holds the key; -1 when none does.
+int keyLine(const QStringList &lines, int from, int end, const QString &key)
 {
-    const int end = sectionEnd(headerLine);
-    for (int i = headerLine + 1; i < end; ++i) {
-        const QString &line = m_lines.at(i);
+    for (int i = from; i < end; ++i) {
+        const QString &line = lines.at(i);
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq >= 0 && QStringView(line).left(eq).compare(key, Qt::CaseInsensitive) == 0)
             return i;
@@ -146,15 +151,36 @@ int TIniFile::findKey(int headerLine, const QString &key) const
     return -1;
 }
 
+bool startsSection(const QString &line)
+{
+    return line.trimmed().startsWith(QLatin1Char('['));
+}
+
+}  // namespace
+
+int TIniFile::findKey(int headerLine, const QString &key) const
+{
+    return keyLine(m_lines, headerLine + 1, sectionEnd(headerLine), key);
+}
+
 std::optional<QString> TIniFile::value(const QString &section, const QString &key) const
 {
-    const int h = findSection(section);
-    if (h < 0)
-        return std::nullopt;
-    const int k = findKey(h, key);
-    if (k < 0)
-        return std::nullopt;
-    const QString &line = m_lines.at(k);
+    QString line;
+    if (const int b = spooledSection(section); b >= 0) {
+        const QStringList lines = blockLines(b);
+        const int k = keyLine(lines, 1, int(lines.size()), key);
+        if (k < 0)
+            return std::nullopt;
+        line = lines.at(k);
+    } else {
+        const int h = findSection(section);
+        if (h < 0)
+            return std::nullopt;
+        const int k = findKey(h, key);
+        if (k < 0)
+            return std::nullopt;
+        line = m_lines.at(k);
+    }
     const QString v = line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed();
     if (v.isEmpty())
         return std::nullopt;
@@ -189,6 +215,22 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
     QString line;
     line.reserve(k.size() + 1 + v.size());
     line.append(k).append(QLatin1Char('=')).append(v);
+    if (const int b = spooledSection(section); b >= 0) {
+        // A spooled section is changed as a copy held in memory, saved in its place.
+        QStringList lines = blockLines(b);
+        if (const int at = keyLine(lines, 1, int(lines.size()), key); at >= 0) {
+            lines[at] = line;
+        } else {
+            int pos = int(lines.size());
+            while (pos - 1 > 0 && isBlankLine(lines.at(pos - 1)))
+                --pos;
+            lines.insert(pos, line);
+        }
+        m_overlay.insert(b, lines);
+        if (!BatchMode)
+            UpdateFile();
+        return;
+    }
     const int h = findSection(section);
     if (h < 0) {
         int pos = int(m_lines.size());
@@ -210,6 +252,8 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
     }
     if (!BatchMode)
         UpdateFile();
+    else
+        spoolIfLong();
 }
 
 void TIniFile::WriteBool(const QString &section, const QString &key, bool value)
@@ -225,6 +269,13 @@ void TIniFile::WriteInteger(const QString &section, const QString &key, int valu
 void TIniFile::ReadSectionValues(const QString &section, QStringList &list) const
 {
     list.clear();
+    if (const int b = spooledSection(section); b >= 0) {
+        const QStringList lines = blockLines(b);
+        for (int i = 1; i < lines.size(); ++i)
+            if (!isBlankLine(lines.at(i)))
+                list << lines.at(i);
+        return;
+    }
     const int h = findSection(section);
     if (h < 0)
         return;
@@ -237,6 +288,7 @@ void TIniFile::ReadSectionValues(const QString &section, QStringList &list) cons
 
 void TIniFile::removeSection(const QString &section)
 {
+    unspool();
     invalidateIndex();
     for (int h = findSection(section); h >= 0; h = findSection(section, h)) {
         for (int i = sectionEnd(h) - 1; i > h; --i) {
@@ -250,6 +302,7 @@ void TIniFile::removeSection(const QString &section)
 
 void TIniFile::appendSection(const QString &section, const QStringList &list)
 {
+    unspool();
     invalidateIndex();
     m_lines << header(section);
     for (const QString &line : list)
@@ -293,6 +346,21 @@ bool TIniFile::UpdateFile()
         bytes.resize(0);
         return ok;
     };
+    for (int b = 0; b < m_blocks.size(); ++b) {
+        if (const auto it = m_overlay.constFind(b); it != m_overlay.constEnd()) {
+            for (const QString &line : *it) {
+                bytes += line.toUtf8();
+                bytes += '\n';
+            }
+        } else {
+            const QByteArray spooled = m_spool->seek(m_blocks.at(b).offset) ? m_spool->read(m_blocks.at(b).size) : QByteArray();
+            if (spooled.size() != m_blocks.at(b).size)
+                return false;
+            bytes += spooled;
+        }
+        if (bytes.size() >= kBlock && !flush())
+            return false;
+    }
     for (const QString &line : std::as_const(m_lines)) {
         bytes += line.toUtf8();
         bytes += '\n';
@@ -305,7 +373,110 @@ bool TIniFile::UpdateFile()
 void TIniFile::Clear()
 {
     m_lines.clear();
+    m_blocks.clear();
+    m_spoolIndex.clear();
+    m_overlay.clear();
+    m_cachedBlock = -1;
+    m_cachedLines.clear();
+    m_allLines.clear();
+    m_spool.reset();
     invalidateIndex();
+}
+
+const QStringList &TIniFile::lines() const
+{
+    if (!spooled())
+        return m_lines;
+    m_allLines.clear();
+    for (int b = 0; b < m_blocks.size(); ++b)
+        m_allLines += blockLines(b);
+    m_allLines += m_lines;
+    return m_allLines;
+}
+
+int TIniFile::spooledSection(const QString &section) const
+{
+    return spooled() ? m_spoolIndex.value(header(section).toCaseFolded(), -1) : -1;
+}
+
+QStringList TIniFile::blockLines(int block) const
+{
+    if (const auto it = m_overlay.constFind(block); it != m_overlay.constEnd())
+        return *it;
+    if (block == m_cachedBlock)
+        return m_cachedLines;
+    const SpoolBlock &where = m_blocks.at(block);
+    QByteArray bytes;
+    if (m_spool->seek(where.offset))
+        bytes = m_spool->read(where.size);
+    // Written by this object a moment ago; a read that comes back short is a failing disk,
+    // and the block then reads as its header alone rather than as half a section.
+    QStringList lines;
+    if (bytes.size() == where.size) {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            if (bytes.at(i) == '\n') {
+                lines << QString::fromUtf8(bytes.constData() + start, i - start);
+                start = i + 1;
+            }
+        }
+    }
+    m_cachedBlock = block;
+    m_cachedLines = lines;
+    return lines;
+}
+
+void TIniFile::spoolIfLong()
+{
+    if (!BatchMode || m_lines.size() <= SpoolLines || m_path.isEmpty())
+        return;
+    // Everything before the last section moves; the last one may still be growing.
+    int cut = int(m_lines.size()) - 1;
+    while (cut > 0 && !startsSection(m_lines.at(cut)))
+        --cut;
+    if (cut <= 0)
+        return;
+    if (!m_spool) {
+        auto spool = std::make_unique<QTemporaryFile>(m_path + QStringLiteral(".spool-XXXXXX"));
+        if (!spool->open())
+            return;  // no room beside the file: the lines stay in memory
+        m_spool = std::move(spool);
+    }
+    const qint64 end = m_spool->size();
+    QByteArray bytes;
+    QVector<SpoolBlock> blocks;
+    QStringList headers;  // of each new block; empty when it is not a section header
+    for (int i = 0; i < cut; ++i) {
+        const QString &line = m_lines.at(i);
+        if (i == 0 || startsSection(line)) {
+            blocks.append({end + bytes.size(), 0});
+            headers.append(isHeaderLine(line) ? line.toCaseFolded() : QString());
+        }
+        bytes += line.toUtf8();
+        bytes += '\n';
+        blocks.last().size = end + bytes.size() - blocks.last().offset;
+    }
+    if (!m_spool->seek(end) || m_spool->write(bytes) != bytes.size() || !m_spool->flush()) {
+        m_spool->resize(end);  // what could not be spooled stays in memory
+        return;
+    }
+    for (int i = 0; i < blocks.size(); ++i) {
+        const int index = int(m_blocks.size());
+        m_blocks.append(blocks.at(i));
+        if (!headers.at(i).isEmpty() && !m_spoolIndex.contains(headers.at(i)))
+            m_spoolIndex.insert(headers.at(i), index);  // a repeated header: the first one counts
+    }
+    m_lines.erase(m_lines.begin(), m_lines.begin() + cut);
+    invalidateIndex();
+}
+
+void TIniFile::unspool()
+{
+    if (!spooled())
+        return;
+    QStringList all = lines();
+    Clear();
+    m_lines = std::move(all);
 }
 
 namespace {

@@ -2,7 +2,11 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+#include <memory>
 #include <optional>
+
+class QTemporaryFile;
 
 // The program's in-memory ini file: the whole file as a list of lines. Used for "vrn.ini"
 // and for the import's staging file.
@@ -13,11 +17,21 @@
 // and written ending with LF, as UTF-8. A file that is not text never fails the reader:
 // bytes that are not UTF-8, and NUL bytes, become U+FFFD, and a key that cannot be found
 // takes its default.
+//
+// A long batch of writes (the import stages a hundred thousand contacts) does not hold the
+// whole file in memory: once more than SpoolLines lines are held, the sections before the
+// last one move to a spool file beside the file (readable by the user only, removed with
+// the object) and are read back from there when asked for. What the object reads and
+// writes stays the same.
 class TIniFile {
 public:
     explicit TIniFile(const QString &path);  // loads the file when it exists
+    ~TIniFile();
+    TIniFile(const TIniFile &) = delete;
+    TIniFile &operator=(const TIniFile &) = delete;
 
-    bool BatchMode = false;  // while true, writes only change the lines in memory
+    bool BatchMode = false;  // while true, writes only change the lines (in memory or spooled)
+    int SpoolLines = 50000;  // lines held in memory during a batch before sections are spooled
 
     // The trimmed value; def when the section or key is missing or the value is empty.
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
@@ -51,7 +65,8 @@ public:
     bool UpdateFile();
     void Clear();
 
-    const QStringList &lines() const { return m_lines; }
+    // Every line of the file as it would be saved (spooled sections read back).
+    const QStringList &lines() const;
     QString path() const { return m_path; }
 
 private:
@@ -70,8 +85,27 @@ private:
     void insertLine(int pos, const QString &line);
     void invalidateIndex() const { m_indexed = false; }
 
+    // Sections moved to the spool file, in file order. The file's lines are those of the
+    // blocks followed by m_lines; each block is one section (or the lines before the first
+    // section), ending before the next line that starts a section.
+    struct SpoolBlock {
+        qint64 offset = 0, size = 0;  // its lines in the spool file, as UTF-8, each ending "\n"
+    };
+    bool spooled() const { return !m_blocks.isEmpty(); }
+    void spoolIfLong();
+    int spooledSection(const QString &section) const;  // block index; -1 when not spooled
+    QStringList blockLines(int block) const;
+    void unspool();  // moves every spooled line back into m_lines
+
     QString m_path;
     QStringList m_lines;
+    std::unique_ptr<QTemporaryFile> m_spool;
+    QVector<SpoolBlock> m_blocks;
+    QHash<QString, int> m_spoolIndex;      // case-folded header -> first block with it
+    QHash<int, QStringList> m_overlay;     // blocks written to since they were spooled
+    mutable int m_cachedBlock = -1;        // the block last read back, and its lines
+    mutable QStringList m_cachedLines;
+    mutable QStringList m_allLines;        // lines() while sections are spooled
     mutable QHash<QString, int> m_sectionIndex;
     mutable int m_lastHeader = -1;
     mutable bool m_indexed = false;

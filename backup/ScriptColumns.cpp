@@ -93,19 +93,6 @@ QVector<Column> backupColumns(const Connection &conn, const QString &table)
     return out;
 }
 
-sqlite3 *engineHandle(const Connection &conn)
-{
-    const QVariant handle = conn.db().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
-EngineStatement::~EngineStatement()
-{
-    sqlite3_finalize(stmt);
-}
-
 int digitsAt(QByteArrayView s, qsizetype from, qsizetype n)
 {
     if (n <= 0)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include "EngineAccess.h"
+
 class Connection;
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,17 +32,7 @@ QVector<Column> tableColumns(const Connection &conn, const QString &table);
 // The columns a backup writes for a table, in the table's own order. Throws DbError.
 QVector<Column> backupColumns(const Connection &conn, const QString &table);
 
-// The engine's handle behind a connection; nullptr when it is not open.
-sqlite3 *engineHandle(const Connection &conn);
-
-// A prepared statement of the engine, finalized when it goes out of scope.
-struct EngineStatement {
-    sqlite3_stmt *stmt = nullptr;
-    EngineStatement() = default;
-    EngineStatement(const EngineStatement &) = delete;
-    EngineStatement &operator=(const EngineStatement &) = delete;
-    ~EngineStatement();
-};
+// engineHandle and EngineStatement (EngineAccess.h) reach the engine behind a connection.
 
 // Digits at s[from, from + n) as a number, or -1 (also when n is 0).
 int digitsAt(QByteArrayView s, qsizetype from, qsizetype n);

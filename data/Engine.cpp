@@ -1,4 +1,5 @@
 #include "Engine.h"
+#include "EngineAccess.h"
 #include "TextFold.h"
 
 #include <QAtomicInt>
@@ -218,6 +219,19 @@ int Connection::schemaVersion() const
 {
     QSqlQuery q = runStatement(*this, QStringLiteral("PRAGMA user_version"));
     return q.next() ? q.value(0).toInt() : 0;
+}
+
+sqlite3 *engineHandle(const Connection &conn)
+{
+    const QVariant handle = conn.db().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+EngineStatement::~EngineStatement()
+{
+    sqlite3_finalize(stmt);
 }
 
 QSqlQuery Connection::run(const QString &sql, const QVector<QVariant> &params) const

@@ -135,6 +135,63 @@ qint64 SalesToday(Tdm &dm) {
                       {day(Clock::today())});
 }
 
+DayFigures LoadDayFigures(Tdm &dm) {
+    DayFigures f;
+    const Period week = thisWeek();
+    const QVariant today = day(Clock::today()), from = day(week.first), to = day(week.last);
+    Connection &conn = dm.AdsConnection1;
+    // Each query reads the week's rows once through its date index; today lies in the week.
+    try {
+        QSqlQuery q = conn.run(QStringLiteral("SELECT tickletype_id, COUNT(*), "
+                                              "SUM(donedate = ? AND contact_id > 0), SUM(donedate = ? AND contact_id = 0) "
+                                              "FROM tickle WHERE completed = 1 AND donedate BETWEEN ? AND ? "
+                                              "GROUP BY tickletype_id"),
+                               {today, today, from, to});
+        while (q.next())
+            f.activities.insert(q.value(0).toInt(),
+                                {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()});
+    } catch (const DbError &) {
+    }
+    try {
+        QSqlQuery q = conn.run(QStringLiteral("SELECT indicator_id, COALESCE(SUM(amount), 0), "
+                                              "COALESCE(SUM(CASE WHEN date = ? THEN amount END), 0) "
+                                              "FROM productivity WHERE date BETWEEN ? AND ? GROUP BY indicator_id"),
+                               {today, from, to});
+        while (q.next())
+            f.indicators.insert(q.value(0).toInt(), {q.value(1).toLongLong(), q.value(2).toLongLong()});
+    } catch (const DbError &) {
+    }
+    try {
+        QSqlQuery q = conn.run(QStringLiteral("SELECT %1, COALESCE(SUM(CASE WHEN date = ? THEN "
+                                              "CAST(ROUND(total * 100) AS INTEGER) END), 0) "
+                                              "FROM orders WHERE date BETWEEN ? AND ?")
+                                   .arg(QLatin1String(kCentsSum)),
+                               {today, from, to});
+        if (q.next()) {
+            f.salesWeekCents = q.value(0).toLongLong();
+            f.salesTodayCents = q.value(1).toLongLong();
+        }
+    } catch (const DbError &) {
+    }
+    return f;
+}
+
+DataStamp ReadDataStamp(Tdm &dm) {
+    // total_changes() counts the rows this connection has written; data_version moves when
+    // another connection commits.
+    DataStamp s;
+    try {
+        QSqlQuery q = dm.AdsConnection1.run(
+            QStringLiteral("SELECT total_changes(), (SELECT data_version FROM pragma_data_version)"));
+        if (q.next()) {
+            s.changes = q.value(0).toLongLong();
+            s.version = q.value(1).toLongLong();
+        }
+    } catch (const DbError &) {
+    }
+    return s;
+}
+
 QVector<qint64> HistorySeries::percents() const {
     QVector<qint64> result;
     const qint64 t = std::max<qint64>(target, 1);

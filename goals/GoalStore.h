@@ -8,6 +8,7 @@
 // hold. Reads return 0 when their query fails; writes throw DbError.
 #include "GoalRules.h"
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -34,6 +35,37 @@ void AddProductivity(Tdm &dm, int indicatorId, qint64 amount);
 // Order totals, in cents.
 qint64 SalesThisWeek(Tdm &dm);
 qint64 SalesToday(Tdm &dm);
+
+// Every figure of the Daily Goals page and the weekly totals beside it, read with one
+// grouped query per table over this week's dates. Items without rows count 0.
+struct ActivityCounts {
+    int doneThisWeek = 0;         // completed this week
+    int doneTodayScheduled = 0;   // completed today from the tickler (contact_id > 0)
+    int doneTodayUnscheduled = 0; // counted today through the Add cell (contact_id = 0)
+};
+struct LedgerSums {
+    qint64 thisWeek = 0, today = 0;
+};
+struct DayFigures {
+    QHash<int, ActivityCounts> activities;  // by tickle_type id
+    QHash<int, LedgerSums> indicators;      // by indicators id
+    qint64 salesWeekCents = 0, salesTodayCents = 0;
+};
+DayFigures LoadDayFigures(Tdm &dm);
+
+// A mark of the database's state: it differs after any row this program's connection
+// changed and after any commit by another connection (another process, or a second
+// connection of this one such as the import's). Figures read under an equal mark are still
+// current. A mark that could not be read never equals another.
+struct DataStamp {
+    qint64 changes = -1, version = -1;
+    bool valid() const { return changes >= 0 && version >= 0; }
+    bool operator==(const DataStamp &o) const {
+        return valid() && o.valid() && changes == o.changes && version == o.version;
+    }
+    bool operator!=(const DataStamp &o) const { return !(*this == o); }
+};
+DataStamp ReadDataStamp(Tdm &dm);
 
 // The weekly history of the tracked items, for the chart beside the weekly figures.
 struct HistorySeries {

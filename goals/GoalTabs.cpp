@@ -1,6 +1,7 @@
 #include "GoalTabs.h"
 
 #include "AdvGrid.h"
+#include "Clock.h"
 #include "DataModuleUnit.h"
 #include "FrmGoalWizardUnit.h"
 #include "GlobalsUnit.h"
@@ -351,12 +352,35 @@ void TGoalTabs::ApplyFlags() {
     }
 }
 
+TGoalTabs::FillKey TGoalTabs::currentKey() const {
+    FillKey key;
+    key.db = dm;
+    if (dm)
+        key.stamp = ReadDataStamp(*dm);
+    if (Prefs)
+        key.prefs = Prefs->lines;
+    key.today = Clock::today();
+    return key;
+}
+
 void TGoalTabs::windowActivated() {
-    ApplyFlags();
-    try {
-        ShowGoalTabs();
-    } catch (...) {
-        // The grids keep what they show.
+    // The activation refreshes the pages only when something they show may have changed: a
+    // row written by this program or by another, the preferences, or the day.
+    FillKey key = currentKey();
+    if (!m_filled || !(*m_filled == key)) {
+        m_filled.reset();
+        ApplyFlags();
+        bool filled = true;
+        try {
+            ShowGoalTabs();
+        } catch (...) {
+            // The grids keep what they show; the next activation tries again.
+            filled = false;
+        }
+        if (filled) {
+            // The flags may have written rows or set a preference: the key is taken after.
+            m_filled = currentKey();
+        }
     }
     if (FirstRun) {
         // The run that began with the set-up wizard continues with the Goal Wizard, once,
@@ -457,25 +481,41 @@ void TGoalTabs::SetupGoalGrids() {
 }
 
 void TGoalTabs::RefreshDailyGoals() {
+    if (!dm)
+        return;
+    const DayFigures figures = LoadDayFigures(*dm);
     for (int r = 0; r < daily->asg_DailyA->dataRowCount(); ++r)
-        UpdateActivity(r);
+        ShowActivity(r, figures);
     for (int r = 0; r < daily->asg_DailyI->dataRowCount(); ++r)
-        UpdateIndicator(r);
-    UpdateFinancial();
+        ShowIndicator(r, figures);
+    ShowFinancial(figures);
 }
 
 void TGoalTabs::UpdateActivity(int row) {
-    if (!dm)
-        return;
+    if (dm)
+        ShowActivity(row, LoadDayFigures(*dm));
+}
+
+void TGoalTabs::UpdateIndicator(int row) {
+    if (dm)
+        ShowIndicator(row, LoadDayFigures(*dm));
+}
+
+void TGoalTabs::UpdateFinancial() {
+    if (dm)
+        ShowFinancial(LoadDayFigures(*dm));
+}
+
+void TGoalTabs::ShowActivity(int row, const DayFigures &figures) {
     TAdvGrid *day = daily->asg_DailyA, *week = weekly->asg_weeklyA;
     qint64 target = 0;
     const QString goalCell = week->cells(2, row);
     if (!goalCell.trimmed().isEmpty() && !ParseWhole(goalCell, &target))
         return;  // a target that is not a number leaves the row as it is
-    const int type = day->cellValue(0, row).toInt();
-    const int done = dm->CountDoneThisWeek(type);
-    const int scheduled = dm->CountDoneTodayScheduled(type);
-    const int unscheduled = dm->CountDoneTodayUnscheduled(type);
+    const ActivityCounts c = figures.activities.value(day->cellValue(0, row).toInt());
+    const int done = c.doneThisWeek;
+    const int scheduled = c.doneTodayScheduled;
+    const int unscheduled = c.doneTodayUnscheduled;
     week->setCells(1, row, QString::number(done));
     day->setCells(2, row, QString::number(scheduled));
     day->setCells(3, row, QString::number(unscheduled));
@@ -484,13 +524,11 @@ void TGoalTabs::UpdateActivity(int row) {
     day->setCells(1, row, QString::number(DueToday(target, Pace(), done)));
 }
 
-void TGoalTabs::UpdateIndicator(int row) {
-    if (!dm)
-        return;
+void TGoalTabs::ShowIndicator(int row, const DayFigures &figures) {
     TAdvGrid *day = daily->asg_DailyI, *week = weekly->asg_weeklyI;
-    const int indicator = day->cellValue(0, row).toInt();
-    const qint64 done = SumProductivityThisWeek(*dm, indicator);
-    const qint64 today = SumProductivityToday(*dm, indicator);
+    const LedgerSums sums = figures.indicators.value(day->cellValue(0, row).toInt());
+    const qint64 done = sums.thisWeek;
+    const qint64 today = sums.today;
     week->setCells(1, row, QString::number(done));
     day->setCells(2, row, QString::number(today));
     day->setCellValue(2, row, today);
@@ -502,12 +540,12 @@ void TGoalTabs::UpdateIndicator(int row) {
     day->setCells(1, row, QString::number(DueToday(target, Pace(), done)));
 }
 
-void TGoalTabs::UpdateFinancial() {
-    if (!dm || !Prefs)
+void TGoalTabs::ShowFinancial(const DayFigures &figures) {
+    if (!Prefs)
         return;
     TAdvGrid *day = daily->asg_DailyR, *week = weekly->asg_weeklyR;
-    const qint64 weekCents = SalesThisWeek(*dm);
-    const qint64 todayCents = SalesToday(*dm);
+    const qint64 weekCents = figures.salesWeekCents;
+    const qint64 todayCents = figures.salesTodayCents;
     week->setCells(1, 0, MoneyText(weekCents));
     day->setCells(2, 0, MoneyText(todayCents));
     day->setCells(3, 0, MoneyText(todayCents));
@@ -545,8 +583,14 @@ void TGoalTabs::RefreshWeeklySummary() {
 }
 
 void TGoalTabs::RefreshChart() {
-    if (dm && Prefs)
-        weekly->chart_weekly->setHistory(LoadWeeklyHistory(*dm, *Prefs, 12));
+    if (!dm || !Prefs)
+        return;
+    // Twelve weeks of history are read again only when something they come from changed.
+    FillKey key = currentKey();
+    if (m_charted && *m_charted == key)
+        return;
+    weekly->chart_weekly->setHistory(LoadWeeklyHistory(*dm, *Prefs, 12));
+    m_charted = std::move(key);
 }
 
 void TGoalTabs::AddEdited(bool activity, int col, int row) {

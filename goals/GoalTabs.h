@@ -7,10 +7,13 @@
 #include "GoalStore.h"
 #include "MainView.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QObject>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
+#include <optional>
 
 class TAdvGrid;
 class TGoalTabs;
@@ -132,6 +135,21 @@ public:
     bool largeScreen() const { return m_large; }
 
 private:
+    // What the goal pages were filled from: the database and its state, the preferences and
+    // the day. Pages filled under an equal key need no refresh.
+    struct FillKey {
+        const void *db = nullptr;
+        Goals::DataStamp stamp;
+        QStringList prefs;
+        QDate today;
+        bool operator==(const FillKey &o) const {
+            return db == o.db && stamp == o.stamp && prefs == o.prefs && today == o.today;
+        }
+    };
+    FillKey currentKey() const;
+    void ShowActivity(int row, const Goals::DayFigures &figures);
+    void ShowIndicator(int row, const Goals::DayFigures &figures);
+    void ShowFinancial(const Goals::DayFigures &figures);
     void AddEdited(bool activity, int col, int row);
     void LayoutHeaders();
     void ApplyFlags();
@@ -140,4 +158,6 @@ private:
     QTabWidget *m_pane;
     QWidget *m_dialogParent;
     bool m_large = false;
+    std::optional<FillKey> m_filled;   // the last activation that filled the pages
+    std::optional<FillKey> m_charted;  // what the chart was last read under
 };

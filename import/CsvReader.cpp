@@ -424,6 +424,15 @@ QString UnimportedColumnsQuestion(const QList<CsvColumn> &columns)
 
 CsvContacts ReadContactsCsv(const QByteArray &bytes)
 {
+    QList<ContactProperties> contacts;
+    CsvContacts result = ReadContactsCsv(bytes, [&contacts](ContactProperties &&c) { contacts.append(std::move(c)); });
+    if (result.error.isEmpty())
+        result.contacts = std::move(contacts);
+    return result;
+}
+
+CsvContacts ReadContactsCsv(const QByteArray &bytes, const std::function<void(ContactProperties &&)> &each)
+{
     CsvContacts result;
     const QString text = CsvText(bytes);
     // Each row becomes a contact as soon as it is read: the rows of a large file are never
@@ -467,7 +476,7 @@ CsvContacts ReadContactsCsv(const QByteArray &bytes)
         // many thousand rows small in memory.
         contact.removeIf([](const ContactProperties::iterator &it) { return it.value().isEmpty(); });
         contact.squeeze();
-        result.contacts.append(std::move(contact));
+        each(std::move(contact));
     });
     for (int i = 0; i < leftOut.size(); ++i) {
         if (leftOut.at(i) == 0)

@@ -42,6 +42,9 @@ struct CsvContacts {
 };
 
 CsvContacts ReadContactsCsv(const QByteArray &bytes);
+// The same, handing each contact to each as soon as its row is read: contacts stays empty,
+// so a large file's contacts need not all be held as property tables at once.
+CsvContacts ReadContactsCsv(const QByteArray &bytes, const std::function<void(ContactProperties &&)> &each);
 
 // The question asked before such a file is imported: which columns, in how many rows, and
 // whether to import the rest anyway.

@@ -27,13 +27,19 @@ public:
     const QList<CsvColumn> &unimportedColumns() const { return m_unimported; }
 
     // Both throw std::runtime_error "No connection to outlook" when not connected; an item
-    // number outside 1..count throws "Cannot import Item".
+    // number outside 1..count throws "Cannot import Item". The item returned stays valid
+    // until the next call.
     int contactCount() const;
     const ContactProperties &contactItem(int i) const;
 
 private:
     bool m_connected = false;
     QString m_error;
-    QList<ContactProperties> m_items;
+    // Each contact packed into one byte array (property number, length, UTF-8 value, for
+    // each property): a file of a hundred thousand rows takes a few bytes over its own size.
+    QList<QByteArray> m_items;
+    QStringList m_names;              // the property names, by number
+    mutable ContactProperties m_item; // the item contactItem last unpacked
+    mutable int m_itemNumber = 0;
     QList<CsvColumn> m_unimported;
 };

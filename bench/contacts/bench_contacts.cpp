@@ -2,6 +2,7 @@
 // OK pressed), and the time to build the Relationships tree of a sponsor with 1,000 direct
 // and 10,000 second-level contacts, on databases that hold 1,000, 10,000 and 100,000
 // further generated contacts (or the sizes given as arguments).
+#include "BenchData.h"
 #include "DataModuleUnit.h"
 #include "Fixture.h"
 #include "FrmEditRecordUnit.h"
@@ -28,32 +29,6 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
-// The sponsor (the next free id) with 1,000 direct contacts, each sponsoring 10.
-int AddDownline(Tdm &dm)
-{
-    Query q(dm.AdsConnection1);
-    q.setSql(QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM people"));
-    q.open();
-    const int sponsor = q.value(0).toInt() + 1;
-    TransactionGuard guard(dm.AdsConnection1);
-    int id = sponsor;
-    auto add = [&](int sponsorOf) {
-        dm.AdsConnection1.run(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) VALUES (?, ?, ?, ?)"),
-                              {id, QStringLiteral("F%1").arg(id), QStringLiteral("Down%1").arg(id), sponsorOf});
-        dm.AdsConnection1.run(QStringLiteral("INSERT INTO groupmembers (contact_id, group_id) VALUES (?, 0)"), {id});
-        return id++;
-    };
-    add(0);
-    for (int d = 0; d < 1000; ++d) {
-        const int direct = add(sponsor);
-        for (int e = 0; e < 10; ++e)
-            add(direct);
-    }
-    guard.commit();
-    dm.UpdateLastValues();
-    return sponsor;
-}
-
 void bench(int contacts)
 {
     TestProgram program;
@@ -61,7 +36,8 @@ void bench(int contacts)
     FixtureOptions options;
     options.contacts = contacts;
     FillContacts(dm, options);
-    const int sponsor = AddDownline(dm);
+    const int sponsor = AddDownline(dm, 1000, 10);  // 1,000 direct contacts, each sponsoring 10
+    dm.UpdateLastValues();
     dm.dmTPeople.refresh();
 
     Prefs = new TPrefs;

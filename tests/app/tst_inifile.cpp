@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -375,6 +376,68 @@ private slots:
         QCOMPARE(ini.ReadString(QStringLiteral("1"), QStringLiteral("k0"), QStringLiteral("-")), QStringLiteral("-"));
         ini.WriteString(QStringLiteral("1"), QStringLiteral("k0"), QStringLiteral("new"));
         QCOMPARE(ini.ReadString(QStringLiteral("1"), QStringLiteral("k0"), QStringLiteral("-")), QStringLiteral("new"));
+    }
+
+    // A long batch moves finished sections to a spool file beside the file: reads, writes
+    // into spooled sections, saving and the other section operations give what the same
+    // steps give on a file held wholly in memory. The spool goes with the object.
+    void spooledSectionsBehaveAsHeld()
+    {
+        const QString held = m_dir.filePath(QStringLiteral("held.ini")), spooled = m_dir.filePath(QStringLiteral("spooled.ini"));
+        for (const QString &path : {held, spooled})
+            writeBytes(path, QByteArray(";note\n[S]\nk=1\n\n[S]\nk=2\n"));
+        // The spool may have no name in the folder at all (an unnamed temporary file): what
+        // the folder must show is that nothing is left behind.
+        auto leftovers = [this] {
+            QStringList names = QDir(m_dir.path()).entryList({QStringLiteral("*ed.ini*")}, QDir::Files | QDir::Hidden);
+            names.removeAll(QStringLiteral("held.ini"));
+            names.removeAll(QStringLiteral("spooled.ini"));
+            return names;
+        };
+        {
+            TIniFile a(held), b(spooled);
+            b.SpoolLines = 8;
+            auto both = [&a, &b](const std::function<void(TIniFile &)> &step) {
+                step(a);
+                step(b);
+            };
+            auto same = [&a, &b](const QStringList &sections) {
+                QCOMPARE(b.lines(), a.lines());
+                for (const QString &sec : sections)
+                    for (const QString &key : {QStringLiteral("k"), QStringLiteral("first"), QStringLiteral("last"),
+                                               QStringLiteral("added")}) {
+                        QCOMPARE(b.ReadString(sec, key, QStringLiteral("-")), a.ReadString(sec, key, QStringLiteral("-")));
+                        QStringList la, lb;
+                        a.ReadSectionValues(sec, la);
+                        b.ReadSectionValues(sec, lb);
+                        QCOMPARE(lb, la);
+                    }
+            };
+            QStringList sections{QStringLiteral("S"), QStringLiteral("s"), QStringLiteral("none")};
+            both([](TIniFile &f) { f.BatchMode = true; });
+            for (int i = 1; i <= 40; ++i) {
+                sections << QString::number(i);
+                both([i](TIniFile &f) {
+                    f.WriteString(QString::number(i), QStringLiteral("first"), QStringLiteral("Ann %1").arg(i));
+                    f.WriteString(QString::number(i), QStringLiteral("last"), QStringLiteral("Lée\r\n%1").arg(i));
+                });
+            }
+            both([](TIniFile &f) {
+                f.WriteString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("3"));  // the first [S]
+                f.WriteString(QStringLiteral("2"), QStringLiteral("last"), QStringLiteral("Roe"));
+                f.WriteString(QStringLiteral("3"), QStringLiteral("added"), QStringLiteral("yes"));
+                f.BatchMode = false;
+                QVERIFY(f.UpdateFile());
+            });
+            same(sections);
+            QCOMPARE(readBytes(spooled), readBytes(held));
+            both([](TIniFile &f) { f.WriteString(QStringLiteral("4"), QStringLiteral("added"), QStringLiteral("saved")); });
+            QCOMPARE(readBytes(spooled), readBytes(held));
+            both([](TIniFile &f) { f.EraseSection(QStringLiteral("5")); });
+            same(sections);
+            QCOMPARE(readBytes(spooled), readBytes(held));
+        }
+        QCOMPARE(leftovers(), QStringList());
     }
 };
 

@@ -94,6 +94,36 @@ private Q_SLOTS:
         QCOMPARE(t->dm.CountDoneThisWeek(5), 0);
     }
 
+    // The grouped read of the Daily Goals page gives what the single counts and sums give.
+    void dayFiguresMatchTheSingleReads() {
+        t->exec(QStringLiteral(
+            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate) VALUES "
+            "(1, 2, 1, 1, 0, '2026-03-09', '2026-03-10'), (2, 2, 1, 1, 1, '2026-03-10', '2026-03-10'),"
+            "(3, 0, 1, 1, 0, '2026-03-10', '2026-03-10'), (4, 2, 1, 1, 0, '2026-03-08', '2026-03-08'),"
+            "(5, 0, 1, 1, 0, '2026-03-07', '2026-03-07'), (6, 2, 1, 0, 0, '2026-03-10', NULL),"
+            "(7, 2, 3, 1, 0, '2026-03-10', '2026-03-10'), (8, 0, 3, 1, 0, '2026-03-14', '2026-03-14'),"
+            "(9, NULL, 1, 1, 0, '2026-03-10', '2026-03-10'), (10, 0, 12, 1, 0, '2026-03-10', '2026-03-10');"
+            "INSERT INTO productivity (indicator_id, date, amount) VALUES "
+            "(2, '2026-03-08', 4), (2, '2026-03-07', 9), (1, '2026-03-10', 6), (2, '2026-03-10', -3), (0, '2026-03-14', 2);"
+            "INSERT INTO orders (id, date, total) VALUES "
+            "(1, '2026-03-10', 0.1), (2, '2026-03-10', 0.2), (3, '2026-03-09', 1234.56), (4, '2026-03-07', 99)"));
+        const DayFigures f = LoadDayFigures(t->dm);
+        for (int type : {1, 3, 5, 12}) {
+            const ActivityCounts c = f.activities.value(type);
+            QCOMPARE(c.doneThisWeek, t->dm.CountDoneThisWeek(type));
+            QCOMPARE(c.doneTodayScheduled, t->dm.CountDoneTodayScheduled(type));
+            QCOMPARE(c.doneTodayUnscheduled, t->dm.CountDoneTodayUnscheduled(type));
+        }
+        QCOMPARE(f.activities.value(1).doneThisWeek, 5);
+        for (int indicator : {0, 1, 2, 7}) {
+            QCOMPARE(f.indicators.value(indicator).thisWeek, SumProductivityThisWeek(t->dm, indicator));
+            QCOMPARE(f.indicators.value(indicator).today, SumProductivityToday(t->dm, indicator));
+        }
+        QCOMPARE(f.salesWeekCents, SalesThisWeek(t->dm));
+        QCOMPARE(f.salesTodayCents, SalesToday(t->dm));
+        QCOMPARE(f.salesTodayCents, 30);
+    }
+
     void weekStopsAtTheYearEnd() {
         // 31 December 2026 is a Thursday, 1 January 2027 a Friday.
         t->exec(QStringLiteral(

@@ -121,6 +121,44 @@ private Q_SLOTS:
                  QStringList{"Tom's visits"});
     }
 
+    // An activation fills the pages again only when something they show may have changed.
+    // A sentinel in the weekly total tells whether it did.
+    void activationRefreshesAfterAChangeOnly_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("weeklyTotal");
+        QTest::addColumn<QString>("due");
+        QTest::newRow("nothing changed") << "none" << "sentinel" << "24";
+        QTest::newRow("a call completed by this program") << "own" << "1" << "23";
+        QTest::newRow("a call committed by another connection") << "other" << "1" << "23";
+        QTest::newRow("a preference changed") << "prefs" << "0" << "12";
+        QTest::newRow("the next day") << "day" << "0" << "24";
+    }
+    void activationRefreshesAfterAChangeOnly() {
+        QFETCH(QString, change);
+        QFETCH(QString, weeklyTotal);
+        QFETCH(QString, due);
+        setPrefs({"GoalsSet=Yes", "UsePhoneCalls=Yes", "PhoneGoal=60"});
+        goals->windowActivated();
+        QCOMPARE(dailyA()->cells(1, 0), QStringLiteral("24"));
+        weeklyA()->setCells(1, 0, QStringLiteral("sentinel"));
+        const QString insert = QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, date, donedate) "
+                                              "VALUES (1, 2, 1, 1, '2026-03-10', '2026-03-10')");
+        if (change == QLatin1String("own")) {
+            t->exec(insert);
+        } else if (change == QLatin1String("other")) {
+            Connection other;
+            other.open(t->program.databasePath());
+            other.run(insert);
+        } else if (change == QLatin1String("prefs")) {
+            prefs->Set(QStringLiteral("PhoneGoal"), QStringLiteral("30"));
+        } else if (change == QLatin1String("day")) {
+            Clock::setNow(QDateTime(QDate(2026, 3, 11), QTime(9, 0)));  // the pace stays the start-up day's
+        }
+        goals->windowActivated();
+        QCOMPARE(weeklyA()->cells(1, 0), weeklyTotal);
+        QCOMPARE(dailyA()->cells(1, 0), due);
+    }
+
     void dueTodayThroughTheWeek_data() {
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QDate>("doneOn");  // one call completed earlier

@@ -7,6 +7,7 @@
 #include "IniFile.h"
 #include "TestHarness.h"
 
+#include <QSqlRecord>
 #include <QtTest>
 #include <memory>
 
@@ -169,6 +170,37 @@ private Q_SLOTS:
         const int again = store->ImportRun({1, 2}, *ini, QStringLiteral("Imported again"));
         t->exec(QStringLiteral("DELETE FROM people WHERE id = (SELECT MAX(id) FROM people)"));
         QVERIFY(!CanUndoImport(c, again));
+    }
+
+    // A run logged by an earlier build stays undoable: the fingerprint of a contact is the
+    // hash of each value's text as the Qt driver gives it, whatever its storage class.
+    void fingerprintsKeepTheirEarlierForm()
+    {
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_fname, c1_lname, sponsor_id, home_city) VALUES "
+            "(50, 'Ærø 😀', '', 2.5, NULL), (51, 'Bo', X'00FF41', 1e20, 'Ann''s'), (52, 'Cy', 'Roe', -7, '0.1');"
+            "INSERT INTO people_x (id, people_id, hometown) VALUES (60, 51, 'Oslo'), (61, 51, NULL), (62, 50, 'x')"));
+        auto earlier = [this](int id) {
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            auto add = [this, &hash](const QString &sql, int key) {
+                QSqlQuery q = t->dm.AdsConnection1.run(sql, {key});
+                while (q.next()) {
+                    for (int i = 0; i < q.record().count(); ++i) {
+                        const QVariant v = q.value(i);
+                        hash.addData(v.isNull() ? QByteArray("\x01N") : v.toString().toUtf8());
+                        hash.addData(QByteArray("\x00", 1));
+                    }
+                    hash.addData(QByteArray("\x02"));
+                }
+            };
+            add(QStringLiteral("SELECT * FROM people WHERE id = ?"), id);
+            add(QStringLiteral("SELECT * FROM people_x WHERE people_id = ? ORDER BY id"), id);
+            return QString::fromLatin1(hash.result().toHex());
+        };
+        const QList<QPair<int, QString>> now = ContactFingerprints(t->dm.AdsConnection1, 50, 52);
+        QCOMPARE(now.size(), 3);
+        for (const auto &[id, fingerprint] : now)
+            QCOMPARE(fingerprint, earlier(id));
     }
 
     void undoAsksFirst()

@@ -1,0 +1,426 @@
+#include "BenchSteps.h"
+
+#include "Clock.h"
+#include "DataModuleUnit.h"
+#include "FrmMainFormUnit.h"
+#include "FrmSearchUnit.h"
+#include "GlobalsUnit.h"
+#include "TestHarness.h"
+#include "TickleStore.h"
+#include "TicklePane.h"
+#include "TransactionsTab.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 10), QTime(9, 0));
+
+// BENCH_STEPS, when set, is a pattern that picks the steps to time (for example "tickler|tab:"),
+// so that one piece can be measured again without the others.
+bool wanted(const QString &step)
+{
+    static const QRegularExpression pattern(qEnvironmentVariable("BENCH_STEPS"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.pattern().isEmpty() || pattern.match(step).hasMatch();
+}
+
+double cpuMillis()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+qint64 realtimeNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void report(const QString &step, const std::vector<double> &cpu, const std::vector<double> &wall)
+{
+    std::printf("%s\t%.3f\t%.3f\n", qPrintable(step), median(cpu), median(wall));
+    std::fflush(stdout);
+}
+
+// What the user sees after a step: the events the step posted handled (deferred loads,
+// layouts), then the window painted at once.
+void settle(QWidget *window)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    window->repaint();
+}
+
+class Steps {
+public:
+    Steps(TFrmMainForm &w, int repeats) : w(w), m_repeats(repeats) {}
+
+    // Times 'action' (with the window painted after it) 'repeats' times, each after an
+    // untimed 'setup' that puts the window in the state the step starts from.
+    void time(const QString &step, const std::function<void(int)> &setup, const std::function<void(int)> &action)
+    {
+        if (!wanted(step))
+            return;
+        std::vector<double> cpu, wall;
+        for (int r = 0; r < m_repeats; ++r) {
+            if (setup)
+                setup(r);
+            settle(&w);
+            QElapsedTimer clock;
+            const double start = cpuMillis();
+            clock.start();
+            action(r);
+            settle(&w);
+            wall.push_back(clock.nsecsElapsed() / 1e6);
+            cpu.push_back(cpuMillis() - start);
+        }
+        report(step, cpu, wall);
+    }
+
+    // Times a modal dialog that 'open' shows: from the call to the dialog's first paint,
+    // and from its Cancel to the main window painted again. The first opening is reported
+    // on its own when 'firstApart' (it may build the dialog).
+    void timeDialog(const QString &step, const std::function<void(int)> &setup, const std::function<void(int)> &open,
+                    bool firstApart)
+    {
+        if (!wanted(step))
+            return;
+        std::vector<double> cpuOpen, wallOpen, cpuClose, wallClose;
+        for (int r = 0; r < m_repeats + (firstApart ? 1 : 0); ++r) {
+            if (setup)
+                setup(r);
+            settle(&w);
+            QElapsedTimer clock;
+            double start = cpuMillis(), shownCpu = -1;
+            qint64 shownWall = -1;
+            QTimer::singleShot(0, &w, [&] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                if (!dialog)
+                    return;
+                dialog->repaint();
+                shownCpu = cpuMillis();
+                shownWall = clock.nsecsElapsed();
+                dialog->close();
+            });
+            clock.start();
+            open(r);
+            settle(&w);
+            if (shownCpu < 0) {
+                std::fprintf(stderr, "%s: no dialog was shown\n", qPrintable(step));
+                return;
+            }
+            if (firstApart && r == 0) {
+                report(step + QStringLiteral(": first opening"), {shownCpu - start}, {shownWall / 1e6});
+                continue;
+            }
+            cpuOpen.push_back(shownCpu - start);
+            wallOpen.push_back(shownWall / 1e6);
+            cpuClose.push_back(cpuMillis() - shownCpu);
+            wallClose.push_back((clock.nsecsElapsed() - shownWall) / 1e6);
+        }
+        report(step + QStringLiteral(": open to first paint"), cpuOpen, wallOpen);
+        report(step + QStringLiteral(": Cancel to main window painted"), cpuClose, wallClose);
+    }
+
+private:
+    TFrmMainForm &w;
+    int m_repeats;
+};
+
+int scalar(const QString &sql)
+{
+    QSqlQuery q = dm->AdsConnection1.run(sql);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// The start-up, timed in fresh processes (median of 'runs').
+void timeStartUp(const QString &folder, const QString &program, int runs)
+{
+    if (!wanted(QStringLiteral("start-up")))
+        return;
+    std::vector<double> cpu, wall, peak;
+    for (int r = 0; r < runs + 1; ++r) {  // the first run writes the ini file a later start-up reads
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const qint64 start = realtimeNs();
+        child.start(program, {QStringLiteral("startup"), folder, QString::number(start)});
+        child.waitForFinished(-1);
+        const QStringList f = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char('\t'));
+        if (child.exitCode() != 0 || f.size() != 3) {
+            std::fprintf(stderr, "start-up failed (exit code %d)\n", child.exitCode());
+            return;
+        }
+        if (r == 0)
+            continue;
+        cpu.push_back(f[0].toDouble());
+        wall.push_back(f[1].toDouble());
+        peak.push_back(f[2].toDouble());
+    }
+    report(QStringLiteral("start-up to the first painted main window"), cpu, wall);
+    std::printf("start-up\t%.0f\n", median(peak));
+}
+
+}  // namespace
+
+int RunStartUp(const QString &folder, qint64 startNs)
+{
+    Clock::setNow(kNow);
+    auto previous = setUi(std::make_unique<RecordingUi>());
+    int code = 0;
+    {
+        TFrmMainForm window;
+        if (window.FormCreate(folder + QStringLiteral("vrn"))) {
+            window.show();
+            settle(&window);
+            const double cpu = cpuMillis();
+            const double wall = (realtimeNs() - startNs) / 1e6;
+            std::printf("%.3f\t%.3f\t%.1f\n", cpu, wall, peakMegabytes());
+        } else {
+            code = 1;
+        }
+        Closing = true;  // no automatic backup at the end of a benchmark
+    }
+    setUi(std::move(previous));
+    return code;
+}
+
+int RunSteps(const QString &folder, const QString &program)
+{
+    const bool large = [&] {
+        Tdm probe;
+        probe.Connect(folder + QStringLiteral("data/five.add"));
+        QSqlQuery q = probe.AdsConnection1.run(QStringLiteral("SELECT COUNT(*) FROM people"));
+        return q.next() && q.value(0).toInt() > 10000;
+    }();
+    // The small size's steps are short and cheap: more repeats steady their median.
+    const int repeats = large ? 9 : 31;
+    timeStartUp(folder, program, large ? 5 : 7);
+
+    Clock::setNow(kNow);
+    auto previous = setUi(std::make_unique<RecordingUi>());
+    TFrmMainForm w;
+    if (!w.FormCreate(folder + QStringLiteral("vrn"))) {
+        std::fprintf(stderr, "start-up failed on %s\n", qPrintable(folder));
+        return 1;
+    }
+    w.show();
+    w.activateWindow();
+    settle(&w);
+    Steps steps(w, repeats);
+
+    const int sponsor = scalar(QStringLiteral("SELECT MIN(id) FROM people WHERE sponsor_id = 0 AND c1_lname LIKE 'Down%'"));
+    const int all = w.cb_groups->findData(0), small = w.cb_groups->findData(3);
+    const int busy[2] = {5, 6};
+    auto goTo = [&w](int id) {
+        w.GoToContact(id);
+        w.LoadContact(false);
+    };
+
+    steps.time(QStringLiteral("paint of the main window alone (the floor)"), nullptr, [](int) {});
+
+    // The contact browser, with the Activities tab in front as at start-up.
+    w.PageControlContact->setCurrentWidget(w.TS_Activities);
+    steps.time(QStringLiteral("group: All"), [&](int) { w.GroupChosen(small); }, [&](int) { w.GroupChosen(all); });
+    steps.time(QStringLiteral("group: a group of 25"), [&](int) { w.GroupChosen(all); },
+               [&](int) { w.GroupChosen(small); });
+    w.GroupChosen(all);
+    steps.time(QStringLiteral("letter click (M, S in turn)"), nullptr,
+               [&](int r) { w.LetterClicked(r % 2 ? 19 : 13); });
+    steps.time(QStringLiteral("next"), nullptr, [&](int) {
+        w.StepPressed(+1);
+        w.StepReleased();
+    });
+    steps.time(QStringLiteral("previous"), nullptr, [&](int) {
+        w.StepPressed(-1);
+        w.StepReleased();
+    });
+    steps.time(QStringLiteral("address: Work 1"), [&](int r) { goTo(busy[r % 2]); }, [&](int) { w.AddressClicked(1); });
+    steps.time(QStringLiteral("address: Home"), [&](int) { w.AddressClicked(1); }, [&](int) { w.AddressClicked(0); });
+
+    // Each contact tab, opened on a contact the tab has not shown yet (5 and 6 in turn).
+    struct Tab {
+        const char *name;
+        QWidget *page;
+    };
+    const Tab tabs[] = {{"Personal Info", w.TS_Personal}, {"Groups", w.TS_Groups},
+                        {"Relationships", w.TS_Downline}, {"Activities", w.TS_Activities},
+                        {"Notes", w.TS_Notes},           {"Transactions", w.TS_Transactions}};
+    for (const Tab &tab : tabs) {
+        QWidget *other = tab.page == w.TS_Groups ? w.TS_Personal : w.TS_Groups;
+        steps.time(QStringLiteral("tab: %1").arg(QLatin1String(tab.name)),
+                   [&](int r) {
+                       w.PageControlContact->setCurrentWidget(other);
+                       goTo(busy[r % 2]);
+                   },
+                   [&](int) { w.PageControlContact->setCurrentWidget(tab.page); });
+    }
+    steps.time(QStringLiteral("tab: Relationships of the biggest sponsor (111 / 11,001)"),
+               [&](int) {
+                   w.PageControlContact->setCurrentWidget(w.TS_Groups);
+                   goTo(busy[0]);
+                   goTo(sponsor);
+               },
+               [&](int) { w.PageControlContact->setCurrentWidget(w.TS_Downline); });
+
+    // The right-hand pane: the Tickle page and each view of the tickler.
+    w.PageControlContact->setCurrentWidget(w.TS_Activities);
+    goTo(busy[0]);
+    steps.time(QStringLiteral("Tickle page (view Today)"),
+               [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Reminders); },
+               [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Tickle); });
+    w.PageControlPersistent->setCurrentWidget(w.TS_Tickle);
+    if (auto *pane = w.findChild<TTicklePane *>()) {
+        const std::pair<const char *, int> views[] = {
+            {"Today", ViewToday}, {"This Week", ViewThisWeek}, {"This Month", ViewThisMonth}, {"All", ViewAll}};
+        for (const auto &view : views)
+            steps.time(QStringLiteral("tickler view: %1").arg(QLatin1String(view.first)),
+                       [&](int) { pane->SetView(view.second == ViewToday ? ViewThisWeek : ViewToday); },
+                       [&](int) { pane->SetView(view.second); });
+        pane->SetView(ViewToday);
+    }
+
+    // Activation of the main window (the goal figures are read again then).
+    std::fprintf(stderr, "activation: %s\n", w.isActiveWindow() ? "the window's own event" : "the views' calls");
+    auto activate = [&](int) {
+        if (w.isActiveWindow()) {
+            QEvent change(QEvent::ActivationChange);
+            QApplication::sendEvent(&w, &change);
+        } else {
+            for (MainView *v : w.views())
+                v->windowActivated();
+        }
+    };
+    w.PageControlPersistent->setCurrentWidget(w.ts_daily);
+    steps.time(QStringLiteral("window activated, Daily Goals showing"), nullptr, activate);
+    w.PageControlPersistent->setCurrentWidget(w.ts_weekly);
+    steps.time(QStringLiteral("window activated, Weekly Summary showing"), nullptr, activate);
+    w.PageControlPersistent->setCurrentWidget(w.TS_Reminders);
+
+    // The dialogs.
+    steps.timeDialog(QStringLiteral("contact editor"), [&](int r) { goTo(busy[r % 2]); },
+                     [&](int) { w.bb_edit->click(); }, true);
+    w.PageControlContact->setCurrentWidget(w.TS_Transactions);
+    if (auto *orders = w.findChild<TTransactionsTab *>())
+        steps.timeDialog(QStringLiteral("order editor"),
+                         [&](int r) {
+                             goTo(busy[r % 2]);
+                             orders->SelectRow(1);
+                         },
+                         [&](int) { orders->EditOrder(); }, false);
+    w.PageControlContact->setCurrentWidget(w.TS_Activities);
+
+    // The search window: opening it, and three searches over the group "All".
+    if (wanted(QStringLiteral("search window: open"))) {
+        std::vector<double> cpu, wall;
+        for (int r = 0; r < repeats; ++r) {
+            QElapsedTimer clock;
+            const double start = cpuMillis();
+            clock.start();
+            TFrmSearch search(&w);
+            search.show();
+            settle(&search);
+            wall.push_back(clock.nsecsElapsed() / 1e6);
+            cpu.push_back(cpuMillis() - start);
+        }
+        report(QStringLiteral("search window: open"), cpu, wall);
+    }
+    {
+        TFrmSearch search(&w);
+        search.show();
+        settle(&search);
+        auto timeSearch = [&](const QString &step, const std::function<void()> &prepare, QPushButton *go) {
+            if (!wanted(step))
+                return;
+            std::vector<double> cpu, wall;
+            for (int r = 0; r < repeats; ++r) {
+                prepare();
+                settle(&search);
+                QElapsedTimer clock;
+                const double start = cpuMillis();
+                clock.start();
+                go->click();
+                settle(&search);
+                wall.push_back(clock.nsecsElapsed() / 1e6);
+                cpu.push_back(cpuMillis() - start);
+            }
+            report(step, cpu, wall);
+        };
+        auto contactSearch = [&](const char *field, const char *text) {
+            return [&search, field, text] {
+                search.PageControl->setCurrentWidget(search.ts_contacts);
+                search.cb_groupsC->setCurrentIndex(search.cb_groupsC->findData(0));
+                search.cb_fields->setCurrentIndex(search.cb_fields->findText(QLatin1String(field)));
+                search.Edit1->setText(QLatin1String(text));
+            };
+        };
+        timeSearch(QStringLiteral("search: Last Name contains \"son\""), contactSearch("Last Name", "son"),
+                   search.bb_goC);
+        timeSearch(QStringLiteral("search: City \"Salem\""), contactSearch("City", "Salem"), search.bb_goC);
+        timeSearch(QStringLiteral("search: purchases over 1000"),
+                   [&search] {
+                       search.PageControl->setCurrentWidget(search.ts_transactions);
+                       search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
+                       search.cb_t1->setChecked(true);
+                       search.cb_TransType->setCurrentIndex(0);
+                       search.cb_transGreaterLess->setCurrentIndex(0);
+                       search.Edit_NumTrans->setText(QStringLiteral("1000"));
+                   },
+                   search.bb_goT);
+    }
+
+    std::printf("steps\t%.0f\n", peakMegabytes());
+    Closing = true;  // no automatic backup at the end of a benchmark
+    setUi(std::move(previous));
+    return 0;
+}
+
+int LoadGroupAll(const QString &folder)
+{
+    Tdm tdm;
+    tdm.Connect(folder + QStringLiteral("data/five.add"));
+    IdList list;
+    tdm.GetGroupContacts(0, list);
+    std::printf("%d contacts\n", int(list.size()));
+    return list.isEmpty() ? 1 : 0;
+}
+
+const char *GroupQueryForShell()
+{
+    return "SELECT p.id, p.c1_lname, p.c1_fname, p.c2_lname, p.c2_fname FROM people p "
+           "WHERE p.id IN (SELECT contact_id FROM groupmembers WHERE group_id = 0) "
+           "ORDER BY p.c1_lname COLLATE NOCASE, p.c1_fname COLLATE NOCASE, p.id;";
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The steps that bench_interactive times, each driven through the windows' public
+// functions. They are kept in one file so that a change of those functions is mended in
+// one place.
+#include <QString>
+#include <QtGlobal>
+
+// Opens the main window on the program folder and prints one line "step<TAB>cpu<TAB>wall"
+// (median milliseconds) per step, then "peak<TAB>MB". Start-up is timed by starting
+// 'program' with "startup FOLDER T0" in fresh processes. Returns the exit code.
+int RunSteps(const QString &folder, const QString &program);
+
+// The start-up of a fresh process, from its exec (processor time) or from 'startNs'
+// (CLOCK_REALTIME of the parent just before it started the process) to the first painted
+// main window. Prints "cpu<TAB>wall<TAB>peak MB".
+int RunStartUp(const QString &folder, qint64 startNs);
+
+// Loads the group "All" through the data module as the contact browser does and prints
+// the number of contacts; for setting beside the sqlite3 shell running GroupQueryForShell().
+int LoadGroupAll(const QString &folder);
+// The group query with its value written in and the program's own name collation replaced
+// by the engine's NOCASE (the shell does not know it; the same order for ASCII names).
+const char *GroupQueryForShell();

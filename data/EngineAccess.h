@@ -1,0 +1,18 @@
+#pragma once
+// The engine behind a connection, for the few readers and writers that go through SQLite's
+// own interface (a backup, a restore, the fingerprints of a large import run).
+class Connection;
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The engine's handle behind a connection; nullptr when it is not open.
+sqlite3 *engineHandle(const Connection &conn);
+
+// A prepared statement of the engine, finalized when it goes out of scope.
+struct EngineStatement {
+    sqlite3_stmt *stmt = nullptr;
+    EngineStatement() = default;
+    EngineStatement(const EngineStatement &) = delete;
+    EngineStatement &operator=(const EngineStatement &) = delete;
+    ~EngineStatement();
+};
