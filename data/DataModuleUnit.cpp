@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "NameForms.h"
+#include "NameOrder.h"
 #include "Trace.h"
 
 #include <QFile>
@@ -35,7 +36,9 @@ QString seedScript(const QString &table)
 // contacts each import run created, so that a run can be undone). Version 3 adds the
 // indexes the tickler reads through: open activities by due date, and birthdays and
 // anniversaries by month and day. Version 4 adds the merge log (so that a merge of two
-// contacts can be undone).
+// contacts can be undone). Version 5 adds the stored name order of group memberships (sort
+// key and letter, kept pending by triggers and computed by the program, see NameOrder.h) and
+// the index of activities by type.
 const QStringList kUpgradeSteps = {
     QString(),
     QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -47,7 +50,45 @@ const QStringList kUpgradeSteps = {
     QStringLiteral("CREATE TABLE IF NOT EXISTS mergelog (id INTEGER PRIMARY KEY AUTOINCREMENT, kept_id INTEGER DEFAULT 0, "
                    "removed_id INTEGER DEFAULT 0, merged_on TEXT, kept_name TEXT DEFAULT '', removed_name TEXT DEFAULT '', "
                    "data TEXT DEFAULT '', fingerprint TEXT DEFAULT '')"),
+    QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS groupmembers_order ON groupmembers (group_id, sortkey, contact_id, letter);"
+        "CREATE INDEX IF NOT EXISTS groupmembers_letter ON groupmembers (group_id, letter, sortkey, contact_id);"
+        "CREATE INDEX IF NOT EXISTS groupmembers_pending ON groupmembers (contact_id) WHERE sortkey IS NULL;"
+        "CREATE TRIGGER IF NOT EXISTS people_name_changed AFTER UPDATE OF id, c1_lname, c1_fname, c2_lname, c2_fname "
+        "ON people WHEN old.id IS NOT new.id OR old.c1_lname IS NOT new.c1_lname OR old.c1_fname IS NOT new.c1_fname "
+        "OR old.c2_lname IS NOT new.c2_lname OR old.c2_fname IS NOT new.c2_fname BEGIN "
+        "UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE contact_id IN (old.id, new.id); END;"
+        "CREATE TRIGGER IF NOT EXISTS people_added AFTER INSERT ON people BEGIN "
+        "UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE contact_id = new.id; END;"
+        "CREATE TRIGGER IF NOT EXISTS people_removed AFTER DELETE ON people BEGIN "
+        "UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE contact_id = old.id; END;"
+        "CREATE TRIGGER IF NOT EXISTS groupmembers_added AFTER INSERT ON groupmembers "
+        "WHEN new.sortkey IS NOT NULL OR new.letter IS NOT NULL BEGIN "
+        "UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE id = new.id; END;"
+        "CREATE TRIGGER IF NOT EXISTS groupmembers_moved AFTER UPDATE OF contact_id ON groupmembers BEGIN "
+        "UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE id = new.id; END;"
+        "CREATE INDEX IF NOT EXISTS tickle_tickletype_id ON tickle (tickletype_id)"),
 };
+
+// The columns a step adds (before its script runs), each only where it is missing: a
+// database whose version number was lowered may already hold them.
+struct AddedColumn {
+    int step;  // index into kUpgradeSteps
+    const char *table, *column, *type;
+};
+const AddedColumn kAddedColumns[] = {
+    {4, "groupmembers", "sortkey", "BLOB"},
+    {4, "groupmembers", "letter", "INTEGER"},
+};
+
+bool hasColumn(const Connection &conn, const QString &table, const QString &column)
+{
+    QSqlQuery q = conn.run(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')'));
+    while (q.next())
+        if (q.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 QString esc(const QString &s)
 {
@@ -181,9 +222,17 @@ void Tdm::Connect(const QString &path)
 void Tdm::UpgradeSchema(int fromVersion)
 {
     TransactionGuard guard(AdsConnection1);
-    for (int v = fromVersion; v < kSchemaVersion; ++v)
+    for (int v = fromVersion; v < kSchemaVersion; ++v) {
+        for (const AddedColumn &c : kAddedColumns)
+            if (c.step == v && !hasColumn(AdsConnection1, QLatin1String(c.table), QLatin1String(c.column)))
+                Exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                         .arg(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.type)));
         if (!kUpgradeSteps.value(v).isEmpty())
             dmQuery1.executeScript(kUpgradeSteps.at(v));
+    }
+    // The memberships the steps left pending get their keys now, so that the first showing
+    // of the group "All" reads only what it shows.
+    RefreshNameOrder(AdsConnection1);
     Exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     guard.commit();
 }
@@ -463,20 +512,18 @@ void Tdm::GetGroupContacts(int groupId, IdList &list)
 {
     list.clear();
     try {
-        // One query for the whole list, in name order blind to case and accents (so the
-        // letter bar finds each letter's names together). "id IN (members)" gives each
-        // contact once however often it is entered in the group (the DISTINCT of a join), and
-        // lets the engine fetch the members by key and sort them once: for the group of all
-        // contacts that is several times faster than walking the name index.
+        // The whole group in name order, read along the stored order (each contact once
+        // however often it is entered in the group).
+        RefreshNameOrder(AdsConnection1);
         QSqlQuery q = AdsConnection1.run(
-            QStringLiteral("SELECT p.id, p.c1_lname, p.c1_fname, p.c2_lname, p.c2_fname FROM people p "
-                           "WHERE p.id IN (SELECT contact_id FROM groupmembers WHERE group_id = ?) "
-                           "ORDER BY p.c1_lname COLLATE NAMEORDER, p.c1_fname COLLATE NAMEORDER, p.id"),
+            QStringLiteral("SELECT DISTINCT g.sortkey, g.contact_id, p.c1_lname, p.c1_fname, p.c2_lname, p.c2_fname "
+                           "FROM groupmembers g JOIN people p ON p.id = g.contact_id "
+                           "WHERE g.group_id = ? AND +g.letter >= 0 ORDER BY g.sortkey, g.contact_id"),
             {groupId});
         while (q.next()) {
-            const ContactNames n{trimRight(q.value(2).toString()), trimRight(q.value(1).toString()),
-                                 trimRight(q.value(4).toString()), trimRight(q.value(3).toString())};
-            list.append({ListNameOf(n), q.value(0).toInt()});
+            const ContactNames n{trimRight(q.value(3).toString()), trimRight(q.value(2).toString()),
+                                 trimRight(q.value(5).toString()), trimRight(q.value(4).toString())};
+            list.append({ListNameOf(n), q.value(1).toInt()});
         }
     } catch (const DbError &) {
         list.clear();

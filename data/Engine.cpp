@@ -4,6 +4,7 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -249,6 +250,15 @@ QSqlQuery Connection::run(const QString &sql, const QVector<QVariant> &params) c
     return q;
 }
 
+bool Connection::inTransaction() const
+{
+    if (!isOpen())
+        return false;
+    sqlite3 *engine = engineHandle(*this);
+    // Unknown: taken as open, so nothing relies on it having ended.
+    return !engine || sqlite3_get_autocommit(engine) == 0;
+}
+
 bool Connection::hasTable(const QString &table) const
 {
     QSqlQuery q = runStatement(
@@ -391,6 +401,20 @@ void Query::close()
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// True while text is a CREATE TRIGGER statement whose body has not reached its END yet:
+// the semicolons between BEGIN and END separate the body's own statements.
+bool insideTriggerBody(const QString &text)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+(TEMP\\s+|TEMPORARY\\s+)?TRIGGER\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression end(QStringLiteral("\\bEND\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    return head.match(text).hasMatch() && !end.match(text).hasMatch();
+}
+
+}  // namespace
+
 QStringList splitSqlScript(const QString &script)
 {
     QStringList out;
@@ -428,7 +452,10 @@ QStringList splitSqlScript(const QString &script)
             ++i;  // on the closing '/'
             cur += QLatin1Char(' ');
         } else if (c == QLatin1Char(';')) {
-            flush();
+            if (insideTriggerBody(cur))
+                cur += c;  // ends a statement of the trigger's body, not the trigger
+            else
+                flush();
         } else {
             cur += c;
         }

@@ -55,6 +55,8 @@ public:
     QString path() const { return m_path; }
     int schemaVersion() const;  // PRAGMA user_version
     bool hasTable(const QString &table) const;
+    // True while a transaction (or savepoint) is open on the connection.
+    bool inTransaction() const;
     // Runs one statement with positional parameters and returns the forward-only result,
     // for reading large results row by row without a copy (read it, then let it go: an
     // unfinished result keeps a read lock). Throws DbError.

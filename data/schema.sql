@@ -219,7 +219,9 @@ CREATE TABLE groups (
 CREATE TABLE groupmembers (
   id         INTEGER PRIMARY KEY AUTOINCREMENT,
   group_id   INTEGER DEFAULT 0,
-  contact_id INTEGER DEFAULT 0
+  contact_id INTEGER DEFAULT 0,
+  sortkey    BLOB,
+  letter     INTEGER
 );
 CREATE INDEX groupmembers_group_contact ON groupmembers (group_id, contact_id);
 CREATE INDEX groupmembers_contact_id ON groupmembers (contact_id);
@@ -314,4 +316,40 @@ CREATE TABLE mergelog (
   fingerprint  TEXT DEFAULT ''
 );
 
-PRAGMA user_version = 4;
+-- The contact browser's order (version 5). Each membership carries its contact's place in the
+-- name order (sortkey: compared byte by byte it orders as last name, then first name, in
+-- the NAMEORDER collation) and the letter-bar letter of its list name (1 for A ... 26 for
+-- Z, 0 for none, -1 for a membership whose contact does not exist). The program computes
+-- both; NULL means "not computed yet". The triggers clear them whenever a name or a
+-- membership changes, so any writer, the program or not, leaves them right or pending.
+-- The backup script does not hold them: restored memberships start pending.
+CREATE INDEX groupmembers_order ON groupmembers (group_id, sortkey, contact_id, letter);
+CREATE INDEX groupmembers_letter ON groupmembers (group_id, letter, sortkey, contact_id);
+CREATE INDEX groupmembers_pending ON groupmembers (contact_id) WHERE sortkey IS NULL;
+CREATE TRIGGER people_name_changed AFTER UPDATE OF id, c1_lname, c1_fname, c2_lname, c2_fname ON people
+WHEN old.id IS NOT new.id OR old.c1_lname IS NOT new.c1_lname OR old.c1_fname IS NOT new.c1_fname
+  OR old.c2_lname IS NOT new.c2_lname OR old.c2_fname IS NOT new.c2_fname
+BEGIN
+  UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE contact_id IN (old.id, new.id);
+END;
+CREATE TRIGGER people_added AFTER INSERT ON people
+BEGIN
+  UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE contact_id = new.id;
+END;
+CREATE TRIGGER people_removed AFTER DELETE ON people
+BEGIN
+  UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE contact_id = old.id;
+END;
+CREATE TRIGGER groupmembers_added AFTER INSERT ON groupmembers WHEN new.sortkey IS NOT NULL OR new.letter IS NOT NULL
+BEGIN
+  UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE id = new.id;
+END;
+CREATE TRIGGER groupmembers_moved AFTER UPDATE OF contact_id ON groupmembers
+BEGIN
+  UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE id = new.id;
+END;
+-- The activity type of each activity: the start-up's check for activities of the old
+-- numbering reads it instead of every activity (version 5).
+CREATE INDEX tickle_tickletype_id ON tickle (tickletype_id);
+
+PRAGMA user_version = 5;

@@ -2,6 +2,7 @@
 // The main window: the contact browser. It always shows one current contact of the
 // current group and lets the user move by letter, group, previous/next (repeating while
 // held), history and the sponsor link.
+#include "ContactBrowser.h"
 #include "DataModuleUnit.h"
 #include "MainView.h"
 #include "Navigation.h"
@@ -70,8 +71,8 @@ public:
 
     int CurrentContactId = 0;
     int CurrentGroupId = 0;
-    IdList ContactList;
-    int ContactIndex = 0;
+    ContactBrowser ContactList;  // the current group's contacts in name order
+    ContactPosition ContactIndex{ContactList, m_place};  // the current contact's position in it
     std::array<int, 10> History{};
     std::array<int, 26> LetterCounts{};
 
@@ -153,6 +154,10 @@ private:
     void RebuildHistoryMenu();
     void HighlightLetter(const QString &name);
     void ShowNameOnly();
+    // Moves to the next (+1) or previous (-1) contact showing only its name; false at the
+    // end of the group.
+    bool Step(int direction);
+    void PlaceCurrentContact();
     void SelectGroupEntry(int groupId);
     void ShowHtml(const QStringList &lines);
     void SelectAddressButton(int which);
@@ -160,6 +165,7 @@ private:
     void SaveIniFile();
     void CopyViewer();
 
+    ContactBrowser::Place m_place;  // the current contact's place in ContactList
     int m_lastLoaded = -1;
     int m_shownContact = 0;
     QDateTime m_lastLoadTime;

@@ -48,6 +48,12 @@ private Q_SLOTS:
             << "SELECT 1 /* ; */; /* only a comment */; SELECT 2" << QStringList{"SELECT 1", "SELECT 2"};
         QTest::newRow("empty statements and blanks") << " ; SELECT 1 ;;\n " << QStringList{"SELECT 1"};
         QTest::newRow("no final semicolon, unclosed quote kept") << "SELECT 'x;" << QStringList{"SELECT 'x;"};
+        QTest::newRow("trigger body kept whole")
+            << "CREATE TRIGGER t AFTER INSERT ON a BEGIN UPDATE b SET x = 1; DELETE FROM c; END; SELECT 2"
+            << QStringList{"CREATE TRIGGER t AFTER INSERT ON a BEGIN UPDATE b SET x = 1; DELETE FROM c; END", "SELECT 2"};
+        QTest::newRow("temporary trigger, lower case")
+            << "create temp trigger t after delete on a begin\n  delete from b;\nend;select 2"
+            << QStringList{"create temp trigger t after delete on a begin\n  delete from b;\nend", "select 2"};
     }
     void splitScript()
     {

@@ -109,6 +109,35 @@ private Q_SLOTS:
         QCOMPARE(program->ui().messages, QStringList());
     }
 
+    // A contact renamed while shown moves to its new place: the hints, the steps and the
+    // position follow it. A contact entered twice in the group is shown and counted once.
+    void renamedContactMovesInTheOrder() {
+        TFrmMainForm &w = start({{1, QStringLiteral("Ann"), QStringLiteral("Baker")},
+                                 {2, QStringLiteral("Bea"), QStringLiteral("brown")},
+                                 {3, QStringLiteral("Cy"), QStringLiteral("Young")}});
+        dm->AdsConnection1.run(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 2)"));
+        w.LoadGroup();
+        QCOMPARE(w.ContactList.size(), 3);
+        QCOMPARE(w.Letters[1]->toolTip(), QStringLiteral("2 Records"));
+        QCOMPARE(w.CurrentContactId, 1);
+
+        dm->AdsConnection1.run(QStringLiteral("UPDATE people SET c1_lname = 'Zulu' WHERE id = 1"));
+        w.LoadContact(true);
+        QCOMPARE(w.ContactIndex, 2);
+        QVERIFY(!w.bb_next->isEnabled());
+        QCOMPARE(w.bb_previous->toolTip(), QStringLiteral("Go to Young, Cy"));
+        w.StepPressed(-1);
+        w.StepReleased();
+        QCOMPARE(w.shownContact(), 3);
+        QCOMPARE(w.ContactIndex, 1);
+        QCOMPARE(w.bb_previous->toolTip(), QStringLiteral("Go to brown, Bea"));
+
+        // The letter counts are read again once the names changed.
+        w.LoadGroup();
+        QCOMPARE(w.Letters[1]->toolTip(), QStringLiteral("1 Record"));
+        QCOMPARE(w.Letters[25]->toolTip(), QStringLiteral("1 Record"));
+    }
+
     void repeatTimerSchedule() {
         TFrmMainForm &w = start(twenty());
         QCOMPARE(w.ContactIndex, 0);

@@ -1,0 +1,138 @@
+// The stored order of group memberships: the same order as the NAMEORDER collation, kept
+// right by every kind of write, and filled in when an older database is upgraded.
+#include "DataModuleUnit.h"
+#include "NameOrder.h"
+#include "TestHarness.h"
+#include "TextFold.h"
+
+#include <QTest>
+
+namespace {
+
+// The members of a group as the collation orders them, each contact once.
+const QString kReference = QStringLiteral(
+    "SELECT id FROM people WHERE id IN (SELECT contact_id FROM groupmembers WHERE group_id = %1) "
+    "ORDER BY c1_lname COLLATE NAMEORDER, c1_fname COLLATE NAMEORDER, id");
+
+QStringList listedIds(Tdm &dm, int group)
+{
+    IdList list;
+    dm.GetGroupContacts(group, list);
+    QStringList ids;
+    for (const auto &entry : list)
+        ids << QString::number(entry.second);
+    return ids;
+}
+
+}  // namespace
+
+class TestNameOrder : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmTest> t;
+
+    void addPeople(const QList<QPair<QVariant, QVariant>> &names, int group)
+    {
+        for (int i = 0; i < names.size(); ++i) {
+            t->dm.AdsConnection1.run(QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname) VALUES (?, ?, ?)"),
+                                     {i + 1, names[i].first, names[i].second});
+            t->dm.AdsConnection1.run(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (?, ?)"),
+                                     {group, i + 1});
+        }
+    }
+
+private Q_SLOTS:
+    void init() { t = std::make_unique<DmTest>(); }
+    void cleanup() { t.reset(); }
+
+    // Case, accents, strokes, prefixes, NULL and empty names, characters beyond the first
+    // 65,536 (which the collation compares as UTF-16 units, below U+E000 ... U+FFFF), an
+    // embedded NUL, and ties broken by the first name and then the id.
+    void keysOrderAsTheCollation()
+    {
+        const QVariant null{QMetaType(QMetaType::QString)};
+        const auto v = [](const char8_t *text) { return QVariant(QString(text)); };
+        const QList<QPair<QVariant, QVariant>> names = {
+            {"smith", "Sam"}, {"Smith", "sam"}, {"SMITH", "Al"}, {"Smithe", "B"}, {"Smit", "Z"},
+            {v(u8"Élodie"), "x"}, {"Elodie", "x"}, {"elodie", "X"}, {"Eaton", ""}, {v(u8"Łukasz"), "a"},
+            {"Lukasz", "b"}, {v(u8"Ödön"), ""}, {"Oz", ""}, {v(u8"ß"), ""}, {"ss", ""}, {"st", ""},
+            {v(u8"王"), ""}, {v(u8"Дмитрий"), ""}, {"'O'Brien", ""}, {"9 Lives", ""}, {"", "Empty"},
+            {null, "Null"}, {null, null}, {"", null}, {v(u8"Zoe\u0308"), "decomposed"}, {v(u8"Zo\u00EB"), "composed"},
+            {v(u8"\U0001D49C"), "non-BMP"}, {v(u8"\uFF21"), "fullwidth"}, {QString::fromUtf16(u"a\0b", 3), "nul"},
+            {"a", "nul"}, {"ab", ""}, {"Ab", ""}, {"a b", ""}, {"a_b", ""}, {"a-b", ""}, {"A", ""},
+        };
+        addPeople(names, 1);
+        QCOMPARE(listedIds(t->dm, 1), t->rows(kReference.arg(1)));
+    }
+
+    void writesKeepTheOrder_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("last name changed") << "UPDATE people SET c1_lname = 'Zulu' WHERE id = 1";
+        QTest::newRow("first name changed") << "UPDATE people SET c1_fname = 'Aaron' WHERE id = 3";
+        QTest::newRow("contact 2 changed, letter follows the list name")
+            << "UPDATE people SET c1_lname = '', c1_fname = '', c2_lname = 'Quinn', c2_fname = 'Q' WHERE id = 2";
+        QTest::newRow("contact renumbered") << "UPDATE people SET id = 40 WHERE id = 2";
+        QTest::newRow("contact deleted") << "DELETE FROM people WHERE id = 4";
+        QTest::newRow("missing contact added")
+            << "INSERT INTO groupmembers (group_id, contact_id) VALUES (1, 50); "
+               "INSERT INTO people (id, c1_lname, c1_fname) VALUES (50, 'Aardvark', 'A')";
+        QTest::newRow("membership moved to another contact") << "UPDATE groupmembers SET contact_id = 5 WHERE contact_id = 1";
+        QTest::newRow("membership copied with its stored key")
+            << "INSERT INTO groupmembers (group_id, contact_id, sortkey, letter) "
+               "SELECT 1, 5, sortkey, letter FROM groupmembers WHERE contact_id = 1";
+        QTest::newRow("contact entered twice") << "INSERT INTO groupmembers (group_id, contact_id) VALUES (1, 3)";
+    }
+    void writesKeepTheOrder()
+    {
+        QFETCH(QString, write);
+        addPeople({{"Baker", "Ann"}, {"brown", "Bea"}, {"Young", "Cy"}, {"Adams", "Al"}}, 1);
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname) VALUES (5, 'Moss', 'Kate')"));
+        QCOMPARE(listedIds(t->dm, 1), t->rows(kReference.arg(1)));  // the keys are computed now
+
+        t->exec(write);
+        QCOMPARE(listedIds(t->dm, 1), t->rows(kReference.arg(1)));
+        // Each membership's letter is that of its contact's list name.
+        IdList list;
+        t->dm.GetGroupContacts(1, list);
+        for (const auto &[name, id] : list)
+            QCOMPARE(t->rows(QStringLiteral("SELECT DISTINCT letter FROM groupmembers WHERE contact_id = %1").arg(id)),
+                     QStringList{QString::number(BaseLetterNumber(name))});
+    }
+
+    // A database of version 4 has neither the columns nor the triggers: connecting adds them
+    // and computes every key, so its catalogue is then that of a new database.
+    void upgradeFillsTheOrder()
+    {
+        TestProgram older, reference;
+        {
+            Connection c;
+            c.open(older.databasePath());
+            for (const char *trigger :
+                 {"people_name_changed", "people_added", "people_removed", "groupmembers_added", "groupmembers_moved"})
+                c.run(QStringLiteral("DROP TRIGGER ") + QLatin1String(trigger));
+            for (const char *index : {"groupmembers_order", "groupmembers_letter", "groupmembers_pending", "tickle_tickletype_id"})
+                c.run(QStringLiteral("DROP INDEX ") + QLatin1String(index));
+            c.run(QStringLiteral("ALTER TABLE groupmembers DROP COLUMN sortkey"));
+            c.run(QStringLiteral("ALTER TABLE groupmembers DROP COLUMN letter"));
+            c.run(QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname) VALUES (1, 'Owner', 'O'), (2, 'Baker', 'B'), "
+                                 "(3, 'adams', 'A')"));
+            c.run(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 1), (0, 2), (0, 3), (0, 9)"));
+            c.run(QStringLiteral("PRAGMA user_version = 4"));
+        }
+        Tdm module;
+        module.Connect(older.databasePath());
+        QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
+        QCOMPARE(SqlRows(module.AdsConnection1, QStringLiteral("SELECT contact_id, letter FROM groupmembers "
+                                                               "WHERE sortkey IS NOT NULL ORDER BY sortkey")),
+                 (QStringList{"3|1", "2|2", "1|15", "9|-1"}));
+        const QString catalogue = QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master ORDER BY name");
+        Connection ref;
+        ref.open(reference.databasePath());
+        QCOMPARE(SqlRows(module.AdsConnection1, catalogue), SqlRows(ref, catalogue));
+        QCOMPARE(SqlRows(module.AdsConnection1, QStringLiteral("PRAGMA table_info(groupmembers)")),
+                 SqlRows(ref, QStringLiteral("PRAGMA table_info(groupmembers)")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNameOrder)
+#include "tst_nameorder.moc"
