@@ -150,20 +150,22 @@ void TActivitiesTab::LoadActivityGrid()
     g->setColRow(5, std::max(2, int(rows.size()) + 1));
     g->setRowTexts(0, {QString(), QString(), QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Note")});
     g->setColumnWidths({20, 20, 77, 99, 159});
-    for (int i = 0; i < rows.size(); ++i) {
-        const ContactActivityRow &a = rows[i];
-        const int r = i + 1;
-        g->setCells(0, r, QString::number(r));
-        g->setCellValue(0, r, a.completed ? 1 : 0);
-        g->setCellImage(1, r, a.completed ? ImgDone : ImgOpen);
-        g->setCellValue(1, r, a.id);
-        g->setCellHint(1, r, QStringLiteral("Select to Complete or View"));
-        g->setCells(2, r, a.date.toString(kDateForm));
-        g->setCells(3, r, a.typeName);
-        g->setCellHint(3, r, QStringLiteral("Double Click to View"));
-        g->setCells(4, r, FirstNoteLine(a.note));
-        g->setCellHint(4, r, QStringLiteral("Double Click to View"));
-    }
+    // The rows are written as they come into sight; an empty list keeps its one blank row.
+    g->setRowSource(std::max(1, int(rows.size())), [g, rows](int first, int last) {
+        for (int r = first; r < last && r <= rows.size(); ++r) {
+            const ContactActivityRow &a = rows[r - 1];
+            g->setCells(0, r, QString::number(r));
+            g->setCellValue(0, r, a.completed ? 1 : 0);
+            g->setCellImage(1, r, a.completed ? ImgDone : ImgOpen);
+            g->setCellValue(1, r, a.id);
+            g->setCellHint(1, r, QStringLiteral("Select to Complete or View"));
+            g->setCells(2, r, a.date.toString(kDateForm));
+            g->setCells(3, r, a.typeName);
+            g->setCellHint(3, r, QStringLiteral("Double Click to View"));
+            g->setCells(4, r, FirstNoteLine(a.note));
+            g->setCellHint(4, r, QStringLiteral("Double Click to View"));
+        }
+    });
     FitColumnsToText(g, 4);
     g->clearSelection();
     g->setCurrentCell(-1, -1);
@@ -282,7 +284,7 @@ TNotesTab::TNotesTab(QTabWidget *pages, QWidget *page, QWidget *parent)
             OpenSelectedNote();
         });
         // A click on the heading row clears the selected note.
-        connect(g, &QTableWidget::cellClicked, this, [this, g](int row, int) {
+        connect(g, &TAdvGrid::cellClicked, this, [this, g](int row, int) {
             if (row < g->fixedRows()) {
                 m_selected = 0;
                 m_openAttachment = false;
@@ -335,24 +337,26 @@ void fillNotes(TAdvGrid *g, const QVector<NoteRow> &rows, bool priority)
         g->setRowTexts(0, {QString(), QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Notes")});
         g->setColumnWidths({20, 64, 100, 197});
     }
-    for (int i = 0; i < rows.size(); ++i) {
-        const NoteRow &n = rows[i];
-        const int r = i + 1;
-        const bool attached = !priority && !n.attach.trimmed().isEmpty();
-        g->setCellValue(0, r, attached ? 1 : 0);
-        if (attached)
-            g->setCellImage(0, r, 0);
-        g->setCellValue(1, r, n.id);
-        g->setCells(1, r, n.doneDate.toString(kDateForm));
-        if (priority) {
-            g->setCells(2, r, FirstNoteLine(n.note));
-        } else {
-            g->setCells(2, r, n.typeName);
-            g->setCells(3, r, FirstNoteLine(n.note));
+    // The rows are written as they come into sight.
+    g->setRowSource(int(rows.size()), [g, rows, priority, hint](int first, int last) {
+        for (int r = first; r < last && r <= rows.size(); ++r) {
+            const NoteRow &n = rows[r - 1];
+            const bool attached = !priority && !n.attach.trimmed().isEmpty();
+            g->setCellValue(0, r, attached ? 1 : 0);
+            if (attached)
+                g->setCellImage(0, r, 0);
+            g->setCellValue(1, r, n.id);
+            g->setCells(1, r, n.doneDate.toString(kDateForm));
+            if (priority) {
+                g->setCells(2, r, FirstNoteLine(n.note));
+            } else {
+                g->setCells(2, r, n.typeName);
+                g->setCells(3, r, FirstNoteLine(n.note));
+            }
+            for (int c = 0; c < 4; ++c)
+                g->setCellHint(c, r, hint);
         }
-        for (int c = 0; c < 4; ++c)
-            g->setCellHint(c, r, hint);
-    }
+    });
     FitColumnsToText(g, priority ? 2 : 3);
 }
 }  // namespace

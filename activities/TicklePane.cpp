@@ -128,7 +128,7 @@ TTicklePane::TTicklePane(QTabWidget *pages, QWidget *page, QWidget *parent)
     connect(sg_deadlines, &TAdvGrid::gridCellClicked, this, &TTicklePane::DeadlineClicked);
     connect(sg_deadlines, &TAdvGrid::gridCellDoubleClicked, this, &TTicklePane::DeadlineDoubleClicked);
     // A click on the heading row clears the selected deadline.
-    connect(sg_deadlines, &QTableWidget::cellClicked, this, [this](int row, int) {
+    connect(sg_deadlines, &TAdvGrid::cellClicked, this, [this](int row, int) {
         if (row < sg_deadlines->fixedRows()) {
             m_selectedDeadline = 0;
             sg_deadlines->clearSelection();
@@ -187,10 +187,20 @@ void TTicklePane::RefreshTickleGrid()
     const QVector<OccasionRow> occasions = dm->LoadOccasions(TickleView);
     const QDateTime now = Clock::now();
 
+    // Activities and birthdays in one list by day; on the same day the activities first.
+    // Each entry is an activity's index, or -1 - the occasion's index.
+    QVector<int> order;
+    order.reserve(rows.size() + occasions.size());
+    for (int a = 0, o = 0; a < rows.size() || o < occasions.size();) {
+        const bool activity =
+            o >= occasions.size() || (a < rows.size() && (!rows[a].date.isValid() || rows[a].date <= occasions[o].date));
+        order.append(activity ? a++ : -1 - o++);
+    }
+
     TAdvGrid *g = sg_tickle;
     g->setUpdatesEnabled(false);
     g->clearRows();
-    const int count = rows.size() + occasions.size();
+    const int count = order.size();
     g->setColRow(6, std::max(2, count + 1));
     g->setRowTexts(0, {QString(), QString(), QString(), QStringLiteral("Contact"), QStringLiteral("Date"),
                        QStringLiteral("Type")});
@@ -199,48 +209,50 @@ void TTicklePane::RefreshTickleGrid()
                                (large ? 172 : 72) - (g->rowCount() > 10 ? 20 : 0)};
     g->setColumnWidths(widths);
 
-    // Activities and birthdays in one list by day; on the same day the activities first.
-    int a = 0, o = 0;
-    for (int r = 1; r <= count; ++r) {
-        const bool activity =
-            o >= occasions.size() || (a < rows.size() && (!rows[a].date.isValid() || rows[a].date <= occasions[o].date));
-        g->setCells(0, r, QString::number(r));
-        if (activity) {
-            const TickleRow &t = rows[a++];
-            const int status = TickleStatus(t.date, now);
-            g->setCellValue(0, r, t.completed ? 1 : 0);
-            g->setCellImage(1, r, t.completed ? ImgDone : ImgOpen);
-            g->setCellValue(1, r, t.id);
-            g->setCellHint(1, r, t.completed ? QStringLiteral("Select to view notes") : QStringLiteral("Select to Complete"));
-            g->setCellImage(2, r, status == 3 ? ImgOnTime : status == 4 ? ImgLate : ImgVeryLate);
-            g->setCellValue(2, r, t.contactId);
-            g->setCellHint(2, r, TickleStatusHint(status));
-            g->setCells(3, r, t.lastName + QStringLiteral(", ") + t.firstName);
-            g->setCellValue(3, r, t.typeId);
-            g->setCells(4, r, t.date.toString(kDateForm));
-            g->setCellValue(4, r, status);
-            g->setCells(5, r, t.typeName);
-            for (int c = 3; c <= 5; ++c)
-                g->setCellHint(c, r, kActivate);
-        } else {
-            // A birthday or anniversary: no activity behind it (id 0), nothing to complete.
-            const OccasionRow &b = occasions[o++];
-            g->setCellValue(0, r, 0);
-            g->setCellImage(1, r, ImgGift);
-            g->setCellValue(1, r, 0);
-            g->setCellValue(2, r, b.contactId);
-            g->setCells(3, r, b.lastName + QStringLiteral(", ") + b.firstName);
-            g->setCells(4, r, b.date.toString(kDateForm));
-            g->setCells(5, r, OccasionName(b.kind));
-            g->setCellValue(5, r, int(b.kind) + 1);  // 1 birthday, 2 anniversary
-            const QString hint = b.giftIdea.isEmpty() ? kActivate : b.giftIdea;
-            g->setCellHint(1, r, b.giftIdea);
-            for (int c = 3; c <= 5; ++c)
-                g->setCellHint(c, r, hint);
+    // The rows are written as they come into sight: a long view costs what it shows.
+    auto fill = [g, rows, occasions, order, now](int first, int last) {
+        for (int r = first; r < last && r - 1 < order.size(); ++r) {
+            const int at = order[r - 1];
+            g->setCells(0, r, QString::number(r));
+            if (at >= 0) {
+                const TickleRow &t = rows[at];
+                const int status = TickleStatus(t.date, now);
+                g->setCellValue(0, r, t.completed ? 1 : 0);
+                g->setCellImage(1, r, t.completed ? ImgDone : ImgOpen);
+                g->setCellValue(1, r, t.id);
+                g->setCellHint(1, r, t.completed ? QStringLiteral("Select to view notes") : QStringLiteral("Select to Complete"));
+                g->setCellImage(2, r, status == 3 ? ImgOnTime : status == 4 ? ImgLate : ImgVeryLate);
+                g->setCellValue(2, r, t.contactId);
+                g->setCellHint(2, r, TickleStatusHint(status));
+                g->setCells(3, r, t.lastName + QStringLiteral(", ") + t.firstName);
+                g->setCellValue(3, r, t.typeId);
+                g->setCells(4, r, t.date.toString(kDateForm));
+                g->setCellValue(4, r, status);
+                g->setCells(5, r, t.typeName);
+                for (int c = 3; c <= 5; ++c)
+                    g->setCellHint(c, r, kActivate);
+            } else {
+                // A birthday or anniversary: no activity behind it (id 0), nothing to complete.
+                const OccasionRow &b = occasions[-1 - at];
+                g->setCellValue(0, r, 0);
+                g->setCellImage(1, r, ImgGift);
+                g->setCellValue(1, r, 0);
+                g->setCellValue(2, r, b.contactId);
+                g->setCells(3, r, b.lastName + QStringLiteral(", ") + b.firstName);
+                g->setCells(4, r, b.date.toString(kDateForm));
+                g->setCells(5, r, OccasionName(b.kind));
+                g->setCellValue(5, r, int(b.kind) + 1);  // 1 birthday, 2 anniversary
+                const QString hint = b.giftIdea.isEmpty() ? kActivate : b.giftIdea;
+                g->setCellHint(1, r, b.giftIdea);
+                for (int c = 3; c <= 5; ++c)
+                    g->setCellHint(c, r, hint);
+            }
+            g->setCellAlignment(1, r, Qt::AlignHCenter | Qt::AlignTop);
+            g->setCellAlignment(2, r, Qt::AlignHCenter | Qt::AlignTop);
         }
-        g->setCellAlignment(1, r, Qt::AlignHCenter | Qt::AlignTop);
-        g->setCellAlignment(2, r, Qt::AlignHCenter | Qt::AlignTop);
-    }
+    };
+    // An empty view keeps its one blank row.
+    g->setRowSource(std::max(1, count), fill);
     g->setUpdatesEnabled(true);
 }
 

@@ -13,13 +13,13 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include "AdvGridModel.h"
 #include "WidgetText.h"
 #include <algorithm>
 
 namespace {
 
-constexpr int kImageRole = Qt::UserRole + 1;
-constexpr int kColourRole = Qt::UserRole + 4;
+constexpr int kColourRole = TAdvGridModel::ColourRole;
 
 // Paints the fixed cells, the bands and the selection in the program's colours, and makes
 // the editor the cell's column asks for.
@@ -165,7 +165,8 @@ QDate dateKey(const QString &text) {
 
 }  // namespace
 
-TAdvGrid::TAdvGrid(QWidget *parent) : QTableWidget(parent) {
+TAdvGrid::TAdvGrid(QWidget *parent) : QTableView(parent), m_model(new TAdvGridModel(this)) {
+    setModel(m_model);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(18);
@@ -182,23 +183,15 @@ TAdvGrid::TAdvGrid(QWidget *parent) : QTableWidget(parent) {
     setShowGrid(true);
     setGridStyle(Qt::SolidLine);
 
-    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
-        if (m_settingCheck || !item)
-            return;
-        const int col = item->column(), row = item->row();
-        if (isFixed(col, row))
-            return;
-        if (item->data(Qt::CheckStateRole).isValid()) {
-            const bool checked = item->checkState() == Qt::Checked;
-            if (item->data(Qt::UserRole + 2).toBool() != checked) {
-                item->setData(Qt::UserRole + 2, checked);
-                Q_EMIT checkToggled(col, row, checked);
-                return;
-            }
-        }
-        Q_EMIT cellEdited(col, row);
+    connect(m_model, &TAdvGridModel::userEdited, this, [this](int col, int row, int role) {
+        if (role == Qt::CheckStateRole)
+            Q_EMIT checkToggled(col, row, isChecked(col, row));
+        else
+            Q_EMIT cellEdited(col, row);
     });
-    connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) {
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        // The grid's own handling first (a heading sorts), then whoever listens to any cell.
+        const int row = index.row(), col = index.column();
         if (row < m_fixedRows) {
             if (m_sortOnClick && col < m_columns.size() && m_columns[col].sortable) {
                 const Qt::SortOrder order = (m_sortColumn == col && m_sortOrder == Qt::AscendingOrder)
@@ -206,14 +199,41 @@ TAdvGrid::TAdvGrid(QWidget *parent) : QTableWidget(parent) {
                                                 : Qt::AscendingOrder;
                 sortByColumn(col, order);
             }
-            return;
+        } else {
+            Q_EMIT gridCellClicked(col, row);
         }
-        Q_EMIT gridCellClicked(col, row);
+        Q_EMIT cellClicked(row, col);
     });
-    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        const int row = index.row(), col = index.column();
         if (!isFixed(col, row))
             Q_EMIT gridCellDoubleClicked(col, row);
+        Q_EMIT cellDoubleClicked(row, col);
     });
+}
+
+void TAdvGrid::changed() {
+    if (updatesEnabled() && isVisible())
+        viewport()->update();
+}
+
+int TAdvGrid::rowCount() const { return m_model->rowCount(); }
+int TAdvGrid::columnCount() const { return m_model->columnCount(); }
+
+void TAdvGrid::setRowCount(int rows) {
+    m_model->setRows(rows);
+}
+
+void TAdvGrid::setColumnCount(int cols) {
+    m_model->setColumns(cols);
+    m_columns.resize(m_model->columnCount());
+}
+
+int TAdvGrid::currentRow() const { return currentIndex().row(); }
+int TAdvGrid::currentColumn() const { return currentIndex().column(); }
+
+void TAdvGrid::setCurrentCell(int row, int col) {
+    setCurrentIndex(m_model->index(row, col));
 }
 
 bool TAdvGrid::isBlankRow(int row) const {
@@ -236,75 +256,34 @@ QColor TAdvGrid::selectionColour() { return QColor(0xC0, 0xC0, 0xC0); }
 void TAdvGrid::setColRow(int cols, int rows) {
     setColumnCount(cols);
     setRowCount(rows);
-    m_columns.resize(cols);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            applyFlags(c, r);
 }
 
 void TAdvGrid::setFixedRows(int n) {
     m_fixedRows = std::max(0, n);
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            applyFlags(c, r);
+    m_model->setFixed(m_fixedRows, m_fixedCols);
+    changed();
 }
 
 void TAdvGrid::setFixedCols(int n) {
     m_fixedCols = std::max(0, n);
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            applyFlags(c, r);
+    m_model->setFixed(m_fixedRows, m_fixedCols);
+    changed();
 }
 
-QTableWidgetItem *TAdvGrid::cellItem(int col, int row) {
-    if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount())
-        return nullptr;
-    QTableWidgetItem *it = item(row, col);
-    if (!it) {
-        it = new QTableWidgetItem;
-        const bool block = blockSignals(true);
-        setItem(row, col, it);
-        blockSignals(block);
-        applyFlags(col, row);
-    }
-    return it;
-}
-
-const QTableWidgetItem *TAdvGrid::cellItem(int col, int row) const {
-    if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount())
-        return nullptr;
-    return item(row, col);
-}
-
-void TAdvGrid::applyFlags(int col, int row) {
-    QTableWidgetItem *it = item(row, col);
-    if (!it)
-        return;
-    Qt::ItemFlags flags = Qt::ItemIsEnabled;
-    if (!isFixed(col, row)) {
-        flags |= Qt::ItemIsSelectable;
-        if (col < m_columns.size() && m_columns[col].editor != NoEditor)
-            flags |= Qt::ItemIsEditable;
-        if (it->data(Qt::CheckStateRole).isValid())
-            flags |= Qt::ItemIsUserCheckable;
-    }
-    const bool block = blockSignals(true);
-    it->setFlags(flags);
-    if (col < m_columns.size() && !it->data(Qt::TextAlignmentRole).isValid())
-        it->setTextAlignment(m_columns[col].alignment);
-    blockSignals(block);
+void TAdvGrid::setImages(const QList<QIcon> &images) {
+    m_model->setImages(images);
+    changed();
 }
 
 QString TAdvGrid::cells(int col, int row) const {
-    const QTableWidgetItem *it = cellItem(col, row);
-    return it ? it->text() : QString();
+    const TAdvGridModel::Cell *c = m_model->cell(col, row);
+    return c ? c->text : QString();
 }
 
 void TAdvGrid::setCells(int col, int row, const QString &text) {
-    if (QTableWidgetItem *it = cellItem(col, row)) {
-        const bool block = blockSignals(true);
-        it->setText(text);
-        blockSignals(block);
+    if (TAdvGridModel::Cell *c = m_model->editCell(col, row)) {
+        c->text = text;
+        changed();
     }
 }
 
@@ -314,115 +293,84 @@ void TAdvGrid::setRowTexts(int row, const QStringList &texts) {
 }
 
 QVariant TAdvGrid::cellValue(int col, int row) const {
-    const QTableWidgetItem *it = cellItem(col, row);
-    return it ? it->data(Qt::UserRole) : QVariant();
+    const TAdvGridModel::Cell *c = m_model->cell(col, row);
+    return c ? c->value : QVariant();
 }
 
 void TAdvGrid::setCellValue(int col, int row, const QVariant &value) {
-    if (QTableWidgetItem *it = cellItem(col, row)) {
-        const bool block = blockSignals(true);
-        it->setData(Qt::UserRole, value);
-        blockSignals(block);
-    }
+    if (TAdvGridModel::Cell *c = m_model->editCell(col, row))
+        c->value = value;
 }
 
 void TAdvGrid::setCellHint(int col, int row, const QString &hint) {
-    if (QTableWidgetItem *it = cellItem(col, row)) {
-        const bool block = blockSignals(true);
-        // Hints show stored text literally: escape it for the tooltip's rich-text detection.
-        it->setData(Qt::ToolTipRole, hint.isEmpty() ? QVariant() : QVariant(hint.toHtmlEscaped()));
-        it->setData(Qt::UserRole + 3, hint);
-        blockSignals(block);
-    }
+    if (TAdvGridModel::Cell *c = m_model->editCell(col, row))
+        c->hint = hint;
 }
 
 QString TAdvGrid::cellHint(int col, int row) const {
-    const QTableWidgetItem *it = cellItem(col, row);
-    return it ? it->data(Qt::UserRole + 3).toString() : QString();
+    const TAdvGridModel::Cell *c = m_model->cell(col, row);
+    return c ? c->hint : QString();
 }
 
 void TAdvGrid::setCellImage(int col, int row, int index) {
-    if (QTableWidgetItem *it = cellItem(col, row)) {
-        const bool block = blockSignals(true);
-        if (index >= 0 && index < m_images.size()) {
-            it->setData(Qt::DecorationRole, m_images[index]);
-            it->setData(kImageRole, index);
-        } else {
-            it->setData(Qt::DecorationRole, QVariant());
-            it->setData(kImageRole, QVariant());
-        }
-        blockSignals(block);
+    if (TAdvGridModel::Cell *c = m_model->editCell(col, row)) {
+        c->image = (index >= 0 && index < m_model->images().size()) ? qint16(index) : qint16(-1);
+        changed();
     }
 }
 
 void TAdvGrid::setCellColour(int col, int row, const QColor &colour) {
-    if (QTableWidgetItem *it = cellItem(col, row)) {
-        const bool block = blockSignals(true);
-        it->setData(kColourRole, colour.isValid() ? QVariant(colour) : QVariant());
-        blockSignals(block);
+    if (TAdvGridModel::Cell *c = m_model->editCell(col, row)) {
+        c->colour = colour;
+        changed();
     }
 }
 
 int TAdvGrid::cellImage(int col, int row) const {
-    const QTableWidgetItem *it = cellItem(col, row);
-    return (it && it->data(kImageRole).isValid()) ? it->data(kImageRole).toInt() : -1;
+    const TAdvGridModel::Cell *c = m_model->cell(col, row);
+    return c ? c->image : -1;
 }
 
 void TAdvGrid::addCheckBox(int col, int row, bool checked) {
-    if (QTableWidgetItem *it = cellItem(col, row)) {
-        m_settingCheck = true;
-        it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-        it->setData(Qt::UserRole + 2, checked);
-        m_settingCheck = false;
-        applyFlags(col, row);
+    if (TAdvGridModel::Cell *c = m_model->editCell(col, row)) {
+        c->check = checked ? 1 : 0;
+        changed();
     }
 }
 
 void TAdvGrid::removeCheckBox(int col, int row) {
-    if (QTableWidgetItem *it = cellItem(col, row)) {
-        m_settingCheck = true;
-        it->setData(Qt::CheckStateRole, QVariant());
-        it->setData(Qt::UserRole + 2, QVariant());
-        m_settingCheck = false;
-        applyFlags(col, row);
+    if (TAdvGridModel::Cell *c = m_model->editCell(col, row)) {
+        c->check = -1;
+        changed();
     }
 }
 
 bool TAdvGrid::hasCheckBox(int col, int row) const {
-    const QTableWidgetItem *it = cellItem(col, row);
-    return it && it->data(Qt::CheckStateRole).isValid();
+    const TAdvGridModel::Cell *c = m_model->cell(col, row);
+    return c && c->check >= 0;
 }
 
 bool TAdvGrid::isChecked(int col, int row) const {
-    const QTableWidgetItem *it = cellItem(col, row);
-    return it && it->data(Qt::CheckStateRole).isValid() && it->checkState() == Qt::Checked;
+    const TAdvGridModel::Cell *c = m_model->cell(col, row);
+    return c && c->check == 1;
 }
 
 void TAdvGrid::setChecked(int col, int row, bool checked) {
-    if (!hasCheckBox(col, row))
-        return;
-    // Goes through itemChanged, so checkToggled is emitted as for a click.
-    cellItem(col, row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    // As for a click: checkToggled follows when the state changes.
+    m_model->toggleCheck(col, row, checked);
 }
 
 void TAdvGrid::setCellAlignment(int col, int row, Qt::Alignment alignment) {
-    if (QTableWidgetItem *it = cellItem(col, row)) {
-        const bool block = blockSignals(true);
-        it->setTextAlignment(alignment);
-        blockSignals(block);
+    if (TAdvGridModel::Cell *c = m_model->editCell(col, row)) {
+        c->ownAlignment = true;
+        c->alignment = alignment;
+        changed();
     }
 }
 
 void TAdvGrid::setColumnAlignment(int col, Qt::Alignment alignment) {
-    if (col < 0 || col >= m_columns.size())
-        return;
-    m_columns[col].alignment = alignment;
-    for (int r = m_fixedRows; r < rowCount(); ++r)
-        if (QTableWidgetItem *it = item(r, col)) {
-            const bool block = blockSignals(true);
-            it->setTextAlignment(alignment);
-            blockSignals(block);
-        }
+    m_model->setColumnAlignment(col, alignment);
+    changed();
 }
 
 void TAdvGrid::setColumnEditor(int col, Editor editor, const QStringList &items, int min, int max) {
@@ -432,8 +380,8 @@ void TAdvGrid::setColumnEditor(int col, Editor editor, const QStringList &items,
     m_columns[col].items = items;
     m_columns[col].min = min;
     m_columns[col].max = max;
-    for (int r = 0; r < rowCount(); ++r)
-        applyFlags(col, r);
+    m_model->setColumnEditable(col, editor != NoEditor);
+    changed();
 }
 
 TAdvGrid::Editor TAdvGrid::columnEditor(int col) const {
@@ -461,19 +409,17 @@ void TAdvGrid::endEdit() {
 }
 
 void TAdvGrid::clearRows() {
-    const bool block = blockSignals(true);
-    for (int r = m_fixedRows; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            delete takeItem(r, c);
-    blockSignals(block);
+    m_model->clearRows();
+    changed();
 }
 
 void TAdvGrid::setDataRowCount(int rows) {
-    const int old = rowCount();
     setRowCount(m_fixedRows + std::max(0, rows));
-    for (int r = old; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            applyFlags(c, r);
+}
+
+void TAdvGrid::setRowSource(int rows, std::function<void(int first, int last)> fill) {
+    m_model->setRowSource(rows, std::move(fill));
+    changed();
 }
 
 void TAdvGrid::setColumnSort(int col, SortKind kind) {
@@ -486,40 +432,48 @@ void TAdvGrid::setColumnSort(int col, SortKind kind) {
 void TAdvGrid::sortByColumn(int col, Qt::SortOrder order) {
     if (col < 0 || col >= columnCount())
         return;
+    m_model->fillAll();
     const SortKind kind = col < m_columns.size() ? m_columns[col].sort : SortText;
     const int first = m_fixedRows, n = dataRowCount();
-    QVector<int> order_(n);
+    // The keys once per row, then a stable sort of the row numbers by them.
+    QVector<QString> texts(n);
+    QVector<double> numbers;
+    QVector<QDate> dates;
     for (int i = 0; i < n; ++i)
-        order_[i] = first + i;
+        texts[i] = cells(col, first + i);
+    if (kind == SortNumber || kind == SortMoney) {
+        numbers.resize(n);
+        for (int i = 0; i < n; ++i)
+            numbers[i] = numberKey(texts[i], kind == SortMoney);
+    } else if (kind == SortDate) {
+        dates.resize(n);
+        for (int i = 0; i < n; ++i)
+            dates[i] = dateKey(texts[i]);
+    }
     auto less = [&](int a, int b) {
-        const QString ta = cells(col, a), tb = cells(col, b);
         switch (kind) {
         case SortNumber:
         case SortMoney:
-            return numberKey(ta, kind == SortMoney) < numberKey(tb, kind == SortMoney);
+            return numbers[a] < numbers[b];
         case SortDate:
-            return dateKey(ta) < dateKey(tb);
+            return dates[a] < dates[b];
         case SortText:
             break;
         }
-        return QString::localeAwareCompare(ta, tb) < 0;
+        return QString::localeAwareCompare(texts[a], texts[b]) < 0;
     };
+    QVector<int> order_(n);
+    for (int i = 0; i < n; ++i)
+        order_[i] = i;
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
         return order == Qt::AscendingOrder ? less(a, b) : less(b, a);
     });
-    // Move the items of each row to their new places.
-    const bool block = blockSignals(true);
-    QVector<QVector<QTableWidgetItem *>> taken(n);
-    for (int i = 0; i < n; ++i)
-        for (int c = 0; c < columnCount(); ++c)
-            taken[i].append(takeItem(order_[i], c));
-    for (int i = 0; i < n; ++i)
-        for (int c = 0; c < columnCount(); ++c)
-            if (taken[i][c])
-                setItem(first + i, c, taken[i][c]);
-    blockSignals(block);
+    for (int &r : order_)
+        r += first;
+    m_model->reorderRows(first, order_);
     m_sortColumn = col;
     m_sortOrder = order;
+    changed();
 }
 
 QString TAdvGrid::toHtml(const QString &title) const {
@@ -530,6 +484,7 @@ QString TAdvGrid::toHtml(const QString &title) const {
     if (!title.isEmpty())
         html += QStringLiteral("<h3>") + title.toHtmlEscaped() + QStringLiteral("</h3>");
     html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n");
+    m_model->fillAll();
     for (int r = 0; r < rowCount(); ++r) {
         if (isRowHidden(r))
             continue;

@@ -6,15 +6,20 @@
 // Cells are addressed (col, row) and row 0 is the first fixed row, so a grid with one
 // heading row holds its first data row in row 1. Fixed cells are never selected, edited or
 // sorted.
+//
+// The grid is a view over its own model (TAdvGridModel); a long list can hand it a row
+// source so that only the rows in sight are ever written (setRowSource).
 #include <QIcon>
 #include <QList>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVariant>
+#include <functional>
 
 class QPrinter;
+class TAdvGridModel;
 
-class TAdvGrid : public QTableWidget {
+class TAdvGrid : public QTableView {
     Q_OBJECT
 public:
     // DropDownEditor picks from the column's items only; ComboEditor also accepts typed text
@@ -27,6 +32,10 @@ public:
     // Dimensions, fixed rows and columns included.
     void setColRow(int cols, int rows);
     int colCount() const { return columnCount(); }
+    int rowCount() const;
+    int columnCount() const;
+    void setRowCount(int rows);
+    void setColumnCount(int cols);
     void setFixedRows(int n);
     int fixedRows() const { return m_fixedRows; }
     void setFixedCols(int n);
@@ -44,7 +53,7 @@ public:
     void setCellHint(int col, int row, const QString &hint);
     QString cellHint(int col, int row) const;
     // Images: an image list, then an index per cell (-1 removes the image).
-    void setImages(const QList<QIcon> &images) { m_images = images; }
+    void setImages(const QList<QIcon> &images);
     void setCellImage(int col, int row, int index);
     int cellImage(int col, int row) const;
     // Check boxes: a cell with a check box; toggled by the user or by setChecked.
@@ -73,6 +82,17 @@ public:
     void clearRows();
     // Sets the number of data rows, keeping the fixed rows.
     void setDataRowCount(int rows);
+    // Empties the data rows and makes them `rows` rows that fill writes, through the setters
+    // above, when they are first read: painted as they scroll into sight, or asked for by
+    // cells() and the like, sorting and output. fill(first, last) writes the grid rows
+    // [first, last) (grid terms: the first data row is fixedRows()). clearRows, or another
+    // source, ends the source.
+    void setRowSource(int rows, std::function<void(int first, int last)> fill);
+
+    // The current cell (-1 when none), as the user or setCurrentCell left it.
+    int currentRow() const;
+    int currentColumn() const;
+    void setCurrentCell(int row, int col);
 
     // Sorting of the data rows by one column; a click on a fixed cell of a sortable column
     // sorts by it (ascending, again descending).
@@ -100,7 +120,12 @@ public:
     static QColor fixedColour();
     static QColor selectionColour();
 
+    TAdvGridModel *gridModel() const { return m_model; }
+
 Q_SIGNALS:
+    // A click or double click on any cell, fixed ones included (row, col).
+    void cellClicked(int row, int col);
+    void cellDoubleClicked(int row, int col);
     void checkToggled(int col, int row, bool checked);
     void cellEdited(int col, int row);
     // A click or double click on a data cell (col, row in grid terms).
@@ -108,27 +133,24 @@ Q_SIGNALS:
     void gridCellDoubleClicked(int col, int row);
 
 private:
-    QTableWidgetItem *cellItem(int col, int row);
-    const QTableWidgetItem *cellItem(int col, int row) const;
-    void applyFlags(int col, int row);
     bool isFixed(int col, int row) const { return row < m_fixedRows || col < m_fixedCols; }
+    // Repaints after a change made by the program (the model reports only the user's).
+    void changed();
 
+    TAdvGridModel *m_model;
     int m_fixedRows = 1;
     int m_fixedCols = 0;
-    QList<QIcon> m_images;
     struct ColumnInfo {
         Editor editor = NoEditor;
         QStringList items;
         int min = -99999, max = 99999;
         SortKind sort = SortText;
         bool sortable = false;
-        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     };
     QVector<ColumnInfo> m_columns;
     bool m_sortOnClick = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    bool m_settingCheck = false;
 };
 
 // Empties the cells of every row of a text grid below its first (heading) row.

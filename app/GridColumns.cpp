@@ -1,6 +1,7 @@
 #include "GridColumns.h"
 
 #include "AdvGrid.h"
+#include "AdvGridModel.h"
 
 
 #include <algorithm>
@@ -8,6 +9,9 @@
 namespace {
 
 constexpr int kShortText = 20;
+// Of a grid that writes its rows as they come into sight, the rows measured: about a
+// screenful, which the first paint writes anyway.
+constexpr int kMeasuredRows = 64;
 
 // The width a cell needs to show its text whole: what the grid's item delegate asks for
 // (text, image, check box and the margins the style draws), and the grid line.
@@ -27,6 +31,8 @@ void FitColumnsToText(TAdvGrid *grid, int giveCol)
             continue;
         int need = 0;
         for (int r = 0; r < grid->rowCount(); ++r) {
+            if (r >= grid->fixedRows() + kMeasuredRows && !grid->gridModel()->isFilled(r))
+                continue;
             const QString text = grid->cells(c, r);
             if (r < grid->fixedRows() || (c != giveCol && text.size() <= kShortText))
                 need = std::max(need, text.isEmpty() ? 0 : CellWidth(grid, c, r));

@@ -12,6 +12,34 @@
 
 int TickleView = ViewToday;
 
+namespace {
+// The day of a stored date, as dateFromDb reads it, with the usual "yyyy-MM-dd" text read
+// digit by digit: the general parser costs microseconds a row, which a list of thousands of
+// rows feels. Anything else goes to dateFromDb.
+QDate dayFromDb(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        auto digits = [&s](int from, int count, int *out) {
+            int n = 0;
+            for (int i = from; i < from + count; ++i) {
+                const char16_t c = s[i].unicode();
+                if (c < u'0' || c > u'9')
+                    return false;
+                n = n * 10 + (c - u'0');
+            }
+            *out = n;
+            return true;
+        };
+        int y = 0, m = 0, d = 0;
+        if (s.size() >= 10 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') && digits(0, 4, &y)
+            && digits(5, 2, &m) && digits(8, 2, &d))
+            return QDate(y, m, d);  // invalid for a day no calendar has, as the parser gives
+    }
+    return dateFromDb(v);
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------------------
 // Calendar rules
 
@@ -176,7 +204,7 @@ QVector<TickleRow> Tdm::LoadTickleList(int view)
         r.completed = q.value(1).toInt() != 0;
         r.lastName = trimRight(q.value(2).toString());
         r.firstName = trimRight(q.value(3).toString());
-        r.date = dateFromDb(q.value(4));
+        r.date = dayFromDb(q.value(4));
         r.typeId = q.value(5).toInt();
         r.typeName = trimRight(q.value(6).toString());
         r.contactId = q.value(7).toInt();
@@ -195,7 +223,7 @@ QVector<ContactActivityRow> Tdm::LoadContactActivities(int contactId)
         {contactId, day(Clock::today())});
     QVector<ContactActivityRow> rows;
     while (q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toInt() != 0, dateFromDb(q.value(2)),
+        rows.append({q.value(0).toInt(), q.value(1).toInt() != 0, dayFromDb(q.value(2)),
                      trimRight(q.value(3).toString()), q.value(4).toString()});
     return rows;
 }
@@ -390,7 +418,7 @@ QVector<OccasionRow> Tdm::LoadOccasions(int view, bool *ok)
                              expr),
                     {s.from, s.to});
                 while (q.next()) {
-                    const QDate stored = dateFromDb(q.value(2));
+                    const QDate stored = dayFromDb(q.value(2));
                     const QDate on = OccasionInYear(stored, s.year);
                     if (!on.isValid() || !period.contains(on))
                         continue;

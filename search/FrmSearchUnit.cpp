@@ -239,7 +239,7 @@ TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
     DBASG_results = new TAdvGrid(ts_results);
     DBASG_results->setObjectName(QStringLiteral("DBASG_results"));
     DBASG_results->setSortOnClick(true);
-    connect(DBASG_results, &QTableWidget::cellClicked, this, [this](int row, int) {
+    connect(DBASG_results, &TAdvGrid::cellClicked, this, [this](int row, int) {
         if (row == 0)
             Renumber();
     });
@@ -384,12 +384,16 @@ void TFrmSearch::ShowResult(const SearchResult &result, bool amountIsMoney, int 
         g->setColumnSort(c, c == numberColumn ? (amountIsMoney ? TAdvGrid::SortMoney : TAdvGrid::SortNumber)
                                               : TAdvGrid::SortText);
     }
-    for (int r = 0; r < result.rows.size(); ++r) {
-        g->setRowTexts(r + 1, result.rows[r]);
-        g->setCellValue(0, r + 1, result.ids[r]);
-        m_ids.insert(result.ids[r]);
-    }
-    Renumber();
+    for (int id : result.ids)
+        m_ids.insert(id);
+    // The rows, numbered, are written as they come into sight (sorting and saving read all).
+    g->setRowSource(int(result.rows.size()), [g, rows = result.rows, ids = result.ids](int first, int last) {
+        for (int r = first; r < last && r <= rows.size(); ++r) {
+            g->setRowTexts(r, rows[r - 1]);
+            g->setCellValue(0, r, ids[r - 1]);
+            g->setCells(0, r, QString::number(r));
+        }
+    });
     PageControl->setCurrentWidget(ts_results);
     g->resizeColumnsToContents();
     m_valid = true;

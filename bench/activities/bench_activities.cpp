@@ -8,8 +8,11 @@
 // same 15 rows, current ones, and contact 4 the same 15 completed rows of a year ago (the
 // contact tabs are timed for both: a contact's old rows lie far back in the date indexes).
 // The cost of each refresh should follow what it shows, not the table: the large/small
-// ratio is printed for each. Also prints the process's peak memory.
-//   bench_activities [small|large]   (default: both, small first)
+// ratio is printed for each, for the refresh alone and for the refresh with the first paint
+// of the grid (what the user waits for). Also prints the process's peak memory.
+//   bench_activities [small|large|both] [folder]
+// With a folder, each generated database is kept there (small.add, large.add) and taken
+// again by later runs instead of being generated anew.
 #include "AdvGrid.h"
 #include "Clock.h"
 #include "ContactTabs.h"
@@ -18,10 +21,13 @@
 #include "TicklePane.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTabWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <ctime>
 #include <sys/resource.h>
@@ -106,22 +112,41 @@ UPDATE lastvalues SET lastvalue = %2 + 30 WHERE tablename = 'tickle';
 
 struct Figures {
     Millis views[4];
+    Millis painted[4];     // the refresh and the first paint of the grid
     Millis activities[2];  // contact 5, contact 4
     Millis notes[2];
+    Millis activitiesPainted[2];
     int shown[4];
 };
 
-Figures run(int contacts, int rows)
+// Paints the grid's visible rows, as the window does after a refresh.
+void paintGrid(TAdvGrid *grid)
+{
+    (void)grid->viewport()->grab();
+}
+
+Figures run(int contacts, int rows, const QString &keep)
 {
     TestProgram program(true, QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
     QElapsedTimer timer;
     timer.start();
-    {
-        Tdm filler;
-        filler.Connect(program.databasePath());
-        fill(filler, contacts, rows);
+    if (!keep.isEmpty() && QFile::exists(keep)) {
+        QFile::remove(program.databasePath());
+        if (!QFile::copy(keep, program.databasePath())) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(keep));
+            std::exit(1);
+        }
+        std::printf("%7d contacts, %8d activity rows: taken from %s\n", contacts, rows, qPrintable(keep));
+    } else {
+        {
+            Tdm filler;
+            filler.Connect(program.databasePath());
+            fill(filler, contacts, rows);
+        }
+        if (!keep.isEmpty())
+            QFile::copy(program.databasePath(), keep);
+        std::printf("%7d contacts, %8d activity rows: generated in %.1f s\n", contacts, rows, timer.nsecsElapsed() / 1e9);
     }
-    std::printf("%7d contacts, %8d activity rows: generated in %.1f s\n", contacts, rows, timer.nsecsElapsed() / 1e9);
     timer.restart();
     Tdm &d = program.openDm();
     std::printf("  connect and open the shared tables: %.0f ms\n", timer.nsecsElapsed() / 1e6);
@@ -140,6 +165,12 @@ Figures run(int contacts, int rows)
     auto *activities = new TActivitiesTab(&contactPages, activityPage, activityPage);
     auto *notes = new TNotesTab(&contactPages, notesPage, notesPage);
     contactPages.setCurrentWidget(notesPage);
+    // Window-sized grids, shown, so that a paint draws what a user would see.
+    right.resize(420, 640);
+    contactPages.resize(420, 480);
+    right.show();
+    contactPages.show();
+    QApplication::processEvents();
 
     Figures f{};
     const int views[4] = {ViewToday, ViewThisWeek, ViewThisMonth, ViewAll};
@@ -147,21 +178,33 @@ Figures run(int contacts, int rows)
         TickleView = views[v];
         f.views[v] = medianMillis(7, [&] { pane->RefreshTickleGrid(); });
         f.shown[v] = pane->sg_tickle->rowCount() - 1;
+        f.painted[v] = medianMillis(7, [&] {
+            pane->RefreshTickleGrid();
+            paintGrid(pane->sg_tickle);
+        });
     }
     const int shownContacts[2] = {5, 4};
     for (int c = 0; c < 2; ++c) {
         f.activities[c] = medianMillis(21, [&] { activities->contactChanged(shownContacts[c], true); });
         f.notes[c] = medianMillis(21, [&] { notes->contactChanged(shownContacts[c], true); });
     }
+    contactPages.setCurrentWidget(activityPage);
+    for (int c = 0; c < 2; ++c)
+        f.activitiesPainted[c] = medianMillis(21, [&] {
+            activities->contactChanged(shownContacts[c], true);
+            paintGrid(activities->sg_Activity);
+        });
     const char *names[4] = {"Today", "This Week", "This Month", "All"};
     for (int v = 0; v < 4; ++v)
-        std::printf("  tickler %-10s %5d rows  %8.2f ms CPU  %8.2f ms wall\n", names[v], f.shown[v], f.views[v].cpu,
-                    f.views[v].wall);
+        std::printf("  tickler %-10s %5d rows  %8.2f ms CPU  %8.2f ms wall;  with first paint %8.2f ms CPU  %8.2f ms wall\n",
+                    names[v], f.shown[v], f.views[v].cpu, f.views[v].wall, f.painted[v].cpu, f.painted[v].wall);
     for (int c = 0; c < 2; ++c) {
         std::printf("  contact %d Activities tab (texts and grid)  %8.2f ms CPU  %8.2f ms wall\n", shownContacts[c],
                     f.activities[c].cpu, f.activities[c].wall);
         std::printf("  contact %d Notes tab (both lists)           %8.2f ms CPU  %8.2f ms wall\n", shownContacts[c],
                     f.notes[c].cpu, f.notes[c].wall);
+        std::printf("  contact %d Activities tab with first paint  %8.2f ms CPU  %8.2f ms wall\n", shownContacts[c],
+                    f.activitiesPainted[c].cpu, f.activitiesPainted[c].wall);
     }
     (void)d;
     std::printf("  peak memory so far: %.0f MB\n", peakMegabytes());
@@ -172,21 +215,28 @@ Figures run(int contacts, int rows)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    const QString keepSmall = folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("small.add"));
+    const QString keepLarge = folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("large.add"));
     if (which == QLatin1String("small")) {
-        run(10000, 10000);
+        run(10000, 10000, keepSmall);
         return 0;
     }
     if (which == QLatin1String("large")) {
-        run(100000, 1000000);
+        run(100000, 1000000, keepLarge);
         return 0;
     }
-    const Figures small = run(10000, 10000);
-    const Figures large = run(100000, 1000000);
+    const Figures small = run(10000, 10000, keepSmall);
+    const Figures large = run(100000, 1000000, keepLarge);
     const char *names[4] = {"Today", "This Week", "This Month", "All"};
     std::printf("large/small ratio of the CPU time (100x the activity rows, 10x the contacts):\n");
     for (int v = 0; v < 4; ++v)
-        std::printf("  tickler %-10s %.2f\n", names[v], large.views[v].cpu / small.views[v].cpu);
+        std::printf("  tickler %-10s %.2f   with first paint %.2f\n", names[v], large.views[v].cpu / small.views[v].cpu,
+                    large.painted[v].cpu / small.painted[v].cpu);
     for (int c = 0; c < 2; ++c) {
         std::printf("  contact %d Activities tab  %.2f\n", c == 0 ? 5 : 4,
                     large.activities[c].cpu / small.activities[c].cpu);

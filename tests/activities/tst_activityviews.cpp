@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(g->cellHint(0, 2), QStringLiteral("In Progress"));
         QCOMPARE(g->cellHint(1, 3), QLocale().dayName(3, QLocale::LongFormat));  // a Wednesday
         QCOMPARE(g->cellValue(2, 3).toInt(), 4);
-        QVERIFY(g->selectedItems().isEmpty());
+        QVERIFY(g->selectionModel()->selectedIndexes().isEmpty());
 
         // New: due tomorrow, "Not Started"; Cancel leaves nothing behind.
         whenShown([](QDialog *d) {

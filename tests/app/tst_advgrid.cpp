@@ -13,11 +13,60 @@ private Q_SLOTS:
     void sortKeepsRowsTogether_data();
     void sortKeepsRowsTogether();
     void checkBoxesAndEditors();
+    void clickOnACheckBoxTogglesIt();
     void htmlIsEscaped();
     void cellColourReplacesTheBand();
     void emptyListShowsNoBand();
     void narrowColumnsKeepTheirWidth();
+    void rowSourceWritesRowsAsTheyAreRead();
 };
+
+// A grid fed by a row source writes a row when it is first read (painted, asked for, sorted
+// or printed) and shows the same as a grid written row by row.
+void TstAdvGrid::rowSourceWritesRowsAsTheyAreRead() {
+    TAdvGrid g;
+    g.setColRow(2, 1);
+    g.setRowTexts(0, {"No", "Name"});
+    g.setColumnSort(0, TAdvGrid::SortNumber);
+    QList<int> written;
+    const int rows = 1000;
+    g.setRowSource(rows, [&g, &written](int first, int last) {
+        for (int r = first; r < last; ++r) {
+            written << r;
+            g.setCells(0, r, QString::number(r));
+            g.setCellValue(1, r, r * 10);
+            g.setCellImage(1, r, -1);
+        }
+    });
+    QCOMPARE(g.rowCount(), rows + 1);
+    QCOMPARE(g.cells(1, 0), QString("Name"));  // the headings stay
+    QVERIFY(written.isEmpty());
+
+    g.resize(200, 200);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QVERIFY(!written.isEmpty() && written.size() < rows);  // what is in sight, not the list
+    QVERIFY(!written.contains(900));
+    QCOMPARE(g.cellValue(1, 900).toInt(), 9000);
+    QCOMPARE(written.count(900), 1);
+
+    // Sorting and output read every row, each written once.
+    g.sortByColumn(0, Qt::DescendingOrder);
+    QCOMPARE(written.size(), rows);
+    QCOMPARE(g.cells(0, 1), QString::number(rows));
+    QCOMPARE(g.cellValue(1, 1).toInt(), rows * 10);
+    QVERIFY(g.toHtml().contains("<td>1</td>"));
+    QCOMPARE(written.size(), rows);
+
+    // Clearing ends the source: the rows stay, empty.
+    g.setRowSource(rows, [&written](int first, int last) {
+        for (int r = first; r < last; ++r)
+            written << r;
+    });
+    g.clearRows();
+    QCOMPARE(g.cells(0, 5), QString());
+    QCOMPARE(written.size(), rows);
+}
 
 // The one empty row of an empty list is not painted as a band; once it holds something, or
 // when the grid takes typed rows, it is.
@@ -76,8 +125,8 @@ void TstAdvGrid::cellsValuesAndClearing() {
     QCOMPARE(g.cells(1, 2), QString("x"));
     QCOMPARE(g.cellValue(0, 2).toInt(), 42);
     QCOMPARE(g.cellHint(0, 2), QString("<b>not bold</b>"));
-    QCOMPARE(g.item(2, 0)->toolTip(), QString("&lt;b&gt;not bold&lt;/b&gt;"));
-    QVERIFY(!(g.item(0, 0)->flags() & Qt::ItemIsSelectable));  // the heading is fixed
+    QCOMPARE(g.model()->index(2, 0).data(Qt::ToolTipRole).toString(), QString("&lt;b&gt;not bold&lt;/b&gt;"));
+    QVERIFY(!(g.model()->index(0, 0).flags() & Qt::ItemIsSelectable));  // the heading is fixed
     QCOMPARE(g.dataRowCount(), 3);
     g.clearRows();
     QCOMPARE(g.cells(1, 2), QString());
@@ -140,9 +189,9 @@ void TstAdvGrid::checkBoxesAndEditors() {
     QVERIFY(!g.isChecked(0, 2));
 
     g.setCells(1, 1, "3");
-    QVERIFY(!(g.item(1, 1)->flags() & Qt::ItemIsEditable));
+    QVERIFY(!(g.model()->index(1, 1).flags() & Qt::ItemIsEditable));
     g.setColumnEditor(1, TAdvGrid::SpinEditor, {}, -10, 10);
-    QVERIFY(g.item(1, 1)->flags() & Qt::ItemIsEditable);
+    QVERIFY(g.model()->index(1, 1).flags() & Qt::ItemIsEditable);
     QCOMPARE(g.columnRange(1), qMakePair(-10, 10));
 
     // A combo column keeps typed text that is not among its items.
@@ -150,13 +199,36 @@ void TstAdvGrid::checkBoxesAndEditors() {
     QSignalSpy edited(&g, &TAdvGrid::cellEdited);
     g.setCells(0, 2, "Soap");
     g.setCurrentCell(2, 0);
-    g.editItem(g.item(2, 0));
+    g.edit(g.model()->index(2, 0));
     auto *combo = g.findChild<QComboBox *>();
     QVERIFY(combo && combo->isEditable());
     combo->setEditText("lotion");
     g.endEdit();
     QCOMPARE(g.cells(0, 2), QStringLiteral("lotion"));
     QCOMPARE(edited.count(), 1);
+}
+
+// The user's click on the box itself reports the new state, once, with the cell's address.
+void TstAdvGrid::clickOnACheckBoxTogglesIt() {
+    TAdvGrid g;
+    g.setColRow(2, 3);
+    g.resize(200, 100);
+    g.addCheckBox(1, 2, false);
+    g.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g));
+    QSignalSpy toggled(&g, &TAdvGrid::checkToggled);
+    QStyleOptionViewItem opt;
+    opt.initFrom(g.viewport());
+    opt.rect = g.visualRect(g.model()->index(2, 1));
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QPoint box = g.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &g).center();
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, box);
+    QCOMPARE(toggled.count(), 1);
+    QCOMPARE(toggled.first(), (QList<QVariant>{1, 2, true}));
+    QVERIFY(g.isChecked(1, 2));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, box);
+    QCOMPARE(toggled.count(), 2);
+    QVERIFY(!g.isChecked(1, 2));
 }
 
 void TstAdvGrid::htmlIsEscaped() {

@@ -215,17 +215,17 @@ private Q_SLOTS:
         setPrefs({"GoalsSet=Yes", "UsePhoneCalls=Yes", "PhoneGoal=60", "UseReferrals=Yes", "ReferralsGoal=5"});
         goals->ShowGoalTabs();
         QCOMPARE(dailyA()->cells(1, 1), QStringLiteral("2"));
-        dailyA()->item(1, 3)->setText(QStringLiteral("3"));  // as the spin editor commits it
+        dailyA()->model()->setData(dailyA()->model()->index(1, 3), QStringLiteral("3"));  // as the spin editor commits it
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle WHERE contact_id = 0 AND tickletype_id = 12")),
                  QStringList{"3"});
         QCOMPARE(row(dailyA(), 1), (QStringList{"Referrals", "0", "0", "3", "3"}));
-        dailyA()->item(1, 3)->setText(QStringLiteral("1"));
+        dailyA()->model()->setData(dailyA()->model()->index(1, 3), QStringLiteral("1"));
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle WHERE contact_id = 0 AND tickletype_id = 12")),
                  QStringList{"1"});
         QCOMPARE(row(dailyA(), 1), (QStringList{"Referrals", "1", "0", "1", "1"}));
         QCOMPARE(weeklyA()->cells(1, 1), QStringLiteral("1"));
         // Something that is not a whole number changes nothing.
-        dailyA()->item(1, 3)->setText(QStringLiteral("two"));
+        dailyA()->model()->setData(dailyA()->model()->index(1, 3), QStringLiteral("two"));
         QCOMPARE(dailyA()->cells(3, 1), QStringLiteral("1"));
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle WHERE contact_id = 0")), QStringList{"1"});
         // The spin box stops at 0 and 1000.
@@ -237,13 +237,13 @@ private Q_SLOTS:
         t->exec(QStringLiteral("INSERT INTO productivity (indicator_id, date, amount) VALUES (1, '2026-03-09', 2)"));
         goals->ShowGoalTabs();
         QCOMPARE(row(dailyI(), 0), (QStringList{"New Customers", "2", "0", "0"}));
-        dailyI()->item(0, 2)->setText(QStringLiteral("5"));
-        dailyI()->item(0, 2)->setText(QStringLiteral("2"));
+        dailyI()->model()->setData(dailyI()->model()->index(0, 2), QStringLiteral("5"));
+        dailyI()->model()->setData(dailyI()->model()->index(0, 2), QStringLiteral("2"));
         QCOMPARE(t->rows(QStringLiteral("SELECT amount FROM productivity WHERE date = '2026-03-10' ORDER BY id")),
                  (QStringList{"5", "-3"}));
         QCOMPARE(row(dailyI(), 0), (QStringList{"New Customers", "0", "2", "2"}));
         // A day below zero takes back what an earlier day counted too much.
-        dailyI()->item(0, 2)->setText(QStringLiteral("-1"));
+        dailyI()->model()->setData(dailyI()->model()->index(0, 2), QStringLiteral("-1"));
         QCOMPARE(goals->weekly->asg_weeklyI->cells(1, 0), QStringLiteral("1"));
         QCOMPARE(dailyI()->cells(2, 0), QStringLiteral("-1"));
     }

@@ -235,6 +235,32 @@ private Q_SLOTS:
         QCOMPARE(r.headers.mid(8), (QStringList{"Item", "Last Purchase", "Days Overdue"}));
     }
 
+    // A click on a heading sorts the rows by that column, then numbers them anew.
+    void headingClickSortsAndRenumbers()
+    {
+        TFrmSearch f;
+        f.Edit1->setText(QStringLiteral("smi"));
+        f.bb_goC->click();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        TAdvGrid *g = f.DBASG_results;
+        auto clickHeading = [g](int col) {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, col)).center());
+        };
+        auto column = [g](int col) {
+            QStringList texts;
+            for (int r = 1; r < g->rowCount(); ++r)
+                texts << g->cells(col, r);
+            return texts;
+        };
+        QCOMPARE(column(1), (QStringList{"Amy", "Carl", "Hal"}));
+        clickHeading(1);  // ascending, as it was
+        clickHeading(1);  // then descending
+        QCOMPARE(column(1), (QStringList{"Hal", "Carl", "Amy"}));
+        QCOMPARE(column(0), (QStringList{"1", "2", "3"}));
+        QCOMPARE(g->cellValue(0, 1).toInt(), 7);  // the contact travels with its row
+    }
+
     void windowAndExports()
     {
         TFrmSearch f;

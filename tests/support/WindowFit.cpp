@@ -125,7 +125,10 @@ public:
                 checkHeader(header);
             else if (auto *bar = qobject_cast<QScrollBar *>(w.data()))
                 checkScrollBar(bar);
-            if (auto *table = qobject_cast<QTableWidget *>(w.data())) {
+            // The program's tables: its grid and the plain item tables (not the views inside
+            // Qt's own controls, such as a calendar's day table).
+            auto *table = qobject_cast<QTableView *>(w.data());
+            if (table && (qobject_cast<TAdvGrid *>(table) || qobject_cast<QTableWidget *>(table))) {
                 checkTableCells(table);
                 checkBlankRows(table);
             }
@@ -353,25 +356,28 @@ private:
         return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
     }
 
-    void checkTableCells(QTableWidget *table)
+    void checkTableCells(QTableView *table)
     {
         const int margin = CellMargin(table);
+        const QAbstractItemModel *model = table->model();
+        if (!model)
+            return;
         // The program's grid draws its headings as fixed rows: those are headers, never cut.
         const auto *grid = qobject_cast<const TAdvGrid *>(table);
         const int headingRows = grid ? grid->fixedRows() : 0;
-        for (int c = 0; c < table->columnCount(); ++c) {
+        for (int c = 0; c < model->columnCount(); ++c) {
             if (table->isColumnHidden(c))
                 continue;
             const int width = table->columnWidth(c);
-            for (int r = 0; r < table->rowCount(); ++r) {
-                const QTableWidgetItem *item = table->item(r, c);
-                if (!item || item->text().isEmpty() || table->isRowHidden(r))
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QModelIndex index = model->index(r, c);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                if (text.isEmpty() || table->isRowHidden(r))
                     continue;
-                const QString text = item->text();
                 // What the style draws: the text in the cell's font with the item margins,
                 // at least what the view's delegate asks for, and the grid line.
-                int need = TextWidth(QFontMetrics(ItemFont(table, item->data(Qt::FontRole))), text, false) + margin;
-                need = std::max(need, table->sizeHintForIndex(table->indexFromItem(item)).width());
+                int need = TextWidth(QFontMetrics(ItemFont(table, index.data(Qt::FontRole))), text, false) + margin;
+                need = std::max(need, table->sizeHintForIndex(index).width());
                 if (table->showGrid())
                     need += 1;
                 if (need <= width)
@@ -379,7 +385,7 @@ private:
                 if (r < headingRows)
                     report(table, text, QStringLiteral("heading of column %1 needs %2 pixels wide, has %3")
                                             .arg(c).arg(need).arg(width));
-                else if (!HintShowsAll(item->toolTip(), text) && !HintShownOnHover(table, table->indexFromItem(item), text))
+                else if (!HintShowsAll(index.data(Qt::ToolTipRole).toString(), text) && !HintShownOnHover(table, index, text))
                     report(table, text, QStringLiteral("cell %1,%2 needs %3 pixels wide, has %4 and no hint (hover shows %5)")
                                             .arg(c).arg(r).arg(need).arg(width).arg(Quoted(m_lastHover)));
             }
@@ -388,7 +394,7 @@ private:
 
     // A grid with nothing to show paints no banded data row: a blank coloured row looks like
     // a record. (Grids with editors keep blank rows to type into.)
-    void checkBlankRows(QTableWidget *table)
+    void checkBlankRows(QTableView *table)
     {
         const auto *grid = qobject_cast<const TAdvGrid *>(table);
         if (!grid || grid->dataRowCount() == 0)

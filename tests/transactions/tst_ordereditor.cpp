@@ -24,8 +24,7 @@ class TestOrderEditor : public QObject {
     // What typing text into a cell and leaving it does.
     static void type(TFrmAddEditOrder &f, int col, int row, const QString &text)
     {
-        f.sg->setCells(col, row, f.sg->cells(col, row));
-        f.sg->item(row, col)->setText(text);
+        f.sg->model()->setData(f.sg->model()->index(row, col), text);
     }
     RecordingUi &ui() { return t->program.ui(); }
 
