@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "NameForms.h"
 #include "NameOrder.h"
+#include "OccasionDays.h"
 #include "Trace.h"
 
 #include <QFile>
@@ -38,7 +39,10 @@ QString seedScript(const QString &table)
 // anniversaries by month and day. Version 4 adds the merge log (so that a merge of two
 // contacts can be undone). Version 5 adds the stored name order of group memberships (sort
 // key and letter, kept pending by triggers and computed by the program, see NameOrder.h) and
-// the index of activities by type.
+// the index of activities by type. Version 6 adds the index of completed activities by day
+// and type (the weekly chart), and the indexes the tickler counts its rows from: open
+// activities with their due date, and the birthdays and anniversaries that exist by month
+// and day.
 const QStringList kUpgradeSteps = {
     QString(),
     QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -68,6 +72,12 @@ const QStringList kUpgradeSteps = {
         "CREATE TRIGGER IF NOT EXISTS groupmembers_moved AFTER UPDATE OF contact_id ON groupmembers BEGIN "
         "UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE id = new.id; END;"
         "CREATE INDEX IF NOT EXISTS tickle_tickletype_id ON tickle (tickletype_id)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS tickle_done_type ON tickle (completed, donedate, tickletype_id);"
+                   "CREATE INDEX IF NOT EXISTS tickle_open_rows ON tickle (completed, date, priority, contact_id, "
+                   "tickletype_id) WHERE completed = 0;"
+                   "CREATE INDEX IF NOT EXISTS people_x_birthday_day ON people_x ((%1), people_id);"
+                   "CREATE INDEX IF NOT EXISTS people_x_anniversary_day ON people_x ((%2), people_id)")
+        .arg(OccasionDayExpr(QStringLiteral("birthdate")), OccasionDayExpr(QStringLiteral("anniversary"))),
 };
 
 // The columns a step adds (before its script runs), each only where it is missing: a
@@ -200,6 +210,7 @@ Tdm::~Tdm()
 void Tdm::Connect(const QString &path)
 {
     AdsConnection1.open(path);
+    m_orphanProfiles.known = m_orphanActivities.known = false;
     try {
         const int version = AdsConnection1.schemaVersion();
         if (version > kSchemaVersion)

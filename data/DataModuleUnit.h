@@ -130,6 +130,11 @@ public:
     void AppendTickle();
     // Birthdays and anniversaries that fall in the period of a tickler view, by day.
     QVector<OccasionRow> LoadOccasions(int view, bool *ok = nullptr);
+    // Whether some personal profile belongs to no contact (OccasionDays.cpp), and whether
+    // some open activity belongs to no contact or to no type (TickleListPages.cpp). Each
+    // answer is kept until this connection writes or another one commits. Throw DbError.
+    bool HasOrphanProfiles();
+    bool HasOrphanActivities();
 
     QVector<DeadlineRow> LoadDeadlines(bool *ok = nullptr);
     void PurgeFinishedDeadlines();
@@ -137,6 +142,15 @@ public:
     void AppendDeadline();   // as AppendTickle, on dmTDeadline
 
 private:
+    // An answer about the data and the state it was given for.
+    struct KeptAnswer {
+        bool known = false;
+        std::pair<qint64, qint64> stamp;  // total_changes(), data_version
+        bool value = true;
+    };
+    KeptAnswer m_orphanProfiles, m_orphanActivities;
+    // The answer of check (a query giving one 0/1 value), read again only after a change.
+    bool KeptCheck(KeptAnswer &kept, const QString &check);
     // Opens q on sql with positional parameters; false (q closed) on an engine error.
     bool Read(Query &q, const QString &sql, const QVector<QVariant> &params = {});
     // The first column of the first row as text (trailing blanks removed) or integer;
@@ -153,4 +167,4 @@ private:
 extern Tdm *dm;
 
 // The schema version this build writes and reads.
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;

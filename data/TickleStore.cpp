@@ -184,9 +184,7 @@ QVector<TickleRow> Tdm::LoadTickleList(int view)
         break;
     }
     params << day(today);
-    const QString columns = QStringLiteral(
-        "SELECT t.id, t.completed, p.c1_lname, p.c1_fname, t.date, t.tickletype_id, y.name, t.contact_id "
-        "FROM tickle t JOIN people p ON p.id = t.contact_id JOIN tickle_type y ON y.id = t.tickletype_id ");
+    const QString columns = TickleListColumns();
     // Two selects, each served by its own index (open rows by due date, today's completed
     // rows by completion day), so the cost follows the rows listed, not the table. The
     // second select writes "+t.completed": otherwise SQLite walks the index on (completed,
@@ -198,19 +196,51 @@ QVector<TickleRow> Tdm::LoadTickleList(int view)
                                                           "ORDER BY 5, 1"),
                                      params);
     QVector<TickleRow> rows;
-    while (q.next()) {
-        TickleRow r;
-        r.id = q.value(0).toInt();
-        r.completed = q.value(1).toInt() != 0;
-        r.lastName = trimRight(q.value(2).toString());
-        r.firstName = trimRight(q.value(3).toString());
-        r.date = dayFromDb(q.value(4));
-        r.typeId = q.value(5).toInt();
-        r.typeName = trimRight(q.value(6).toString());
-        r.contactId = q.value(7).toInt();
-        rows.append(r);
-    }
+    while (q.next())
+        rows.append(TickleRowFromQuery(q));
     return rows;
+}
+
+QString TickleListColumns()
+{
+    return QStringLiteral(
+        "SELECT t.id, t.completed, p.c1_lname, p.c1_fname, t.date, t.tickletype_id, y.name, t.contact_id "
+        "FROM tickle t JOIN people p ON p.id = t.contact_id JOIN tickle_type y ON y.id = t.tickletype_id ");
+}
+
+TickleRow TickleRowFromQuery(const QSqlQuery &q)
+{
+    TickleRow r;
+    r.id = q.value(0).toInt();
+    r.completed = q.value(1).toInt() != 0;
+    r.lastName = trimRight(q.value(2).toString());
+    r.firstName = trimRight(q.value(3).toString());
+    r.date = dayFromDb(q.value(4));
+    r.typeId = q.value(5).toInt();
+    r.typeName = trimRight(q.value(6).toString());
+    r.contactId = q.value(7).toInt();
+    return r;
+}
+
+OccasionRow OccasionFromQuery(const QSqlQuery &q, OccasionRow::Kind kind, const QDate &on)
+{
+    OccasionRow r;
+    r.kind = kind;
+    r.contactId = q.value(0).toInt();
+    const bool primary = q.value(1).toInt() != 0;
+    const QString c1Last = trimRight(q.value(4).toString());
+    const QString c2Last = trimRight(q.value(6).toString());
+    // The birthday of contact 2's person carries contact 1's last name when it has none.
+    if (kind == OccasionRow::Birthday && !primary) {
+        r.lastName = c2Last.isEmpty() ? c1Last : c2Last;
+        r.firstName = trimRight(q.value(7).toString());
+    } else {
+        r.lastName = c1Last;
+        r.firstName = trimRight(q.value(5).toString());
+    }
+    r.date = on;
+    r.giftIdea = trimRight(q.value(3).toString());
+    return r;
 }
 
 QVector<ContactActivityRow> Tdm::LoadContactActivities(int contactId)
@@ -422,21 +452,8 @@ QVector<OccasionRow> Tdm::LoadOccasions(int view, bool *ok)
                     const QDate on = OccasionInYear(stored, s.year);
                     if (!on.isValid() || !period.contains(on))
                         continue;
-                    OccasionRow r;
-                    r.kind = birthday ? OccasionRow::Birthday : OccasionRow::Anniversary;
-                    r.contactId = q.value(0).toInt();
-                    const bool primary = q.value(1).toInt() != 0;
-                    const QString c1Last = trimRight(q.value(4).toString());
-                    const QString c2Last = trimRight(q.value(6).toString());
-                    if (birthday && !primary) {
-                        r.lastName = c2Last.isEmpty() ? c1Last : c2Last;
-                        r.firstName = trimRight(q.value(7).toString());
-                    } else {
-                        r.lastName = c1Last;
-                        r.firstName = trimRight(q.value(5).toString());
-                    }
-                    r.date = on;
-                    r.giftIdea = trimRight(q.value(3).toString());
+                    const OccasionRow r =
+                        OccasionFromQuery(q, birthday ? OccasionRow::Birthday : OccasionRow::Anniversary, on);
                     if (!birthday) {
                         const QPair<int, QDate> key{r.contactId, on};
                         if (anniversaries.contains(key)) {

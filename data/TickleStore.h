@@ -9,6 +9,8 @@
 #include <QTime>
 #include <QVector>
 
+class QSqlQuery;
+
 // The views of the tickler: 0 All, 1 Today, 2 This Week, 3 This Month.
 enum TickleViewKind { ViewAll = 0, ViewToday = 1, ViewThisWeek = 2, ViewThisMonth = 3 };
 
@@ -56,6 +58,11 @@ struct TickleRow {
     int contactId = 0;
 };
 
+// The select and joins of the tickler's rows (a row of a deleted contact or of an unknown
+// type never appears), and the row read from such a select.
+QString TickleListColumns();
+TickleRow TickleRowFromQuery(const QSqlQuery &q);
+
 // Rows of a contact's activity grid.
 struct ContactActivityRow {
     int id = 0;
@@ -95,6 +102,10 @@ struct OccasionRow {
     QString giftIdea;
 };
 QString OccasionName(OccasionRow::Kind kind);  // "Birthday", "Anniversary"
+
+// The occasion of a row of (people_id, isPrimary, the date, its gift idea, c1_lname,
+// c1_fname, c2_lname, c2_fname) that falls on the day on.
+OccasionRow OccasionFromQuery(const QSqlQuery &q, OccasionRow::Kind kind, const QDate &on);
 
 // The day a yearly date (only month and day count) falls on in a year: 29 February falls
 // on 28 February in other years.

@@ -352,4 +352,16 @@ END;
 -- numbering reads it instead of every activity (version 5).
 CREATE INDEX tickle_tickletype_id ON tickle (tickletype_id);
 
-PRAGMA user_version = 5;
+-- Activities completed by day and type: the weekly chart counts twelve weeks of them from
+-- this index alone (version 6).
+CREATE INDEX tickle_done_type ON tickle (completed, donedate, tickletype_id);
+-- Open activities with what the tickler counts them by: it counts each due date's rows
+-- from this index alone and reads the rows when they are shown (version 6).
+CREATE INDEX tickle_open_rows ON tickle (completed, date, priority, contact_id, tickletype_id) WHERE completed = 0;
+-- Birthdays and anniversaries by month and day, only of dates that exist, with the contact:
+-- the tickler counts each day's occasions from these alone and reads a day when it is shown
+-- (version 6). The expression is OccasionDayExpr (data/OccasionDays.cpp).
+CREATE INDEX people_x_birthday_day ON people_x ((CASE WHEN birthdate GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND substr(birthdate, 1, 4) <> '0000' AND substr(birthdate, 6, 2) BETWEEN '01' AND '12' AND substr(birthdate, 9, 2) BETWEEN '01' AND CASE substr(birthdate, 6, 2) WHEN '02' THEN CASE WHEN substr(birthdate, 1, 4) % 4 = 0 AND (substr(birthdate, 1, 4) % 100 <> 0 OR substr(birthdate, 1, 4) % 400 = 0) THEN '29' ELSE '28' END WHEN '04' THEN '30' WHEN '06' THEN '30' WHEN '09' THEN '30' WHEN '11' THEN '30' ELSE '31' END THEN substr(birthdate, 6, 5) END), people_id);
+CREATE INDEX people_x_anniversary_day ON people_x ((CASE WHEN anniversary GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND substr(anniversary, 1, 4) <> '0000' AND substr(anniversary, 6, 2) BETWEEN '01' AND '12' AND substr(anniversary, 9, 2) BETWEEN '01' AND CASE substr(anniversary, 6, 2) WHEN '02' THEN CASE WHEN substr(anniversary, 1, 4) % 4 = 0 AND (substr(anniversary, 1, 4) % 100 <> 0 OR substr(anniversary, 1, 4) % 400 = 0) THEN '29' ELSE '28' END WHEN '04' THEN '30' WHEN '06' THEN '30' WHEN '09' THEN '30' WHEN '11' THEN '30' ELSE '31' END THEN substr(anniversary, 6, 5) END), people_id);
+
+PRAGMA user_version = 6;

@@ -2,6 +2,8 @@
 // unscheduled activities, birthdays and anniversaries, and deadlines.
 #include "Clock.h"
 #include "DataModuleUnit.h"
+#include "OccasionDays.h"
+#include "TickleListPages.h"
 #include "TestHarness.h"
 
 #include <QTest>
@@ -17,6 +19,17 @@ QString ids(const QVector<TickleRow> &rows)
     for (const TickleRow &r : rows)
         out << QString::number(r.id);
     return out.join(QLatin1Char(','));
+}
+// The indexes 0 .. n - 1 read forwards, backwards, and from the middle out.
+QVector<QVector<int>> readingOrders(int n)
+{
+    QVector<QVector<int>> orders(3);
+    for (int i = 0; i < n; ++i) {
+        orders[0] << i;
+        orders[1] << n - 1 - i;
+        orders[2] << (n / 2 + i) % n;
+    }
+    return orders;
 }
 }  // namespace
 
@@ -156,6 +169,68 @@ private Q_SLOTS:
             QCOMPARE(r.completed, r.id == 25);
     }
 
+    // The tickler reads its activities a stretch of due dates at a time, in any order of
+    // rows; what it reads must be the full list, row for row. With and without an activity
+    // of a deleted contact or of an unknown type (which must never be counted).
+    void tickleRowsReadByDueDateEqualTheFullList_data()
+    {
+        QTest::addColumn<bool>("orphans");
+        QTest::newRow("every contact and type exists") << false;
+        QTest::newRow("a deleted contact and an unknown type") << true;
+    }
+    void tickleRowsReadByDueDateEqualTheFullList()
+    {
+        QFETCH(bool, orphans);
+        contacts();
+        // 200 open rows over 40 days around today, a due date held by more rows than a page,
+        // rows without a date or with one no calendar has, today's completed rows (one of an
+        // old due date), a priority row and yesterday's completion.
+        t->exec(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate) "
+            "SELECT 100 + i, 2 + i % 2, 1 + i % 7, 0, 0, date('2026-02-20', '+' || (i % 40) || ' days'), NULL FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 90) "
+            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate) "
+            "SELECT 400 + i, 3, 2, 0, 0, '2026-03-10', NULL FROM n;"
+            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate) VALUES "
+            "(20, 2, 1, 0, 0, NULL, NULL), (21, 3, 1, 0, 0, '', NULL), (22, 2, 1, 0, 0, '2026-02-30', NULL),"
+            "(23, 2, 8, 1, 0, '2026-03-10', '2026-03-10'), (24, 3, 1, 1, 0, '2025-12-01', '2026-03-10'),"
+            "(25, 2, 8, 1, 1, '2026-03-10', '2026-03-10'), (26, 2, 1, 1, 0, '2026-03-09', '2026-03-09'),"
+            "(27, 2, 1, 0, 1, '2026-03-05', NULL)"));
+        if (orphans)
+            t->exec(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) VALUES "
+                                   "(30, 99, 1, 0, 0, '2026-03-01'), (31, 2, 77, 0, 0, '2026-03-02'),"
+                                   "(32, 99, 1, 1, 0, '2026-03-10')"));
+        QCOMPARE(t->dm.HasOrphanActivities(), orphans);
+        auto text = [](const TickleRow &r) {
+            return QStringLiteral("%1 %2 %3, %4 %5 %6 %7 %8")
+                .arg(r.id)
+                .arg(r.completed)
+                .arg(r.lastName, r.firstName, r.date.toString(Qt::ISODate))
+                .arg(r.typeId)
+                .arg(r.typeName)
+                .arg(r.contactId);
+        };
+        for (int view : {int(ViewToday), int(ViewThisWeek), int(ViewThisMonth), int(ViewAll)}) {
+            QStringList full;
+            for (const TickleRow &r : t->dm.LoadTickleList(view))
+                full << text(r);
+            const int n = int(full.size());
+            QVERIFY(n > 64);
+            for (const QVector<int> &order : readingOrders(n)) {
+                TickleListPages pages(t->dm, view, Clock::today());
+                QCOMPARE(pages.count(), n);
+                QStringList paged(n);
+                for (int i : order) {
+                    const TickleRow *r = pages.at(i);
+                    QVERIFY(r);
+                    paged[i] = text(*r);
+                }
+                QCOMPARE(paged, full);
+            }
+        }
+    }
+
     void contactListsAndNotes()
     {
         contacts();
@@ -288,6 +363,70 @@ private Q_SLOTS:
         }
         // Computed only: nothing is written to the activity table.
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle")), QStringList{"0"});
+    }
+
+    // The tickler reads occasions a day at a time, in any order of rows; what it reads must
+    // be the full list, row for row.
+    void occasionsReadByDayEqualTheFullList_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::newRow("end of December") << at(2026, 12, 30);
+        QTest::newRow("28 February, no leap day") << at(2027, 2, 28);
+        QTest::newRow("February of a leap year") << at(2028, 2, 26);
+        QTest::newRow("1 January") << at(2027, 1, 1);
+    }
+    void occasionsReadByDayEqualTheFullList()
+    {
+        QFETCH(QDateTime, now);
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname, c2_lname, c2_fname) VALUES "
+                               "(2, 'adams', 'Ann', '', 'Al'), (3, 'Brown', 'Bob', 'Cole', 'Cy'),"
+                               "(4, 'Adams', 'Abe', '', ''), (5, 'Zorn', 'Zoe', '', 'Zed'), (6, 'Best', 'Bea', '', '')"));
+        // Around the turn of the year and 29 February; couples whose profiles hold the same
+        // anniversary, or the 28th and the 29th; names that tie without regard to case;
+        // dates that exist in no calendar; a profile whose contact is gone.
+        t->exec(QStringLiteral(
+            "INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary, gift_idea_birthday, "
+            "gift_idea_anniversary) VALUES "
+            "(1, 2, 1, '1970-12-31', '1990-01-01', 'Roses', ''), (2, 2, 0, '1968-12-31', '1990-01-01', '', 'Dinner'),"
+            "(3, 3, 1, '1980-02-29', '2000-02-29', '', 'Trip'), (4, 3, 0, '1981-02-28', '2000-02-28', 'Book', ''),"
+            "(5, 4, 1, '1970-12-31', '1999-02-29', '', ''), (6, 4, 0, '1975-01-01', NULL, '', ''),"
+            "(7, 5, 1, '1990-02-28', '', '', ''), (8, 5, 0, '1991-03-01', '2001-02-28', '', ''),"
+            "(9, 6, 1, '2001-02-29', '1990-13-01', '', ''), (10, 6, 0, '0000-01-01', '1990-04-31', '', ''),"
+            "(11, 99, 1, '1970-12-31', '1990-01-01', '', ''), (12, 6, 0, '1970-01-01 00:00', 'junk', '', ''),"
+            "(13, 4, 0, '1972-02-28', '1999-02-28', 'Cake', '')"));
+        Clock::setNow(now);
+        auto text = [](const OccasionRow &o) {
+            return QStringLiteral("%1 %2 %3, %4 %5 [%6]")
+                .arg(o.kind == OccasionRow::Birthday ? "B" : "A")
+                .arg(o.contactId)
+                .arg(o.lastName, o.firstName, o.date.toString(Qt::ISODate), o.giftIdea);
+        };
+        for (int view : {int(ViewToday), int(ViewThisWeek), int(ViewThisMonth), int(ViewAll)}) {
+            QStringList full;
+            for (const OccasionRow &o : t->dm.LoadOccasions(view))
+                full << text(o);
+            const int n = int(full.size());
+            for (const QVector<int> &order : readingOrders(n)) {
+                OccasionDays days(t->dm, view, Clock::today());
+                QVERIFY(days.ok());
+                QCOMPARE(days.count(), n);
+                QStringList paged(n);
+                for (int i : order) {
+                    const OccasionRow *o = days.at(i);
+                    QVERIFY(o);
+                    paged[i] = text(*o);
+                }
+                QCOMPARE(paged, full);
+                int first = 0;
+                for (const OccasionDays::Day &d : days.days()) {
+                    QCOMPARE(d.first, first);
+                    QCOMPARE(days.at(d.first)->date, d.date);
+                    first += d.count;
+                }
+            }
+            if (view == ViewAll)
+                QVERIFY(n > 8);
+        }
     }
 
     void deadlines()

@@ -1,5 +1,6 @@
 // Creating the databases (installation script) and connecting to them (schema versions).
 #include "DataModuleUnit.h"
+#include "OccasionDays.h"
 #include "TestHarness.h"
 
 #include <QDir>
@@ -26,6 +27,24 @@ void setUserVersion(const QString &path, int version)
 constexpr auto kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 constexpr auto kAnyGroupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                   | QFile::WriteOther | QFile::ExeOther;
+
+// The catalogue of a database: its tables, indexes and triggers.
+const QString kCatalogue = QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master ORDER BY name");
+
+// Takes the indexes out of the database of program, marks it as of version, and connects
+// module to it, which upgrades it to this build's version.
+void upgradeWithout(const TestProgram &program, int version, std::initializer_list<const char *> indexes, Tdm &module)
+{
+    {
+        Connection c;
+        c.open(program.databasePath());
+        for (const char *index : indexes)
+            c.run(QStringLiteral("DROP INDEX ") + QLatin1String(index));
+        c.run(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    }
+    module.Connect(program.databasePath());
+    QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
+}
 
 }  // namespace
 
@@ -89,6 +108,33 @@ private Q_SLOTS:
         Connection ref;
         ref.open(reference.databasePath());
         QCOMPARE(SqlRows(module.AdsConnection1, catalogue), SqlRows(ref, catalogue));
+    }
+
+    // A database of version 5 lacks the indexes of completed activities by day and type, of
+    // the open activities' rows and of the occasions that exist by month and day; connecting
+    // adds them, and the tickler's counts of occasions read their indexes.
+    void fifthVersionDatabaseGainsTheChartAndOccasionIndexes()
+    {
+        TestProgram older, reference;
+        Tdm module;
+        upgradeWithout(older, 5,
+                       {"tickle_done_type", "tickle_open_rows", "people_x_birthday_day", "people_x_anniversary_day"},
+                       module);
+        Connection ref;
+        ref.open(reference.databasePath());
+        QCOMPARE(SqlRows(module.AdsConnection1, kCatalogue), SqlRows(ref, kCatalogue));
+        for (Connection *c : {&module.AdsConnection1, &ref}) {
+            for (const char *column : {"birthdate", "anniversary"}) {
+                const QString plan =
+                    SqlRows(*c, QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM people_x WHERE %1 = '03-10'")
+                                    .arg(OccasionDayExpr(QLatin1String(column))))
+                        .join(QLatin1Char(' '));
+                const QString index = QStringLiteral("INDEX people_x_%1_day")
+                                          .arg(QLatin1String(column) == QLatin1String("birthdate") ? "birthday"
+                                                                                                   : "anniversary");
+                QVERIFY2(plan.contains(index), qPrintable(plan));
+            }
+        }
     }
 
     void fileWithoutTablesIsRefused()

@@ -1,0 +1,128 @@
+#include "TickleListPages.h"
+
+#include "DataModuleUnit.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+// Rows are read at least this many at a time (the grid writes rows in chunks of 64).
+constexpr int kPage = 64;
+
+const QString kOwned = QStringLiteral(" AND EXISTS (SELECT 1 FROM people p WHERE p.id = t.contact_id)"
+                                      " AND EXISTS (SELECT 1 FROM tickle_type y WHERE y.id = t.tickletype_id)");
+}  // namespace
+
+bool Tdm::HasOrphanActivities()
+{
+    return KeptCheck(m_orphanActivities,
+                     QStringLiteral("SELECT EXISTS (SELECT 1 FROM tickle t WHERE t.completed = 0 AND "
+                                    "(NOT EXISTS (SELECT 1 FROM people p WHERE p.id = t.contact_id) "
+                                    "OR NOT EXISTS (SELECT 1 FROM tickle_type y WHERE y.id = "
+                                    "t.tickletype_id)))"));
+}
+
+TickleListPages::TickleListPages(Tdm &dm, int view, const QDate &today) : m_dm(dm), m_view(view), m_today(today)
+{
+    // An activity of a deleted contact or of an unknown type is never listed. The program
+    // deletes a contact's activities with it, so the open rows are counted from their index
+    // alone unless such rows exist; today's completed rows are few and always looked up.
+    m_owned = dm.HasOrphanActivities() ? kOwned : QString();
+    QVector<QVariant> params;
+    const QString open = openCondition(&params);
+    params << dateToDb(today);
+    QSqlQuery q =
+        dm.AdsConnection1.run(QStringLiteral("SELECT date, SUM(n) FROM ("
+                                             "SELECT t.date AS date, COUNT(*) AS n FROM tickle t WHERE "
+                                             "t.completed = 0 AND t.priority = 0%1%2 "
+                                             "GROUP BY t.date UNION ALL "
+                                             "SELECT t.date, COUNT(*) FROM tickle t WHERE +t.completed = 1 AND "
+                                             "t.donedate = ? "
+                                             "AND t.priority = 0%3 GROUP BY t.date) GROUP BY date ORDER BY date")
+                                  .arg(open, m_owned, kOwned),
+                              params);
+    while (q.next()) {
+        Due due;
+        due.key = q.value(0);
+        due.date = due.key.isNull() ? QDate() : dateFromDb(due.key);
+        due.first = m_count;
+        due.count = q.value(1).toInt();
+        if (due.count <= 0)
+            continue;
+        m_dues.append(due);
+        m_count += due.count;
+    }
+    m_rows.resize(m_count);
+    m_read.resize(m_count);
+}
+
+QString TickleListPages::openCondition(QVector<QVariant> *params) const
+{
+    // Every view lists what is overdue, so each view is "due on or before" its last day (the
+    // week and the month both contain today).
+    switch (m_view) {
+    case ViewToday:
+        *params << dateToDb(m_today);
+        break;
+    case ViewThisWeek:
+        *params << dateToDb(WeekOf(m_today).to);
+        break;
+    case ViewThisMonth:
+        *params << dateToDb(MonthOf(m_today).to);
+        break;
+    default:
+        return QString();
+    }
+    return QStringLiteral(" AND t.date <= ?");
+}
+
+const TickleRow *TickleListPages::at(int i)
+{
+    if (i < 0 || i >= m_count)
+        return nullptr;
+    if (!m_read[i]) {
+        const auto it = std::upper_bound(m_dues.cbegin(), m_dues.cend(), i,
+                                         [](int index, const Due &d) { return index < d.first; });
+        try {
+            readFrom(int(it - m_dues.cbegin()) - 1);
+        } catch (const DbError &) {
+            return nullptr;
+        }
+    }
+    return m_read[i] ? &m_rows[i] : nullptr;
+}
+
+void TickleListPages::readFrom(int dueIndex)
+{
+    // The due dates from this one on, until a page of rows is covered.
+    int last = dueIndex, rows = 0;
+    while (last + 1 < m_dues.size() && rows + m_dues[last].count < kPage)
+        rows += m_dues[last++].count;
+    const Due &from = m_dues[dueIndex];
+    const Due &to = m_dues[last];
+    QVector<QVariant> range;
+    QString within;
+    if (!from.key.isNull()) {
+        within = QStringLiteral(" AND t.date BETWEEN ? AND ?");
+        range << from.key << to.key;
+    } else if (last == dueIndex) {
+        within = QStringLiteral(" AND t.date IS NULL");
+    } else {
+        within = QStringLiteral(" AND (t.date IS NULL OR t.date BETWEEN ? AND ?)");
+        range << m_dues[dueIndex + 1].key << to.key;
+    }
+    QVector<QVariant> params;
+    const QString open = openCondition(&params);
+    params << range << dateToDb(m_today) << range;
+    QSqlQuery q =
+        m_dm.AdsConnection1.run(TickleListColumns() + QStringLiteral("WHERE t.completed = 0 AND t.priority = 0") +
+                                    open + within + QStringLiteral(" UNION ALL ") + TickleListColumns() +
+                                    QStringLiteral("WHERE +t.completed = 1 AND t.donedate = ? AND t.priority = 0") +
+                                    within + QStringLiteral(" ORDER BY 5, 1"),
+                                params);
+    const int end = to.first + to.count;
+    for (int i = from.first; i < end && q.next(); ++i) {
+        m_rows[i] = TickleRowFromQuery(q);
+        m_read[i] = true;
+    }
+}
