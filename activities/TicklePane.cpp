@@ -8,6 +8,8 @@
 #include "FrmDeadlineUnit.h"
 #include "GlobalsUnit.h"
 #include "Navigation.h"
+#include "OccasionDays.h"
+#include "TickleListPages.h"
 #include "Prefs.h"
 #include "TickleImages.h"
 #include "Tickler.h"
@@ -24,6 +26,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 namespace {
 const QString kActivate = QStringLiteral("Select to activate this contact");
@@ -52,6 +56,22 @@ QLabel *caption(const QString &text, QWidget *parent)
     auto *l = new QLabel(text, parent);
     l->setStyleSheet(QStringLiteral("QLabel { color: maroon; font-size: 16px; }"));
     return l;
+}
+// A birthday or anniversary: no activity behind it (id 0), nothing to complete.
+void fillOccasion(TAdvGrid *g, int r, const OccasionRow &b)
+{
+    g->setCellValue(0, r, 0);
+    g->setCellImage(1, r, ImgGift);
+    g->setCellValue(1, r, 0);
+    g->setCellValue(2, r, b.contactId);
+    g->setCells(3, r, b.lastName + QStringLiteral(", ") + b.firstName);
+    g->setCells(4, r, b.date.toString(kDateForm));
+    g->setCells(5, r, OccasionName(b.kind));
+    g->setCellValue(5, r, int(b.kind) + 1);  // 1 birthday, 2 anniversary
+    const QString hint = b.giftIdea.isEmpty() ? kActivate : b.giftIdea;
+    g->setCellHint(1, r, b.giftIdea);
+    for (int c = 3; c <= 5; ++c)
+        g->setCellHint(c, r, hint);
 }
 }  // namespace
 
@@ -176,31 +196,55 @@ void TTicklePane::RefreshTickleGrid()
 {
     if (!IsShowing() || !dm)
         return;
-    QVector<TickleRow> rows;
+    // The activities are counted by due date and the birthdays and anniversaries by day
+    // here; their rows are read a stretch at a time as they come into sight, so a long view
+    // costs what it shows.
+    std::shared_ptr<TickleListPages> activities;
     try {
-        rows = dm->LoadTickleList(TickleView);
+        activities = std::make_shared<TickleListPages>(*dm, TickleView, Clock::today());
     } catch (const DbError &e) {
         // The grid keeps what it showed.
         Ui().error(e.text());
         return;
     }
-    const QVector<OccasionRow> occasions = dm->LoadOccasions(TickleView);
+    auto occasions = std::make_shared<OccasionDays>(*dm, TickleView, Clock::today());
     const QDateTime now = Clock::now();
 
     // Activities and birthdays in one list by day; on the same day the activities first.
-    // Each entry is an activity's index, or -1 - the occasion's index.
-    QVector<int> order;
-    order.reserve(rows.size() + occasions.size());
-    for (int a = 0, o = 0; a < rows.size() || o < occasions.size();) {
-        const bool activity =
-            o >= occasions.size() || (a < rows.size() && (!rows[a].date.isValid() || rows[a].date <= occasions[o].date));
-        order.append(activity ? a++ : -1 - o++);
+    // The list is a run of pieces, each a stretch of activities or one day's occasions.
+    struct Piece {
+        int row;    // the piece's first data row, from 0
+        int first;  // its first activity, or its first occasion
+        int count;
+        bool activities;
+    };
+    auto pieces = std::make_shared<QVector<Piece>>();
+    int count = 0;
+    auto add = [&](bool isActivities, int first, int n) {
+        if (n <= 0)
+            return;
+        if (isActivities && !pieces->isEmpty() && pieces->last().activities)
+            pieces->last().count += n;
+        else
+            pieces->append({count, first, n, isActivities});
+        count += n;
+    };
+    const QVector<TickleListPages::Due> &dues = activities->dues();
+    int due = 0;
+    for (const OccasionDays::Day &d : occasions->days()) {
+        const int from = due < dues.size() ? dues[due].first : activities->count();
+        while (due < dues.size() && (!dues[due].date.isValid() || dues[due].date <= d.date))
+            ++due;
+        const int to = due < dues.size() ? dues[due].first : activities->count();
+        add(true, from, to - from);
+        add(false, d.first, d.count);
     }
+    const int rest = due < dues.size() ? dues[due].first : activities->count();
+    add(true, rest, activities->count() - rest);
 
     TAdvGrid *g = sg_tickle;
     g->setUpdatesEnabled(false);
     g->clearRows();
-    const int count = order.size();
     g->setColRow(6, std::max(2, count + 1));
     g->setRowTexts(0, {QString(), QString(), QString(), QStringLiteral("Contact"), QStringLiteral("Date"),
                        QStringLiteral("Type")});
@@ -210,12 +254,18 @@ void TTicklePane::RefreshTickleGrid()
     g->setColumnWidths(widths);
 
     // The rows are written as they come into sight: a long view costs what it shows.
-    auto fill = [g, rows, occasions, order, now](int first, int last) {
-        for (int r = first; r < last && r - 1 < order.size(); ++r) {
-            const int at = order[r - 1];
+    auto fill = [g, activities, occasions, pieces, count, now](int first, int last) {
+        for (int r = first; r < last && r - 1 < count; ++r) {
+            // The piece holding data row r - 1: the last that starts at or before it.
+            const auto piece = std::upper_bound(pieces->cbegin(), pieces->cend(), r - 1,
+                                                [](int row, const Piece &p) { return row < p.row; }) - 1;
+            const int at = piece->first + (r - 1 - piece->row);
             g->setCells(0, r, QString::number(r));
-            if (at >= 0) {
-                const TickleRow &t = rows[at];
+            if (!piece->activities) {
+                if (const OccasionRow *occasion = occasions->at(at))
+                    fillOccasion(g, r, *occasion);
+            } else if (const TickleRow *activity = activities->at(at)) {
+                const TickleRow &t = *activity;
                 const int status = TickleStatus(t.date, now);
                 g->setCellValue(0, r, t.completed ? 1 : 0);
                 g->setCellImage(1, r, t.completed ? ImgDone : ImgOpen);
@@ -231,21 +281,6 @@ void TTicklePane::RefreshTickleGrid()
                 g->setCells(5, r, t.typeName);
                 for (int c = 3; c <= 5; ++c)
                     g->setCellHint(c, r, kActivate);
-            } else {
-                // A birthday or anniversary: no activity behind it (id 0), nothing to complete.
-                const OccasionRow &b = occasions[-1 - at];
-                g->setCellValue(0, r, 0);
-                g->setCellImage(1, r, ImgGift);
-                g->setCellValue(1, r, 0);
-                g->setCellValue(2, r, b.contactId);
-                g->setCells(3, r, b.lastName + QStringLiteral(", ") + b.firstName);
-                g->setCells(4, r, b.date.toString(kDateForm));
-                g->setCells(5, r, OccasionName(b.kind));
-                g->setCellValue(5, r, int(b.kind) + 1);  // 1 birthday, 2 anniversary
-                const QString hint = b.giftIdea.isEmpty() ? kActivate : b.giftIdea;
-                g->setCellHint(1, r, b.giftIdea);
-                for (int c = 3; c <= 5; ++c)
-                    g->setCellHint(c, r, hint);
             }
             g->setCellAlignment(1, r, Qt::AlignHCenter | Qt::AlignTop);
             g->setCellAlignment(2, r, Qt::AlignHCenter | Qt::AlignTop);
