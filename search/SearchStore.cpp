@@ -2,8 +2,11 @@
 
 #include "DataModuleUnit.h"
 #include "Clock.h"
+#include "NameOrder.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
@@ -22,28 +25,15 @@ QStringList addressHeaders()
             QStringLiteral("Address 2"), QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Zip")};
 }
 
-// Runs a search statement; rows as texts (trailing blanks removed), the first column the id.
-bool run(const QString &sql, const QVector<QVariant> &params, SearchResult &result,
-         const std::function<QString(int, const QVariant &)> &shown = {})
+// Reads a whole statement into result.
+bool run(const SearchStatement &statement, SearchResult &result)
 {
+    SearchCursor cursor;
+    if (cursor.start(statement, result) && cursor.readAll(result))
+        return true;
     result.rows.clear();
     result.ids.clear();
-    try {
-        QSqlQuery q = dm->AdsConnection1.run(sql, params);
-        const int n = q.record().count();
-        while (q.next()) {
-            QStringList row;
-            for (int c = 0; c < n; ++c)
-                row << (shown ? shown(c, q.value(c)) : trimRight(q.value(c).toString()));
-            result.ids << q.value(0).toInt();
-            result.rows << row;
-        }
-        return true;
-    } catch (const DbError &) {
-        result.rows.clear();
-        result.ids.clear();
-        return false;
-    }
+    return false;
 }
 
 QHash<QString, QString> columnsOf(const QString &table)
@@ -98,40 +88,67 @@ QString ContainsPattern(const QString &text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
-bool SearchContacts(int groupId, const SearchField &field, const QString &text, const SearchField &orderBy,
-                    bool descending, SearchResult &result)
+bool ContactSearchStatement(int groupId, const SearchField &field, const QString &text, const SearchField &orderBy,
+                            bool descending, SearchStatement &statement)
 {
     if (field.column.isEmpty() || orderBy.column.isEmpty())
         return false;
-    const QString sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
+    const QString direction = descending ? QStringLiteral(" DESC") : QString();
+    const QString match = QStringLiteral("FOLDCASE(") + field.column + QStringLiteral(") LIKE FOLDCASE(?) ESCAPE '\\'");
+    statement = {};
+    statement.headers = addressHeaders() << QStringLiteral("Phone");
+    if (orderBy.column.compare(QLatin1String("people.\"c1_lname\""), Qt::CaseInsensitive) == 0) {
+        // Ordered by last name: the group's memberships hold their contact's name key (last
+        // name, then first name, in the collation's order), so the rows come in that order
+        // from the membership index as they are found, with no sort of the whole group.
+        try {
+            RefreshNameOrder(dm->AdsConnection1);
+        } catch (const DbError &) {
+            return false;
+        }
+        statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
+                        QStringLiteral(", people.home_phone, groupmembers.id FROM groupmembers "
+                                       "JOIN people ON people.id = groupmembers.contact_id "
+                                       "JOIN people_x ON people_x.people_id = people.id AND people_x.isPrimary = 1 "
+                                       "WHERE groupmembers.group_id = ? AND ") +
+                        match + QStringLiteral(" ORDER BY groupmembers.sortkey") + direction +
+                        QStringLiteral(", groupmembers.contact_id") + direction;
+        statement.membershipColumn = 9;
+    } else {
+        statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
                         QStringLiteral(", people.home_phone FROM people JOIN people_x ON people_x.people_id = people.id "
                                        "AND people_x.isPrimary = 1 WHERE ") +
-                        QLatin1String(kInGroup) + QStringLiteral(" AND FOLDCASE(") + field.column +
-                        QStringLiteral(") LIKE FOLDCASE(?) ESCAPE '\\' ORDER BY ") + orderBy.column +
-                        QStringLiteral(" COLLATE NAMEORDER") + (descending ? QStringLiteral(" DESC") : QString());
-    if (!run(sql, {groupId, ContainsPattern(text)}, result))
-        return false;
-    result.headers = addressHeaders() << QStringLiteral("Phone");
+                        QLatin1String(kInGroup) + QStringLiteral(" AND ") + match + QStringLiteral(" ORDER BY ") +
+                        orderBy.column + QStringLiteral(" COLLATE NAMEORDER") + direction;
+    }
+    statement.params = {groupId, ContainsPattern(text)};
     return true;
 }
 
-bool SearchTotals(int groupId, AmountKind kind, bool greater, const QString &number, SearchResult &result)
+bool SearchContacts(int groupId, const SearchField &field, const QString &text, const SearchField &orderBy,
+                    bool descending, SearchResult &result)
+{
+    SearchStatement statement;
+    if (!ContactSearchStatement(groupId, field, text, orderBy, descending, statement))
+        return false;
+    return run(statement, result);
+}
+
+bool TotalsSearchStatement(int groupId, AmountKind kind, bool greater, const QString &number,
+                           SearchStatement &statement)
 {
     bool ok = false;
     const double limit = number.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(limit)) {
-        result.rows.clear();
-        result.ids.clear();
+    if (!ok || !std::isfinite(limit))
         return false;
-    }
-    const char *amount = kind == AmountKind::Total     ? "ROUND(SUM(orders.total), 2)"
-                         : kind == AmountKind::Average ? "ROUND(AVG(orders.total), 2)"
+    const char *amount = kind == AmountKind::Total     ? "ROUND(SUM(total), 2)"
+                         : kind == AmountKind::Average ? "ROUND(AVG(total), 2)"
                                                        : "COUNT(*)";
     // The average is compared exactly, not as shown: totals are whole cents, so "average
     // greater than the limit" is "sum of cents × 100 greater than the limit in hundredths of
     // a cent × count", all in integers. (10, 10 and 10.01 average 10.0033: greater than 10.)
     const QString test = kind == AmountKind::Average
-                             ? QStringLiteral("SUM(CAST(ROUND(orders.total * 100) AS INTEGER)) * 100 ") +
+                             ? QStringLiteral("SUM(CAST(ROUND(total * 100) AS INTEGER)) * 100 ") +
                                    (greater ? QStringLiteral("> ") : QStringLiteral("< ")) +
                                    QStringLiteral("? * COUNT(*)")
                              : QStringLiteral("amount ") + (greater ? QStringLiteral("> ?") : QStringLiteral("< ?"));
@@ -139,38 +156,60 @@ bool SearchTotals(int groupId, AmountKind kind, bool greater, const QString &num
     const double heldLimit = std::clamp(limit, -1e13, 1e13);
     const QVariant bound =
         kind == AmountKind::Average ? QVariant(qint64(std::llround(heldLimit * 10000.0))) : QVariant(limit);
-    const QString sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) + QStringLiteral(", ") +
-                        QLatin1String(amount) +
-                        QStringLiteral(" AS amount FROM people JOIN orders ON orders.contact_id = people.id WHERE ") +
-                        QLatin1String(kInGroup) + QStringLiteral(" GROUP BY people.id HAVING ") + test;
-    if (!run(sql, {groupId, bound}, result, [kind](int c, const QVariant &v) {
-            if (c == 8 && kind != AmountKind::Count)
-                return DollarText(v.toString());
-            return trimRight(v.toString());
-        }))
-        return false;
-    result.headers = addressHeaders()
-                     << (kind == AmountKind::Total     ? QStringLiteral("Total")
-                         : kind == AmountKind::Average ? QStringLiteral("Average")
-                                                       : QStringLiteral("Count"));
+    // The amounts are made per contact in contact order from the orders' (contact, total)
+    // index, and a contact's address is read only once its amount qualifies: the rows come in
+    // contact order as they are found.
+    statement = {};
+    statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
+                    QStringLiteral(", amounts.amount FROM (SELECT contact_id, ") + QLatin1String(amount) +
+                    QStringLiteral(" AS amount FROM orders GROUP BY contact_id HAVING ") + test +
+                    QStringLiteral(") AS amounts JOIN people ON people.id = amounts.contact_id WHERE ") +
+                    QLatin1String(kInGroup) + QStringLiteral(" ORDER BY amounts.contact_id");
+    statement.params = {bound, groupId};
+    statement.headers = addressHeaders()
+                        << (kind == AmountKind::Total     ? QStringLiteral("Total")
+                            : kind == AmountKind::Average ? QStringLiteral("Average")
+                                                          : QStringLiteral("Count"));
+    statement.shown = [kind](int c, const QVariant &v) {
+        if (c == 8 && kind != AmountKind::Count)
+            return DollarText(v.toString());
+        return trimRight(v.toString());
+    };
     return true;
+}
+
+bool SearchTotals(int groupId, AmountKind kind, bool greater, const QString &number, SearchResult &result)
+{
+    SearchStatement statement;
+    if (!TotalsSearchStatement(groupId, kind, greater, number, statement)) {
+        result.rows.clear();
+        result.ids.clear();
+        return false;
+    }
+    return run(statement, result);
+}
+
+SearchStatement ItemBuyersStatement(int groupId, int itemId, int days)
+{
+    SearchStatement statement;
+    statement.sql = QStringLiteral("SELECT DISTINCT ") + QLatin1String(kAddressColumns) +
+                    QStringLiteral(" FROM people JOIN orders ON orders.contact_id = people.id "
+                                   "JOIN order_item ON order_item.order_id = orders.id WHERE ") +
+                    QLatin1String(kInGroup) + QStringLiteral(" AND order_item.item_id = ? AND orders.date > ?");
+    statement.params = {groupId, itemId, dateToDb(Clock::today().addDays(-days))};
+    statement.headers = addressHeaders();
+    return statement;
 }
 
 bool SearchItemBuyers(int groupId, int itemId, int days, SearchResult &result)
 {
-    const QString sql = QStringLiteral("SELECT DISTINCT ") + QLatin1String(kAddressColumns) +
-                        QStringLiteral(" FROM people JOIN orders ON orders.contact_id = people.id "
-                                       "JOIN order_item ON order_item.order_id = orders.id WHERE ") +
-                        QLatin1String(kInGroup) + QStringLiteral(" AND order_item.item_id = ? AND orders.date > ?");
-    if (!run(sql, {groupId, itemId, dateToDb(Clock::today().addDays(-days))}, result))
-        return false;
-    result.headers = addressHeaders();
-    return true;
+    return run(ItemBuyersStatement(groupId, itemId, days), result);
 }
 
-bool SearchDueToRepurchase(int groupId, int itemId, const QDate &before, SearchResult &result)
+SearchStatement DueToRepurchaseStatement(int groupId, int itemId, const QDate &before)
 {
-    const QString sql =
+    SearchStatement statement;
+    statement.sql =
         QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
         QStringLiteral(", item.name, MAX(orders.date) AS last, "
                        "CAST(julianday(?) - julianday(date(MAX(orders.date), '+' || item.turnrate || ' days')) AS INTEGER) "
@@ -181,14 +220,79 @@ bool SearchDueToRepurchase(int groupId, int itemId, const QDate &before, SearchR
         QStringLiteral(" AND item.turnrate > 0 AND (? = 0 OR item.id = ?) AND orders.date IS NOT NULL "
                        "GROUP BY people.id, item.id HAVING overdue > 0 "
                        "ORDER BY overdue DESC, people.c1_lname, people.c1_fname, item.name");
-    const QString day = dateToDb(before);
-    if (!run(sql, {day, groupId, itemId, itemId}, result, [](int c, const QVariant &v) {
-            return c == 9 ? dateText(v) : trimRight(v.toString());
-        }))
+    statement.params = {dateToDb(before), groupId, itemId, itemId};
+    statement.headers = addressHeaders() << QStringLiteral("Item") << QStringLiteral("Last Purchase")
+                                         << QStringLiteral("Days Overdue");
+    statement.shown = [](int c, const QVariant &v) { return c == 9 ? dateText(v) : trimRight(v.toString()); };
+    return statement;
+}
+
+bool SearchDueToRepurchase(int groupId, int itemId, const QDate &before, SearchResult &result)
+{
+    return run(DueToRepurchaseStatement(groupId, itemId, before), result);
+}
+
+bool SearchCursor::start(const SearchStatement &statement, SearchResult &result)
+{
+    cancel();
+    result = {};
+    result.headers = statement.headers;
+    try {
+        m_query = dm->AdsConnection1.run(statement.sql, statement.params);
+    } catch (const DbError &) {
         return false;
-    result.headers = addressHeaders() << QStringLiteral("Item") << QStringLiteral("Last Purchase")
-                                      << QStringLiteral("Days Overdue");
+    }
+    m_statement = statement;
+    m_columns = m_query.record().count();
+    if (m_statement.membershipColumn >= 0)
+        m_columns = std::min(m_columns, m_statement.membershipColumn);
+    m_open = true;
+    m_lastContact = -1;
+    m_lastMembership = QVariant();
     return true;
+}
+
+bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int taken = 0;
+    while (m_open && (maxRows < 0 || taken < maxRows)) {
+        if (!m_query.next()) {
+            const bool failed = m_query.lastError().isValid();
+            cancel();
+            return !failed;
+        }
+        const int id = m_query.value(0).toInt();
+        if (m_statement.membershipColumn >= 0) {
+            // A second membership of the contact just listed: the contact is shown once.
+            const QVariant membership = m_query.value(m_statement.membershipColumn);
+            const bool repeated = id == m_lastContact && membership != m_lastMembership;
+            if (id != m_lastContact)
+                m_lastMembership = membership;
+            m_lastContact = id;
+            if (repeated)
+                continue;
+        }
+        QStringList row;
+        row.reserve(m_columns);
+        for (int c = 0; c < m_columns; ++c) {
+            const QVariant v = m_query.value(c);
+            row << (m_statement.shown ? m_statement.shown(c, v) : trimRight(v.toString()));
+        }
+        result.ids << id;
+        result.rows << row;
+        ++taken;
+        if (budgetNs > 0 && clock.nsecsElapsed() >= budgetNs)
+            break;
+    }
+    return true;
+}
+
+void SearchCursor::cancel()
+{
+    m_query = QSqlQuery();
+    m_open = false;
 }
 
 QString DollarText(const QString &amount)

@@ -3,9 +3,12 @@
 // totals, by an item bought lately, and contacts due to buy an item again. Each statement is
 // made of fixed pieces; what the user typed is always a bound value.
 #include <QDate>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
+#include <functional>
 
 struct SearchField {
     int id = 0;
@@ -42,6 +45,55 @@ bool SearchItemBuyers(int groupId, int itemId, int days, SearchResult &result);
 // turn rate) plus the item's turn rate falls before the day: item, last purchase date and
 // days overdue as of that day, most overdue first.
 bool SearchDueToRepurchase(int groupId, int itemId, const QDate &before, SearchResult &result);
+
+// A search as one statement: its text and values, the headings of its result and how each
+// value is shown (empty: as text without trailing blanks). The first column is the contact id.
+struct SearchStatement {
+    QString sql;
+    QVector<QVariant> params;
+    QStringList headers;
+    std::function<QString(int col, const QVariant &value)> shown;
+    // When not negative: a last column holding the membership the row came from (not shown).
+    // The rows then come from the group's memberships in name order, where a contact that is
+    // listed twice in the group comes twice in a row; only its first membership is kept.
+    int membershipColumn = -1;
+};
+
+// The statements of the searches above (false when one cannot be made: an unknown field, a
+// number that is not one). Making the contact search's statement may compute pending name
+// keys of the group (a write).
+bool ContactSearchStatement(int groupId, const SearchField &field, const QString &text, const SearchField &orderBy,
+                            bool descending, SearchStatement &statement);
+bool TotalsSearchStatement(int groupId, AmountKind kind, bool greater, const QString &number,
+                           SearchStatement &statement);
+SearchStatement ItemBuyersStatement(int groupId, int itemId, int days);
+SearchStatement DueToRepurchaseStatement(int groupId, int itemId, const QDate &before);
+
+// Reads a search's rows a batch at a time, in the statement's order, so that a window can show
+// the first rows at once and read the rest while it stays responsive. An open cursor holds a
+// read statement on the main connection: finish or cancel it before writing.
+class SearchCursor {
+public:
+    // Runs the statement up to its first row; result gets the headings and no rows. False
+    // when it fails.
+    bool start(const SearchStatement &statement, SearchResult &result);
+    // Appends up to maxRows more rows to result, stopping sooner once budgetNs nanoseconds
+    // have passed (0: no time limit). False when reading fails (the cursor is then at its end).
+    bool read(SearchResult &result, int maxRows, qint64 budgetNs = 0);
+    // Reads every row that is left.
+    bool readAll(SearchResult &result) { return read(result, -1); }
+    bool atEnd() const { return !m_open; }
+    // Lets the statement go; the rows read so far stay in the result.
+    void cancel();
+
+private:
+    QSqlQuery m_query;
+    SearchStatement m_statement;
+    int m_columns = 0;
+    bool m_open = false;
+    int m_lastContact = -1;
+    QVariant m_lastMembership;
+};
 
 // Amounts of the totals search as shown: "$" and two decimals.
 QString DollarText(const QString &amount);
