@@ -38,7 +38,8 @@ QString seedScript(const QString &table)
 // anniversaries by month and day. Version 4 adds the merge log (so that a merge of two
 // contacts can be undone). Version 5 adds the stored name order of group memberships (sort
 // key and letter, kept pending by triggers and computed by the program, see NameOrder.h) and
-// the index of activities by type.
+// the index of activities by type. Version 6 adds the index of order totals by contact (the
+// totals search reads every contact's amount from it alone).
 const QStringList kUpgradeSteps = {
     QString(),
     QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -68,6 +69,7 @@ const QStringList kUpgradeSteps = {
         "CREATE TRIGGER IF NOT EXISTS groupmembers_moved AFTER UPDATE OF contact_id ON groupmembers BEGIN "
         "UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE id = new.id; END;"
         "CREATE INDEX IF NOT EXISTS tickle_tickletype_id ON tickle (tickletype_id)"),
+    QStringLiteral("CREATE INDEX IF NOT EXISTS orders_contact_total ON orders (contact_id, total)"),
 };
 
 // The columns a step adds (before its script runs), each only where it is missing: a

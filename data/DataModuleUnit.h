@@ -153,4 +153,4 @@ private:
 extern Tdm *dm;
 
 // The schema version this build writes and reads.
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;

@@ -351,5 +351,8 @@ END;
 -- The activity type of each activity: the start-up's check for activities of the old
 -- numbering reads it instead of every activity (version 5).
 CREATE INDEX tickle_tickletype_id ON tickle (tickletype_id);
+-- Each contact's order totals in contact order: the totals search reads the amounts of every
+-- contact from this index alone (version 6).
+CREATE INDEX orders_contact_total ON orders (contact_id, total);
 
-PRAGMA user_version = 5;
+PRAGMA user_version = 6;

@@ -157,14 +157,15 @@ bool TotalsSearchStatement(int groupId, AmountKind kind, bool greater, const QSt
     const QVariant bound =
         kind == AmountKind::Average ? QVariant(qint64(std::llround(heldLimit * 10000.0))) : QVariant(limit);
     // The amounts are made per contact in contact order from the orders' (contact, total)
-    // index, and a contact's address is read only once its amount qualifies: the rows come in
-    // contact order as they are found.
+    // index, and a contact's address and membership are read only once its amount qualifies:
+    // the rows come in contact order as they are found, with nothing gathered first (CROSS
+    // JOIN keeps the amounts the outer loop).
     statement = {};
     statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
                     QStringLiteral(", amounts.amount FROM (SELECT contact_id, ") + QLatin1String(amount) +
                     QStringLiteral(" AS amount FROM orders GROUP BY contact_id HAVING ") + test +
-                    QStringLiteral(") AS amounts JOIN people ON people.id = amounts.contact_id WHERE ") +
-                    QLatin1String(kInGroup) + QStringLiteral(" ORDER BY amounts.contact_id");
+                    QStringLiteral(") AS amounts CROSS JOIN people ON people.id = amounts.contact_id WHERE EXISTS "
+                                   "(SELECT 1 FROM groupmembers WHERE group_id = ? AND contact_id = people.id)");
     statement.params = {bound, groupId};
     statement.headers = addressHeaders()
                         << (kind == AmountKind::Total     ? QStringLiteral("Total")

@@ -91,6 +91,35 @@ private Q_SLOTS:
         QCOMPARE(SqlRows(module.AdsConnection1, catalogue), SqlRows(ref, catalogue));
     }
 
+    // A database of an older version lacks the indexes added since; connecting adds them, so
+    // its catalogue is then that of a new database.
+    void olderDatabaseGainsTheIndexesOfItsVersion_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QStringList>("indexes");   // added by the step from that version
+        QTest::newRow("5: order totals by contact") << 5 << QStringList{"orders_contact_total"};
+    }
+    void olderDatabaseGainsTheIndexesOfItsVersion()
+    {
+        QFETCH(int, version);
+        QFETCH(QStringList, indexes);
+        TestProgram older, reference;
+        {
+            Connection c;
+            c.open(older.databasePath());
+            for (const QString &index : indexes)
+                c.run(QStringLiteral("DROP INDEX ") + index);
+            c.run(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        }
+        Tdm module;
+        module.Connect(older.databasePath());
+        QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
+        const QString catalogue = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
+        Connection ref;
+        ref.open(reference.databasePath());
+        QCOMPARE(SqlRows(module.AdsConnection1, catalogue), SqlRows(ref, catalogue));
+    }
+
     void fileWithoutTablesIsRefused()
     {
         TestProgram program(false);
