@@ -17,6 +17,9 @@ namespace {
 const char *const kAddressColumns =
     "people.id, people.c1_fname, people.c1_lname, people.home_addr1, people.home_addr2, "
     "people.home_city, people.home_state, people.home_zip";
+// Rows of the table a paged search orders by, read per page: a page takes a few milliseconds.
+constexpr int kMembershipPage = 256;
+constexpr int kOrderPage = 1024;
 const char *const kInGroup = "people.id IN (SELECT contact_id FROM groupmembers WHERE group_id = ?)";
 
 QStringList addressHeaders()
@@ -106,14 +109,26 @@ bool ContactSearchStatement(int groupId, const SearchField &field, const QString
         } catch (const DbError &) {
             return false;
         }
+        // Read a page of memberships at a time: a text found only far down the order does not
+        // hold one step for the whole group.
         statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
                         QStringLiteral(", people.home_phone, groupmembers.id FROM groupmembers "
                                        "JOIN people ON people.id = groupmembers.contact_id "
                                        "JOIN people_x ON people_x.people_id = people.id AND people_x.isPrimary = 1 "
-                                       "WHERE groupmembers.group_id = ? AND ") +
+                                       "WHERE groupmembers.group_id = ? AND {range} AND ") +
                         match + QStringLiteral(" ORDER BY groupmembers.sortkey") + direction +
                         QStringLiteral(", groupmembers.contact_id") + direction;
         statement.membershipColumn = 9;
+        statement.pageRows = kMembershipPage;
+        statement.key = QStringLiteral("(groupmembers.sortkey, groupmembers.contact_id)");
+        statement.keyDescending = descending;
+        statement.rangeParam = 1;
+        statement.pageEndSql = QStringLiteral("SELECT sortkey, contact_id FROM groupmembers WHERE group_id = ? AND "
+                                              "{range} ORDER BY sortkey") +
+                               direction + QStringLiteral(", contact_id") + direction +
+                               QStringLiteral(" LIMIT 1 OFFSET {offset}");
+        statement.pageEndKey = QStringLiteral("(sortkey, contact_id)");
+        statement.pageEndParams = {groupId};
     } else {
         statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
                         QStringLiteral(", people.home_phone FROM people JOIN people_x ON people_x.people_id = people.id "
@@ -163,10 +178,18 @@ bool TotalsSearchStatement(int groupId, AmountKind kind, bool greater, const QSt
     statement = {};
     statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
                     QStringLiteral(", amounts.amount FROM (SELECT contact_id, ") + QLatin1String(amount) +
-                    QStringLiteral(" AS amount FROM orders GROUP BY contact_id HAVING ") + test +
+                    QStringLiteral(" AS amount FROM orders WHERE {range} GROUP BY contact_id HAVING ") + test +
                     QStringLiteral(") AS amounts CROSS JOIN people ON people.id = amounts.contact_id WHERE EXISTS "
                                    "(SELECT 1 FROM groupmembers WHERE group_id = ? AND contact_id = people.id)");
     statement.params = {bound, groupId};
+    // A page of orders at a time (whole contacts: a page ends at a contact's last order), so
+    // that few qualifying contacts do not hold one step for the whole table.
+    statement.pageRows = kOrderPage;
+    statement.key = QStringLiteral("(contact_id)");
+    statement.rangeParam = 0;
+    statement.pageEndSql =
+        QStringLiteral("SELECT contact_id FROM orders WHERE {range} ORDER BY contact_id LIMIT 1 OFFSET {offset}");
+    statement.pageEndKey = statement.key;
     statement.headers = addressHeaders()
                         << (kind == AmountKind::Total     ? QStringLiteral("Total")
                             : kind == AmountKind::Average ? QStringLiteral("Average")
@@ -233,23 +256,77 @@ bool SearchDueToRepurchase(int groupId, int itemId, const QDate &before, SearchR
     return run(DueToRepurchaseStatement(groupId, itemId, before), result);
 }
 
+namespace {
+
+// The condition that a key lies after the given values in the order (descending or not), or
+// up to and with them; "?" for each value.
+QString keyCondition(const QString &key, int values, bool descending, bool after)
+{
+    QStringList marks;
+    for (int i = 0; i < values; ++i)
+        marks << QStringLiteral("?");
+    const char *op = after ? (descending ? " < " : " > ") : (descending ? " >= " : " <= ");
+    return key + QLatin1String(op) + QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+}  // namespace
+
+void SearchCursor::openPage()
+{
+    const SearchStatement &s = m_statement;
+    if (s.pageRows <= 0) {
+        // All in one: no condition on the key.
+        m_query = dm->AdsConnection1.run(QString(s.sql).replace(QLatin1String("{range}"), QLatin1String("1")), s.params);
+        m_lastPage = true;
+        m_pageOpen = true;
+        return;
+    }
+    // Where this page ends: the key of its last row, or nothing when fewer rows are left.
+    m_end.clear();
+    {
+        const QString after = m_after.isEmpty() ? QStringLiteral("1")
+                                                : keyCondition(s.pageEndKey, int(m_after.size()), s.keyDescending, true);
+        QString sql = s.pageEndSql;
+        sql.replace(QLatin1String("{range}"), after).replace(QLatin1String("{offset}"), QString::number(s.pageRows - 1));
+        QSqlQuery q = dm->AdsConnection1.run(sql, s.pageEndParams + m_after);
+        if (q.next())
+            for (int c = 0; c < q.record().count(); ++c)
+                m_end << q.value(c);
+    }
+    QStringList range;
+    if (!m_after.isEmpty())
+        range << keyCondition(s.key, int(m_after.size()), s.keyDescending, true);
+    if (!m_end.isEmpty())
+        range << keyCondition(s.key, int(m_end.size()), s.keyDescending, false);
+    QString sql = s.sql;
+    sql.replace(QLatin1String("{range}"), range.isEmpty() ? QStringLiteral("1") : range.join(QStringLiteral(" AND ")));
+    QVector<QVariant> params = s.params.mid(0, s.rangeParam);
+    params << m_after << m_end << s.params.mid(s.rangeParam);
+    m_query = dm->AdsConnection1.run(sql, params);
+    m_lastPage = m_end.isEmpty();
+    m_pageOpen = true;
+}
+
 bool SearchCursor::start(const SearchStatement &statement, SearchResult &result)
 {
     cancel();
     result = {};
     result.headers = statement.headers;
+    m_statement = statement;
+    m_after.clear();
+    m_end.clear();
+    m_lastContact = -1;
+    m_lastMembership = QVariant();
     try {
-        m_query = dm->AdsConnection1.run(statement.sql, statement.params);
+        openPage();
     } catch (const DbError &) {
+        cancel();
         return false;
     }
-    m_statement = statement;
     m_columns = m_query.record().count();
     if (m_statement.membershipColumn >= 0)
         m_columns = std::min(m_columns, m_statement.membershipColumn);
     m_open = true;
-    m_lastContact = -1;
-    m_lastMembership = QVariant();
     return true;
 }
 
@@ -259,10 +336,29 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs)
     clock.start();
     int taken = 0;
     while (m_open && (maxRows < 0 || taken < maxRows)) {
+        if (!m_pageOpen) {
+            if (budgetNs > 0 && clock.nsecsElapsed() >= budgetNs)
+                break;   // the next page in the next slice
+            try {
+                openPage();
+            } catch (const DbError &) {
+                cancel();
+                return false;
+            }
+        }
         if (!m_query.next()) {
-            const bool failed = m_query.lastError().isValid();
-            cancel();
-            return !failed;
+            if (m_query.lastError().isValid()) {
+                cancel();
+                return false;
+            }
+            if (m_lastPage) {
+                cancel();
+                return true;
+            }
+            m_after = m_end;
+            m_pageOpen = false;
+            m_query = QSqlQuery();
+            continue;
         }
         const int id = m_query.value(0).toInt();
         if (m_statement.membershipColumn >= 0) {
@@ -294,6 +390,7 @@ void SearchCursor::cancel()
 {
     m_query = QSqlQuery();
     m_open = false;
+    m_pageOpen = false;
 }
 
 QString DollarText(const QString &amount)

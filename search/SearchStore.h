@@ -57,6 +57,20 @@ struct SearchStatement {
     // The rows then come from the group's memberships in name order, where a contact that is
     // listed twice in the group comes twice in a row; only its first membership is kept.
     int membershipColumn = -1;
+
+    // Paged (pageRows > 0): the statement is run once per page of at most pageRows rows of
+    // the table its order comes from, so that no step of it scans more than a page, however
+    // few rows match. sql then holds "{range}" where a condition on `key` (a row value in the
+    // statement's order, descending when keyDescending) goes; its values are inserted into
+    // params at rangeParam. pageEndSql, with "{range}" for the same condition on its own
+    // pageEndKey and "{offset}", gives the key of a page's last row after pageEndParams.
+    int pageRows = 0;
+    QString key;
+    bool keyDescending = false;
+    int rangeParam = 0;
+    QString pageEndSql;
+    QString pageEndKey;
+    QVector<QVariant> pageEndParams;
 };
 
 // The statements of the searches above (false when one cannot be made: an unknown field, a
@@ -78,7 +92,8 @@ public:
     // when it fails.
     bool start(const SearchStatement &statement, SearchResult &result);
     // Appends up to maxRows more rows to result, stopping sooner once budgetNs nanoseconds
-    // have passed (0: no time limit). False when reading fails (the cursor is then at its end).
+    // have passed (0: no time limit; a paged statement stops at the end of a page). False
+    // when reading fails (the cursor is then at its end).
     bool read(SearchResult &result, int maxRows, qint64 budgetNs = 0);
     // Reads every row that is left.
     bool readAll(SearchResult &result) { return read(result, -1); }
@@ -87,8 +102,15 @@ public:
     void cancel();
 
 private:
+    // Opens the next page of a paged statement (the only one of any other); throws DbError.
+    void openPage();
+
     QSqlQuery m_query;
     SearchStatement m_statement;
+    bool m_pageOpen = false;
+    bool m_lastPage = false;
+    QVector<QVariant> m_after;   // the key the next page starts after (none: the first page)
+    QVector<QVariant> m_end;     // the key of the open page's last row (none: to the end)
     int m_columns = 0;
     bool m_open = false;
     int m_lastContact = -1;

@@ -300,6 +300,53 @@ private Q_SLOTS:
         QCOMPARE(got.count(QStringLiteral("33")), 1);
     }
 
+    // A paged search reads the same rows in the same order whatever the page size: pages end
+    // inside a run of equal names, between a contact's two memberships, and inside a
+    // contact's orders.
+    void pagesReadTheWholeResult_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"last name", "last name descending", "total", "count"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void pagesReadTheWholeResult()
+    {
+        QFETCH(QString, kind);
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_fname, c1_lname) VALUES (30, 'Zed', 'Smith'), (31, 'Ann', 'Smith'), "
+            "(32, 'Ann', 'Smith');"
+            "INSERT INTO people_x (id, people_id, isPrimary) VALUES (30, 30, 1), (31, 31, 1), (32, 32, 1);"
+            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 30), (0, 31), (0, 31), (0, 32), (0, 32);"
+            "INSERT INTO orders (id, contact_id, date, invoice, total) VALUES (30, 30, '2026-01-01', 'g', 5), "
+            "(31, 30, '2026-01-02', 'h', 6), (32, 31, '2026-01-03', 'i', 7), (33, 30, '2026-01-04', 'j', 8)"));
+        SearchStatement statement;
+        if (kind.startsWith(QLatin1String("last name")))
+            QVERIFY(ContactSearchStatement(0, field(QStringLiteral("Last Name")), QString(),
+                                           field(QStringLiteral("Last Name")), kind.endsWith(QLatin1String("descending")),
+                                           statement));
+        else
+            QVERIFY(TotalsSearchStatement(0, kind == QLatin1String("total") ? AmountKind::Total : AmountKind::Count,
+                                          true, QStringLiteral("0"), statement));
+        QVERIFY(statement.pageRows > 0);
+        auto readWith = [&](int pageRows) {
+            SearchStatement s = statement;
+            s.pageRows = pageRows;
+            SearchCursor cursor;
+            SearchResult r;
+            [&] { QVERIFY(cursor.start(s, r) && cursor.readAll(r)); }();
+            return r;
+        };
+        const SearchResult whole = readWith(0);
+        QVERIFY(whole.rows.size() >= 4);
+        for (int pageRows : {1, 2, 3, 5}) {
+            const SearchResult paged = readWith(pageRows);
+            QCOMPARE(paged.ids, whole.ids);
+            QCOMPARE(paged.rows, whole.rows);
+        }
+        // Each contact once, the orders of a contact in one amount.
+        QCOMPARE(QSet<int>(whole.ids.begin(), whole.ids.end()).size(), whole.ids.size());
+    }
+
     // A search shown a slice at a time ends with the grid of the whole result: the same rows in
     // the same order, numbered 1 to n, each with its contact; for every kind of search.
     void streamedResultEqualsTheWholeResult_data()
