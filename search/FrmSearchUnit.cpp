@@ -37,7 +37,7 @@ namespace {
 
 // How long one slice of a running search may read: well inside a frame, so the window keeps
 // painting and answering while the rest of the rows come.
-constexpr qint64 kSliceNs = 5'000'000;
+constexpr qint64 kSliceNs = 4'000'000;
 
 const char *const kExportChoices[] = {"Save as webpage (HTML)",
                                       "Save as Word Document (DOC)",
@@ -386,9 +386,15 @@ void TFrmSearch::Go()
             ok = ContactSearchStatement(cb_groupsC->currentData().toInt(), m_fields[f], Edit1->text(), m_fields[o],
                                         cb_ascendingC->currentIndex() == 1, statement);
     }
-    // The first screenful is read now; a search that fails before it changes nothing shown.
+    // The first screenful is read now (to the end of the page it lies in, so a short result
+    // is read whole at once); a search that fails before it changes nothing shown.
+    if (pageRows > 0 && statement.pageRows > 0)
+        statement.pageRows = pageRows;
     SearchResult first;
-    if (!ok || !m_cursor.start(statement, first) || !m_cursor.read(first, firstSliceRows, kSliceNs)) {
+    const int screenRows =
+        firstSliceRows > 0 ? firstSliceRows
+                           : height() / std::max(1, DBASG_results->verticalHeader()->defaultSectionSize()) + 1;
+    if (!ok || !m_cursor.start(statement, first) || !m_cursor.read(first, screenRows, kSliceNs, true)) {
         m_cursor.cancel();
         return;
     }

@@ -62,10 +62,12 @@ public:
     bool resultValid() const { return m_valid; }
     QSet<int> resultIds();
     bool searching() const;
-    // The most rows the first slice (the first screen) and each later slice read; each slice
-    // also ends after a few milliseconds. Tests make them small.
-    int firstSliceRows = 64;
+    // The most rows the first slice (0: as many as the window's height shows) and each later
+    // slice read; each slice also ends after a few milliseconds. Tests make them small.
+    int firstSliceRows = 0;
     int sliceRows = 4096;
+    // The page size of the paged searches (0: their own).
+    int pageRows = 0;
     // Closing the window by any button or its close box stops a running search.
     void done(int r) override;
     // Picks the group to add the result to; returns its id, or 0 or -1 when none. By default

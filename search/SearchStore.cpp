@@ -17,9 +17,11 @@ namespace {
 const char *const kAddressColumns =
     "people.id, people.c1_fname, people.c1_lname, people.home_addr1, people.home_addr2, "
     "people.home_city, people.home_state, people.home_zip";
-// Rows of the table a paged search orders by, read per page: a page takes a few milliseconds.
-constexpr int kMembershipPage = 256;
-constexpr int kOrderPage = 1024;
+// Rows of the table a paged search orders by, read in its first page: about a screenful of
+// results at once. Later pages grow to kPageGrowth times that, each still a few milliseconds.
+constexpr int kMembershipPage = 128;
+constexpr int kOrderPage = 256;
+constexpr int kPageGrowth = 8;
 const char *const kInGroup = "people.id IN (SELECT contact_id FROM groupmembers WHERE group_id = ?)";
 
 QStringList addressHeaders()
@@ -287,7 +289,9 @@ void SearchCursor::openPage()
         const QString after = m_after.isEmpty() ? QStringLiteral("1")
                                                 : keyCondition(s.pageEndKey, int(m_after.size()), s.keyDescending, true);
         QString sql = s.pageEndSql;
-        sql.replace(QLatin1String("{range}"), after).replace(QLatin1String("{offset}"), QString::number(s.pageRows - 1));
+        // The first page small (the first screen), the later ones larger (fewer statements).
+        const int rows = s.pageRows * std::min(1 << std::min(m_pages, 30), kPageGrowth);
+        sql.replace(QLatin1String("{range}"), after).replace(QLatin1String("{offset}"), QString::number(rows - 1));
         QSqlQuery q = dm->AdsConnection1.run(sql, s.pageEndParams + m_after);
         if (q.next())
             for (int c = 0; c < q.record().count(); ++c)
@@ -305,6 +309,7 @@ void SearchCursor::openPage()
     m_query = dm->AdsConnection1.run(sql, params);
     m_lastPage = m_end.isEmpty();
     m_pageOpen = true;
+    ++m_pages;
 }
 
 bool SearchCursor::start(const SearchStatement &statement, SearchResult &result)
@@ -315,6 +320,7 @@ bool SearchCursor::start(const SearchStatement &statement, SearchResult &result)
     m_statement = statement;
     m_after.clear();
     m_end.clear();
+    m_pages = 0;
     m_lastContact = -1;
     m_lastMembership = QVariant();
     try {
@@ -330,15 +336,19 @@ bool SearchCursor::start(const SearchStatement &statement, SearchResult &result)
     return true;
 }
 
-bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs)
+bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool wholePages)
 {
     QElapsedTimer clock;
     clock.start();
     int taken = 0;
-    while (m_open && (maxRows < 0 || taken < maxRows)) {
+    while (m_open) {
+        // Stop when enough rows are read or the time is up; with wholePages, a paged
+        // statement only between pages.
+        if (!wholePages || m_statement.pageRows <= 0 || !m_pageOpen) {
+            if ((maxRows >= 0 && taken >= maxRows) || (budgetNs > 0 && clock.nsecsElapsed() >= budgetNs))
+                break;
+        }
         if (!m_pageOpen) {
-            if (budgetNs > 0 && clock.nsecsElapsed() >= budgetNs)
-                break;   // the next page in the next slice
             try {
                 openPage();
             } catch (const DbError &) {
@@ -380,8 +390,6 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs)
         result.ids << id;
         result.rows << row;
         ++taken;
-        if (budgetNs > 0 && clock.nsecsElapsed() >= budgetNs)
-            break;
     }
     return true;
 }

@@ -58,8 +58,8 @@ struct SearchStatement {
     // listed twice in the group comes twice in a row; only its first membership is kept.
     int membershipColumn = -1;
 
-    // Paged (pageRows > 0): the statement is run once per page of at most pageRows rows of
-    // the table its order comes from, so that no step of it scans more than a page, however
+    // Paged (pageRows > 0): the statement is run once per page of rows of the table its order
+    // comes from (pageRows in the first page, a few times more in later ones), so that no step of it scans more than a page, however
     // few rows match. sql then holds "{range}" where a condition on `key` (a row value in the
     // statement's order, descending when keyDescending) goes; its values are inserted into
     // params at rangeParam. pageEndSql, with "{range}" for the same condition on its own
@@ -91,10 +91,12 @@ public:
     // Runs the statement up to its first row; result gets the headings and no rows. False
     // when it fails.
     bool start(const SearchStatement &statement, SearchResult &result);
-    // Appends up to maxRows more rows to result, stopping sooner once budgetNs nanoseconds
-    // have passed (0: no time limit; a paged statement stops at the end of a page). False
-    // when reading fails (the cursor is then at its end).
-    bool read(SearchResult &result, int maxRows, qint64 budgetNs = 0);
+    // Appends up to maxRows more rows to result (a negative number: no limit), stopping
+    // sooner once budgetNs nanoseconds have passed (0: no time limit). With wholePages a
+    // paged statement stops only at the end of a page: it reads at least maxRows rows unless
+    // the time is up, and a result within one page is read whole. False when reading fails
+    // (the cursor is then at its end).
+    bool read(SearchResult &result, int maxRows, qint64 budgetNs = 0, bool wholePages = false);
     // Reads every row that is left.
     bool readAll(SearchResult &result) { return read(result, -1); }
     bool atEnd() const { return !m_open; }
@@ -109,6 +111,7 @@ private:
     SearchStatement m_statement;
     bool m_pageOpen = false;
     bool m_lastPage = false;
+    int m_pages = 0;   // pages opened
     QVector<QVariant> m_after;   // the key the next page starts after (none: the first page)
     QVector<QVariant> m_end;     // the key of the open page's last row (none: to the end)
     int m_columns = 0;

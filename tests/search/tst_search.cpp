@@ -361,6 +361,7 @@ private Q_SLOTS:
         TFrmSearch f;
         f.firstSliceRows = 1;
         f.sliceRows = 1;
+        f.pageRows = 1;
         SearchResult whole;
         QPushButton *go = f.bb_goT;
         if (kind.startsWith(QLatin1String("last name")) || kind == QLatin1String("by city")) {
@@ -416,6 +417,7 @@ private Q_SLOTS:
         TFrmSearch f;
         f.firstSliceRows = 1;
         f.sliceRows = 1;
+        f.pageRows = 1;
         f.Edit1->setText(QStringLiteral("smi"));
         f.bb_goC->click();
         QVERIFY(f.searching());
@@ -456,6 +458,7 @@ private Q_SLOTS:
         TFrmSearch f;
         f.firstSliceRows = 1;
         f.sliceRows = 1;
+        f.pageRows = 1;
         f.bb_goC->click();   // every contact: five rows, the first shown
         QVERIFY(f.searching());
         f.Edit1->setText(QStringLiteral("smi"));
