@@ -388,8 +388,13 @@ void TFrmSearch::Go()
     }
     // The first screenful is read now (to the end of the page it lies in, so a short result
     // is read whole at once); a search that fails before it changes nothing shown.
-    if (pageRows > 0 && statement.pageRows > 0)
+    if (pageRows > 0 && statement.pageRows > 0) {
         statement.pageRows = pageRows;
+        if (statement.rest) {
+            statement.rest = std::make_shared<SearchStatement>(*statement.rest);
+            statement.rest->pageRows = pageRows;
+        }
+    }
     SearchResult first;
     const int screenRows =
         firstSliceRows > 0 ? firstSliceRows

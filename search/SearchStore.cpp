@@ -22,6 +22,8 @@ const char *const kAddressColumns =
 constexpr int kMembershipPage = 128;
 constexpr int kOrderPage = 256;
 constexpr int kPageGrowth = 8;
+// Memberships per page of the rest of a name-ordered search, read in contact order.
+constexpr int kMembershipScanPage = 1024;
 const char *const kInGroup = "people.id IN (SELECT contact_id FROM groupmembers WHERE group_id = ?)";
 
 QStringList addressHeaders()
@@ -131,6 +133,31 @@ bool ContactSearchStatement(int groupId, const SearchField &field, const QString
                                QStringLiteral(" LIMIT 1 OFFSET {offset}");
         statement.pageEndKey = QStringLiteral("(sortkey, contact_id)");
         statement.pageEndParams = {groupId};
+        // After the first page: the memberships in contact order (each contact's row read
+        // in file order, not at random), the rows sorted by name key once all are read.
+        auto rest = std::make_shared<SearchStatement>();
+        rest->headers = statement.headers;
+        rest->sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
+                    QStringLiteral(", people.home_phone, groupmembers.id, groupmembers.sortkey "
+                                   "FROM groupmembers INDEXED BY groupmembers_group_contact "
+                                   "JOIN people ON people.id = groupmembers.contact_id "
+                                   "JOIN people_x ON people_x.people_id = people.id AND people_x.isPrimary = 1 "
+                                   "WHERE groupmembers.group_id = ? AND {after} AND {range} AND ") +
+                    match;
+        rest->params = {groupId, ContainsPattern(text)};
+        rest->membershipColumn = 9;
+        rest->sortColumn = 10;
+        rest->sortDescending = descending;
+        rest->afterKey = statement.key;
+        rest->afterParam = 1;
+        rest->pageRows = kMembershipScanPage;
+        rest->key = QStringLiteral("(groupmembers.contact_id)");
+        rest->rangeParam = 1;
+        rest->pageEndSql = QStringLiteral("SELECT contact_id FROM groupmembers WHERE group_id = ? AND {range} "
+                                          "ORDER BY contact_id LIMIT 1 OFFSET {offset}");
+        rest->pageEndKey = QStringLiteral("(contact_id)");
+        rest->pageEndParams = {groupId};
+        statement.rest = rest;
     } else {
         statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
                         QStringLiteral(", people.home_phone FROM people JOIN people_x ON people_x.people_id = people.id "
@@ -321,6 +348,7 @@ bool SearchCursor::start(const SearchStatement &statement, SearchResult &result)
     m_after.clear();
     m_end.clear();
     m_pages = 0;
+    m_gathered.clear();
     m_lastContact = -1;
     m_lastMembership = QVariant();
     try {
@@ -350,6 +378,8 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool
         }
         if (!m_pageOpen) {
             try {
+                if (m_statement.rest && !wholePages)
+                    turnToRest();
                 openPage();
             } catch (const DbError &) {
                 cancel();
@@ -362,6 +392,8 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool
                 return false;
             }
             if (m_lastPage) {
+                if (m_statement.sortColumn >= 0)
+                    emitGathered(result);
                 cancel();
                 return true;
             }
@@ -371,21 +403,20 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool
             continue;
         }
         const int id = m_query.value(0).toInt();
-        if (m_statement.membershipColumn >= 0) {
-            // A second membership of the contact just listed: the contact is shown once.
-            const QVariant membership = m_query.value(m_statement.membershipColumn);
-            const bool repeated = id == m_lastContact && membership != m_lastMembership;
-            if (id != m_lastContact)
-                m_lastMembership = membership;
-            m_lastContact = id;
-            if (repeated)
-                continue;
-        }
+        const bool gathering = m_statement.sortColumn >= 0;
+        const QVariant membership =
+            m_statement.membershipColumn >= 0 ? m_query.value(m_statement.membershipColumn) : QVariant();
+        if (!gathering && m_statement.membershipColumn >= 0 && repeatedContact(id, membership))
+            continue;
         QStringList row;
         row.reserve(m_columns);
         for (int c = 0; c < m_columns; ++c) {
             const QVariant v = m_query.value(c);
             row << (m_statement.shown ? m_statement.shown(c, v) : trimRight(v.toString()));
+        }
+        if (gathering) {
+            m_gathered.append({m_query.value(m_statement.sortColumn).toByteArray(), id, membership, row});
+            continue;
         }
         result.ids << id;
         result.rows << row;
@@ -394,11 +425,61 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool
     return true;
 }
 
+bool SearchCursor::repeatedContact(int id, const QVariant &membership)
+{
+    const bool repeated = id == m_lastContact && membership != m_lastMembership;
+    if (id != m_lastContact)
+        m_lastMembership = membership;
+    m_lastContact = id;
+    return repeated;
+}
+
+void SearchCursor::turnToRest()
+{
+    // The rest's own statement, with the condition that its rows lie after the last page.
+    SearchStatement rest = *m_statement.rest;
+    QString after = QStringLiteral("1");
+    if (!m_after.isEmpty()) {
+        after = keyCondition(rest.afterKey, int(m_after.size()), rest.sortDescending, true);
+        QVector<QVariant> params = rest.params.mid(0, rest.afterParam);
+        params << m_after << rest.params.mid(rest.afterParam);
+        rest.params = params;
+        if (rest.rangeParam >= rest.afterParam)
+            rest.rangeParam += int(m_after.size());
+    }
+    rest.sql.replace(QLatin1String("{after}"), after);
+    m_statement = rest;
+    m_after.clear();
+    m_end.clear();
+    m_pages = 0;
+    m_gathered.clear();
+}
+
+void SearchCursor::emitGathered(SearchResult &result)
+{
+    const bool descending = m_statement.sortDescending;
+    std::sort(m_gathered.begin(), m_gathered.end(), [descending](const Gathered &a, const Gathered &b) {
+        if (a.key != b.key)
+            return descending ? b.key < a.key : a.key < b.key;
+        if (a.id != b.id)
+            return descending ? b.id < a.id : a.id < b.id;
+        return a.membership.toLongLong() < b.membership.toLongLong();
+    });
+    for (Gathered &g : m_gathered) {
+        if (m_statement.membershipColumn >= 0 && repeatedContact(g.id, g.membership))
+            continue;
+        result.ids << g.id;
+        result.rows << std::move(g.row);
+    }
+    m_gathered.clear();
+}
+
 void SearchCursor::cancel()
 {
     m_query = QSqlQuery();
     m_open = false;
     m_pageOpen = false;
+    m_gathered.clear();
 }
 
 QString DollarText(const QString &amount)

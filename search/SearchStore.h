@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 struct SearchField {
     int id = 0;
@@ -71,6 +72,19 @@ struct SearchStatement {
     QString pageEndSql;
     QString pageEndKey;
     QVector<QVariant> pageEndParams;
+
+    // When not negative: the rows come in another order and are gathered, then sorted by the
+    // bytes of this column (descending with sortDescending), the contact and the membership
+    // once the last page is read. The column is not shown.
+    int sortColumn = -1;
+    bool sortDescending = false;
+    // A statement that reads the rows after the pages read so far more cheaply than this one
+    // does page by page (read(), unless wholePages, turns to it between pages). Its sql
+    // holds "{after}" for the condition that afterKey lies after the end of the last page;
+    // those values go into its params at afterParam.
+    std::shared_ptr<SearchStatement> rest;
+    QString afterKey;
+    int afterParam = 0;
 };
 
 // The statements of the searches above (false when one cannot be made: an unknown field, a
@@ -116,8 +130,22 @@ private:
     QVector<QVariant> m_end;     // the key of the open page's last row (none: to the end)
     int m_columns = 0;
     bool m_open = false;
+    // A contact's second membership, right after its first: not listed again.
+    bool repeatedContact(int id, const QVariant &membership);
+    // Turns to the statement's rest after the last page read.
+    void turnToRest();
+    // Sorts the gathered rows and puts them into result.
+    void emitGathered(SearchResult &result);
+
     int m_lastContact = -1;
     QVariant m_lastMembership;
+    struct Gathered {
+        QByteArray key;
+        int id;
+        QVariant membership;
+        QStringList row;
+    };
+    QVector<Gathered> m_gathered;
 };
 
 // Amounts of the totals search as shown: "$" and two decimals.

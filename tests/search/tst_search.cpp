@@ -331,6 +331,10 @@ private Q_SLOTS:
         auto readWith = [&](int pageRows) {
             SearchStatement s = statement;
             s.pageRows = pageRows;
+            if (s.rest) {
+                s.rest = std::make_shared<SearchStatement>(*s.rest);
+                s.rest->pageRows = pageRows;
+            }
             SearchCursor cursor;
             SearchResult r;
             [&] { QVERIFY(cursor.start(s, r) && cursor.readAll(r)); }();
@@ -424,9 +428,9 @@ private Q_SLOTS:
         QCOMPARE(f.resultIds(), (QSet<int>{2, 3, 7}));
         QVERIFY(!f.searching());
 
-        f.bb_goC->click();
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.bb_goC->click();
         TAdvGrid *g = f.DBASG_results;
         QVERIFY(f.searching());
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
