@@ -399,7 +399,11 @@ void TFrmSearch::Go()
     const int screenRows =
         firstSliceRows > 0 ? firstSliceRows
                            : height() / std::max(1, DBASG_results->verticalHeader()->defaultSectionSize()) + 1;
-    if (!ok || !m_cursor.start(statement, first) || !m_cursor.read(first, screenRows, kSliceNs, true)) {
+    if (ok && m_cursor.start(statement, first))
+        m_cursor.setStreamRows(screenRows);
+    else
+        ok = false;
+    if (!ok || !m_cursor.read(first, screenRows, kSliceNs, true)) {
         m_cursor.cancel();
         return;
     }

@@ -349,6 +349,8 @@ bool SearchCursor::start(const SearchStatement &statement, SearchResult &result)
     m_end.clear();
     m_pages = 0;
     m_gathered.clear();
+    m_streamRows = 0;
+    m_read = 0;
     m_lastContact = -1;
     m_lastMembership = QVariant();
     try {
@@ -378,7 +380,7 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool
         }
         if (!m_pageOpen) {
             try {
-                if (m_statement.rest && !wholePages)
+                if (m_statement.rest && !wholePages && m_read >= m_streamRows)
                     turnToRest();
                 openPage();
             } catch (const DbError &) {
@@ -421,6 +423,7 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool
         result.ids << id;
         result.rows << row;
         ++taken;
+        ++m_read;
     }
     return true;
 }

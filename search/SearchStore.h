@@ -79,7 +79,8 @@ struct SearchStatement {
     int sortColumn = -1;
     bool sortDescending = false;
     // A statement that reads the rows after the pages read so far more cheaply than this one
-    // does page by page (read(), unless wholePages, turns to it between pages). Its sql
+    // does page by page (read(), unless wholePages, turns to it between pages; see
+    // SearchCursor::setStreamRows). Its sql
     // holds "{after}" for the condition that afterKey lies after the end of the last page;
     // those values go into its params at afterParam.
     std::shared_ptr<SearchStatement> rest;
@@ -113,6 +114,9 @@ public:
     bool read(SearchResult &result, int maxRows, qint64 budgetNs = 0, bool wholePages = false);
     // Reads every row that is left.
     bool readAll(SearchResult &result) { return read(result, -1); }
+    // A statement with a rest turns to it only once this many rows were read in order (the
+    // first screen), so those come as they are found. 0 after start().
+    void setStreamRows(int rows) { m_streamRows = rows; }
     bool atEnd() const { return !m_open; }
     // Lets the statement go; the rows read so far stay in the result.
     void cancel();
@@ -126,6 +130,8 @@ private:
     bool m_pageOpen = false;
     bool m_lastPage = false;
     int m_pages = 0;   // pages opened
+    int m_streamRows = 0;
+    int m_read = 0;    // rows put into the result
     QVector<QVariant> m_after;   // the key the next page starts after (none: the first page)
     QVector<QVariant> m_end;     // the key of the open page's last row (none: to the end)
     int m_columns = 0;
