@@ -452,6 +452,17 @@ void TFrmSearch::RowsRead(int from, bool ok)
         lbl_progress->setText(QStringLiteral("The search stopped before its end: the results are incomplete."));
     } else if (m_cursor.atEnd()) {
         lbl_progress->clear();
+        // Rows read after the first screen may be wider: widen the columns to them (never
+        // narrower, so nothing shown moves back).
+        if (from > 0 && m_result.rows.size() > from) {
+            TAdvGrid *g = DBASG_results;
+            QVector<int> widths;
+            for (int c = 0; c < g->colCount(); ++c)
+                widths << g->columnWidth(c);
+            g->resizeColumnsToContents();
+            for (int c = 0; c < g->colCount(); ++c)
+                g->setColumnWidth(c, std::max(widths[c], g->columnWidth(c)));
+        }
     } else {
         lbl_progress->setText(QStringLiteral("Searching... %1 found").arg(m_result.rows.size()));
         m_sliceTimer->start();

@@ -455,6 +455,22 @@ private Q_SLOTS:
             QVERIFY2(html.contains(name), name);
     }
 
+    // Once a search ends, its columns fit every row, not only those of the first screen.
+    void columnsFitRowsReadLater()
+    {
+        TFrmSearch eager, sliced;
+        sliced.firstSliceRows = 1;
+        sliced.sliceRows = 1;
+        sliced.pageRows = 1;
+        eager.bb_goC->click();
+        QVERIFY(!eager.searching());
+        sliced.bb_goC->click();
+        QTRY_VERIFY(!sliced.searching());
+        for (int c = 0; c < eager.DBASG_results->colCount(); ++c)
+            QVERIFY2(sliced.DBASG_results->columnWidth(c) >= eager.DBASG_results->columnWidth(c),
+                     qPrintable(eager.DBASG_results->cells(c, 0)));
+    }
+
     // A new search, or closing the window, stops the search still reading: none of its rows
     // come later, and its statement no longer holds the database for other writers.
     void secondSearchOrClosingStopsTheFirst()
