@@ -99,6 +99,8 @@ public:
     void GetContactGroups(int contactId, IdList &list);
     QString GetGroupName(int groupId);
     int CountGroupMembers(int groupId);
+    // CountGroupMembers(groupId) > 0, read from the first membership instead of counting all.
+    bool HasGroupMembers(int groupId);
     bool IsGroupMember(int contactId, int groupId);
     void AddGroupMember(int contactId, int groupId);
     void DelGroupMember(int contactId, int groupId);
@@ -153,4 +155,4 @@ private:
 extern Tdm *dm;
 
 // The schema version this build writes and reads.
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;

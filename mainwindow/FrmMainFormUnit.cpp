@@ -571,8 +571,10 @@ void TFrmMainForm::SelectAddressButton(int which) {
 }
 
 void TFrmMainForm::AddressClicked(int which) {
+    // The buttons and the viewer are drawn once, when the panel that holds them is unfrozen:
+    // freezing the whole window would draw all of it again.
+    pnl_contact->setUpdatesEnabled(false);
     SelectAddressButton(which);
-    setUpdatesEnabled(false);
     QStringList lines;
     if (which == 0)
         dm->GetHomeHtml(CurrentContactId, lines);
@@ -581,7 +583,7 @@ void TFrmMainForm::AddressClicked(int which) {
     else
         dm->GetWork2Html(CurrentContactId, lines);
     ShowHtml(lines);
-    setUpdatesEnabled(true);
+    pnl_contact->setUpdatesEnabled(true);
 }
 
 void TFrmMainForm::ShowHtml(const QStringList &lines) {
