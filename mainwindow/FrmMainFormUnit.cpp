@@ -2,6 +2,7 @@
 
 #include "BackupCommands.h"
 #include "Clock.h"
+#include "FrmEditRecordUnit.h"
 #include "FrmFirstTimeWizardUnit.h"
 #include "GlobalsUnit.h"
 #include "IniStore.h"
@@ -453,6 +454,19 @@ void TFrmMainForm::showEvent(QShowEvent *event) {
         CentreWindow(this);
     }
     QMainWindow::showEvent(event);
+}
+
+void TFrmMainForm::paintEvent(QPaintEvent *event) {
+    QMainWindow::paintEvent(event);
+    // Once the window has first been painted, the next idle moment builds the contact
+    // editor, so that its first opening does not pay for it; the first paint never waits.
+    if (!m_editorPrepared) {
+        m_editorPrepared = true;
+        QTimer::singleShot(0, this, [this] {
+            if (dm && m_created && !m_destroyed && !Closing)
+                PrepareEditRecordForm(this);
+        });
+    }
 }
 
 void TFrmMainForm::changeEvent(QEvent *event) {
