@@ -365,8 +365,9 @@ void TNotesTab::LoadNotes()
 {
     if (!dm)
         return;
-    QWidget *top = window();
-    top->setUpdatesEnabled(false);
+    // Both lists appear at once. Only this tab's redrawing is held: holding the whole main
+    // window's would repaint all of it when released, though nothing else changed.
+    setUpdatesEnabled(false);
     bool ok = false;
     QVector<NoteRow> rows = m_contact ? dm->LoadPriorityNotes(m_contact, &ok) : QVector<NoteRow>();
     if (ok || !m_contact)
@@ -374,7 +375,7 @@ void TNotesTab::LoadNotes()
     rows = m_contact ? dm->LoadAccountNotes(m_contact, &ok) : QVector<NoteRow>();
     if (ok || !m_contact)
         fillNotes(sg_notes, rows, false);
-    top->setUpdatesEnabled(true);
+    setUpdatesEnabled(true);
 }
 
 void TNotesTab::CellClicked(TAdvGrid *grid, int col, int row)

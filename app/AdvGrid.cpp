@@ -417,6 +417,10 @@ void TAdvGrid::setDataRowCount(int rows) {
     setRowCount(m_fixedRows + std::max(0, rows));
 }
 
+void TAdvGrid::addSourceRows(int rows) {
+    m_model->appendSourceRows(rows);
+}
+
 void TAdvGrid::setRowSource(int rows, std::function<void(int first, int last)> fill) {
     m_model->setRowSource(rows, std::move(fill));
     changed();

@@ -88,6 +88,9 @@ public:
     // [first, last) (grid terms: the first data row is fixedRows()). clearRows, or another
     // source, ends the source.
     void setRowSource(int rows, std::function<void(int first, int last)> fill);
+    // Adds `rows` rows at the end, written by the current source like the others (for a
+    // list shown while it is still being read).
+    void addSourceRows(int rows);
 
     // The current cell (-1 when none), as the user or setCurrentCell left it.
     int currentRow() const;

@@ -259,6 +259,17 @@ void TAdvGridModel::setRowSource(int rows, RowFiller fill)
     m_pendingCount = int(m_rows.size()) - std::min(m_fixedRows, int(m_rows.size()));
 }
 
+void TAdvGridModel::appendSourceRows(int rows)
+{
+    const int old = int(m_rows.size());
+    setRows(old + std::max(0, rows));
+    if (!m_fill)
+        return;
+    for (int r = std::max(old, m_fixedRows); r < int(m_rows.size()); ++r)
+        m_pending[r] = true;
+    m_pendingCount += int(m_rows.size()) - std::max(old, m_fixedRows);
+}
+
 void TAdvGridModel::fillAll() const
 {
     for (int r = 0; r < int(m_pending.size()) && m_pendingCount > 0; r += kFillChunk)

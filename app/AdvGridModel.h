@@ -66,6 +66,9 @@ public:
     void clearRows();
     // Empties the data rows and makes them `rows` rows written by fill as they are read.
     void setRowSource(int rows, RowFiller fill);
+    // Adds `rows` rows at the end that the current source writes as they are read (a list
+    // that is still being read). Without a source the rows are simply empty.
+    void appendSourceRows(int rows);
     // Writes every row the source has not written yet (before sorting or printing).
     void fillAll() const;
     bool isFilled(int row) const { return row < 0 || row >= int(m_pending.size()) || !m_pending[row]; }

@@ -40,6 +40,14 @@ TFrmEditRecord *EditRecordForm(QWidget *owner)
     return FrmEditRecord;
 }
 
+void PrepareEditRecordForm(QWidget *owner)
+{
+    TFrmEditRecord *editor = EditRecordForm(owner);
+    editor->ensurePolished();  // the editor and every child of it
+    if (QLayout *layout = editor->layout())
+        layout->activate();  // the size hints, and with them the fonts they measure
+}
+
 namespace {
 
 const char *kChanged = "You have made changes to this contact.";

@@ -110,8 +110,11 @@ private:
     QHash<QString, QButtonGroup *> m_choices;
 };
 
-// The contact editor of the running program; null until it is first needed.
+// The contact editor of the running program; null until it is prepared or first needed.
 extern TFrmEditRecord *FrmEditRecord;
 // The contact editor, created on first use (the data module must exist) as a child of
 // owner, and reused for the rest of the run.
 TFrmEditRecord *EditRecordForm(QWidget *owner);
+// Builds the one editor ahead of its first use and lays it out (styles, fonts, sizes), so
+// that its first opening costs no more than a later one. Nothing is shown or read.
+void PrepareEditRecordForm(QWidget *owner);

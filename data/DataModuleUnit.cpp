@@ -39,10 +39,11 @@ QString seedScript(const QString &table)
 // anniversaries by month and day. Version 4 adds the merge log (so that a merge of two
 // contacts can be undone). Version 5 adds the stored name order of group memberships (sort
 // key and letter, kept pending by triggers and computed by the program, see NameOrder.h) and
-// the index of activities by type. Version 6 adds the index of completed activities by day
-// and type (the weekly chart), and the indexes the tickler counts its rows from: open
-// activities with their due date, and the birthdays and anniversaries that exist by month
-// and day.
+// the index of activities by type. Version 6 adds the letter counts of each group, kept by
+// triggers (groupletters), the index of order totals by contact (the totals search reads
+// every contact's amount from it alone), the index of completed activities by day and type
+// (the weekly chart), and the indexes the tickler counts its rows from: open activities with
+// their due date, and the birthdays and anniversaries that exist by month and day.
 const QStringList kUpgradeSteps = {
     QString(),
     QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -72,12 +73,47 @@ const QStringList kUpgradeSteps = {
         "CREATE TRIGGER IF NOT EXISTS groupmembers_moved AFTER UPDATE OF contact_id ON groupmembers BEGIN "
         "UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE id = new.id; END;"
         "CREATE INDEX IF NOT EXISTS tickle_tickletype_id ON tickle (tickletype_id)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS tickle_done_type ON tickle (completed, donedate, tickletype_id);"
-                   "CREATE INDEX IF NOT EXISTS tickle_open_rows ON tickle (completed, date, priority, contact_id, "
-                   "tickletype_id) WHERE completed = 0;"
-                   "CREATE INDEX IF NOT EXISTS people_x_birthday_day ON people_x ((%1), people_id);"
-                   "CREATE INDEX IF NOT EXISTS people_x_anniversary_day ON people_x ((%2), people_id)")
-        .arg(OccasionDayExpr(QStringLiteral("birthdate")), OccasionDayExpr(QStringLiteral("anniversary"))),
+    QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS orders_contact_total ON orders (contact_id, total);"
+        "CREATE TABLE IF NOT EXISTS groupletters (group_id INTEGER NOT NULL, letter INTEGER NOT NULL, "
+        "members INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (group_id, letter));"
+        "CREATE TRIGGER IF NOT EXISTS groupletters_added AFTER INSERT ON groupmembers "
+        "WHEN new.letter >= 0 AND new.group_id IS NOT NULL BEGIN "
+        "INSERT INTO groupletters (group_id, letter, members) SELECT new.group_id, new.letter, 1 "
+        "WHERE NOT EXISTS (SELECT 1 FROM groupmembers WHERE contact_id = new.contact_id AND +group_id = new.group_id "
+        "AND +letter = new.letter AND id <> new.id) "
+        "ON CONFLICT (group_id, letter) DO UPDATE SET members = members + 1; END;"
+        "CREATE TRIGGER IF NOT EXISTS groupletters_removed AFTER DELETE ON groupmembers "
+        "WHEN old.letter >= 0 AND old.group_id IS NOT NULL BEGIN "
+        "INSERT INTO groupletters (group_id, letter, members) SELECT old.group_id, old.letter, -1 "
+        "WHERE NOT EXISTS (SELECT 1 FROM groupmembers WHERE contact_id = old.contact_id AND +group_id = old.group_id "
+        "AND +letter = old.letter AND id <> old.id) "
+        "ON CONFLICT (group_id, letter) DO UPDATE SET members = members - 1; END;"
+        "CREATE TRIGGER IF NOT EXISTS groupletters_changed AFTER UPDATE OF group_id, contact_id, letter ON groupmembers "
+        "WHEN old.group_id IS NOT new.group_id OR old.contact_id IS NOT new.contact_id OR old.letter IS NOT new.letter "
+        "BEGIN "
+        "INSERT INTO groupletters (group_id, letter, members) SELECT old.group_id, old.letter, -1 "
+        "WHERE old.letter >= 0 AND old.group_id IS NOT NULL "
+        "AND NOT EXISTS (SELECT 1 FROM groupmembers WHERE contact_id = old.contact_id AND +group_id = old.group_id "
+        "AND +letter = old.letter AND id <> old.id) "
+        "ON CONFLICT (group_id, letter) DO UPDATE SET members = members - 1; "
+        "INSERT INTO groupletters (group_id, letter, members) SELECT new.group_id, new.letter, 1 "
+        "WHERE new.letter >= 0 AND new.group_id IS NOT NULL "
+        "AND NOT EXISTS (SELECT 1 FROM groupmembers WHERE contact_id = new.contact_id AND +group_id = new.group_id "
+        "AND +letter = new.letter AND id <> new.id) "
+        "ON CONFLICT (group_id, letter) DO UPDATE SET members = members + 1; END;"
+        // Counted afresh from the letters already computed; those still pending are counted
+        // by the triggers as the program computes them.
+        "DELETE FROM groupletters;"
+        "INSERT INTO groupletters (group_id, letter, members) "
+        "SELECT group_id, letter, COUNT(*) FROM (SELECT DISTINCT group_id, contact_id, letter FROM groupmembers "
+        "WHERE letter >= 0 AND group_id IS NOT NULL) GROUP BY group_id, letter;")
+        + QStringLiteral("CREATE INDEX IF NOT EXISTS tickle_done_type ON tickle (completed, donedate, tickletype_id);"
+                         "CREATE INDEX IF NOT EXISTS tickle_open_rows ON tickle (completed, date, priority, contact_id, "
+                         "tickletype_id) WHERE completed = 0;"
+                         "CREATE INDEX IF NOT EXISTS people_x_birthday_day ON people_x ((%1), people_id);"
+                         "CREATE INDEX IF NOT EXISTS people_x_anniversary_day ON people_x ((%2), people_id)")
+              .arg(OccasionDayExpr(QStringLiteral("birthdate")), OccasionDayExpr(QStringLiteral("anniversary"))),
 };
 
 // The columns a step adds (before its script runs), each only where it is missing: a
@@ -717,6 +753,12 @@ QString Tdm::GetGroupName(int groupId)
 int Tdm::CountGroupMembers(int groupId)
 {
     return ReadInt(QStringLiteral("SELECT COUNT(contact_id) FROM groupmembers WHERE group_id = ?"), {groupId});
+}
+
+bool Tdm::HasGroupMembers(int groupId)
+{
+    return ReadInt(QStringLiteral("SELECT EXISTS (SELECT 1 FROM groupmembers WHERE group_id = ? AND contact_id IS NOT NULL)"),
+                   {groupId}) != 0;
 }
 
 bool Tdm::IsGroupMember(int contactId, int groupId)

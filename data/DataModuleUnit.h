@@ -99,6 +99,8 @@ public:
     void GetContactGroups(int contactId, IdList &list);
     QString GetGroupName(int groupId);
     int CountGroupMembers(int groupId);
+    // CountGroupMembers(groupId) > 0, read from the first membership instead of counting all.
+    bool HasGroupMembers(int groupId);
     bool IsGroupMember(int contactId, int groupId);
     void AddGroupMember(int contactId, int groupId);
     void DelGroupMember(int contactId, int groupId);

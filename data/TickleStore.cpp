@@ -4,7 +4,6 @@
 #include "DataModuleUnit.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -114,8 +113,8 @@ QString NextContactText(const QDate &due, bool useTime, const QTime &time, const
 QString FirstNoteLine(const QString &note)
 {
     const QString t = note.trimmed();
-    const int cut = t.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    return cut < 0 ? t : t.left(cut);
+    const auto end = std::find_if(t.cbegin(), t.cend(), [](QChar c) { return c == u'\r' || c == u'\n'; });
+    return end == t.cend() ? t : t.left(end - t.cbegin());
 }
 
 QString OccasionName(OccasionRow::Kind kind)

@@ -351,7 +351,55 @@ END;
 -- The activity type of each activity: the start-up's check for activities of the old
 -- numbering reads it instead of every activity (version 5).
 CREATE INDEX tickle_tickletype_id ON tickle (tickletype_id);
+-- Each contact's order totals in contact order: the totals search reads the amounts of every
+-- contact from this index alone (version 6).
+CREATE INDEX orders_contact_total ON orders (contact_id, total);
 
+-- The letter counts of each group (version 6): groupletters holds, for each group and
+-- letter, the number of contacts of the group whose membership carries that letter (each
+-- contact once, however often it is entered in the group). The triggers keep it in step
+-- with every change of a membership's group, contact or letter, by any writer, so the letter
+-- bar reads 27 rows instead of counting the group. Letters that are pending (NULL) or belong
+-- to no contact (-1) are not counted. Not part of the backup script. The check for another
+-- entry of the same contact in the group reads the contact's few memberships (the unary "+"
+-- keeps the engine off the group's letter index, which would read every contact of the
+-- letter).
+CREATE TABLE groupletters (
+  group_id INTEGER NOT NULL,
+  letter   INTEGER NOT NULL,
+  members  INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (group_id, letter)
+);
+CREATE TRIGGER groupletters_added AFTER INSERT ON groupmembers
+WHEN new.letter >= 0 AND new.group_id IS NOT NULL
+BEGIN
+  INSERT INTO groupletters (group_id, letter, members) SELECT new.group_id, new.letter, 1
+  WHERE NOT EXISTS (SELECT 1 FROM groupmembers WHERE contact_id = new.contact_id AND +group_id = new.group_id
+                    AND +letter = new.letter AND id <> new.id)
+  ON CONFLICT (group_id, letter) DO UPDATE SET members = members + 1;
+END;
+CREATE TRIGGER groupletters_removed AFTER DELETE ON groupmembers
+WHEN old.letter >= 0 AND old.group_id IS NOT NULL
+BEGIN
+  INSERT INTO groupletters (group_id, letter, members) SELECT old.group_id, old.letter, -1
+  WHERE NOT EXISTS (SELECT 1 FROM groupmembers WHERE contact_id = old.contact_id AND +group_id = old.group_id
+                    AND +letter = old.letter AND id <> old.id)
+  ON CONFLICT (group_id, letter) DO UPDATE SET members = members - 1;
+END;
+CREATE TRIGGER groupletters_changed AFTER UPDATE OF group_id, contact_id, letter ON groupmembers
+WHEN old.group_id IS NOT new.group_id OR old.contact_id IS NOT new.contact_id OR old.letter IS NOT new.letter
+BEGIN
+  INSERT INTO groupletters (group_id, letter, members) SELECT old.group_id, old.letter, -1
+  WHERE old.letter >= 0 AND old.group_id IS NOT NULL
+    AND NOT EXISTS (SELECT 1 FROM groupmembers WHERE contact_id = old.contact_id AND +group_id = old.group_id
+                    AND +letter = old.letter AND id <> old.id)
+  ON CONFLICT (group_id, letter) DO UPDATE SET members = members - 1;
+  INSERT INTO groupletters (group_id, letter, members) SELECT new.group_id, new.letter, 1
+  WHERE new.letter >= 0 AND new.group_id IS NOT NULL
+    AND NOT EXISTS (SELECT 1 FROM groupmembers WHERE contact_id = new.contact_id AND +group_id = new.group_id
+                    AND +letter = new.letter AND id <> new.id)
+  ON CONFLICT (group_id, letter) DO UPDATE SET members = members + 1;
+END;
 -- Activities completed by day and type: the weekly chart counts twelve weeks of them from
 -- this index alone (version 6).
 CREATE INDEX tickle_done_type ON tickle (completed, donedate, tickletype_id);

@@ -4,6 +4,7 @@
 #include "NameOrder.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -31,38 +32,14 @@ bool ContactBrowser::load(Tdm &db, int groupId)
     m_group = groupId;
     try {
         RefreshNameOrder(conn);
-        // The state of the file: rows this connection wrote, commits of other connections.
-        // Inside a transaction that may still roll back, nothing is kept.
-        Counts state;
-        state.connection = conn.db().connectionName();
-        {
-            QSqlQuery q = conn.run(QStringLiteral("SELECT total_changes()"));
-            state.changes = q.next() ? q.value(0).toLongLong() : -1;
-        }
-        {
-            QSqlQuery q = conn.run(QStringLiteral("PRAGMA data_version"));
-            state.dataVersion = q.next() ? q.value(0).toLongLong() : -1;
-        }
-        const auto cached = m_counts.constFind(groupId);
-        if (cached != m_counts.constEnd() && cached->connection == state.connection && cached->changes == state.changes &&
-            cached->dataVersion == state.dataVersion && !conn.inTransaction()) {
-            m_letters = cached->letters;
-        } else {
-            // One pass over the group's range of the letter index, each contact once however
-            // often it is entered in the group.
-            QSqlQuery q = conn.run(QStringLiteral("SELECT letter, COUNT(*) FROM (SELECT DISTINCT letter, sortkey, contact_id "
-                                                  "FROM groupmembers WHERE group_id = ? AND letter >= 0) GROUP BY letter"),
-                                   {groupId});
-            while (q.next()) {
-                const int letter = q.value(0).toInt();
-                if (letter >= 0 && letter <= 26)
-                    m_letters[letter] = q.value(1).toInt();
-            }
-            state.letters = m_letters;
-            if (conn.inTransaction())
-                m_counts.remove(groupId);
-            else
-                m_counts.insert(groupId, state);
+        // The counts the schema's triggers keep for each group and letter (groupletters):
+        // right after any write, by this program or another, once the pending letters are
+        // computed.
+        QSqlQuery q = conn.run(QStringLiteral("SELECT letter, members FROM groupletters WHERE group_id = ?"), {groupId});
+        while (q.next()) {
+            const int letter = q.value(0).toInt();
+            if (letter >= 0 && letter <= 26)
+                m_letters[letter] = std::max(0, q.value(1).toInt());
         }
         for (int n : m_letters)
             m_count += n;

@@ -7,7 +7,6 @@
 #include "DataModuleUnit.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QPair>
 #include <QString>
 #include <array>
@@ -23,8 +22,9 @@ public:
     };
     using Entry = QPair<QString, int>;  // (list name, id)
 
-    // Reads the group's letter counts (computing pending sort keys first). Returns false,
-    // and holds nothing, when the group has no contacts. Read errors count as empty.
+    // Reads the group's letter counts (computing pending sort keys first), as the schema
+    // keeps them: 27 rows, however many contacts the group holds. Returns false, and holds
+    // nothing, when the group has no contacts. Read errors count as empty.
     bool load(Tdm &db, int groupId);
     void clear();
     int groupId() const { return m_group; }
@@ -73,15 +73,6 @@ public:
     const_iterator end() const { return {this, m_count}; }
 
 private:
-    // The letter counts of the groups read before, with the state of the database they
-    // were read at; a count is read again once anything may have changed.
-    struct Counts {
-        QString connection;
-        qint64 changes = -1;
-        qint64 dataVersion = -1;
-        std::array<int, 27> letters{};
-    };
-    QHash<int, Counts> m_counts;
     Tdm *m_db = nullptr;
     Connection *m_conn = nullptr;
     int m_group = 0;

@@ -2,6 +2,7 @@
 
 #include "BackupCommands.h"
 #include "Clock.h"
+#include "FrmEditRecordUnit.h"
 #include "FrmFirstTimeWizardUnit.h"
 #include "GlobalsUnit.h"
 #include "IniStore.h"
@@ -455,6 +456,19 @@ void TFrmMainForm::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
 }
 
+void TFrmMainForm::paintEvent(QPaintEvent *event) {
+    QMainWindow::paintEvent(event);
+    // Once the window has first been painted, the next idle moment builds the contact
+    // editor, so that its first opening does not pay for it; the first paint never waits.
+    if (!m_editorPrepared) {
+        m_editorPrepared = true;
+        QTimer::singleShot(0, this, [this] {
+            if (dm && m_created && !m_destroyed && !Closing)
+                PrepareEditRecordForm(this);
+        });
+    }
+}
+
 void TFrmMainForm::changeEvent(QEvent *event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
@@ -571,8 +585,10 @@ void TFrmMainForm::SelectAddressButton(int which) {
 }
 
 void TFrmMainForm::AddressClicked(int which) {
+    // The buttons and the viewer are drawn once, when the panel that holds them is unfrozen:
+    // freezing the whole window would draw all of it again.
+    pnl_contact->setUpdatesEnabled(false);
     SelectAddressButton(which);
-    setUpdatesEnabled(false);
     QStringList lines;
     if (which == 0)
         dm->GetHomeHtml(CurrentContactId, lines);
@@ -581,7 +597,7 @@ void TFrmMainForm::AddressClicked(int which) {
     else
         dm->GetWork2Html(CurrentContactId, lines);
     ShowHtml(lines);
-    setUpdatesEnabled(true);
+    pnl_contact->setUpdatesEnabled(true);
 }
 
 void TFrmMainForm::ShowHtml(const QStringList &lines) {

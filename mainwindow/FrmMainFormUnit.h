@@ -136,6 +136,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void BuildUi();
@@ -179,5 +180,6 @@ private:
     bool m_large = false;      // large-screen mode
     bool m_resizing = false;   // the program itself is changing the size
     bool m_placed = false;     // centred on the screen at the first showing
+    bool m_editorPrepared = false;  // the contact editor's build is under way or done
     bool m_stateGuard = false; // undoing a maximise
 };

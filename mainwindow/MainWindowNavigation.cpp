@@ -260,7 +260,7 @@ void TFrmMainForm::LetterClicked(int number) {
 
 void TFrmMainForm::GroupChosen(int index) {
     const int group = cb_groups->itemData(index).toInt();
-    if (dm->CountGroupMembers(group) > 0) {
+    if (dm->HasGroupMembers(group)) {
         CurrentGroupId = group;
         LoadGroup();
     } else {

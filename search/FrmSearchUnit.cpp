@@ -16,21 +16,28 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
 namespace {
+
+// How long one slice of a running search may read: well inside a frame, so the window keeps
+// painting and answering while the rest of the rows come.
+constexpr qint64 kSliceNs = 4'000'000;
 
 const char *const kExportChoices[] = {"Save as webpage (HTML)",
                                       "Save as Word Document (DOC)",
@@ -250,9 +257,20 @@ TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
     bb_export = NamedButton(ts_results, "bb_export", QStringLiteral("Save"), QStringLiteral("Save results?"));
     bb_Print = NamedButton(ts_results, "bb_Print", QStringLiteral("Print"), QStringLiteral("Print results?"));
     bb_closeR = NamedButton(ts_results, "bb_closeR", QStringLiteral("Close"), QStringLiteral("Close search window?"));
+    lbl_progress = label(ts_results, QString());
+    lbl_progress->setObjectName(QStringLiteral("lbl_progress"));
+    DBASG_results->viewport()->installEventFilter(this);
+    m_sliceTimer = new QTimer(this);
+    m_sliceTimer->setSingleShot(true);
+    m_sliceTimer->setInterval(0);
+    connect(m_sliceTimer, &QTimer::timeout, this, &TFrmSearch::ReadSlice);
     {
         auto *v = new QVBoxLayout(ts_results);
-        v->addWidget(label(ts_results, QStringLiteral("Results")));
+        auto *top = new QHBoxLayout;
+        top->addWidget(label(ts_results, QStringLiteral("Results")));
+        top->addStretch();
+        top->addWidget(lbl_progress);
+        v->addLayout(top);
         v->addWidget(DBASG_results, 1);
         auto *row = new QHBoxLayout;
         row->addWidget(label(ts_results, QStringLiteral("What would you like to do with these results?")));
@@ -330,9 +348,10 @@ void TFrmSearch::CleanNumber()
 
 void TFrmSearch::Go()
 {
+    CancelSearch();
     m_valid = false;
     m_ids.clear();
-    SearchResult result;
+    SearchStatement statement;
     bool ok = false;
     bool money = false;
     int numberColumn = -1;
@@ -345,7 +364,8 @@ void TFrmSearch::Go()
         if (cb_t1->isChecked()) {
             CleanNumber();
             const auto kind = AmountKind(cb_TransType->currentIndex());
-            ok = SearchTotals(group, kind, cb_transGreaterLess->currentIndex() == 0, Edit_NumTrans->text(), result);
+            ok = TotalsSearchStatement(group, kind, cb_transGreaterLess->currentIndex() == 0, Edit_NumTrans->text(),
+                                       statement);
             money = kind != AmountKind::Count;
             numberColumn = 8;
         } else if (cb_t2->isChecked()) {
@@ -353,50 +373,152 @@ void TFrmSearch::Go()
                 Ui().message(QStringLiteral("There are no items in the catalogue"));
                 return;
             }
-            ok = SearchItemBuyers(group, cb_items->currentData().toInt(), cb_days->currentText().toInt(), result);
+            statement = ItemBuyersStatement(group, cb_items->currentData().toInt(), cb_days->currentText().toInt());
+            ok = true;
         } else {
-            ok = SearchDueToRepurchase(group, cb_dueItems->currentData().toInt(), DE_dueBefore->date(), result);
+            statement = DueToRepurchaseStatement(group, cb_dueItems->currentData().toInt(), DE_dueBefore->date());
+            ok = true;
             numberColumn = 10;
         }
     } else {
         const int f = cb_fields->currentIndex(), o = cb_OrganizeC->currentIndex();
         if (f >= 0 && o >= 0)
-            ok = SearchContacts(cb_groupsC->currentData().toInt(), m_fields[f], Edit1->text(), m_fields[o],
-                                cb_ascendingC->currentIndex() == 1, result);
+            ok = ContactSearchStatement(cb_groupsC->currentData().toInt(), m_fields[f], Edit1->text(), m_fields[o],
+                                        cb_ascendingC->currentIndex() == 1, statement);
     }
-    if (!ok)
+    // The first screenful is read now (to the end of the page it lies in, so a short result
+    // is read whole at once); a search that fails before it changes nothing shown.
+    if (pageRows > 0 && statement.pageRows > 0) {
+        statement.pageRows = pageRows;
+        if (statement.rest) {
+            statement.rest = std::make_shared<SearchStatement>(*statement.rest);
+            statement.rest->pageRows = pageRows;
+        }
+    }
+    SearchResult first;
+    const int screenRows =
+        firstSliceRows > 0 ? firstSliceRows
+                           : height() / std::max(1, DBASG_results->verticalHeader()->defaultSectionSize()) + 1;
+    if (ok && m_cursor.start(statement, first))
+        m_cursor.setStreamRows(screenRows);
+    else
+        ok = false;
+    if (!ok || !m_cursor.read(first, screenRows, kSliceNs, true)) {
+        m_cursor.cancel();
         return;
+    }
+    m_result = std::move(first);
     m_amount = numberColumn == 8;
-    ShowResult(result, money, numberColumn);
+    ShowResult(money, numberColumn);
 }
 
-void TFrmSearch::ShowResult(const SearchResult &result, bool amountIsMoney, int numberColumn)
+void TFrmSearch::ShowResult(bool amountIsMoney, int numberColumn)
 {
     TAdvGrid *g = DBASG_results;
     g->clearRows();
     g->setFixedRows(1);
     g->setFixedCols(1);
-    g->setColRow(result.headers.size(), int(result.rows.size()) + 1);
-    g->setRowTexts(0, result.headers);
-    for (int c = 0; c < result.headers.size(); ++c) {
+    g->setColRow(m_result.headers.size(), 1);
+    g->setRowTexts(0, m_result.headers);
+    for (int c = 0; c < m_result.headers.size(); ++c) {
         g->setCellAlignment(c, 0, Qt::AlignCenter);
         g->setColumnAlignment(c, Qt::AlignLeft | Qt::AlignVCenter);
         g->setColumnSort(c, c == numberColumn ? (amountIsMoney ? TAdvGrid::SortMoney : TAdvGrid::SortNumber)
                                               : TAdvGrid::SortText);
     }
-    for (int id : result.ids)
-        m_ids.insert(id);
-    // The rows, numbered, are written as they come into sight (sorting and saving read all).
-    g->setRowSource(int(result.rows.size()), [g, rows = result.rows, ids = result.ids](int first, int last) {
-        for (int r = first; r < last && r <= rows.size(); ++r) {
-            g->setRowTexts(r, rows[r - 1]);
-            g->setCellValue(0, r, ids[r - 1]);
+    // The rows, numbered, are written as they come into sight (sorting and saving read all);
+    // rows read later are added to the source as they come.
+    g->setRowSource(0, [this, g](int first, int last) {
+        for (int r = first; r < last && r <= m_result.rows.size(); ++r) {
+            g->setRowTexts(r, m_result.rows[r - 1]);
+            g->setCellValue(0, r, m_result.ids[r - 1]);
             g->setCells(0, r, QString::number(r));
         }
     });
+    RowsRead(0, true);
     PageControl->setCurrentWidget(ts_results);
     g->resizeColumnsToContents();
     m_valid = true;
+}
+
+void TFrmSearch::RowsRead(int from, bool ok)
+{
+    for (int i = from; i < m_result.ids.size(); ++i)
+        m_ids.insert(m_result.ids[i]);
+    DBASG_results->addSourceRows(int(m_result.rows.size()) - from);
+    if (!ok) {
+        // The rows shown are not the whole result.
+        m_valid = false;
+        lbl_progress->setText(QStringLiteral("The search stopped before its end: the results are incomplete."));
+    } else if (m_cursor.atEnd()) {
+        lbl_progress->clear();
+        // Rows read after the first screen may be wider: widen the columns to them (never
+        // narrower, so nothing shown moves back).
+        if (from > 0 && m_result.rows.size() > from) {
+            TAdvGrid *g = DBASG_results;
+            QVector<int> widths;
+            for (int c = 0; c < g->colCount(); ++c)
+                widths << g->columnWidth(c);
+            g->resizeColumnsToContents();
+            for (int c = 0; c < g->colCount(); ++c)
+                g->setColumnWidth(c, std::max(widths[c], g->columnWidth(c)));
+        }
+    } else {
+        lbl_progress->setText(QStringLiteral("Searching... %1 found").arg(m_result.rows.size()));
+        m_sliceTimer->start();
+    }
+}
+
+void TFrmSearch::ReadSlice()
+{
+    if (m_cursor.atEnd())
+        return;
+    const int from = int(m_result.rows.size());
+    const bool ok = m_cursor.read(m_result, sliceRows, kSliceNs);
+    RowsRead(from, ok);
+}
+
+void TFrmSearch::FinishSearch()
+{
+    m_sliceTimer->stop();
+    if (m_cursor.atEnd())
+        return;
+    const int from = int(m_result.rows.size());
+    const bool ok = m_cursor.readAll(m_result);
+    RowsRead(from, ok);
+}
+
+void TFrmSearch::CancelSearch()
+{
+    m_sliceTimer->stop();
+    m_cursor.cancel();
+    lbl_progress->clear();
+}
+
+bool TFrmSearch::searching() const
+{
+    return !m_cursor.atEnd();
+}
+
+QSet<int> TFrmSearch::resultIds()
+{
+    FinishSearch();
+    return m_ids;
+}
+
+void TFrmSearch::done(int r)
+{
+    CancelSearch();
+    QDialog::done(r);
+}
+
+bool TFrmSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on a heading sorts every row: the rest of a running search is read first.
+    if (watched == DBASG_results->viewport() && event->type() == QEvent::MouseButtonPress && searching() &&
+        DBASG_results->rowAt(int(static_cast<QMouseEvent *>(event)->position().y())) < DBASG_results->fixedRows())
+        FinishSearch();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmSearch::Renumber()
@@ -415,6 +537,7 @@ QVector<int> TFrmSearch::IdsInGridOrder() const
 
 void TFrmSearch::Save()
 {
+    FinishSearch();
     const QString choice = cb_export->currentText();
     int index = -1;
     for (int i = 0; i < int(std::size(kExportChoices)); ++i)
@@ -541,6 +664,7 @@ void TFrmSearch::Labels(bool toPdf)
 
 void TFrmSearch::Print()
 {
+    FinishSearch();
     const QString title = QStringLiteral("Vantorel Search Results");
     QPrinter printer;
     QTextDocument doc;

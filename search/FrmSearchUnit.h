@@ -15,11 +15,13 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTimer;
 class QWidget;
 class TAdvGrid;
 
@@ -47,13 +49,27 @@ public:
     TAdvGrid *DBASG_results;
     QComboBox *cb_export;
     QPushButton *bb_export, *bb_Print, *bb_closeR;
+    // "Searching..." and the rows found so far, while a search is still reading.
+    QLabel *lbl_progress;
 
     // The actions of the buttons.
     void Go();
     void Save();
     void Print();
+    // Set once a search has shown its first rows; the rest are read from the event loop a
+    // slice at a time (searching() until then). Whatever needs the whole result (the ids,
+    // sorting by a heading, saving, printing, adding to a group) reads the rest first.
     bool resultValid() const { return m_valid; }
-    QSet<int> resultIds() const { return m_ids; }
+    QSet<int> resultIds();
+    bool searching() const;
+    // The most rows the first slice (0: as many as the window's height shows) and each later
+    // slice read; each slice also ends after a few milliseconds. Tests make them small.
+    int firstSliceRows = 0;
+    int sliceRows = 4096;
+    // The page size of the paged searches (0: their own).
+    int pageRows = 0;
+    // Closing the window by any button or its close box stops a running search.
+    void done(int r) override;
     // Picks the group to add the result to; returns its id, or 0 or -1 when none. By default
     // the group editor in pick mode; tests replace it.
     std::function<int()> pickGroup;
@@ -64,7 +80,14 @@ private:
     void CriterionClicked(QCheckBox *box);
     void ShowItemsBy();
     void CleanNumber();
-    void ShowResult(const SearchResult &result, bool amountIsMoney, int numberColumn);
+    void ShowResult(bool amountIsMoney, int numberColumn);
+    void ReadSlice();
+    void FinishSearch();
+    void CancelSearch();
+    // Hands the rows read since `from` to the grid and the result ids; false ends the search
+    // as failed.
+    void RowsRead(int from, bool ok);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void Renumber();
     void AddToGroup();
     void SaveFile(int kind);
@@ -74,6 +97,9 @@ private:
     QVector<SearchField> m_fields;
     IdList m_itemNames, m_itemSkus;
     QSet<int> m_ids;
+    SearchCursor m_cursor;
+    SearchResult m_result;   // the rows read so far; the grid's row source
+    QTimer *m_sliceTimer;
     bool m_valid = false;
     bool m_amount = false;
     bool m_inCheck = false;

@@ -103,6 +103,26 @@ private Q_SLOTS:
         QCOMPARE(DaysLeft(QDate(2026, 3, 3), QDate(2026, 3, 10)), -7);
     }
 
+    // The first line of a note: trimmed, then cut at its first line break of either kind.
+    void firstNoteLine_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("one line") << QStringLiteral("call back") << QStringLiteral("call back");
+        QTest::newRow("line feed alone") << QStringLiteral("a\nb") << QStringLiteral("a");
+        QTest::newRow("carriage return alone") << QStringLiteral("a\rb\nc") << QStringLiteral("a");
+        QTest::newRow("breaks before the text") << QStringLiteral("\r\n\n  text\r\nmore") << QStringLiteral("text");
+        QTest::newRow("blank inside the first line") << QStringLiteral("two  words \nx") << QStringLiteral("two  words ");
+        QTest::newRow("only blanks and breaks") << QStringLiteral(" \r\n\t ") << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void firstNoteLine()
+    {
+        QFETCH(QString, note);
+        QFETCH(QString, first);
+        QCOMPARE(FirstNoteLine(note), first);
+    }
+
     void nextAndLastContact()
     {
         contacts();

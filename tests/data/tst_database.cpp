@@ -28,24 +28,6 @@ constexpr auto kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUs
 constexpr auto kAnyGroupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                   | QFile::WriteOther | QFile::ExeOther;
 
-// The catalogue of a database: its tables, indexes and triggers.
-const QString kCatalogue = QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master ORDER BY name");
-
-// Takes the indexes out of the database of program, marks it as of version, and connects
-// module to it, which upgrades it to this build's version.
-void upgradeWithout(const TestProgram &program, int version, std::initializer_list<const char *> indexes, Tdm &module)
-{
-    {
-        Connection c;
-        c.open(program.databasePath());
-        for (const char *index : indexes)
-            c.run(QStringLiteral("DROP INDEX ") + QLatin1String(index));
-        c.run(QStringLiteral("PRAGMA user_version = %1").arg(version));
-    }
-    module.Connect(program.databasePath());
-    QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
-}
-
 }  // namespace
 
 class TestDatabase : public QObject {
@@ -110,30 +92,51 @@ private Q_SLOTS:
         QCOMPARE(SqlRows(module.AdsConnection1, catalogue), SqlRows(ref, catalogue));
     }
 
-    // A database of version 5 lacks the indexes of completed activities by day and type, of
-    // the open activities' rows and of the occasions that exist by month and day; connecting
-    // adds them, and the tickler's counts of occasions read their indexes.
-    void fifthVersionDatabaseGainsTheChartAndOccasionIndexes()
+    // A database of an older version lacks the indexes added since; connecting adds them, so
+    // its catalogue is then that of a new database.
+    void olderDatabaseGainsTheIndexesOfItsVersion_data()
     {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QStringList>("indexes");   // added by the step from that version
+        QTest::newRow("5: order totals by contact") << 5 << QStringList{"orders_contact_total"};
+        QTest::newRow("5: the tickler's and the weekly chart's")
+            << 5 << QStringList{"tickle_done_type", "tickle_open_rows", "people_x_birthday_day", "people_x_anniversary_day"};
+    }
+    void olderDatabaseGainsTheIndexesOfItsVersion()
+    {
+        QFETCH(int, version);
+        QFETCH(QStringList, indexes);
         TestProgram older, reference;
+        {
+            Connection c;
+            c.open(older.databasePath());
+            for (const QString &index : indexes)
+                c.run(QStringLiteral("DROP INDEX ") + index);
+            c.run(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        }
         Tdm module;
-        upgradeWithout(older, 5,
-                       {"tickle_done_type", "tickle_open_rows", "people_x_birthday_day", "people_x_anniversary_day"},
-                       module);
+        module.Connect(older.databasePath());
+        QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
+        const QString catalogue = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
         Connection ref;
         ref.open(reference.databasePath());
-        QCOMPARE(SqlRows(module.AdsConnection1, kCatalogue), SqlRows(ref, kCatalogue));
-        for (Connection *c : {&module.AdsConnection1, &ref}) {
-            for (const char *column : {"birthdate", "anniversary"}) {
-                const QString plan =
-                    SqlRows(*c, QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM people_x WHERE %1 = '03-10'")
-                                    .arg(OccasionDayExpr(QLatin1String(column))))
-                        .join(QLatin1Char(' '));
-                const QString index = QStringLiteral("INDEX people_x_%1_day")
-                                          .arg(QLatin1String(column) == QLatin1String("birthdate") ? "birthday"
-                                                                                                   : "anniversary");
-                QVERIFY2(plan.contains(index), qPrintable(plan));
-            }
+        QCOMPARE(SqlRows(module.AdsConnection1, catalogue), SqlRows(ref, catalogue));
+    }
+
+    // The tickler counts birthdays and anniversaries through the indexes on the expression
+    // it writes: the schema's indexes must hold that very expression.
+    void occasionCountsReadTheirIndexes()
+    {
+        TestProgram program;
+        Connection c;
+        c.open(program.databasePath());
+        for (const char *column : {"birthdate", "anniversary"}) {
+            const QString plan = SqlRows(c, QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM people_x WHERE %1 = '03-10'")
+                                                .arg(OccasionDayExpr(QLatin1String(column))))
+                                     .join(QLatin1Char(' '));
+            const QString index = QStringLiteral("INDEX people_x_%1_day")
+                                      .arg(QLatin1String(column) == QLatin1String("birthdate") ? "birthday" : "anniversary");
+            QVERIFY2(plan.contains(index), qPrintable(plan));
         }
     }
 

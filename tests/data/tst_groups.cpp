@@ -63,6 +63,7 @@ private Q_SLOTS:
         QTest::newRow("group All with every contact") << "(0, 3), (0, 4), (0, 7), (1, 3)" << 0 << 3;
         QTest::newRow("a double entry counts twice") << "(1, 3), (1, 3)" << 1 << 2;
         QTest::newRow("unknown group") << "(1, 3)" << 42 << 0;
+        QTest::newRow("a row without a contact does not count") << "(1, NULL), (0, 3)" << 1 << 0;
     }
     void countGroupMembers()
     {
@@ -70,6 +71,8 @@ private Q_SLOTS:
         QFETCH(int, group);
         t->exec(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES ") + members);
         QTEST(t->dm.CountGroupMembers(group), "count");
+        // What the group selector asks, read without counting.
+        QCOMPARE(t->dm.HasGroupMembers(group), t->dm.CountGroupMembers(group) > 0);
     }
 
     void removeDuplicateMemberships()

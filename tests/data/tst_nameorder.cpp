@@ -107,11 +107,13 @@ private Q_SLOTS:
         {
             Connection c;
             c.open(older.databasePath());
-            for (const char *trigger :
-                 {"people_name_changed", "people_added", "people_removed", "groupmembers_added", "groupmembers_moved"})
+            for (const char *trigger : {"people_name_changed", "people_added", "people_removed", "groupmembers_added",
+                                        "groupmembers_moved", "groupletters_added", "groupletters_removed",
+                                        "groupletters_changed"})
                 c.run(QStringLiteral("DROP TRIGGER ") + QLatin1String(trigger));
             for (const char *index : {"groupmembers_order", "groupmembers_letter", "groupmembers_pending", "tickle_tickletype_id"})
                 c.run(QStringLiteral("DROP INDEX ") + QLatin1String(index));
+            c.run(QStringLiteral("DROP TABLE groupletters"));
             c.run(QStringLiteral("ALTER TABLE groupmembers DROP COLUMN sortkey"));
             c.run(QStringLiteral("ALTER TABLE groupmembers DROP COLUMN letter"));
             c.run(QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname) VALUES (1, 'Owner', 'O'), (2, 'Baker', 'B'), "
@@ -131,6 +133,36 @@ private Q_SLOTS:
         QCOMPARE(SqlRows(module.AdsConnection1, catalogue), SqlRows(ref, catalogue));
         QCOMPARE(SqlRows(module.AdsConnection1, QStringLiteral("PRAGMA table_info(groupmembers)")),
                  SqlRows(ref, QStringLiteral("PRAGMA table_info(groupmembers)")));
+    }
+
+    // A database of version 5 has its letters computed but no kept counts: connecting counts
+    // them (each contact once per group, pending letters and missing contacts not at all),
+    // and from then on the triggers keep them.
+    void upgradeCountsTheLetters()
+    {
+        TestProgram older;
+        {
+            Connection c;
+            c.open(older.databasePath());
+            c.run(QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname) VALUES (1, 'Owner', 'O'), (2, 'Baker', 'B'), "
+                                 "(3, 'adams', 'A'), (4, 'Bell', 'C')"));
+            c.run(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 1), (0, 2), (0, 3), (0, 4), (0, 9), "
+                                 "(1, 2), (1, 2), (1, 4)"));
+            RefreshNameOrder(c);
+            c.run(QStringLiteral("UPDATE people SET c1_lname = 'Ames' WHERE id = 4"));  // left pending
+            for (const char *trigger : {"groupletters_added", "groupletters_removed", "groupletters_changed"})
+                c.run(QStringLiteral("DROP TRIGGER ") + QLatin1String(trigger));
+            c.run(QStringLiteral("DROP TABLE groupletters"));
+            c.run(QStringLiteral("PRAGMA user_version = 5"));
+        }
+        Tdm module;
+        module.Connect(older.databasePath());
+        QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
+        const QString counts = QStringLiteral("SELECT group_id, letter, members FROM groupletters WHERE members <> 0 "
+                                              "ORDER BY group_id, letter");
+        QCOMPARE(SqlRows(module.AdsConnection1, counts), (QStringList{"0|1|2", "0|2|1", "0|15|1", "1|1|1", "1|2|1"}));
+        module.AdsConnection1.run(QStringLiteral("DELETE FROM groupmembers WHERE contact_id = 2 AND group_id = 1"));
+        QCOMPARE(SqlRows(module.AdsConnection1, counts), (QStringList{"0|1|2", "0|2|1", "0|15|1", "1|1|1"}));
     }
 };
 

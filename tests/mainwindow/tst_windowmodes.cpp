@@ -156,6 +156,26 @@ private Q_SLOTS:
         }
     }
 
+    // The contact editor is built at the first idle moment after the window is painted, and
+    // that one editor is the one the buttons open, on the contact shown.
+    void editorBuiltOnceTheWindowHasPainted() {
+        TFrmMainForm &w = start();
+        QVERIFY(!FrmEditRecord);
+        w.show();
+        QTRY_VERIFY(FrmEditRecord);
+        TFrmEditRecord *built = FrmEditRecord;
+        QCOMPARE(built->parentWidget(), &w);
+        QVERIFY(!built->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+
+        withEditor(w.bb_edit, [&](TFrmEditRecord &e) {
+            QCOMPARE(&e, built);
+            QCOMPARE(e.contactId(), w.CurrentContactId);
+            QCOMPARE(e.edit(QStringLiteral("c1_fname"))->text(), dm->GetFirstName(w.CurrentContactId));
+        });
+        QCOMPARE(FrmEditRecord, built);
+    }
+
     void newEditAndDeleteFromTheMainWindow() {
         TFrmMainForm &w = start();
         w.show();
