@@ -23,8 +23,10 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -199,6 +201,7 @@ void TTicklePane::RefreshTickleGrid()
     // The activities are counted by due date and the birthdays and anniversaries by day
     // here; their rows are read a stretch at a time as they come into sight, so a long view
     // costs what it shows.
+    m_tickleStamp = ReadDataStamp(*dm);
     std::shared_ptr<TickleListPages> activities;
     try {
         activities = std::make_shared<TickleListPages>(*dm, TickleView, Clock::today());
@@ -254,7 +257,8 @@ void TTicklePane::RefreshTickleGrid()
     g->setColumnWidths(widths);
 
     // The rows are written as they come into sight: a long view costs what it shows.
-    auto fill = [g, activities, occasions, pieces, count, now](int first, int last) {
+    auto fill = [this, g, activities, occasions, pieces, count, now](int first, int last) {
+        TickleDataChanged();
         for (int r = first; r < last && r - 1 < count; ++r) {
             // The piece holding data row r - 1: the last that starts at or before it.
             const auto piece = std::upper_bound(pieces->cbegin(), pieces->cend(), r - 1,
@@ -289,6 +293,26 @@ void TTicklePane::RefreshTickleGrid()
     // An empty view keeps its one blank row.
     g->setRowSource(std::max(1, count), fill);
     g->setUpdatesEnabled(true);
+}
+
+void TTicklePane::TickleDataChanged()
+{
+    // The rows about to be read would come from changed data (an activity added or removed
+    // since the counts would shift them): they are written as read for now, and the list is
+    // read again as soon as the event loop turns.
+    if (m_tickleReloadQueued || !dm || !m_tickleStamp.valid())
+        return;
+    const DataStamp now = ReadDataStamp(*dm);
+    if (!now.valid() || now == m_tickleStamp)
+        return;
+    m_tickleReloadQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_tickleReloadQueued = false;
+        QScrollBar *bar = sg_tickle->verticalScrollBar();
+        const int at = bar->value();
+        RefreshTickleGrid();
+        bar->setValue(at);
+    });
 }
 
 void TTicklePane::TickleClicked(int col, int row)

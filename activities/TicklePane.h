@@ -1,6 +1,7 @@
 #pragma once
 // The Tickle page of the right-hand pane: the view selector and the tickler grid on top,
 // the deadlines list below a splitter. The grids reload only while the page is showing.
+#include "DataStamp.h"
 #include "MainView.h"
 #include <QWidget>
 
@@ -43,6 +44,12 @@ private:
     QTabWidget *m_pages;
     QWidget *m_page;
     int m_selectedDeadline = 0;
+    // The data the tickler's counts were read under. Rows not yet in sight are read later;
+    // once the data has changed they would no longer match the counts, so the list is then
+    // read again (keeping its scroll position) instead.
+    DataStamp m_tickleStamp;
+    bool m_tickleReloadQueued = false;
+    void TickleDataChanged();
     void TickleClicked(int col, int row);
     void DeadlineClicked(int col, int row);
     void DeadlineDoubleClicked(int col, int row);

@@ -2,6 +2,7 @@
 // The data module of the main database: the connection to "five.add", the shared table
 // cursors and work queries, and the operations on identifiers, seed rows, contacts and
 // groups. Read operations return their empty result on engine errors; writes throw DbError.
+#include "DataStamp.h"
 #include "Engine.h"
 #include "TickleStore.h"
 #include <QPair>
@@ -147,7 +148,7 @@ private:
     // An answer about the data and the state it was given for.
     struct KeptAnswer {
         bool known = false;
-        std::pair<qint64, qint64> stamp;  // total_changes(), data_version
+        DataStamp stamp;
         bool value = true;
     };
     KeptAnswer m_orphanProfiles, m_orphanActivities;

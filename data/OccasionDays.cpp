@@ -43,13 +43,7 @@ bool takesLeapDay(const QDate &d)
 
 bool Tdm::KeptCheck(KeptAnswer &kept, const QString &check)
 {
-    // total_changes() counts the rows this connection wrote; data_version moves when another
-    // connection commits.
-    QSqlQuery stamp = AdsConnection1.run(QStringLiteral("SELECT total_changes(), (SELECT data_version FROM "
-                                                        "pragma_data_version)"));
-    if (!stamp.next())
-        throw DbError(QStringLiteral("No change stamp"), QString());
-    const std::pair<qint64, qint64> now{stamp.value(0).toLongLong(), stamp.value(1).toLongLong()};
+    const DataStamp now = ReadDataStamp(*this);
     if (kept.known && kept.stamp == now)
         return kept.value;
     QSqlQuery q = AdsConnection1.run(check);

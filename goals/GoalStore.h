@@ -6,6 +6,7 @@
 // Every period is computed from Clock and bound as a date range, so each query reads only
 // the rows of one day or one week through the date indexes, however many years the tables
 // hold. Reads return 0 when their query fails; writes throw DbError.
+#include "DataStamp.h"
 #include "GoalRules.h"
 
 #include <QHash>
@@ -53,19 +54,9 @@ struct DayFigures {
 };
 DayFigures LoadDayFigures(Tdm &dm);
 
-// A mark of the database's state: it differs after any row this program's connection
-// changed and after any commit by another connection (another process, or a second
-// connection of this one such as the import's). Figures read under an equal mark are still
-// current. A mark that could not be read never equals another.
-struct DataStamp {
-    qint64 changes = -1, version = -1;
-    bool valid() const { return changes >= 0 && version >= 0; }
-    bool operator==(const DataStamp &o) const {
-        return valid() && o.valid() && changes == o.changes && version == o.version;
-    }
-    bool operator!=(const DataStamp &o) const { return !(*this == o); }
-};
-DataStamp ReadDataStamp(Tdm &dm);
+// The goal pages are filled again only when this mark of the database has moved.
+using ::DataStamp;
+using ::ReadDataStamp;
 
 // The weekly history of the tracked items, for the chart beside the weekly figures.
 struct HistorySeries {

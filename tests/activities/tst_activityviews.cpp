@@ -171,6 +171,34 @@ private Q_SLOTS:
         QCOMPARE(pane->sg_deadlines->columnWidth(3), 282);
     }
 
+    // The rows of a long list are read as they come into sight. An activity written after the
+    // counts were read must not shift the rows read later (one shown twice, the last lost):
+    // the list is read again instead.
+    void tickleRowsReadLaterFollowAChange()
+    {
+        QString script = QStringLiteral("SELECT 1;");
+        for (int i = 1; i <= 150; ++i)
+            script += QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) "
+                                     "VALUES (%1, 2, 1, 0, 0, '2026-03-01');")
+                          .arg(i);
+        start(script);
+        showTickle();
+        TAdvGrid *g = pane->sg_tickle;
+        QCOMPARE(g->cellValue(1, 1).toInt(), 1);
+        Query(dm->AdsConnection1)
+            .executeScript(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) "
+                                          "VALUES (500, 3, 1, 0, 0, '2026-02-01')"));
+        auto ids = [g] {
+            QStringList out;
+            for (int r = 1; r < g->rowCount(); ++r)
+                out << g->cellValue(1, r).toString();
+            return out.join(QLatin1Char(','));
+        };
+        (void)ids();  // reads the rows not yet in sight
+        QTRY_COMPARE(ids(), rows(QStringLiteral("SELECT id FROM tickle ORDER BY date, id")));
+        QCOMPARE(g->rowCount(), 152);
+    }
+
     void tickleClicks()
     {
         TFrmMainForm &w = start(QStringLiteral(
