@@ -118,23 +118,20 @@ void TAdvGridModel::setColumns(int cols)
     cols = std::max(0, cols);
     if (cols == m_cols)
         return;
-    if (cols > m_cols) {
+    const bool growing = cols > m_cols;
+    if (growing)
         beginInsertColumns({}, m_cols, cols - 1);
-        m_cols = cols;
-        m_columns.resize(cols);
-        for (QVector<Cell> &r : m_rows)
-            if (!r.isEmpty())
-                r.resize(cols);
-        endInsertColumns();
-    } else {
+    else
         beginRemoveColumns({}, cols, m_cols - 1);
-        m_cols = cols;
-        m_columns.resize(cols);
-        for (QVector<Cell> &r : m_rows)
-            if (!r.isEmpty())
-                r.resize(cols);
+    m_cols = cols;
+    m_columns.resize(cols);
+    for (QVector<Cell> &r : m_rows)
+        if (!r.isEmpty())  // an empty row holds no cells until one is written
+            r.resize(cols);
+    if (growing)
+        endInsertColumns();
+    else
         endRemoveColumns();
-    }
 }
 
 void TAdvGridModel::setRows(int rows)

@@ -134,3 +134,18 @@ void AddBusyContacts(Tdm &dm, const QList<int> &contacts, const QDate &today)
     }
     guard.commit();
 }
+
+BenchArguments ReadBenchArguments(int argc, char **argv, const QList<int> &defaults)
+{
+    BenchArguments a;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--keep") && i + 1 < argc)
+            a.keep = QString::fromLocal8Bit(argv[++i]);
+        else
+            a.sizes << arg.toInt();
+    }
+    if (a.sizes.isEmpty())
+        a.sizes = defaults;
+    return a;
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Generators for the benchmarks' databases, on top of the contact fixture (FillContacts).
 #include <QDate>
+#include <QList>
+#include <QString>
 
 class Tdm;
 
@@ -30,3 +32,12 @@ void AddHistory(Tdm &dm, const HistoryOptions &options);
 // with notes, priority notes and orders), so that a contact's tabs show the same at any
 // database size.
 void AddBusyContacts(Tdm &dm, const QList<int> &contacts, const QDate &today);
+
+// The arguments of a benchmark that runs at several sizes: "--keep FOLDER" (where generated
+// databases are kept between runs; empty when not given) and the sizes, as numbers. No size
+// given gives the defaults.
+struct BenchArguments {
+    QList<int> sizes;
+    QString keep;
+};
+BenchArguments ReadBenchArguments(int argc, char **argv, const QList<int> &defaults);

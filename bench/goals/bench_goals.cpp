@@ -6,6 +6,7 @@
 // orders, so ten years hold 1,000,000 activities and 100,000 ledger rows. Every item of the
 // wizard is tracked. The refresh reads only the days and weeks it shows, so its time should
 // not grow with the years kept.
+#include "BenchData.h"
 #include "Clock.h"
 #include "DataModuleUnit.h"
 #include "GlobalsUnit.h"
@@ -168,19 +169,9 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Arguments: the numbers of years, and "--keep FOLDER" to keep the databases there.
-    QList<int> years;
-    QString keep;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--keep") && i + 1 < argc)
-            keep = QString::fromLocal8Bit(argv[++i]);
-        else
-            years << arg.toInt();
-    }
-    if (years.isEmpty())
-        years = {1, 10};
-    for (int y : years)
+    const BenchArguments args = ReadBenchArguments(argc, argv, {1, 10});
+    for (int y : args.sizes)
         if (y > 0)
-            bench(y, keep);
+            bench(y, args.keep);
     return 0;
 }

@@ -5,6 +5,7 @@
 // median processor time and wall time per step in milliseconds, and the process's peak
 // memory. Generated databases are kept in the folder given with --keep, per schema version.
 //   bench_navigation [--keep folder] [sizes...]      (default: 1000 100000)
+#include "BenchData.h"
 #include "DataModuleUnit.h"
 #include "Fixture.h"
 #include "FrmMainFormUnit.h"
@@ -147,18 +148,8 @@ void runSize(int contacts, const QString &keep) {
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QList<int> sizes;
-    QString keep;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--keep") && i + 1 < argc)
-            keep = QString::fromLocal8Bit(argv[++i]);
-        else
-            sizes << arg.toInt();
-    }
-    if (sizes.isEmpty())
-        sizes = {1000, 100000};
-    for (int n : sizes)
-        runSize(n, keep);
+    const BenchArguments args = ReadBenchArguments(argc, argv, {1000, 100000});
+    for (int n : args.sizes)
+        runSize(n, args.keep);
     return 0;
 }
