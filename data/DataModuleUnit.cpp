@@ -438,16 +438,7 @@ void Tdm::GetGroupContacts(int groupId, IdList &list)
         // The whole group in name order, read along the stored order (each contact once
         // however often it is entered in the group).
         RefreshNameOrder(AdsConnection1);
-        QSqlQuery q = AdsConnection1.run(
-            QStringLiteral("SELECT DISTINCT g.sortkey, g.contact_id, p.c1_lname, p.c1_fname, p.c2_lname, p.c2_fname "
-                           "FROM groupmembers g JOIN people p ON p.id = g.contact_id "
-                           "WHERE g.group_id = ? AND +g.letter >= 0 ORDER BY g.sortkey, g.contact_id"),
-            {groupId});
-        while (q.next()) {
-            const ContactNames n{trimRight(q.value(3).toString()), trimRight(q.value(2).toString()),
-                                 trimRight(q.value(5).toString()), trimRight(q.value(4).toString())};
-            list.append({ListNameOf(n), q.value(1).toInt()});
-        }
+        list = ReadGroupList(AdsConnection1, groupId);
     } catch (const DbError &) {
         list.clear();
     }

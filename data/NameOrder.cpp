@@ -1,11 +1,13 @@
 #include "NameOrder.h"
 
 #include "Engine.h"
+#include "EngineAccess.h"
 #include "NameForms.h"
 #include "TextFold.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 namespace {
 
@@ -41,6 +43,11 @@ void appendName(QByteArray &key, const QVariant &name)
 }
 
 }  // namespace
+
+const char *const kGroupContactsSql =
+    "SELECT DISTINCT g.sortkey, g.contact_id, p.c1_lname, p.c1_fname, p.c2_lname, p.c2_fname "
+    "FROM groupmembers g JOIN people p ON p.id = g.contact_id "
+    "WHERE g.group_id = ? AND +g.letter >= 0 ORDER BY g.sortkey, g.contact_id";
 
 QByteArray NameSortKey(const QVariant &lastName, const QVariant &firstName)
 {
@@ -93,4 +100,28 @@ int RefreshNameOrder(Connection &conn)
     }
     guard.commit();
     return done;
+}
+
+QVector<QPair<QString, int>> ReadGroupList(Connection &conn, int groupId)
+{
+    sqlite3 *db = engineHandle(conn);
+    if (!db)
+        throw DbError(QStringLiteral("The database is not open."));
+    EngineStatement select;
+    if (sqlite3_prepare_v2(db, kGroupContactsSql, -1, &select.stmt, nullptr) != SQLITE_OK ||
+        sqlite3_bind_int64(select.stmt, 1, groupId) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), QString::fromLatin1(kGroupContactsSql));
+    const auto text = [&](int column) {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(select.stmt, column));
+        return trimRight(QString::fromUtf8(p, sqlite3_column_bytes(select.stmt, column)));
+    };
+    QVector<QPair<QString, int>> list;
+    int rc;
+    while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
+        const ContactNames n{text(3), text(2), text(5), text(4)};
+        list.append({ListNameOf(n), int(sqlite3_column_int64(select.stmt, 1))});
+    }
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), QString::fromLatin1(kGroupContactsSql));
+    return list;
 }

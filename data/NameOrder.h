@@ -5,6 +5,9 @@
 // contacts it holds. The triggers of the schema clear both whenever a name or a membership
 // changes; RefreshNameOrder computes the cleared ones before the browser reads.
 #include <QByteArray>
+#include <QPair>
+#include <QString>
+#include <QVector>
 #include <QVariant>
 
 class Connection;
@@ -21,3 +24,14 @@ inline constexpr int kNoContactLetter = -1;
 // of its own or of the caller's). Returns the number of memberships it computed. Throws
 // DbError.
 int RefreshNameOrder(Connection &conn);
+
+// The statement ReadGroupList runs: the whole of a group in the stored order, each contact
+// once however often it is entered in the group, as (sortkey, contact_id, c1_lname,
+// c1_fname, c2_lname, c2_fname). One parameter, the group's id. Plain SQL (no collation of
+// the program's own), so the sqlite3 shell runs the very same statement.
+extern const char *const kGroupContactsSql;
+
+// The (list name, id) of every contact of a group whose keys are computed, in the stored
+// order. Reads through the engine's own interface: the names arrive as their stored UTF-8
+// bytes, with no value object per column. Throws DbError.
+QVector<QPair<QString, int>> ReadGroupList(Connection &conn, int groupId);

@@ -5,6 +5,7 @@
 #include "FrmMainFormUnit.h"
 #include "FrmSearchUnit.h"
 #include "GlobalsUnit.h"
+#include "NameOrder.h"
 #include "TestHarness.h"
 #include "TickleStore.h"
 #include "TicklePane.h"
@@ -418,9 +419,10 @@ int LoadGroupAll(const QString &folder)
     return list.isEmpty() ? 1 : 0;
 }
 
-const char *GroupQueryForShell()
+QByteArray GroupQueryForShell()
 {
-    return "SELECT p.id, p.c1_lname, p.c1_fname, p.c2_lname, p.c2_fname FROM people p "
-           "WHERE p.id IN (SELECT contact_id FROM groupmembers WHERE group_id = 0) "
-           "ORDER BY p.c1_lname COLLATE NOCASE, p.c1_fname COLLATE NOCASE, p.id;";
+    // The program's own statement with the group "All" (0) in place of its parameter.
+    QByteArray sql(kGroupContactsSql);
+    sql.replace('?', '0');
+    return sql + ';';
 }

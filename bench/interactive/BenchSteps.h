@@ -2,6 +2,7 @@
 // The steps that bench_interactive times, each driven through the windows' public
 // functions. They are kept in one file so that a change of those functions is mended in
 // one place.
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -18,6 +19,5 @@ int RunStartUp(const QString &folder, qint64 startNs);
 // Loads the group "All" through the data module as the contact browser does and prints
 // the number of contacts; for setting beside the sqlite3 shell running GroupQueryForShell().
 int LoadGroupAll(const QString &folder);
-// The group query with its value written in and the program's own name collation replaced
-// by the engine's NOCASE (the shell does not know it; the same order for ASCII names).
-const char *GroupQueryForShell();
+// The very statement LoadGroupAll runs, with the group's id written in, for the shell.
+QByteArray GroupQueryForShell();

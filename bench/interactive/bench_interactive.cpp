@@ -221,7 +221,7 @@ int main(int argc, char **argv)
     qInstallMessageHandler(dropPlatformNotes);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == QLatin1String("sql") && argc == 3) {
-        std::printf("%s\n", GroupQueryForShell());
+        std::printf("%s\n", GroupQueryForShell().constData());
         return 0;
     }
     if (mode == QLatin1String("group") && argc == 3) {

@@ -2,7 +2,7 @@
 # The bulk jobs on the large database of bench_interactive, each beside the sqlite3 shell
 # doing the same work, as whole processes:
 #   group   loading the group "All" (the program's query and reading of every row) vs the
-#           same SELECT in sqlite3, with NOCASE in place of the program's own name collation
+#           very same SELECT in sqlite3 (the stored sort keys make it plain SQL)
 #   backup  the program's backup script vs sqlite3 .dump
 #   restore the program's restore of that script (into a copy of the large program folder)
 #           vs sqlite3 reading the dump into an empty file
