@@ -1,6 +1,7 @@
 // The restore: a backup script's rows replace the content of the database, all or nothing.
 #include "BackupScript.h"
 #include "DataModuleUnit.h"
+#include "DerivedTables.h"
 #include "EndMark.h"
 #include "Engine.h"
 #include "ScriptColumns.h"
@@ -450,8 +451,13 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
 
         {
             TransactionGuard guard(db.AdsConnection1);
-            ClearAllTables(db);
+            // The derived tables' triggers and the secondary indexes are set aside before the
+            // tables are emptied, so that emptying clears each table whole instead of row by
+            // row, and the rows go in without a trigger or an index to keep per row. All of it
+            // comes back before the commit; a rollback brings back the old state as it was.
+            DerivedTablesSuspended derived(db.AdsConnection1);
             const QStringList indexes = dropSecondaryIndexes(db);
+            ClearAllTables(db);
             qint64 lastReport = 0;
             QString firstReason;
             ScriptEvents insertEvents;
@@ -484,6 +490,7 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
             } else {
                 for (const QString &create : indexes)
                     db.AdsConnection1.run(create);
+                derived.finish();
                 db.RemoveDuplicateMemberships();
                 db.UpdateLastValues();
                 guard.commit();

@@ -7,6 +7,12 @@ namespace BackupDetail {
 
 namespace {
 
+// A line break or a quote: the bytes that can end a statement or change how the rest reads.
+inline bool isStop(char c)
+{
+    return c == '\n' || c == '\r' || c == '\'';
+}
+
 constexpr qsizetype kMaxStatementBytes = 64 << 20;  // a longer "statement" is not a row of ours
 
 // Windows-1252 for the bytes 0x80-0x9F; the other bytes are Latin-1.
@@ -160,6 +166,33 @@ bool forEachStatement(const QString &path, const ScriptEvents &events, qint64 &s
         qsizetype i = (first && chunk.startsWith("\xEF\xBB\xBF")) ? 3 : 0;  // UTF-8 byte order mark
         qsizetype run = i;  // where the current statement's bytes in this chunk begin
         for (; i < n; ++i) {
+            // Fast paths over the bytes that change nothing but the statement's end: inside a
+            // quoted text only the next quote matters; inside a statement, outside quotes,
+            // only line breaks and quotes do, and the last byte that is not a blank tells
+            // whether the text so far ends with ";".
+            if (inQuote) {
+                const void *q = std::memchr(p + i, '\'', size_t(n - i));
+                if (!q) {
+                    i = n;
+                    break;
+                }
+                i = static_cast<const char *>(q) - p;
+                inQuote = false;
+                endsWithSemicolon = false;
+                continue;
+            }
+            if (started && comment == NoComment) {
+                char last = 0;
+                while (i < n && !isStop(p[i])) {
+                    if (p[i] != ' ' && p[i] != '\t')
+                        last = p[i];
+                    ++i;
+                }
+                if (last)
+                    endsWithSemicolon = last == ';';
+                if (i == n)
+                    break;
+            }
             const char c = p[i];
             if (comment == InComment) {
                 if (c == '\n' || c == '\r') {

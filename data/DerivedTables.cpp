@@ -1,0 +1,70 @@
+#include "DerivedTables.h"
+
+#include "Engine.h"
+
+#include <QSqlQuery>
+
+const QVector<DerivedTable> &DerivedTables()
+{
+    static const QVector<DerivedTable> tables{
+        // Sort keys and letters: the triggers clear them whenever a name or a membership
+        // changes, and the program computes the cleared ones (NameOrder.h). Clearing any
+        // that are set is always right; after a load they are all pending anyway.
+        {"groupmembers",
+         {QStringLiteral("people_name_changed"), QStringLiteral("people_added"), QStringLiteral("people_removed"),
+          QStringLiteral("groupmembers_added"), QStringLiteral("groupmembers_moved")},
+         {QStringLiteral("UPDATE groupmembers SET sortkey = NULL, letter = NULL "
+                         "WHERE sortkey IS NOT NULL OR letter IS NOT NULL")}},
+        // Each contact once per group and letter, as the triggers count it: a membership
+        // without a contact id is never "another entry of the same contact", so each counts.
+        {"groupletters",
+         {QStringLiteral("groupletters_added"), QStringLiteral("groupletters_removed"),
+          QStringLiteral("groupletters_changed")},
+         {QStringLiteral("DELETE FROM groupletters"),
+          QStringLiteral("INSERT INTO groupletters (group_id, letter, members) "
+                         "SELECT group_id, letter, COUNT(DISTINCT contact_id) + SUM(contact_id IS NULL) "
+                         "FROM groupmembers WHERE letter >= 0 AND group_id IS NOT NULL GROUP BY group_id, letter")}},
+    };
+    return tables;
+}
+
+void RefillDerivedTable(Connection &conn, const DerivedTable &derived)
+{
+    for (const QString &statement : derived.refill)
+        conn.run(statement);
+}
+
+DerivedTablesSuspended::DerivedTablesSuspended(Connection &conn) : m_conn(conn)
+{
+    QStringList drops;
+    const QVector<DerivedTable> &tables = DerivedTables();
+    for (int i = 0; i < tables.size(); ++i) {
+        bool found = false;
+        for (const QString &trigger : tables.at(i).triggers) {
+            QSqlQuery q = m_conn.run(
+                QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name = ? COLLATE NOCASE"),
+                {trigger});
+            if (!q.next())
+                continue;  // an older schema without it
+            QString name = q.value(0).toString();
+            name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            drops.append(QStringLiteral("DROP TRIGGER \"") + name + QLatin1Char('"'));
+            m_creates.append(q.value(1).toString());
+            found = true;
+        }
+        if (found)
+            m_suspended.append(i);
+    }
+    for (const QString &drop : std::as_const(drops))
+        m_conn.run(drop);
+}
+
+void DerivedTablesSuspended::finish()
+{
+    for (int i : std::as_const(m_suspended))
+        RefillDerivedTable(m_conn, DerivedTables().at(i));
+    for (const QString &create : std::as_const(m_creates))
+        m_conn.run(create);
+    m_creates.clear();
+    m_suspended.clear();
+}
