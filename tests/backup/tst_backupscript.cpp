@@ -3,6 +3,7 @@
 #include "BackupScript.h"
 #include "DataModuleUnit.h"
 #include "GlobalsUnit.h"
+#include "NameOrder.h"
 #include "TestHarness.h"
 
 #include <QDir>
@@ -536,6 +537,71 @@ private Q_SLOTS:
         QCOMPARE(AllRows(t->dm), before);
         QCOMPARE(t->rows(indexQuery), indexes);
         QCOMPARE(t->rows(QStringLiteral("PRAGMA integrity_check")), QStringList{"ok"});
+    }
+
+    // A restore sets the letter counts' and sort keys' triggers aside while it loads and
+    // derives the counts once at the end: whether it completes or not, the triggers and
+    // indexes are all back, and the counts are what the triggers keep.
+    void derivedTablesAfterARestore_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("completed") << QStringLiteral("completed");
+        QTest::newRow("engine failure") << QStringLiteral("engine failure");
+        QTest::newRow("refused rows, No") << QStringLiteral("refused rows, No");
+    }
+    void derivedTablesAfterARestore()
+    {
+        QFETCH(QString, outcome);
+        for (const QString &table : t->dm.TableNames)
+            t->exec(QStringLiteral("DELETE FROM ") + table);
+        t->exec(QStringLiteral(
+            "INSERT INTO groups (id, name) VALUES (0, 'All'), (1, 'Club');"
+            "INSERT INTO people (id, c1_lname, c1_fname) VALUES (1, 'Adams', 'Al'), (2, 'Baker', 'Bo'), "
+            "(3, 'baird', 'Cy'), (4, '9 Lives', 'Di');"
+            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 1), (0, 2), (0, 3), (0, 4), (1, 2), (1, 2), "
+            "(1, 3), (1, 99);"));
+        RefreshNameOrder(t->dm.AdsConnection1);
+        const QString schemaQuery = QStringLiteral(
+            "SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') ORDER BY name");
+        const QString countsQuery =
+            QStringLiteral("SELECT group_id, letter, members FROM groupletters WHERE members <> 0 ORDER BY 1, 2");
+        const QStringList schema = t->rows(schemaQuery);
+        const QStringList counts = t->rows(countsQuery);
+        QCOMPARE(counts, (QStringList{"0|0|1", "0|1|1", "0|2|2", "1|2|2"}));
+        QByteArray bytes = ReadAll(backup());
+        t->exec(QStringLiteral("UPDATE people SET c1_lname = 'Zorn' WHERE id = 1"));
+        RefreshNameOrder(t->dm.AdsConnection1);
+        const QStringList before = AllRows(t->dm);
+        const QStringList countsBefore = t->rows(countsQuery);
+
+        RestoreConfirm confirm;
+        if (outcome == QLatin1String("engine failure"))
+            t->dm.AdsConnection1.run(QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON groupmembers WHEN NEW.contact_id = 99 "
+                                                    "BEGIN SELECT RAISE(ROLLBACK, 'forced failure'); END"));
+        if (outcome == QLatin1String("refused rows, No")) {
+            bytes.replace("(id,name", "(id,label");
+            confirm = [](const QString &) { return false; };
+        }
+        const RestoreResult r = RunBackupScript(t->dm, script(bytes), {}, confirm);
+        if (outcome == QLatin1String("engine failure"))
+            t->exec(QStringLiteral("DROP TRIGGER forced"));
+        QCOMPARE(t->rows(schemaQuery), schema);
+        if (outcome != QLatin1String("completed")) {
+            QVERIFY(!r.ok);
+            QCOMPARE(AllRows(t->dm), before);
+            QCOMPARE(t->rows(countsQuery), countsBefore);
+            return;
+        }
+        QVERIFY2(r.ok, qPrintable(r.error));
+        // Restored memberships are pending; once their keys are computed, the triggers (back
+        // in place) count them as before the backup, the duplicate removed.
+        QCOMPARE(t->rows(countsQuery), QStringList());
+        RefreshNameOrder(t->dm.AdsConnection1);
+        QCOMPARE(t->rows(countsQuery), counts);
+        // And they go on keeping the counts after the restore.
+        t->exec(QStringLiteral("UPDATE people SET c1_lname = 'Zorn' WHERE id = 1"));
+        RefreshNameOrder(t->dm.AdsConnection1);
+        QCOMPARE(t->rows(countsQuery), countsBefore);
     }
 
     void unreadableFileChangesNothing()

@@ -4,6 +4,7 @@
 #include "BackupScript.h"
 #include "ContactBrowser.h"
 #include "DataModuleUnit.h"
+#include "DerivedTables.h"
 #include "DmImportUnit.h"
 #include "Engine.h"
 #include "ImportUndo.h"
@@ -218,6 +219,33 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("group %1: kept %2, recounted %3")
                                     .arg(g.second)
                                     .arg(describe(kept(t->dm, g.second)), describe(recounted(t->dm, g.second)))));
+    }
+
+    // A bulk load (the restore) lets the triggers rest and derives the counts with one
+    // grouped statement instead: after every kind of write, that statement gives the table
+    // the triggers kept.
+    void refillEqualsWhatTheTriggersKept_data() { keptCountsEqualARecount_data(); }
+    void refillEqualsWhatTheTriggersKept()
+    {
+        QFETCH(int, write);
+        IdList groups;
+        t->dm.GetGroups(groups);
+        for (const auto &g : std::as_const(groups))
+            kept(t->dm, g.second);
+        kCases[write].write(t->dm, t->program.folder());
+        if (QTest::currentTestFailed())
+            return;
+        for (int g : {0, 1, 2})
+            kept(t->dm, g);  // computes the keys the write left pending; the triggers count them
+
+        const QString counts =
+            QStringLiteral("SELECT group_id, letter, members FROM groupletters WHERE members <> 0 ORDER BY 1, 2");
+        const QStringList byTriggers = SqlRows(t->dm.AdsConnection1, counts);
+        const auto derived = std::find_if(DerivedTables().begin(), DerivedTables().end(),
+                                          [](const DerivedTable &d) { return QLatin1String(d.table) == "groupletters"; });
+        QVERIFY(derived != DerivedTables().end());
+        RefillDerivedTable(t->dm.AdsConnection1, *derived);
+        QCOMPARE(SqlRows(t->dm.AdsConnection1, counts), byTriggers);
     }
 };
 
