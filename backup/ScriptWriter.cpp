@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -29,8 +29,9 @@ QString numberText(double v)
     if (v == 0)
         return QStringLiteral("0");
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", v);  // "-d.dddddddddddddde+XX"
-    const QByteArray s(buf);
+    // "-d.dddddddddddddde+XX", as printf's "%.14e" writes it
+    const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    const QByteArray s(buf, written.ptr - buf);
     const bool negative = s.startsWith('-');
     const qsizetype e = s.indexOf('e');
     QByteArray digits = s.mid(negative ? 1 : 0, e - (negative ? 1 : 0));
@@ -244,6 +245,7 @@ void appendValue(QByteArray &out, sqlite3_stmt *stmt, int i, Kind kind)
 }
 
 constexpr qint64 kProgressStep = 2000;  // rows between progress calls
+constexpr qsizetype kBlockBytes = 1 << 18;  // rows gathered before they are written
 
 QString unreadable(const QString &table, const QString &reason)
 {
@@ -308,7 +310,24 @@ public:
         };
         const QByteArray head = "INSERT INTO " + table.toUtf8() + "\r\n  (" + names.join(QLatin1Char(',')).toUtf8() +
                                 ")\r\nVALUES\r\n  (";
-        QByteArray row;
+        // Rows are gathered and handed to both files in blocks: two writes per block instead
+        // of two per row.
+        QByteArray block;
+        block.reserve(kBlockBytes + 4096);
+        auto flush = [&]() {
+            if (block.isEmpty())
+                return true;
+            if (m_dest.write(block) != block.size()) {
+                error = QStringLiteral("The backup could not be written: ") + m_dest.errorString();
+                return false;
+            }
+            if (work.write(block) != block.size()) {
+                error = tmpPath + QStringLiteral(": ") + work.errorString();
+                return false;
+            }
+            block.resize(0);
+            return true;
+        };
         int rc;
         while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
             if (rows == 0) {
@@ -317,24 +336,23 @@ public:
                 if (!work.setPermissions(kOwnerOnly))
                     return fail(tmpPath + QStringLiteral(": ") + work.errorString());
             }
-            row.resize(0);
-            row += head;
+            block += head;
             for (int i = 0; i < columns.size(); ++i) {
                 if (i)
-                    row += ',';
-                appendValue(row, select.stmt, i, columns.at(i).kind);
+                    block += ',';
+                appendValue(block, select.stmt, i, columns.at(i).kind);
             }
-            row += ");\r\n\r\n";
-            if (m_dest.write(row) != row.size())
-                return fail(QStringLiteral("The backup could not be written: ") + m_dest.errorString());
-            if (work.write(row) != row.size())
-                return fail(tmpPath + QStringLiteral(": ") + work.errorString());
+            block += ");\r\n\r\n";
+            if (block.size() >= kBlockBytes && !flush())
+                return fail(error);
             ++rows;
             if (++m_done % kProgressStep == 0 && m_progress)
                 m_progress(m_done, m_total);
         }
         if (rc != SQLITE_DONE)  // the read broke off (a damaged page, an I/O error)
             return fail(unreadable(table, QString::fromUtf8(sqlite3_errmsg(db))));
+        if (!flush())
+            return fail(error);
         if (rows == 0) {
             QFile::remove(workPath);  // an empty table contributes nothing
             return true;
