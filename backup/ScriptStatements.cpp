@@ -39,6 +39,13 @@ bool isUtf8(QByteArrayView bytes)
     const char *p = bytes.data();
     const qsizetype n = bytes.size();
     qsizetype i = 0;
+    // Plain ASCII, the common case, is checked eight bytes at a time.
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
     while (i < n && uchar(p[i]) < 0x80)
         ++i;
     if (i == n)
