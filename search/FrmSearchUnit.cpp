@@ -38,6 +38,9 @@ namespace {
 // How long one slice of a running search may read: well inside a frame, so the window keeps
 // painting and answering while the rest of the rows come.
 constexpr qint64 kSliceNs = 4'000'000;
+// The first slice after Go waits a frame, so that the first screenful is painted before any
+// more rows are read; the later slices follow one another at once.
+constexpr int kFirstSliceDelayMs = 16;
 
 const char *const kExportChoices[] = {"Save as webpage (HTML)",
                                       "Save as Word Document (DOC)",
@@ -409,6 +412,7 @@ void TFrmSearch::Go()
     }
     m_result = std::move(first);
     m_amount = numberColumn == 8;
+    m_sliceTimer->setInterval(kFirstSliceDelayMs);
     ShowResult(money, numberColumn);
 }
 
@@ -471,6 +475,7 @@ void TFrmSearch::RowsRead(int from, bool ok)
 
 void TFrmSearch::ReadSlice()
 {
+    m_sliceTimer->setInterval(0);
     if (m_cursor.atEnd())
         return;
     const int from = int(m_result.rows.size());
