@@ -31,6 +31,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <climits>
 #include <memory>
 
 namespace {
@@ -412,6 +413,8 @@ void TFrmSearch::Go()
     }
     m_result = std::move(first);
     m_amount = numberColumn == 8;
+    m_screenRows = screenRows;
+    m_fittedRows = INT_MAX;   // nothing to widen before the first sizing
     m_sliceTimer->setInterval(kFirstSliceDelayMs);
     ShowResult(money, numberColumn);
 }
@@ -441,8 +444,29 @@ void TFrmSearch::ShowResult(bool amountIsMoney, int numberColumn)
     });
     RowsRead(0, true);
     PageControl->setCurrentWidget(ts_results);
+    // The columns fit the first screen at once; the rows after it are fitted once that
+    // screen is painted (a search read whole here), or once the search ends.
+    QHeaderView *columns = g->horizontalHeader();
+    const int precision = columns->resizeContentsPrecision();
+    columns->setResizeContentsPrecision(m_screenRows + g->fixedRows());
     g->resizeColumnsToContents();
+    columns->setResizeContentsPrecision(precision);
+    m_fittedRows = std::min(int(m_result.rows.size()), m_screenRows);
+    if (m_cursor.atEnd() && m_result.rows.size() > m_fittedRows)
+        m_sliceTimer->start();
     m_valid = true;
+}
+
+void TFrmSearch::FitColumnsToAllRows()
+{
+    TAdvGrid *g = DBASG_results;
+    QVector<int> widths;
+    for (int c = 0; c < g->colCount(); ++c)
+        widths << g->columnWidth(c);
+    g->resizeColumnsToContents();
+    for (int c = 0; c < g->colCount(); ++c)
+        g->setColumnWidth(c, std::max(widths[c], g->columnWidth(c)));
+    m_fittedRows = int(m_result.rows.size());
 }
 
 void TFrmSearch::RowsRead(int from, bool ok)
@@ -456,17 +480,9 @@ void TFrmSearch::RowsRead(int from, bool ok)
         lbl_progress->setText(QStringLiteral("The search stopped before its end: the results are incomplete."));
     } else if (m_cursor.atEnd()) {
         lbl_progress->clear();
-        // Rows read after the first screen may be wider: widen the columns to them (never
-        // narrower, so nothing shown moves back).
-        if (from > 0 && m_result.rows.size() > from) {
-            TAdvGrid *g = DBASG_results;
-            QVector<int> widths;
-            for (int c = 0; c < g->colCount(); ++c)
-                widths << g->columnWidth(c);
-            g->resizeColumnsToContents();
-            for (int c = 0; c < g->colCount(); ++c)
-                g->setColumnWidth(c, std::max(widths[c], g->columnWidth(c)));
-        }
+        // Rows read after the first screen may be wider.
+        if (m_result.rows.size() > m_fittedRows)
+            FitColumnsToAllRows();
     } else {
         lbl_progress->setText(QStringLiteral("Searching... %1 found").arg(m_result.rows.size()));
         m_sliceTimer->start();
@@ -476,8 +492,11 @@ void TFrmSearch::RowsRead(int from, bool ok)
 void TFrmSearch::ReadSlice()
 {
     m_sliceTimer->setInterval(0);
-    if (m_cursor.atEnd())
+    if (m_cursor.atEnd()) {
+        if (m_result.rows.size() > m_fittedRows)
+            FitColumnsToAllRows();
         return;
+    }
     const int from = int(m_result.rows.size());
     const bool ok = m_cursor.read(m_result, sliceRows, kSliceNs);
     RowsRead(from, ok);
@@ -486,8 +505,11 @@ void TFrmSearch::ReadSlice()
 void TFrmSearch::FinishSearch()
 {
     m_sliceTimer->stop();
-    if (m_cursor.atEnd())
+    if (m_cursor.atEnd()) {
+        if (m_valid && m_result.rows.size() > m_fittedRows)
+            FitColumnsToAllRows();
         return;
+    }
     const int from = int(m_result.rows.size());
     const bool ok = m_cursor.readAll(m_result);
     RowsRead(from, ok);

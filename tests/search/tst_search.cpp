@@ -469,6 +469,22 @@ private Q_SLOTS:
         for (int c = 0; c < eager.DBASG_results->colCount(); ++c)
             QVERIFY2(sliced.DBASG_results->columnWidth(c) >= eager.DBASG_results->columnWidth(c),
                      qPrintable(eager.DBASG_results->cells(c, 0)));
+
+        // A result read whole at Go is first fitted to its first screen (here one row); the
+        // rows after it are fitted right after, here the widest first name, last in the order.
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (40, 'Bartholomew-Maximilian', 'Zahn');"
+                               "INSERT INTO people_x (id, people_id, isPrimary) VALUES (40, 40, 1);"
+                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 40);"));
+        TFrmSearch whole, oneScreenRow;
+        oneScreenRow.firstSliceRows = 1;
+        whole.bb_goC->click();
+        oneScreenRow.bb_goC->click();
+        QVERIFY(!oneScreenRow.searching());
+        QCOMPARE(oneScreenRow.DBASG_results->rowCount(), whole.DBASG_results->rowCount());
+        QVERIFY(oneScreenRow.DBASG_results->columnWidth(1) < whole.DBASG_results->columnWidth(1));
+        for (int c = 0; c < whole.DBASG_results->colCount(); ++c)
+            QTRY_VERIFY2(oneScreenRow.DBASG_results->columnWidth(c) >= whole.DBASG_results->columnWidth(c),
+                         qPrintable(whole.DBASG_results->cells(c, 0)));
     }
 
     // A new search, or closing the window, stops the search still reading: none of its rows
