@@ -22,7 +22,9 @@ constexpr int kMembershipPage = 128;
 constexpr int kOrderPage = 256;
 // Memberships per page of the rest of a name-ordered search, read in contact order.
 constexpr int kMembershipScanPage = 1024;
-const char *const kInGroup = "people.id IN (SELECT contact_id FROM groupmembers WHERE group_id = ?)";
+// Membership looked up per row through the (group, contact) index: the first rows come with no
+// list of the whole group built before them.
+const char *const kInGroup = "EXISTS (SELECT 1 FROM groupmembers WHERE group_id = ? AND contact_id = people.id)";
 
 QStringList addressHeaders()
 {
