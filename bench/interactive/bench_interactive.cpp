@@ -109,10 +109,14 @@ void ensureDatabase(const QString &folder, const Size &size)
         FillContacts(tdm, contacts);
         progress("contacts, profiles, groups, sponsors");
         AddDownline(tdm, size.direct, 10);
-        // A small group of 25 contacts spread over the list.
+        // A small group of 25 contacts spread over the list. Its members (2, 2 + N/25, ...)
+        // have the same shape at both sizes: ten activities, none open, none a note, two
+        // orders. Members 1 + i * N/25 gave the group's first contact ten open activities at
+        // the large size and none at the small one, so switching to the group filled the
+        // Activities tab at one size only.
         c.run(QStringLiteral("INSERT INTO groups (id, name) VALUES (3, 'Book Club')"));
         c.run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 24) "
-                             "INSERT INTO groupmembers (group_id, contact_id) SELECT 3, 1 + i * %1 FROM n")
+                             "INSERT INTO groupmembers (group_id, contact_id) SELECT 3, 2 + i * %1 FROM n")
                   .arg(size.contacts / 25));
         progress("downline and the group 'Book Club'");
         HistoryOptions history;
