@@ -29,6 +29,10 @@ const char *kLoadHint = "Click here to load this contact";
 constexpr int kRootPage = 128;
 }
 
+TRelationshipsTab::~TRelationshipsTab() {
+    qDeleteAll(m_dropped);
+}
+
 TRelationshipsTab::TRelationshipsTab(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("RelationshipsTab"));
     auto *grid = new QGridLayout(this);
@@ -178,7 +182,16 @@ void TRelationshipsTab::BuildTree() {
     TreeView1->setUpdatesEnabled(false);
     {
         const QSignalBlocker block(TreeView1);
-        TreeView1->clear();
+        // The tree shown before leaves the view now and is destroyed at the next turn of the
+        // event loop, after this tree's first paint: a big downline shown earlier costs
+        // nothing here.
+        while (TreeView1->topLevelItemCount() > 0)
+            m_dropped.append(TreeView1->takeTopLevelItem(0));
+        if (!m_dropped.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                qDeleteAll(m_dropped);
+                m_dropped.clear();
+            });
         pnl_DownlineHelp->hide();
         PlaceHelp();
 

@@ -16,6 +16,7 @@ class TRelationshipsTab : public QWidget, public MainView {
     Q_OBJECT
 public:
     explicit TRelationshipsTab(QWidget *parent = nullptr);
+    ~TRelationshipsTab() override;
 
     // Every contact change resets the tab; the tree is built when the tab is next shown.
     void contactChanged(int contactId, bool force) override;
@@ -46,5 +47,6 @@ private:
     int m_person = 0;  // the contact of the clicked node
     bool m_built = false;
     bool m_filling = false;
+    QList<QTreeWidgetItem *> m_dropped;  // trees taken out of the view, destroyed when idle
     int m_generation = 0;  // counts the trees built; a page asked for an older one is dropped
 };
