@@ -37,7 +37,17 @@ void foldCaseFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-    const QByteArray folded = FoldCase(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
+    const int length = sqlite3_value_bytes(argv[0]);
+    // Plain ASCII (most names): only A-Z change, as FoldCase would change them, folded in
+    // place of a copy without making a string of it (the search calls this for every row).
+    char small[256];
+    if (text && length < int(sizeof small) && std::all_of(text, text + length, [](char c) { return uchar(c) < 0x80; })) {
+        for (int i = 0; i < length; ++i)
+            small[i] = (text[i] >= 'A' && text[i] <= 'Z') ? char(text[i] - 'A' + 'a') : text[i];
+        sqlite3_result_text(ctx, small, length, SQLITE_TRANSIENT);
+        return;
+    }
+    const QByteArray folded = FoldCase(QString::fromUtf8(text, length)).toUtf8();
     sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
