@@ -290,7 +290,7 @@ int RunSteps(const QString &folder, const QString &program)
                    },
                    [&](int) { w.PageControlContact->setCurrentWidget(tab.page); });
     }
-    steps.time(QStringLiteral("tab: Relationships of the biggest sponsor (111 / 11,001)"),
+    steps.time(QStringLiteral("tab: Relationships of the biggest sponsor (289 / 11,001)"),
                [&](int) {
                    w.PageControlContact->setCurrentWidget(w.TS_Groups);
                    goTo(busy[0]);
