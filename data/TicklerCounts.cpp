@@ -103,7 +103,8 @@ QString TicklerCountsSchema()
     s << QStringLiteral("CREATE TABLE IF NOT EXISTS occasioncounts (kind INTEGER NOT NULL, day TEXT NOT NULL, "
                         "people INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (kind, day));")
       << QStringLiteral("CREATE TRIGGER IF NOT EXISTS occasioncounts_added AFTER INSERT ON people_x BEGIN ")
-             + occasionStep(0, QStringLiteral("new"), 1) + occasionStep(1, QStringLiteral("new"), 1) + QStringLiteral(" END;")
+             + occasionStep(0, QStringLiteral("new"), 1) + occasionStep(1, QStringLiteral("new"), 1)
+             + QStringLiteral(" END;")
       << QStringLiteral("CREATE TRIGGER IF NOT EXISTS occasioncounts_removed AFTER DELETE ON people_x BEGIN ")
              + occasionStep(0, QStringLiteral("old"), -1) + occasionStep(1, QStringLiteral("old"), -1)
              + QStringLiteral(" END;")
@@ -112,13 +113,15 @@ QString TicklerCountsSchema()
       << QStringLiteral("CREATE TRIGGER IF NOT EXISTS occasioncounts_changed AFTER UPDATE OF people_id, birthdate, "
                         "anniversary ON people_x WHEN %1 OR %2 BEGIN ")
                  .arg(birthdayMoved, anniversaryMoved)
-             + occasionStep(0, QStringLiteral("old"), -1, birthdayMoved) + occasionStep(0, QStringLiteral("new"), 1, birthdayMoved)
+             + occasionStep(0, QStringLiteral("old"), -1, birthdayMoved)
+             + occasionStep(0, QStringLiteral("new"), 1, birthdayMoved)
              + occasionStep(1, QStringLiteral("old"), -1, anniversaryMoved)
              + occasionStep(1, QStringLiteral("new"), 1, anniversaryMoved) + QStringLiteral(" END;")
       << QStringLiteral("CREATE TABLE IF NOT EXISTS orphancounts (kind TEXT PRIMARY KEY, n INTEGER NOT NULL DEFAULT 0);")
-      // The open activities of each contact, for the contact triggers below.
-      << QStringLiteral("CREATE INDEX IF NOT EXISTS tickle_open_contact ON tickle (contact_id, tickletype_id) WHERE "
-                        "completed = 0;")
+      // The open activities of each contact, for the contact triggers below. Both columns of
+      // their condition lead the index, so the engine prefers it to the open activities by date.
+      << QStringLiteral("CREATE INDEX IF NOT EXISTS tickle_open_contact ON tickle (contact_id, completed, tickletype_id) "
+                        "WHERE completed = 0;")
       << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphancounts_profile_added AFTER INSERT ON people_x BEGIN %1 END;")
              .arg(add(QStringLiteral("profiles"), orphanProfile(QStringLiteral("new"))))
       << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphancounts_profile_removed AFTER DELETE ON people_x BEGIN %1 END;")
