@@ -19,15 +19,15 @@ void DeleteContactRecord(Tdm &dm, int id)
             c->refresh();
 }
 
-QVector<DownlineEntry> ReadDownlineLevel(Tdm &dm, int id)
+QVector<DownlineEntry> ReadDownlineLevel(Tdm &dm, int id, qint64 afterId, int limit)
 {
     QVector<DownlineEntry> level;
     try {
         QSqlQuery q = dm.AdsConnection1.run(
             QStringLiteral("SELECT p.id, p.c1_lname, p.c1_fname, "
                            "(SELECT COUNT(*) FROM people c WHERE c.sponsor_id = p.id) FROM people p "
-                           "WHERE p.sponsor_id = ? ORDER BY p.id"),
-            {id});
+                           "WHERE p.sponsor_id = ? AND p.id > ? ORDER BY p.id LIMIT ?"),
+            {id, afterId, limit});
         while (q.next())
             level.append({trimRight(q.value(1).toString()) + QLatin1Char(',') + trimRight(q.value(2).toString()),
                           q.value(0).toInt(), q.value(3).toInt()});

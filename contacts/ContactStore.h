@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVector>
 
+#include <limits>
+
 class Tdm;
 
 // Deletes a contact with everything that hangs on it (memberships, activities and notes,
@@ -19,5 +21,7 @@ struct DownlineEntry {
 };
 // The contacts that id sponsors, in id order (the order the sponsor index gives), with
 // their own counts: one query for the whole level, each count read from the sponsor
-// index. Empty on an engine error.
-QVector<DownlineEntry> ReadDownlineLevel(Tdm &dm, int id);
+// index. With a limit (>= 0): at most that many, those whose ids follow afterId, so a long
+// level is read a page at a time. Empty on an engine error.
+QVector<DownlineEntry> ReadDownlineLevel(Tdm &dm, int id, qint64 afterId = std::numeric_limits<qint64>::min(),
+                                         int limit = -1);

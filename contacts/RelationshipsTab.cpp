@@ -18,11 +18,19 @@
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
 const char *kNothing = "Nothing to display.";
 const char *kLoadHint = "Click here to load this contact";
+// The root's contacts read at once: more than any window shows. A longer first level
+// follows a page at each turn of the event loop.
+constexpr int kRootPage = 128;
+}
+
+TRelationshipsTab::~TRelationshipsTab() {
+    qDeleteAll(m_dropped);
 }
 
 TRelationshipsTab::TRelationshipsTab(QWidget *parent) : QWidget(parent) {
@@ -96,6 +104,7 @@ void TRelationshipsTab::Reset() {
     memo_downline->setHtml(QStringLiteral("<html><body>Click on contact at left to view.</body></html>"));
     m_person = 0;
     m_built = false;
+    ++m_generation;  // stops the reading of a longer first level of the contact before
 }
 
 void TRelationshipsTab::contactChanged(int contactId, bool force) {
@@ -173,16 +182,28 @@ void TRelationshipsTab::BuildTree() {
     TreeView1->setUpdatesEnabled(false);
     {
         const QSignalBlocker block(TreeView1);
-        TreeView1->clear();
+        // The tree shown before leaves the view now and is destroyed at the next turn of the
+        // event loop, after this tree's first paint: a big downline shown earlier costs
+        // nothing here.
+        while (TreeView1->topLevelItemCount() > 0)
+            m_dropped.append(TreeView1->takeTopLevelItem(0));
+        if (!m_dropped.isEmpty())
+            QTimer::singleShot(0, this, [this] {
+                qDeleteAll(m_dropped);
+                m_dropped.clear();
+            });
         pnl_DownlineHelp->hide();
         PlaceHelp();
 
         auto *root = new QTreeWidgetItem(QStringList{dm->GetFirstName(m_contact)});
         root->setToolTip(0, PlainHint(root->text(0)));
-        // The root's contacts come with their counts from one query; the contacts of each of
-        // them are read when that node comes into sight or is expanded (FillInSight,
-        // BuildLevel), so a downline of thousands costs what one screen of it shows.
-        const QVector<DownlineEntry> downline = ReadDownlineLevel(*dm, m_contact);
+        // The root's contacts come with their counts from one query, a page at a time; the
+        // contacts of each of them are read when that node comes into sight or is expanded
+        // (FillInSight, BuildLevel), so a downline of thousands costs what one screen of it
+        // shows.
+        ++m_generation;
+        const QVector<DownlineEntry> downline =
+            ReadDownlineLevel(*dm, m_contact, std::numeric_limits<qint64>::min(), kRootPage);
         if (downline.isEmpty()) {
             memo_downline->setHtml(QLatin1String(kNothing));
             pnl_DownlineHelp->show();
@@ -192,9 +213,28 @@ void TRelationshipsTab::BuildTree() {
         TreeView1->addTopLevelItem(root);
         m_built = true;
         root->setExpanded(true);
+        if (downline.size() == kRootPage)
+            ReadNextRootPage();
     }
     FillInSight();
     TreeView1->setUpdatesEnabled(true);
+}
+
+void TRelationshipsTab::ReadNextRootPage() {
+    QTimer::singleShot(0, this, [this, generation = m_generation] {
+        if (generation != m_generation || !m_built || !dm || TreeView1->topLevelItemCount() == 0)
+            return;  // another contact, or the tree was cleared, since this page was asked for
+        QTreeWidgetItem *root = TreeView1->topLevelItem(0);
+        const qint64 after = root->child(root->childCount() - 1)->data(0, Qt::UserRole).toLongLong();
+        const QVector<DownlineEntry> page = ReadDownlineLevel(*dm, m_contact, after, kRootPage);
+        {
+            const QSignalBlocker block(TreeView1);
+            addLevel(root, page, true);
+        }
+        if (page.size() == kRootPage)
+            ReadNextRootPage();
+        FillInSight();  // the new nodes may stand in sight
+    });
 }
 
 void TRelationshipsTab::BuildLevel(QTreeWidgetItem *item) {

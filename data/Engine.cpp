@@ -37,7 +37,17 @@ void foldCaseFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-    const QByteArray folded = FoldCase(QString::fromUtf8(text, sqlite3_value_bytes(argv[0]))).toUtf8();
+    const int length = sqlite3_value_bytes(argv[0]);
+    // Plain ASCII (most names): only A-Z change, as FoldCase would change them, folded in
+    // place of a copy without making a string of it (the search calls this for every row).
+    char small[256];
+    if (text && length < int(sizeof small) && std::all_of(text, text + length, [](char c) { return uchar(c) < 0x80; })) {
+        for (int i = 0; i < length; ++i)
+            small[i] = (text[i] >= 'A' && text[i] <= 'Z') ? char(text[i] - 'A' + 'a') : text[i];
+        sqlite3_result_text(ctx, small, length, SQLITE_TRANSIENT);
+        return;
+    }
+    const QByteArray folded = FoldCase(QString::fromUtf8(text, length)).toUtf8();
     sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
@@ -466,6 +476,20 @@ QStringList splitSqlScript(const QString &script)
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The cursor's ORDER BY clause: its index order, with the rowid breaking ties so that the
+// order of rows is the same at every reading.
+QString orderClause(const QString &order)
+{
+    QString sql = QStringLiteral(" ORDER BY ") + order;
+    if (order.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
+        sql += QStringLiteral(", rowid");
+    return sql;
+}
+
+}  // namespace
+
 TableCursor::TableCursor(Connection &conn, const QString &table) : m_conn(conn), m_table(table) {}
 
 void TableCursor::setIndexOrder(const QString &orderBy)
@@ -547,6 +571,8 @@ void TableCursor::close()
         return;
     m_state = Inactive;
     m_rowids.clear();
+    m_keysRead = false;
+    m_currentRow = -1;
     m_current.clear();
     m_buffer.clear();
     m_modified = false;
@@ -564,18 +590,29 @@ void TableCursor::refresh()
 
 void TableCursor::reload(bool keepRow)
 {
-    const qint64 keep = rowId();
-    const int oldPos = m_pos;
-    loadKeys();
-    int pos = m_rowids.isEmpty() ? -1 : 0;
-    if (keepRow && keep >= 0) {
-        const int idx = m_rowids.indexOf(keep);
-        if (idx >= 0)
-            pos = idx;
-        else if (oldPos >= 0 && !m_rowids.isEmpty())
-            pos = qMin(oldPos, int(m_rowids.size()) - 1);
+    const qint64 keep = keepRow ? rowId() : -1;
+    if (keepRow && m_keysRead) {
+        // The place is known: a row that left the set gives its place to the next one.
+        const int oldPos = m_pos;
+        loadKeys();
+        int pos = m_rowids.isEmpty() ? -1 : 0;
+        if (keep >= 0) {
+            const int idx = m_rowids.indexOf(keep);
+            if (idx >= 0)
+                pos = idx;
+            else if (oldPos >= 0 && !m_rowids.isEmpty())
+                pos = qMin(oldPos, int(m_rowids.size()) - 1);
+        }
+        m_pos = pos;
+        m_currentRow = pos >= 0 && pos < m_rowids.size() ? m_rowids.at(pos) : -1;
+    } else {
+        // No place to keep: the kept row when still visible, else the first; the key list
+        // waits until a position is asked for.
+        m_rowids.clear();
+        m_keysRead = false;
+        m_pos = -1;
+        m_currentRow = keep >= 0 && isVisible(keep) ? keep : firstRow();
     }
-    m_pos = pos;
     loadCurrent();
     notifyDetails();
 }
@@ -598,26 +635,62 @@ QString TableCursor::whereClause(QVector<QVariant> &params) const
     return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 }
 
-void TableCursor::loadKeys()
+void TableCursor::loadKeys() const
 {
     QVector<QVariant> params;
-    QString sql = QStringLiteral("SELECT rowid FROM ") + m_table + whereClause(params)
-                  + QStringLiteral(" ORDER BY ") + m_order;
-    if (m_order.compare(QLatin1String("rowid"), Qt::CaseInsensitive) != 0)
-        sql += QStringLiteral(", rowid");
+    const QString sql = QStringLiteral("SELECT rowid FROM ") + m_table + whereClause(params) + orderClause(m_order);
     QSqlQuery q = runStatement(m_conn, sql, params);
     m_rowids.clear();
     while (q.next())
         m_rowids.append(q.value(0).toLongLong());
+    m_keysRead = true;
+}
+
+void TableCursor::readKeys() const
+{
+    if (m_keysRead)
+        return;
+    loadKeys();
+    // A current row that another statement deleted meanwhile has no place (-1) until the
+    // cursor is moved; its values stay readable as they were.
+    m_pos = m_currentRow >= 0 ? int(m_rowids.indexOf(m_currentRow)) : -1;
+}
+
+qint64 TableCursor::firstRow() const
+{
+    QVector<QVariant> params;
+    const QString sql = QStringLiteral("SELECT rowid FROM ") + m_table + whereClause(params) + orderClause(m_order)
+                        + QStringLiteral(" LIMIT 1");
+    QSqlQuery q = runStatement(m_conn, sql, params);
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+bool TableCursor::isVisible(qint64 rowid) const
+{
+    QVector<QVariant> params;
+    QString where = whereClause(params);
+    where += where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+    params.append(rowid);
+    return runStatement(m_conn, QStringLiteral("SELECT 1 FROM ") + m_table + where + QStringLiteral("rowid = ?"), params)
+        .next();
+}
+
+void TableCursor::placeOn(qint64 rowid)
+{
+    if (rowid == m_currentRow)
+        return;
+    m_currentRow = rowid;
+    loadCurrent();
+    notifyDetails();
 }
 
 void TableCursor::loadCurrent()
 {
     m_current.clear();
-    if (m_pos < 0 || m_pos >= m_rowids.size())
+    if (m_currentRow < 0)
         return;
     QSqlQuery q = runStatement(m_conn, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(m_table),
-                               {m_rowids.at(m_pos)});
+                               {m_currentRow});
     if (!q.next())
         return;  // deleted by another statement since the keys were read
     const QSqlRecord rec = q.record();
@@ -658,21 +731,32 @@ QString TableCursor::column(const QString &name) const
 
 int TableCursor::recordCount() const
 {
+    if (!isActive())
+        return 0;
+    readKeys();
     return m_rowids.size();
+}
+
+int TableCursor::recNo() const
+{
+    if (!isActive())
+        return -1;
+    readKeys();
+    return m_pos;
 }
 
 bool TableCursor::eof() const
 {
     if (m_state == Insert)
         return false;
-    return m_pos < 0 || m_pos >= m_rowids.size();
+    return m_currentRow < 0;
 }
 
 qint64 TableCursor::rowId() const
 {
-    if (m_state == Insert || m_pos < 0 || m_pos >= m_rowids.size())
+    if (m_state == Insert)
         return -1;
-    return m_rowids.at(m_pos);
+    return m_currentRow;
 }
 
 void TableCursor::moveTo(int pos)
@@ -680,22 +764,33 @@ void TableCursor::moveTo(int pos)
     if (!isActive())
         return;
     checkBrowseMode();
+    readKeys();
     if (m_rowids.isEmpty())
         pos = -1;
     if (pos == m_pos)
         return;
     m_pos = pos;
+    m_currentRow = pos >= 0 && pos < m_rowids.size() ? m_rowids.at(pos) : -1;
     loadCurrent();
     notifyDetails();
 }
 
 void TableCursor::first()
 {
-    moveTo(0);
+    if (!isActive())
+        return;
+    checkBrowseMode();
+    if (m_keysRead)
+        moveTo(0);
+    else
+        placeOn(firstRow());
 }
 
 void TableCursor::next()
 {
+    if (!isActive())
+        return;
+    readKeys();
     // One step past the last row leaves no current row (eof); further steps stay there.
     if (m_pos >= 0 && m_pos < m_rowids.size())
         moveTo(m_pos + 1);
@@ -703,12 +798,18 @@ void TableCursor::next()
 
 void TableCursor::prior()
 {
+    if (!isActive())
+        return;
+    readKeys();
     if (m_pos > 0)
         moveTo(qMin(m_pos, int(m_rowids.size())) - 1);
 }
 
 void TableCursor::last()
 {
+    if (!isActive())
+        return;
+    readKeys();
     moveTo(int(m_rowids.size()) - 1);
 }
 
@@ -734,7 +835,12 @@ bool TableCursor::locate(const QString &field, const QVariant &value)
                                params);
     if (!q.next())
         return false;
-    const int idx = m_rowids.indexOf(q.value(0).toLongLong());
+    const qint64 row = q.value(0).toLongLong();
+    if (!m_keysRead) {
+        placeOn(row);
+        return true;
+    }
+    const int idx = m_rowids.indexOf(row);
     if (idx < 0)
         return false;
     moveTo(idx);
@@ -830,17 +936,25 @@ void TableCursor::post()
         m_state = Browse;
         m_buffer.clear();
         m_modified = false;
-        const int oldPos = m_pos;
-        loadKeys();
-        const int idx = m_rowids.indexOf(written);
-        if (idx >= 0)
-            m_pos = idx;
-        else
-            m_pos = m_rowids.isEmpty() ? -1 : qBound(0, oldPos, int(m_rowids.size()) - 1);
+        if (m_keysRead) {
+            const int oldPos = m_pos;
+            loadKeys();
+            const int idx = m_rowids.indexOf(written);
+            if (idx >= 0)
+                m_pos = idx;
+            else
+                m_pos = m_rowids.isEmpty() ? -1 : qBound(0, oldPos, int(m_rowids.size()) - 1);
+            m_currentRow = m_pos >= 0 ? m_rowids.at(m_pos) : -1;
+        } else if (isVisible(written)) {
+            m_currentRow = written;
+        } else if (m_currentRow < 0 || !isVisible(m_currentRow)) {
+            m_currentRow = firstRow();  // the row written lies outside the filter: stay where it was
+        }
         loadCurrent();
         notifyDetails();
     } else if (m_state == Edit) {
         if (m_modified && !m_buffer.isEmpty()) {
+            readKeys();  // a row that the change moves out of the set gives its place to the next
             QStringList sets;
             QVector<QVariant> params;
             for (const QString &c : std::as_const(m_columns)) {
@@ -886,10 +1000,12 @@ void TableCursor::remove()
         cancel();
     if (eof())
         throw DbError(QStringLiteral("Table %1 has no current row to delete").arg(m_table));
+    readKeys();  // the next row takes the deleted row's place
     runStatement(m_conn, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(m_table), {rowId()});
     const int oldPos = m_pos;
     loadKeys();
     m_pos = m_rowids.isEmpty() ? -1 : qMin(oldPos, int(m_rowids.size()) - 1);
+    m_currentRow = m_pos >= 0 ? m_rowids.at(m_pos) : -1;
     loadCurrent();
     notifyDetails();
 }

@@ -126,9 +126,13 @@ QStringList splitSqlScript(const QString &script);
 // values are read when the cursor moves, so a large table costs one integer per row.
 //
 // - Field names match without regard to case; an unknown name throws DbError.
-// - The key list is read on open(), refresh(), a change of filter or index order, a move
-//   of the master and after post() and remove(); rows that other statements add meanwhile
-//   appear with the next refresh().
+// - The key list is read only when a position is asked for: recordCount(), recNo(),
+//   next(), prior(), last() and remove(). open(), first(), locate(), edits, posts and a
+//   move of the master find their row with one indexed read, so opening a cursor over a
+//   table of a million rows costs what it costs over ten. Once read, the key list is read
+//   again on refresh(), a change of index order, and after post() and remove(); a change
+//   of filter or a move of the master drops it until a position is asked for again. Rows
+//   that other statements add meanwhile appear with the next refresh().
 // - Changing the filter, switching it on or off, or a move of the master puts the cursor on
 //   the first visible row; refresh() keeps it on the same row while that row is visible.
 // - Moving, refreshing or appending while in Edit or Insert posts the buffer first when it
@@ -167,7 +171,7 @@ public:
     void prior();
     void last();
     bool locate(const QString &field, const QVariant &value);
-    int recNo() const { return m_pos; }
+    int recNo() const;
     qint64 rowId() const;   // rowid of the current row; -1 when there is none (or inserting)
 
     QVariant field(const QString &name) const;      // value of the current row (or of the edit buffer)
@@ -198,14 +202,22 @@ private:
     QString m_masterField, m_detailField;
     QVector<TableCursor *> m_details;
     State m_state = Inactive;
-    QVector<qint64> m_rowids;
-    int m_pos = -1;
+    // The key list and the current row's place in it are read on demand (readKeys());
+    // m_currentRow names the current row in either case (-1: none).
+    mutable QVector<qint64> m_rowids;
+    mutable int m_pos = -1;
+    mutable bool m_keysRead = false;
+    qint64 m_currentRow = -1;
     QStringList m_columns;
     QHash<QString, QString> m_columnByLower;  // lower-case name -> schema spelling
     QHash<QString, QVariant> m_current;  // lower-case column -> value
     QHash<QString, QVariant> m_buffer;   // edit/insert buffer, lower-case column -> value
     bool m_modified = false;             // setField() since append() or edit()
-    void loadKeys();
+    void loadKeys() const;
+    void readKeys() const;            // loadKeys() once, placing m_pos on the current row
+    qint64 firstRow() const;          // rowid of the first visible row; -1 when none
+    bool isVisible(qint64 rowid) const;   // under the filter and master link now
+    void placeOn(qint64 rowid);       // current row by rowid, without the key list
     void loadCurrent();
     void notifyDetails();
     void reload(bool keepRow);        // keys + current row + details

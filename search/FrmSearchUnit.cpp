@@ -31,6 +31,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <climits>
 #include <memory>
 
 namespace {
@@ -38,6 +39,9 @@ namespace {
 // How long one slice of a running search may read: well inside a frame, so the window keeps
 // painting and answering while the rest of the rows come.
 constexpr qint64 kSliceNs = 4'000'000;
+// The first slice after Go waits a frame, so that the first screenful is painted before any
+// more rows are read; the later slices follow one another at once.
+constexpr int kFirstSliceDelayMs = 16;
 
 const char *const kExportChoices[] = {"Save as webpage (HTML)",
                                       "Save as Word Document (DOC)",
@@ -409,6 +413,9 @@ void TFrmSearch::Go()
     }
     m_result = std::move(first);
     m_amount = numberColumn == 8;
+    m_screenRows = screenRows;
+    m_fittedRows = INT_MAX;   // nothing to widen before the first sizing
+    m_sliceTimer->setInterval(kFirstSliceDelayMs);
     ShowResult(money, numberColumn);
 }
 
@@ -437,8 +444,29 @@ void TFrmSearch::ShowResult(bool amountIsMoney, int numberColumn)
     });
     RowsRead(0, true);
     PageControl->setCurrentWidget(ts_results);
+    // The columns fit the first screen at once; the rows after it are fitted once that
+    // screen is painted (a search read whole here), or once the search ends.
+    QHeaderView *columns = g->horizontalHeader();
+    const int precision = columns->resizeContentsPrecision();
+    columns->setResizeContentsPrecision(m_screenRows + g->fixedRows());
     g->resizeColumnsToContents();
+    columns->setResizeContentsPrecision(precision);
+    m_fittedRows = std::min(int(m_result.rows.size()), m_screenRows);
+    if (m_cursor.atEnd() && m_result.rows.size() > m_fittedRows)
+        m_sliceTimer->start();
     m_valid = true;
+}
+
+void TFrmSearch::FitColumnsToAllRows()
+{
+    TAdvGrid *g = DBASG_results;
+    QVector<int> widths;
+    for (int c = 0; c < g->colCount(); ++c)
+        widths << g->columnWidth(c);
+    g->resizeColumnsToContents();
+    for (int c = 0; c < g->colCount(); ++c)
+        g->setColumnWidth(c, std::max(widths[c], g->columnWidth(c)));
+    m_fittedRows = int(m_result.rows.size());
 }
 
 void TFrmSearch::RowsRead(int from, bool ok)
@@ -452,17 +480,9 @@ void TFrmSearch::RowsRead(int from, bool ok)
         lbl_progress->setText(QStringLiteral("The search stopped before its end: the results are incomplete."));
     } else if (m_cursor.atEnd()) {
         lbl_progress->clear();
-        // Rows read after the first screen may be wider: widen the columns to them (never
-        // narrower, so nothing shown moves back).
-        if (from > 0 && m_result.rows.size() > from) {
-            TAdvGrid *g = DBASG_results;
-            QVector<int> widths;
-            for (int c = 0; c < g->colCount(); ++c)
-                widths << g->columnWidth(c);
-            g->resizeColumnsToContents();
-            for (int c = 0; c < g->colCount(); ++c)
-                g->setColumnWidth(c, std::max(widths[c], g->columnWidth(c)));
-        }
+        // Rows read after the first screen may be wider.
+        if (m_result.rows.size() > m_fittedRows)
+            FitColumnsToAllRows();
     } else {
         lbl_progress->setText(QStringLiteral("Searching... %1 found").arg(m_result.rows.size()));
         m_sliceTimer->start();
@@ -471,8 +491,12 @@ void TFrmSearch::RowsRead(int from, bool ok)
 
 void TFrmSearch::ReadSlice()
 {
-    if (m_cursor.atEnd())
+    m_sliceTimer->setInterval(0);
+    if (m_cursor.atEnd()) {
+        if (m_result.rows.size() > m_fittedRows)
+            FitColumnsToAllRows();
         return;
+    }
     const int from = int(m_result.rows.size());
     const bool ok = m_cursor.read(m_result, sliceRows, kSliceNs);
     RowsRead(from, ok);
@@ -481,8 +505,11 @@ void TFrmSearch::ReadSlice()
 void TFrmSearch::FinishSearch()
 {
     m_sliceTimer->stop();
-    if (m_cursor.atEnd())
+    if (m_cursor.atEnd()) {
+        if (m_valid && m_result.rows.size() > m_fittedRows)
+            FitColumnsToAllRows();
         return;
+    }
     const int from = int(m_result.rows.size());
     const bool ok = m_cursor.readAll(m_result);
     RowsRead(from, ok);

@@ -82,6 +82,8 @@ private:
     void CleanNumber();
     void ShowResult(bool amountIsMoney, int numberColumn);
     void ReadSlice();
+    // Widens the columns to fit every row read (never narrower, so nothing shown moves back).
+    void FitColumnsToAllRows();
     void FinishSearch();
     void CancelSearch();
     // Hands the rows read since `from` to the grid and the result ids; false ends the search
@@ -100,6 +102,8 @@ private:
     SearchCursor m_cursor;
     SearchResult m_result;   // the rows read so far; the grid's row source
     QTimer *m_sliceTimer;
+    int m_screenRows = 0;    // the rows of the first screen of the last Go
+    int m_fittedRows = 0;    // the rows the columns were last sized to fit
     bool m_valid = false;
     bool m_amount = false;
     bool m_inCheck = false;

@@ -4,7 +4,6 @@
 #include "Clock.h"
 #include "NameOrder.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,13 +17,14 @@ const char *const kAddressColumns =
     "people.id, people.c1_fname, people.c1_lname, people.home_addr1, people.home_addr2, "
     "people.home_city, people.home_state, people.home_zip";
 // Rows of the table a paged search orders by, read in its first page: about a screenful of
-// results at once. Later pages grow to kPageGrowth times that, each still a few milliseconds.
+// results at once (later pages grow, see SearchCursor).
 constexpr int kMembershipPage = 128;
 constexpr int kOrderPage = 256;
-constexpr int kPageGrowth = 8;
 // Memberships per page of the rest of a name-ordered search, read in contact order.
 constexpr int kMembershipScanPage = 1024;
-const char *const kInGroup = "people.id IN (SELECT contact_id FROM groupmembers WHERE group_id = ?)";
+// Membership looked up per row through the (group, contact) index: the first rows come with no
+// list of the whole group built before them.
+const char *const kInGroup = "EXISTS (SELECT 1 FROM groupmembers WHERE group_id = ? AND contact_id = people.id)";
 
 QStringList addressHeaders()
 {
@@ -223,11 +223,8 @@ bool TotalsSearchStatement(int groupId, AmountKind kind, bool greater, const QSt
                         << (kind == AmountKind::Total     ? QStringLiteral("Total")
                             : kind == AmountKind::Average ? QStringLiteral("Average")
                                                           : QStringLiteral("Count"));
-    statement.shown = [kind](int c, const QVariant &v) {
-        if (c == 8 && kind != AmountKind::Count)
-            return DollarText(v.toString());
-        return trimRight(v.toString());
-    };
+    if (kind != AmountKind::Count)
+        statement.shownColumn = {8, CellForm::Money};
     return true;
 }
 
@@ -276,7 +273,7 @@ SearchStatement DueToRepurchaseStatement(int groupId, int itemId, const QDate &b
     statement.params = {dateToDb(before), groupId, itemId, itemId};
     statement.headers = addressHeaders() << QStringLiteral("Item") << QStringLiteral("Last Purchase")
                                          << QStringLiteral("Days Overdue");
-    statement.shown = [](int c, const QVariant &v) { return c == 9 ? dateText(v) : trimRight(v.toString()); };
+    statement.shownColumn = {9, CellForm::Date};
     return statement;
 }
 
@@ -285,212 +282,24 @@ bool SearchDueToRepurchase(int groupId, int itemId, const QDate &before, SearchR
     return run(DueToRepurchaseStatement(groupId, itemId, before), result);
 }
 
-namespace {
-
-// The condition that a key lies after the given values in the order (descending or not), or
-// up to and with them; "?" for each value.
-QString keyCondition(const QString &key, int values, bool descending, bool after)
-{
-    QStringList marks;
-    for (int i = 0; i < values; ++i)
-        marks << QStringLiteral("?");
-    const char *op = after ? (descending ? " < " : " > ") : (descending ? " >= " : " <= ");
-    return key + QLatin1String(op) + QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
-}  // namespace
-
-void SearchCursor::openPage()
-{
-    const SearchStatement &s = m_statement;
-    if (s.pageRows <= 0) {
-        // All in one: no condition on the key.
-        m_query = dm->AdsConnection1.run(QString(s.sql).replace(QLatin1String("{range}"), QLatin1String("1")), s.params);
-        m_lastPage = true;
-        m_pageOpen = true;
-        return;
-    }
-    // Where this page ends: the key of its last row, or nothing when fewer rows are left.
-    m_end.clear();
-    {
-        const QString after = m_after.isEmpty() ? QStringLiteral("1")
-                                                : keyCondition(s.pageEndKey, int(m_after.size()), s.keyDescending, true);
-        QString sql = s.pageEndSql;
-        // The first page small (the first screen), the later ones larger (fewer statements).
-        const int rows = s.pageRows * std::min(1 << std::min(m_pages, 30), kPageGrowth);
-        sql.replace(QLatin1String("{range}"), after).replace(QLatin1String("{offset}"), QString::number(rows - 1));
-        QSqlQuery q = dm->AdsConnection1.run(sql, s.pageEndParams + m_after);
-        if (q.next())
-            for (int c = 0; c < q.record().count(); ++c)
-                m_end << q.value(c);
-    }
-    QStringList range;
-    if (!m_after.isEmpty())
-        range << keyCondition(s.key, int(m_after.size()), s.keyDescending, true);
-    if (!m_end.isEmpty())
-        range << keyCondition(s.key, int(m_end.size()), s.keyDescending, false);
-    QString sql = s.sql;
-    sql.replace(QLatin1String("{range}"), range.isEmpty() ? QStringLiteral("1") : range.join(QStringLiteral(" AND ")));
-    QVector<QVariant> params = s.params.mid(0, s.rangeParam);
-    params << m_after << m_end << s.params.mid(s.rangeParam);
-    m_query = dm->AdsConnection1.run(sql, params);
-    m_lastPage = m_end.isEmpty();
-    m_pageOpen = true;
-    ++m_pages;
-}
-
-bool SearchCursor::start(const SearchStatement &statement, SearchResult &result)
-{
-    cancel();
-    result = {};
-    result.headers = statement.headers;
-    m_statement = statement;
-    m_after.clear();
-    m_end.clear();
-    m_pages = 0;
-    m_gathered.clear();
-    m_streamRows = 0;
-    m_read = 0;
-    m_lastContact = -1;
-    m_lastMembership = QVariant();
-    try {
-        openPage();
-    } catch (const DbError &) {
-        cancel();
-        return false;
-    }
-    m_columns = m_query.record().count();
-    if (m_statement.membershipColumn >= 0)
-        m_columns = std::min(m_columns, m_statement.membershipColumn);
-    m_open = true;
-    return true;
-}
-
-bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool wholePages)
-{
-    QElapsedTimer clock;
-    clock.start();
-    int taken = 0;
-    while (m_open) {
-        // Stop when enough rows are read or the time is up; with wholePages, a paged
-        // statement only between pages.
-        if (!wholePages || m_statement.pageRows <= 0 || !m_pageOpen) {
-            if ((maxRows >= 0 && taken >= maxRows) || (budgetNs > 0 && clock.nsecsElapsed() >= budgetNs))
-                break;
-        }
-        if (!m_pageOpen) {
-            try {
-                if (m_statement.rest && !wholePages && m_read >= m_streamRows)
-                    turnToRest();
-                openPage();
-            } catch (const DbError &) {
-                cancel();
-                return false;
-            }
-        }
-        if (!m_query.next()) {
-            if (m_query.lastError().isValid()) {
-                cancel();
-                return false;
-            }
-            if (m_lastPage) {
-                if (m_statement.sortColumn >= 0)
-                    emitGathered(result);
-                cancel();
-                return true;
-            }
-            m_after = m_end;
-            m_pageOpen = false;
-            m_query = QSqlQuery();
-            continue;
-        }
-        const int id = m_query.value(0).toInt();
-        const bool gathering = m_statement.sortColumn >= 0;
-        const QVariant membership =
-            m_statement.membershipColumn >= 0 ? m_query.value(m_statement.membershipColumn) : QVariant();
-        if (!gathering && m_statement.membershipColumn >= 0 && repeatedContact(id, membership))
-            continue;
-        QStringList row;
-        row.reserve(m_columns);
-        for (int c = 0; c < m_columns; ++c) {
-            const QVariant v = m_query.value(c);
-            row << (m_statement.shown ? m_statement.shown(c, v) : trimRight(v.toString()));
-        }
-        if (gathering) {
-            m_gathered.append({m_query.value(m_statement.sortColumn).toByteArray(), id, membership, row});
-            continue;
-        }
-        result.ids << id;
-        result.rows << row;
-        ++taken;
-        ++m_read;
-    }
-    return true;
-}
-
-bool SearchCursor::repeatedContact(int id, const QVariant &membership)
-{
-    const bool repeated = id == m_lastContact && membership != m_lastMembership;
-    if (id != m_lastContact)
-        m_lastMembership = membership;
-    m_lastContact = id;
-    return repeated;
-}
-
-void SearchCursor::turnToRest()
-{
-    // The rest's own statement, with the condition that its rows lie after the last page.
-    SearchStatement rest = *m_statement.rest;
-    QString after = QStringLiteral("1");
-    if (!m_after.isEmpty()) {
-        after = keyCondition(rest.afterKey, int(m_after.size()), rest.sortDescending, true);
-        QVector<QVariant> params = rest.params.mid(0, rest.afterParam);
-        params << m_after << rest.params.mid(rest.afterParam);
-        rest.params = params;
-        if (rest.rangeParam >= rest.afterParam)
-            rest.rangeParam += int(m_after.size());
-    }
-    rest.sql.replace(QLatin1String("{after}"), after);
-    m_statement = rest;
-    m_after.clear();
-    m_end.clear();
-    m_pages = 0;
-    m_gathered.clear();
-}
-
-void SearchCursor::emitGathered(SearchResult &result)
-{
-    const bool descending = m_statement.sortDescending;
-    std::sort(m_gathered.begin(), m_gathered.end(), [descending](const Gathered &a, const Gathered &b) {
-        if (a.key != b.key)
-            return descending ? b.key < a.key : a.key < b.key;
-        if (a.id != b.id)
-            return descending ? b.id < a.id : a.id < b.id;
-        return a.membership.toLongLong() < b.membership.toLongLong();
-    });
-    for (Gathered &g : m_gathered) {
-        if (m_statement.membershipColumn >= 0 && repeatedContact(g.id, g.membership))
-            continue;
-        result.ids << g.id;
-        result.rows << std::move(g.row);
-    }
-    m_gathered.clear();
-}
-
-void SearchCursor::cancel()
-{
-    m_query = QSqlQuery();
-    m_open = false;
-    m_pageOpen = false;
-    m_gathered.clear();
-}
-
 QString DollarText(const QString &amount)
 {
     bool ok = false;
     const double v = amount.toDouble(&ok);
-    const qint64 cents = ok && std::isfinite(v) ? std::llround(v * 100.0) : 0;
+    return DollarText(ok ? v : 0.0);
+}
+
+QString DollarText(double amount)
+{
+    const qint64 cents = std::isfinite(amount) ? std::llround(amount * 100.0) : 0;
     const qint64 a = cents < 0 ? -cents : cents;
-    return QStringLiteral("$") + (cents < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) +
-           QLatin1Char('.') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    const qint64 rest = a % 100;
+    QString text = QStringLiteral("$");
+    if (cents < 0)
+        text += QLatin1Char('-');
+    text += QString::number(a / 100);
+    text += QLatin1Char('.');
+    text += QLatin1Char(char('0' + rest / 10));
+    text += QLatin1Char(char('0' + rest % 10));
+    return text;
 }

@@ -8,8 +8,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <functional>
 #include <memory>
+
+struct sqlite3_stmt;
 
 struct SearchField {
     int id = 0;
@@ -47,13 +48,20 @@ bool SearchItemBuyers(int groupId, int itemId, int days, SearchResult &result);
 // days overdue as of that day, most overdue first.
 bool SearchDueToRepurchase(int groupId, int itemId, const QDate &before, SearchResult &result);
 
-// A search as one statement: its text and values, the headings of its result and how each
-// value is shown (empty: as text without trailing blanks). The first column is the contact id.
+// How a value of a search's result is shown: as text without trailing blanks, as money ("$"
+// and two decimals, DollarText) or as a date ("MM/dd/yyyy" of a stored date, dateText).
+enum class CellForm { Text, Money, Date };
+
+// A search as one statement: its text and values, the headings of its result and the one
+// column (if any) not shown as text. The first column is the contact id.
 struct SearchStatement {
     QString sql;
     QVector<QVariant> params;
     QStringList headers;
-    std::function<QString(int col, const QVariant &value)> shown;
+    struct ShownColumn {
+        int column = -1;
+        CellForm form = CellForm::Text;
+    } shownColumn;
     // When not negative: a last column holding the membership the row came from (not shown).
     // The rows then come from the group's memberships in name order, where a contact that is
     // listed twice in the group comes twice in a row; only its first membership is kept.
@@ -103,6 +111,10 @@ SearchStatement DueToRepurchaseStatement(int groupId, int itemId, const QDate &b
 // read statement on the main connection: finish or cancel it before writing.
 class SearchCursor {
 public:
+    SearchCursor() = default;
+    SearchCursor(const SearchCursor &) = delete;
+    SearchCursor &operator=(const SearchCursor &) = delete;
+    ~SearchCursor();
     // Runs the statement up to its first row; result gets the headings and no rows. False
     // when it fails.
     bool start(const SearchStatement &statement, SearchResult &result);
@@ -124,8 +136,13 @@ public:
 private:
     // Opens the next page of a paged statement (the only one of any other); throws DbError.
     void openPage();
+    // Prepares sql with its values on the main connection's engine; throws DbError.
+    sqlite3_stmt *prepare(const QString &sql, const QVector<QVariant> &params);
+    void finalize();
 
-    QSqlQuery m_query;
+    // The open statement, read through the engine's own interface: the rows' cells go
+    // straight from its bytes to the texts shown, with no value objects between.
+    sqlite3_stmt *m_stmt = nullptr;
     SearchStatement m_statement;
     bool m_pageOpen = false;
     bool m_lastPage = false;
@@ -137,22 +154,24 @@ private:
     int m_columns = 0;
     bool m_open = false;
     // A contact's second membership, right after its first: not listed again.
-    bool repeatedContact(int id, const QVariant &membership);
+    bool repeatedContact(int id, qint64 membership);
     // Turns to the statement's rest after the last page read.
     void turnToRest();
     // Sorts the gathered rows and puts them into result.
     void emitGathered(SearchResult &result);
 
     int m_lastContact = -1;
-    QVariant m_lastMembership;
+    qint64 m_lastMembership = 0;
     struct Gathered {
         QByteArray key;
         int id;
-        QVariant membership;
+        qint64 membership;
         QStringList row;
     };
     QVector<Gathered> m_gathered;
 };
 
-// Amounts of the totals search as shown: "$" and two decimals.
+// Amounts of the totals search as shown: "$" and two decimals (an amount that is not a
+// number: "$0.00").
 QString DollarText(const QString &amount);
+QString DollarText(double amount);

@@ -21,7 +21,7 @@ QString dayExpr(const QString &today, const QString &days)
 
 }  // namespace
 
-int AddDownline(Tdm &dm, int direct, int perDirect)
+int AddDownline(Tdm &dm, int direct, int perDirect, int sponsoring)
 {
     Connection &c = dm.AdsConnection1;
     TransactionGuard guard(c);
@@ -44,7 +44,7 @@ int AddDownline(Tdm &dm, int direct, int perDirect)
     add(0);
     for (int d = 0; d < direct; ++d) {
         const int first = add(sponsor);
-        for (int e = 0; e < perDirect; ++e)
+        for (int e = 0; e < (sponsoring < 0 || d < sponsoring ? perDirect : 0); ++e)
             add(first);
     }
     guard.commit();

@@ -6,10 +6,10 @@
 
 class Tdm;
 
-// Adds a sponsor (the next free id) with 'direct' contacts, each sponsoring 'perDirect'
-// more, all members of group 0. Returns the sponsor's id. Runs in one transaction (nested
-// in the caller's when there is one).
-int AddDownline(Tdm &dm, int direct, int perDirect);
+// Adds a sponsor (the next free id) with 'direct' contacts, the first 'sponsoring' of them
+// (all when negative) sponsoring 'perDirect' more each, all members of group 0. Returns the
+// sponsor's id. Runs in one transaction (nested in the caller's when there is one).
+int AddDownline(Tdm &dm, int direct, int perDirect, int sponsoring = -1);
 
 // A seller's history, spread over the 'years' before 'today', for the contacts 1..contacts.
 struct HistoryOptions {

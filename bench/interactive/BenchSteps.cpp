@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
@@ -288,7 +289,7 @@ int RunSteps(const QString &folder, const QString &program)
                    },
                    [&](int) { w.PageControlContact->setCurrentWidget(tab.page); });
     }
-    steps.time(QStringLiteral("tab: Relationships of the biggest sponsor (111 / 11,001)"),
+    steps.time(QStringLiteral("tab: Relationships of the biggest sponsor (289 / 11,001)"),
                [&](int) {
                    w.PageControlContact->setCurrentWidget(w.TS_Groups);
                    goTo(busy[0]);
@@ -411,6 +412,32 @@ int RunSteps(const QString &folder, const QString &program)
                        search.cb_TransType->setCurrentIndex(0);
                        search.cb_transGreaterLess->setCurrentIndex(0);
                        search.Edit_NumTrans->setText(QStringLiteral("1000"));
+                   },
+                   search.bb_goT);
+        // The searches whose statement orders or groups every row before the first one.
+        timeSearch(QStringLiteral("search: Last Name contains \"son\", by City"),
+                   [&search, byName = contactSearch("Last Name", "son")] {
+                       byName();
+                       search.cb_OrganizeC->setCurrentIndex(search.cb_OrganizeC->findText(QStringLiteral("City")));
+                   },
+                   search.bb_goC);
+        search.cb_OrganizeC->setCurrentIndex(0);
+        timeSearch(QStringLiteral("search: buyers of an item in 365 days"),
+                   [&search] {
+                       search.PageControl->setCurrentWidget(search.ts_transactions);
+                       search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
+                       search.cb_t2->click();
+                       search.cb_items->setCurrentIndex(0);
+                       search.cb_days->setCurrentText(QStringLiteral("365"));
+                   },
+                   search.bb_goT);
+        timeSearch(QStringLiteral("search: due to repurchase, any item"),
+                   [&search] {
+                       search.PageControl->setCurrentWidget(search.ts_transactions);
+                       search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
+                       search.cb_t3->click();
+                       search.cb_dueItems->setCurrentIndex(0);
+                       search.DE_dueBefore->setDate(kNow.date());
                    },
                    search.bb_goT);
     }

@@ -39,14 +39,19 @@ namespace {
 struct Size {
     const char *name;
     int contacts;   // all of them, the downline's included
-    int direct;     // the big sponsor's direct contacts, each sponsoring ten
+    int direct;     // the big sponsor's direct contacts
+    int sponsoring; // how many of them sponsor ten each (all when negative)
     int activities;
     int orders;
     int ledger;
 };
 
-constexpr Size kSmall{"small", 1000, 10, 10000, 2000, 1000};
-constexpr Size kLarge{"large", 100000, 1000, 1000000, 200000, 100000};
+// The big sponsor's first level holds at least as many contacts as the Relationships tab
+// reads at once (128) at both sizes, and the contacts in sight sponsor ten each at both, so
+// the tab does the same work at both sizes; the large one has 872 more direct contacts,
+// each sponsoring ten, which the tab reads only after its first paint.
+constexpr Size kSmall{"small", 1000, 128, 16, 10000, 2000, 1000};
+constexpr Size kLarge{"large", 100000, 1000, -1, 1000000, 200000, 100000};
 
 // The preferences of a seller who uses every goal and the network pages.
 constexpr const char *kIni =
@@ -103,16 +108,20 @@ void ensureDatabase(const QString &folder, const Size &size)
         tdm.OpenTables();
         Connection &c = tdm.AdsConnection1;
         TransactionGuard guard(c);
-        const int downline = 1 + size.direct * 11;
+        const int downline = 1 + size.direct + 10 * (size.sponsoring < 0 ? size.direct : size.sponsoring);
         FixtureOptions contacts;
         contacts.contacts = size.contacts - downline;
         FillContacts(tdm, contacts);
         progress("contacts, profiles, groups, sponsors");
-        AddDownline(tdm, size.direct, 10);
-        // A small group of 25 contacts spread over the list.
+        AddDownline(tdm, size.direct, 10, size.sponsoring);
+        // A small group of 25 contacts spread over the list. Its members (2, 2 + N/25, ...)
+        // have the same shape at both sizes: ten activities, none open, none a note, two
+        // orders. Members 1 + i * N/25 gave the group's first contact ten open activities at
+        // the large size and none at the small one, so switching to the group filled the
+        // Activities tab at one size only.
         c.run(QStringLiteral("INSERT INTO groups (id, name) VALUES (3, 'Book Club')"));
         c.run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 24) "
-                             "INSERT INTO groupmembers (group_id, contact_id) SELECT 3, 1 + i * %1 FROM n")
+                             "INSERT INTO groupmembers (group_id, contact_id) SELECT 3, 2 + i * %1 FROM n")
                   .arg(size.contacts / 25));
         progress("downline and the group 'Book Club'");
         HistoryOptions history;

@@ -185,6 +185,40 @@ private Q_SLOTS:
         QCOMPARE(middle->child(0)->data(0, Qt::UserRole).toInt(), 1120);
     }
 
+    void longFirstLevelFollowsAPageAtATime() {
+        // Contact 1 sponsors 1,000 contacts, the last of which sponsors one.
+        t->exec(QStringLiteral(
+            "WITH RECURSIVE k(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM k WHERE i < 1099) "
+            "INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) SELECT i, 'F' || i, 'L' || i, 1 FROM k;"
+            "INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) VALUES (1500, 'Hal', 'Hart', 0), "
+            "(1501, 'Ivy', 'Ito', 1500), (1502, 'Jo', 'Judd', 1501), (1600, 'Kim', 'Kane', 1099)"));
+        TRelationshipsTab tab;
+        tab.resize(400, 240);
+        tab.show();
+        tab.contactChanged(1, false);
+        QTreeWidgetItem *root = tab.TreeView1->topLevelItem(0);
+        QVERIFY(root->childCount() >= 100);  // more than a window shows, at once
+        QTRY_COMPARE(root->childCount(), 1000);
+        QStringList expected;
+        for (int i = 100; i < 1100; ++i)
+            expected << QStringLiteral("L%1,F%1 (%2)").arg(i).arg(i == 1099 ? 1 : 0);
+        QStringList shown;
+        for (int i = 0; i < root->childCount(); ++i)
+            shown << root->child(i)->text(0);
+        QCOMPARE(shown, expected);  // in order, each once
+        // A later node that comes into sight gets its own level as the first ones did.
+        for (int i = 0; i < 30 && !root->child(999)->isExpanded(); ++i)
+            tab.TreeView1->scrollToBottom();
+        QCOMPARE(root->child(999)->childCount(), 1);
+
+        // Another contact before the rest is read: nothing of contact 1 reaches its tree.
+        tab.contactChanged(1, false);
+        tab.contactChanged(1500, false);
+        QTest::qWait(50);
+        QCOMPARE(tree(tab), (QStringList{QStringLiteral("Hal"), QStringLiteral("  Ito,Ivy (1)"),
+                                         QStringLiteral("    Judd,Jo (0)")}));
+    }
+
     void personalInfoTab() {
         TPersonalInfoTab tab;
         tab.show();

@@ -339,6 +339,84 @@ private Q_SLOTS:
         QCOMPARE(c.fieldInt(QStringLiteral("id")), 4);
     }
 
+    // A cursor reads its key list only when a position is asked for. Each sequence runs on a
+    // cursor that has not read it yet (lazy) and on one that read it at opening (eager); both
+    // must end on the same row, save where another statement deleted the current row.
+    // Steps: L:name locate, N next, P prior, F first, A:id:name append and post, E:name edit
+    // and post, D remove, X:id delete by another statement, R refresh.
+    void cursorPlacesWithoutItsKeyList_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("lazyId");
+        QTest::addColumn<int>("eagerId");
+        // Visible in order: adams 2, Baker 3, Miller 5, Young 1, Zane 4 (Olsen 6 filtered out).
+        QTest::newRow("opens on the first row") << "" << 2 << 2;
+        QTest::newRow("next after locate") << "L:Miller N" << 1 << 1;
+        QTest::newRow("prior after locate") << "L:Miller P" << 3 << 3;
+        QTest::newRow("past the end and back") << "L:Zane N P" << 4 << 4;
+        QTest::newRow("first after locate") << "L:Young F" << 2 << 2;
+        QTest::newRow("locate outside the filter") << "L:Miller L:Olsen" << 5 << 5;
+        QTest::newRow("insert inside the filter, then next") << "L:Baker A:0:Nash N" << 1 << 1;
+        QTest::newRow("insert outside the filter stays, then prior") << "L:Miller A:9:Olsen P" << 3 << 3;
+        QTest::newRow("edit moves the row, then next") << "L:adams E:Xavier N" << 1 << 1;
+        QTest::newRow("remove gives the place to the next row") << "L:Miller D" << 1 << 1;
+        QTest::newRow("remove of the last row") << "L:Zane D" << 1 << 1;
+        QTest::newRow("edit moves the row out of the filter") << "L:Baker E:Olsen" << 5 << 5;
+        QTest::newRow("current row deleted elsewhere, refresh") << "L:Miller X:5 R" << 2 << 1;
+    }
+    void cursorPlacesWithoutItsKeyList()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, lazyId);
+        QFETCH(int, eagerId);
+        for (const bool eager : {false, true}) {
+            exec(QStringLiteral("DELETE FROM people"));
+            exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (1, 'Young'), (2, 'adams'), (3, 'Baker'), "
+                                "(4, 'Zane'), (5, 'Miller'), (6, 'Olsen')"));
+            TableCursor c(*m_conn, QStringLiteral("people"));
+            c.setIndexOrder(QStringLiteral("c1_lname COLLATE NOCASE"));
+            c.setFilter(QStringLiteral("c1_lname <> 'Olsen'"));
+            c.setFiltered(true);
+            c.open();
+            if (eager)
+                QCOMPARE(c.recordCount(), 5);
+            for (const QString &step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const QStringList a = step.split(QLatin1Char(':'));
+                const QChar op = a[0].at(0);
+                if (op == u'L') {
+                    c.locate(QStringLiteral("c1_lname"), a[1]);
+                } else if (op == u'N') {
+                    c.next();
+                } else if (op == u'P') {
+                    c.prior();
+                } else if (op == u'F') {
+                    c.first();
+                } else if (op == u'A') {
+                    c.append();
+                    c.setField(QStringLiteral("id"), a[1].toInt());
+                    c.setField(QStringLiteral("c1_lname"), a[2]);
+                    c.post();
+                } else if (op == u'E') {
+                    c.edit();
+                    c.setField(QStringLiteral("c1_lname"), a[1]);
+                    c.post();
+                } else if (op == u'D') {
+                    c.remove();
+                } else if (op == u'X') {
+                    exec(QStringLiteral("DELETE FROM people WHERE id = ") + a[1]);
+                } else if (op == u'R') {
+                    c.refresh();
+                }
+            }
+            const int expected = eager ? eagerId : lazyId;
+            QCOMPARE(c.eof() ? -1 : c.fieldInt(QStringLiteral("id")), expected);
+            QCOMPARE(c.rowId(), qint64(expected));
+            const int visible = scalar(QStringLiteral("SELECT COUNT(*) FROM people WHERE c1_lname <> 'Olsen'")).toInt();
+            QCOMPARE(c.recordCount(), visible);
+            QCOMPARE(c.fieldInt(QStringLiteral("id")), expected);  // counting moves nothing
+        }
+    }
+
     void masterLink()
     {
         exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (1, 'A'), (2, 'B')"));

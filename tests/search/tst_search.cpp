@@ -4,6 +4,7 @@
 #include "FrmSearchUnit.h"
 #include "Labels.h"
 #include "SearchStore.h"
+#include "TextFold.h"
 #include "TestHarness.h"
 
 #include <QCheckBox>
@@ -117,6 +118,45 @@ private Q_SLOTS:
         SearchResult r;
         QVERIFY(SearchContacts(2, field(QStringLiteral("Last Name")), text, field(QStringLiteral("Last Name")), false, r));
         QTEST(ids(r), "found");
+    }
+
+    // The database's FOLDCASE gives what FoldCase gives, also on its shortcut for plain ASCII
+    // (the letters next to A-Z unchanged; long texts past its buffer).
+    void foldCaseInTheDatabaseEqualsFoldCase_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("mixed case") << QStringLiteral("McDonald-SMITH o'Hara");
+        QTest::newRow("next to the letters") << QStringLiteral("@AZ[`az{ 09");
+        QTest::newRow("empty") << QString(QLatin1String(""));
+        QTest::newRow("255 bytes") << QString(255, QLatin1Char('Q'));
+        QTest::newRow("256 bytes") << QString(256, QLatin1Char('Q'));
+        QTest::newRow("long, ASCII") << QString(300, QLatin1Char('B')) + QStringLiteral("Cd");
+        QTest::newRow("not ASCII") << u8"ZOË Ünal ΟΔΥΣΣΈΑΣ";
+    }
+    void foldCaseInTheDatabaseEqualsFoldCase()
+    {
+        QFETCH(QString, text);
+        QSqlQuery q = dm->AdsConnection1.run(QStringLiteral("SELECT FOLDCASE(?), FOLDCASE(NULL) IS NULL"), {text});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), FoldCase(text));
+        QVERIFY(q.value(1).toBool());
+    }
+
+    // Cells lose their trailing blanks only (the bytes of any script kept); NULL shows empty.
+    void cellsShownWithoutTrailingBlanks()
+    {
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, home_city, home_phone) VALUES "
+                               "(50, ' Zoë  ', 'Blank', 'Ünterstadt 	 ', NULL);"
+                               "INSERT INTO people_x (id, people_id, isPrimary) VALUES (50, 50, 1);"
+                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 50);"));
+        SearchResult r;
+        QVERIFY(SearchContacts(0, field(QStringLiteral("Last Name")), QStringLiteral("blank"),
+                               field(QStringLiteral("Last Name")), false, r));
+        QCOMPARE(r.rows.size(), 1);
+        QCOMPARE(r.rows[0][0], QStringLiteral("50"));
+        QCOMPARE(r.rows[0][1], QStringLiteral(" Zoë"));
+        QCOMPARE(r.rows[0][5], QStringLiteral("Ünterstadt 	"));
+        QCOMPARE(r.rows[0][8], QString());
     }
 
     void fieldsFromTheDatabaseAreChecked()
@@ -469,6 +509,22 @@ private Q_SLOTS:
         for (int c = 0; c < eager.DBASG_results->colCount(); ++c)
             QVERIFY2(sliced.DBASG_results->columnWidth(c) >= eager.DBASG_results->columnWidth(c),
                      qPrintable(eager.DBASG_results->cells(c, 0)));
+
+        // A result read whole at Go is first fitted to its first screen (here one row); the
+        // rows after it are fitted right after, here the widest first name, last in the order.
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (40, 'Bartholomew-Maximilian', 'Zahn');"
+                               "INSERT INTO people_x (id, people_id, isPrimary) VALUES (40, 40, 1);"
+                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 40);"));
+        TFrmSearch whole, oneScreenRow;
+        oneScreenRow.firstSliceRows = 1;
+        whole.bb_goC->click();
+        oneScreenRow.bb_goC->click();
+        QVERIFY(!oneScreenRow.searching());
+        QCOMPARE(oneScreenRow.DBASG_results->rowCount(), whole.DBASG_results->rowCount());
+        QVERIFY(oneScreenRow.DBASG_results->columnWidth(1) < whole.DBASG_results->columnWidth(1));
+        for (int c = 0; c < whole.DBASG_results->colCount(); ++c)
+            QTRY_VERIFY2(oneScreenRow.DBASG_results->columnWidth(c) >= whole.DBASG_results->columnWidth(c),
+                         qPrintable(whole.DBASG_results->cells(c, 0)));
     }
 
     // A new search, or closing the window, stops the search still reading: none of its rows

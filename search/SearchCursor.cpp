@@ -1,0 +1,347 @@
+// SearchCursor: a search statement read a batch of rows at a time, page by page.
+#include "SearchStore.h"
+
+#include "DataModuleUnit.h"
+#include "EngineAccess.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace {
+
+// Later pages of a paged statement grow to this many times its first page: fewer statements,
+// each still a few milliseconds.
+constexpr int kPageGrowth = 8;
+
+// The condition that a key lies after the given values in the order (descending or not), or
+// up to and with them; "?" for each value.
+QString keyCondition(const QString &key, int values, bool descending, bool after)
+{
+    QStringList marks;
+    for (int i = 0; i < values; ++i)
+        marks << QStringLiteral("?");
+    const char *op = after ? (descending ? " < " : " > ") : (descending ? " >= " : " <= ");
+    return key + QLatin1String(op) + QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString engineError(sqlite3_stmt *stmt)
+{
+    return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
+}
+
+// Binds a value the way the program's other statements bind it: a null string or an invalid
+// value as NULL, whole numbers and flags as integers, text as text, bytes as a blob.
+int bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(stmt, index, qint64(v.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        if (b.isNull())
+            return sqlite3_bind_null(stmt, index);
+        return sqlite3_bind_blob64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    default:
+        break;
+    }
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(stmt, index);
+    const QString text = v.toString();
+    if (text.isNull())
+        return sqlite3_bind_null(stmt, index);
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                               SQLITE_UTF8);
+}
+
+// A cell as a value of the kind the engine holds (integers as qlonglong, reals as double,
+// text as QString, bytes as QByteArray, NULL as a null QString): for the page keys, which are
+// bound again as they came, and the dates.
+QVariant cellValue(sqlite3_stmt *stmt, int c)
+{
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, c));
+    case SQLITE_BLOB: {
+        const char *p = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, c)));
+    }
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        break;
+    }
+    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+    return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt, c)));
+}
+
+// A cell as the result shows it. Text loses its trailing blanks, taken off the engine's
+// UTF-8 bytes before they become a string.
+QString cellText(sqlite3_stmt *stmt, int c, CellForm form)
+{
+    const int type = sqlite3_column_type(stmt, c);
+    if (form == CellForm::Money) {
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return DollarText(sqlite3_column_double(stmt, c));
+        return DollarText(cellValue(stmt, c).toString());
+    }
+    if (form == CellForm::Date)
+        return dateText(cellValue(stmt, c));
+    switch (type) {
+    case SQLITE_INTEGER:
+        return QString::number(qlonglong(sqlite3_column_int64(stmt, c)));
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_TEXT: {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+        int n = sqlite3_column_bytes(stmt, c);
+        while (n > 0 && p[n - 1] == ' ')
+            --n;
+        return QString::fromUtf8(p, n);
+    }
+    default:
+        return trimRight(cellValue(stmt, c).toString());
+    }
+}
+
+}  // namespace
+
+SearchCursor::~SearchCursor()
+{
+    finalize();
+}
+
+void SearchCursor::finalize()
+{
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+}
+
+sqlite3_stmt *SearchCursor::prepare(const QString &sql, const QVector<QVariant> &params)
+{
+    sqlite3 *engine = dm->AdsConnection1.isOpen() ? engineHandle(dm->AdsConnection1) : nullptr;
+    if (!engine)
+        throw DbError(QStringLiteral("The database is not open."), sql);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(engine, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(engine));
+        sqlite3_finalize(stmt);
+        throw DbError(error, sql);
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        if (bindValue(stmt, i + 1, params[i]) != SQLITE_OK) {
+            const QString error = engineError(stmt);
+            sqlite3_finalize(stmt);
+            throw DbError(error, sql);
+        }
+    }
+    return stmt;
+}
+
+void SearchCursor::openPage()
+{
+    finalize();
+    const SearchStatement &s = m_statement;
+    if (s.pageRows <= 0) {
+        // All in one: no condition on the key.
+        m_stmt = prepare(QString(s.sql).replace(QLatin1String("{range}"), QLatin1String("1")), s.params);
+        m_lastPage = true;
+        m_pageOpen = true;
+        return;
+    }
+    // Where this page ends: the key of its last row, or nothing when fewer rows are left.
+    m_end.clear();
+    {
+        const QString after = m_after.isEmpty() ? QStringLiteral("1")
+                                                : keyCondition(s.pageEndKey, int(m_after.size()), s.keyDescending, true);
+        QString sql = s.pageEndSql;
+        // The first page small (the first screen), the later ones larger (fewer statements).
+        const int rows = s.pageRows * std::min(1 << std::min(m_pages, 30), kPageGrowth);
+        sql.replace(QLatin1String("{range}"), after).replace(QLatin1String("{offset}"), QString::number(rows - 1));
+        sqlite3_stmt *end = prepare(sql, s.pageEndParams + m_after);
+        const int rc = sqlite3_step(end);
+        if (rc == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(end); ++c)
+                m_end << cellValue(end, c);
+        const QString error = rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : engineError(end);
+        sqlite3_finalize(end);
+        if (!error.isNull())
+            throw DbError(error, sql);
+    }
+    QStringList range;
+    if (!m_after.isEmpty())
+        range << keyCondition(s.key, int(m_after.size()), s.keyDescending, true);
+    if (!m_end.isEmpty())
+        range << keyCondition(s.key, int(m_end.size()), s.keyDescending, false);
+    QString sql = s.sql;
+    sql.replace(QLatin1String("{range}"), range.isEmpty() ? QStringLiteral("1") : range.join(QStringLiteral(" AND ")));
+    QVector<QVariant> params = s.params.mid(0, s.rangeParam);
+    params << m_after << m_end << s.params.mid(s.rangeParam);
+    m_stmt = prepare(sql, params);
+    m_lastPage = m_end.isEmpty();
+    m_pageOpen = true;
+    ++m_pages;
+}
+
+bool SearchCursor::start(const SearchStatement &statement, SearchResult &result)
+{
+    cancel();
+    result = {};
+    result.headers = statement.headers;
+    m_statement = statement;
+    m_after.clear();
+    m_end.clear();
+    m_pages = 0;
+    m_gathered.clear();
+    m_streamRows = 0;
+    m_read = 0;
+    m_lastContact = -1;
+    m_lastMembership = 0;
+    try {
+        openPage();
+    } catch (const DbError &) {
+        cancel();
+        return false;
+    }
+    m_columns = sqlite3_column_count(m_stmt);
+    if (m_statement.membershipColumn >= 0)
+        m_columns = std::min(m_columns, m_statement.membershipColumn);
+    m_open = true;
+    return true;
+}
+
+bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool wholePages)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int taken = 0;
+    while (m_open) {
+        // Stop when enough rows are read or the time is up; with wholePages, a paged
+        // statement only between pages.
+        if (!wholePages || m_statement.pageRows <= 0 || !m_pageOpen) {
+            if ((maxRows >= 0 && taken >= maxRows) || (budgetNs > 0 && clock.nsecsElapsed() >= budgetNs))
+                break;
+        }
+        if (!m_pageOpen) {
+            try {
+                if (m_statement.rest && !wholePages && m_read >= m_streamRows)
+                    turnToRest();
+                openPage();
+            } catch (const DbError &) {
+                cancel();
+                return false;
+            }
+        }
+        const int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) {
+                cancel();
+                return false;
+            }
+            if (m_lastPage) {
+                if (m_statement.sortColumn >= 0)
+                    emitGathered(result);
+                cancel();
+                return true;
+            }
+            m_after = m_end;
+            m_pageOpen = false;
+            finalize();
+            continue;
+        }
+        const int id = sqlite3_column_int(m_stmt, 0);
+        const bool gathering = m_statement.sortColumn >= 0;
+        const qint64 membership =
+            m_statement.membershipColumn >= 0 ? sqlite3_column_int64(m_stmt, m_statement.membershipColumn) : 0;
+        if (!gathering && m_statement.membershipColumn >= 0 && repeatedContact(id, membership))
+            continue;
+        QStringList row;
+        row.reserve(m_columns);
+        const SearchStatement::ShownColumn &shown = m_statement.shownColumn;
+        for (int c = 0; c < m_columns; ++c)
+            row << cellText(m_stmt, c, c == shown.column ? shown.form : CellForm::Text);
+        if (gathering) {
+            const char *key = static_cast<const char *>(sqlite3_column_blob(m_stmt, m_statement.sortColumn));
+            m_gathered.append({QByteArray(key, sqlite3_column_bytes(m_stmt, m_statement.sortColumn)), id,
+                               membership, std::move(row)});
+            continue;
+        }
+        result.ids << id;
+        result.rows << std::move(row);
+        ++taken;
+        ++m_read;
+    }
+    return true;
+}
+
+bool SearchCursor::repeatedContact(int id, qint64 membership)
+{
+    const bool repeated = id == m_lastContact && membership != m_lastMembership;
+    if (id != m_lastContact)
+        m_lastMembership = membership;
+    m_lastContact = id;
+    return repeated;
+}
+
+void SearchCursor::turnToRest()
+{
+    // The rest's own statement, with the condition that its rows lie after the last page.
+    SearchStatement rest = *m_statement.rest;
+    QString after = QStringLiteral("1");
+    if (!m_after.isEmpty()) {
+        after = keyCondition(rest.afterKey, int(m_after.size()), rest.sortDescending, true);
+        QVector<QVariant> params = rest.params.mid(0, rest.afterParam);
+        params << m_after << rest.params.mid(rest.afterParam);
+        rest.params = params;
+        if (rest.rangeParam >= rest.afterParam)
+            rest.rangeParam += int(m_after.size());
+    }
+    rest.sql.replace(QLatin1String("{after}"), after);
+    m_statement = rest;
+    m_after.clear();
+    m_end.clear();
+    m_pages = 0;
+    m_gathered.clear();
+}
+
+void SearchCursor::emitGathered(SearchResult &result)
+{
+    const bool descending = m_statement.sortDescending;
+    std::sort(m_gathered.begin(), m_gathered.end(), [descending](const Gathered &a, const Gathered &b) {
+        if (a.key != b.key)
+            return descending ? b.key < a.key : a.key < b.key;
+        if (a.id != b.id)
+            return descending ? b.id < a.id : a.id < b.id;
+        return a.membership < b.membership;
+    });
+    for (Gathered &g : m_gathered) {
+        if (m_statement.membershipColumn >= 0 && repeatedContact(g.id, g.membership))
+            continue;
+        result.ids << g.id;
+        result.rows << std::move(g.row);
+    }
+    m_gathered.clear();
+}
+
+void SearchCursor::cancel()
+{
+    finalize();
+    m_open = false;
+    m_pageOpen = false;
+    m_gathered.clear();
+}
