@@ -140,7 +140,6 @@ Tdm::~Tdm()
 void Tdm::Connect(const QString &path)
 {
     AdsConnection1.open(path);
-    m_orphanProfiles.known = m_orphanActivities.known = false;
     try {
         const int version = AdsConnection1.schemaVersion();
         if (version > kSchemaVersion)

@@ -134,8 +134,8 @@ public:
     // Birthdays and anniversaries that fall in the period of a tickler view, by day.
     QVector<OccasionRow> LoadOccasions(int view, bool *ok = nullptr);
     // Whether some personal profile belongs to no contact (OccasionDays.cpp), and whether
-    // some open activity belongs to no contact or to no type (TickleListPages.cpp). Each
-    // answer is kept until this connection writes or another one commits. Throw DbError.
+    // some open activity belongs to no contact or to no type (TickleListPages.cpp), from the
+    // counts the schema's triggers keep (TicklerCounts.h). Throw DbError.
     bool HasOrphanProfiles();
     bool HasOrphanActivities();
 
@@ -145,15 +145,6 @@ public:
     void AppendDeadline();   // as AppendTickle, on dmTDeadline
 
 private:
-    // An answer about the data and the state it was given for.
-    struct KeptAnswer {
-        bool known = false;
-        DataStamp stamp;
-        bool value = true;
-    };
-    KeptAnswer m_orphanProfiles, m_orphanActivities;
-    // The answer of check (a query giving one 0/1 value), read again only after a change.
-    bool KeptCheck(KeptAnswer &kept, const QString &check);
     // Opens q on sql with positional parameters; false (q closed) on an engine error.
     bool Read(Query &q, const QString &sql, const QVector<QVariant> &params = {});
     // The first column of the first row as text (trailing blanks removed) or integer;
@@ -170,4 +161,4 @@ private:
 extern Tdm *dm;
 
 // The schema version this build writes and reads.
-constexpr int kSchemaVersion = 6;
+constexpr int kSchemaVersion = 7;

@@ -1,6 +1,7 @@
 #include "OccasionDays.h"
 
 #include "DataModuleUnit.h"
+#include "TicklerCounts.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -41,58 +42,22 @@ bool takesLeapDay(const QDate &d)
 }
 }  // namespace
 
-bool Tdm::KeptCheck(KeptAnswer &kept, const QString &check)
-{
-    const DataStamp now = ReadDataStamp(*this);
-    if (kept.known && kept.stamp == now)
-        return kept.value;
-    QSqlQuery q = AdsConnection1.run(check);
-    const bool value = !q.next() || q.value(0).toInt() != 0;
-    kept = {true, now, value};
-    return value;
-}
-
 bool Tdm::HasOrphanProfiles()
 {
-    return KeptCheck(m_orphanProfiles, QStringLiteral("SELECT EXISTS (SELECT 1 FROM people_x WHERE "
-                                                      "people_id NOT IN (SELECT id FROM people))"));
+    return OrphansMayExist(AdsConnection1, QStringLiteral("profiles"));
 }
 
 OccasionDays::OccasionDays(Tdm &dm, int view, const QDate &today) : m_dm(dm)
 {
     const DayRange period = OccasionPeriod(view, today);
     try {
+        QVector<QDate> dates;
+        for (QDate d = period.from; d <= period.to; d = d.addDays(1))
+            dates.append(d);
         // A profile whose contact is gone is never listed. Such rows do not arise from the
         // program's own deletions, so the counts look contacts up only when some exist.
         m_checkOwner = dm.HasOrphanProfiles();
-        const QString owned = m_checkOwner ? QStringLiteral(" AND EXISTS (SELECT 1 FROM people p "
-                                                            "WHERE p.id = people_x.people_id)")
-                                           : QString();
-        // Each day of the period with its count of birthdays and of anniversaries (one per
-        // contact: both profiles of a couple hold it), each counted from its index alone. 28
-        // February also takes the 29th in a year without it (OccasionInYear).
-        QVector<QDate> dates;
-        QStringList values;
-        for (QDate d = period.from; d <= period.to; d = d.addDays(1)) {
-            // The texts are the program's own digits, written into the statement.
-            values << QStringLiteral("(%1, '%2', %3)")
-                          .arg(QString::number(dates.size()), monthDay(d),
-                               takesLeapDay(d) ? QStringLiteral("'02-29'") : QStringLiteral("NULL"));
-            dates.append(d);
-        }
-        QSqlQuery q =
-            dm.AdsConnection1.run(QStringLiteral("WITH d(i, md, leap) AS (VALUES %1) SELECT d.i, "
-                                                 "(SELECT COUNT(*) FROM people_x WHERE %2 IN (d.md, d.leap)%4), "
-                                                 "(SELECT COUNT(DISTINCT people_id) FROM people_x WHERE %3 IN "
-                                                 "(d.md, d.leap)%4) FROM d")
-                                      .arg(values.join(QLatin1Char(',')), OccasionDayExpr(QLatin1String(kColumns[0])),
-                                           OccasionDayExpr(QLatin1String(kColumns[1])), owned));
-        QVector<int> counts(dates.size());
-        while (q.next()) {
-            const int i = q.value(0).toInt();
-            if (i >= 0 && i < counts.size())
-                counts[i] = q.value(1).toInt() + q.value(2).toInt();
-        }
+        const QVector<int> counts = m_checkOwner ? countDays(dates) : keptCounts(dates);
         for (int i = 0; i < dates.size(); ++i) {
             if (counts[i] > 0) {
                 m_days.append({dates[i], counts[i], m_count});
@@ -104,6 +69,63 @@ OccasionDays::OccasionDays(Tdm &dm, int view, const QDate &today) : m_dm(dm)
         m_days.clear();
         m_count = 0;
     }
+}
+
+QVector<int> OccasionDays::keptCounts(const QVector<QDate> &dates)
+{
+    // The counts the triggers keep for every month and day (occasioncounts), at most 366 per
+    // kind, whatever the number of contacts.
+    QHash<QString, int> byDay;
+    QSqlQuery q = m_dm.AdsConnection1.run(QStringLiteral("SELECT day, SUM(people) FROM occasioncounts WHERE people > 0 "
+                                                         "GROUP BY day"));
+    while (q.next())
+        byDay.insert(q.value(0).toString(), q.value(1).toInt());
+    QVector<int> counts(dates.size());
+    QVector<QDate> leapDays;
+    for (int i = 0; i < dates.size(); ++i) {
+        if (takesLeapDay(dates[i]))
+            leapDays.append(dates[i]);  // a couple may hold its anniversary on both days
+        else
+            counts[i] = byDay.value(monthDay(dates[i]));
+    }
+    if (!leapDays.isEmpty()) {
+        const QVector<int> leap = countDays(leapDays);
+        for (int i = 0, l = 0; i < dates.size(); ++i)
+            if (takesLeapDay(dates[i]))
+                counts[i] = leap[l++];
+    }
+    return counts;
+}
+
+QVector<int> OccasionDays::countDays(const QVector<QDate> &dates)
+{
+    const QString owned = m_checkOwner ? QStringLiteral(" AND EXISTS (SELECT 1 FROM people p "
+                                                        "WHERE p.id = people_x.people_id)")
+                                       : QString();
+    // Each day with its count of birthdays and of anniversaries (one per contact: both
+    // profiles of a couple hold it), each counted from its index alone. 28 February also
+    // takes the 29th in a year without it (OccasionInYear).
+    QStringList values;
+    for (int i = 0; i < dates.size(); ++i) {
+        // The texts are the program's own digits, written into the statement.
+        values << QStringLiteral("(%1, '%2', %3)")
+                      .arg(QString::number(i), monthDay(dates[i]),
+                           takesLeapDay(dates[i]) ? QStringLiteral("'02-29'") : QStringLiteral("NULL"));
+    }
+    QSqlQuery q = m_dm.AdsConnection1.run(QStringLiteral("WITH d(i, md, leap) AS (VALUES %1) SELECT d.i, "
+                                                         "(SELECT COUNT(*) FROM people_x WHERE %2 IN (d.md, d.leap)%4), "
+                                                         "(SELECT COUNT(DISTINCT people_id) FROM people_x WHERE %3 IN "
+                                                         "(d.md, d.leap)%4) FROM d")
+                                              .arg(values.join(QLatin1Char(',')),
+                                                   OccasionDayExpr(QLatin1String(kColumns[0])),
+                                                   OccasionDayExpr(QLatin1String(kColumns[1])), owned));
+    QVector<int> counts(dates.size());
+    while (q.next()) {
+        const int i = q.value(0).toInt();
+        if (i >= 0 && i < counts.size())
+            counts[i] = q.value(1).toInt() + q.value(2).toInt();
+    }
+    return counts;
 }
 
 QVector<OccasionRow> OccasionDays::readDay(const QDate &day)

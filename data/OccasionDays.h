@@ -1,7 +1,7 @@
 #pragma once
 // The birthdays and anniversaries of a tickler view, read a day at a time. The counts of every
-// day come first, from one grouped read of an index per kind; a day's rows are read when one
-// of them is first asked for. The rows, their order and their number are those of
+// day come first, from the counts the triggers keep per month and day (TicklerCounts.h); a
+// day's rows are read when one of them is first asked for. The rows, their order and their number are those of
 // Tdm::LoadOccasions, which reads them all at once. Window-free.
 #include "TickleStore.h"
 
@@ -48,4 +48,8 @@ private:
     QHash<int, QVector<OccasionRow>> m_read;  // by index into m_days
 
     QVector<OccasionRow> readDay(const QDate &day);
+    // The number of occasions of each date: from the kept counts, or counted from the
+    // profiles (with their contacts looked up when m_checkOwner). Throw DbError.
+    QVector<int> keptCounts(const QVector<QDate> &dates);
+    QVector<int> countDays(const QVector<QDate> &dates);
 };

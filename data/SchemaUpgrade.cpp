@@ -4,6 +4,7 @@
 
 #include "NameOrder.h"
 #include "OccasionDays.h"
+#include "TicklerCounts.h"
 
 #include <QSqlQuery>
 
@@ -21,7 +22,9 @@ namespace {
 // triggers (groupletters), the index of order totals by contact (the totals search reads
 // every contact's amount from it alone), the index of completed activities by day and type
 // (the weekly chart), and the indexes the tickler counts its rows from: open activities with
-// their due date, and the birthdays and anniversaries that exist by month and day.
+// their due date, and the birthdays and anniversaries that exist by month and day. Version 7
+// adds the tickler's counts kept by triggers (TicklerCounts.h: birthdays and anniversaries by
+// day, profiles and open activities without a contact), counted afresh once.
 const QStringList kUpgradeSteps = {
     QString(),
     QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -92,6 +95,7 @@ const QStringList kUpgradeSteps = {
                          "CREATE INDEX IF NOT EXISTS people_x_birthday_day ON people_x ((%1), people_id);"
                          "CREATE INDEX IF NOT EXISTS people_x_anniversary_day ON people_x ((%2), people_id)")
               .arg(OccasionDayExpr(QStringLiteral("birthdate")), OccasionDayExpr(QStringLiteral("anniversary"))),
+    TicklerCountsSchema() + QLatin1Char('\n') + OccasionCountsRefill() + QLatin1Char('\n') + OrphanCountsRefill(),
 };
 
 // The columns a step adds (before its script runs), each only where it is missing: a

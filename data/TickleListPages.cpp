@@ -1,6 +1,7 @@
 #include "TickleListPages.h"
 
 #include "DataModuleUnit.h"
+#include "TicklerCounts.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -15,11 +16,7 @@ const QString kOwned = QStringLiteral(" AND EXISTS (SELECT 1 FROM people p WHERE
 
 bool Tdm::HasOrphanActivities()
 {
-    return KeptCheck(m_orphanActivities,
-                     QStringLiteral("SELECT EXISTS (SELECT 1 FROM tickle t WHERE t.completed = 0 AND "
-                                    "(NOT EXISTS (SELECT 1 FROM people p WHERE p.id = t.contact_id) "
-                                    "OR NOT EXISTS (SELECT 1 FROM tickle_type y WHERE y.id = "
-                                    "t.tickletype_id)))"));
+    return OrphansMayExist(AdsConnection1, QStringLiteral("activities"));
 }
 
 TickleListPages::TickleListPages(Tdm &dm, int view, const QDate &today) : m_dm(dm), m_view(view), m_today(today)

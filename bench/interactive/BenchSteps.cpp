@@ -312,6 +312,19 @@ int RunSteps(const QString &folder, const QString &program)
             steps.time(QStringLiteral("tickler view: %1").arg(QLatin1String(view.first)),
                        [&](int) { pane->SetView(view.second == ViewToday ? ViewThisWeek : ViewToday); },
                        [&](int) { pane->SetView(view.second); });
+        // The first view after a write, which reads again what is kept until the data
+        // changes. The write (one activity's note, as saving an activity does) is made while
+        // another page shows: a showing tickler would notice it and read itself again untimed.
+        for (const auto &view : {views[0], views[3]})
+            steps.time(QStringLiteral("Tickle page (view %1), after a write").arg(QLatin1String(view.first)),
+                       [&](int) {
+                           w.PageControlPersistent->setCurrentWidget(w.TS_Reminders);
+                           pane->SetView(view.second);
+                           dm->AdsConnection1.run(
+                               QStringLiteral("UPDATE tickle SET note = note WHERE id = (SELECT MIN(id) FROM tickle)"));
+                       },
+                       [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Tickle); });
+        w.PageControlPersistent->setCurrentWidget(w.TS_Tickle);
         pane->SetView(ViewToday);
     }
 

@@ -390,14 +390,21 @@ private Q_SLOTS:
     void occasionsReadByDayEqualTheFullList_data()
     {
         QTest::addColumn<QDateTime>("now");
-        QTest::newRow("end of December") << at(2026, 12, 30);
-        QTest::newRow("28 February, no leap day") << at(2027, 2, 28);
-        QTest::newRow("February of a leap year") << at(2028, 2, 26);
-        QTest::newRow("1 January") << at(2027, 1, 1);
+        QTest::addColumn<int>("orphans");
+        // Profiles whose contact is gone (1), or that name no contact at all (2): the days are
+        // counted from the profiles. Without (0), from the counts the triggers keep.
+        for (int orphans : {1, 0, 2}) {
+            const char *kind = orphans == 1 ? "" : orphans == 0 ? ", kept counts" : ", profile of no contact";
+            QTest::addRow("end of December%s", kind) << at(2026, 12, 30) << orphans;
+            QTest::addRow("28 February, no leap day%s", kind) << at(2027, 2, 28) << orphans;
+            QTest::addRow("February of a leap year%s", kind) << at(2028, 2, 26) << orphans;
+            QTest::addRow("1 January%s", kind) << at(2027, 1, 1) << orphans;
+        }
     }
     void occasionsReadByDayEqualTheFullList()
     {
         QFETCH(QDateTime, now);
+        QFETCH(int, orphans);
         t->exec(QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname, c2_lname, c2_fname) VALUES "
                                "(2, 'adams', 'Ann', '', 'Al'), (3, 'Brown', 'Bob', 'Cole', 'Cy'),"
                                "(4, 'Adams', 'Abe', '', ''), (5, 'Zorn', 'Zoe', '', 'Zed'), (6, 'Best', 'Bea', '', '')"));
@@ -414,6 +421,12 @@ private Q_SLOTS:
             "(9, 6, 1, '2001-02-29', '1990-13-01', '', ''), (10, 6, 0, '0000-01-01', '1990-04-31', '', ''),"
             "(11, 99, 1, '1970-12-31', '1990-01-01', '', ''), (12, 6, 0, '1970-01-01 00:00', 'junk', '', ''),"
             "(13, 4, 0, '1972-02-28', '1999-02-28', 'Cake', '')"));
+        if (orphans != 1)
+            t->exec(QStringLiteral("DELETE FROM people_x WHERE id = 11"));
+        if (orphans == 2)
+            t->exec(QStringLiteral("INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary) VALUES "
+                                   "(14, NULL, 1, '1970-12-31', '1990-01-01')"));
+        QCOMPARE(t->dm.HasOrphanProfiles(), orphans != 0);
         Clock::setNow(now);
         auto text = [](const OccasionRow &o) {
             return QStringLiteral("%1 %2 %3, %4 %5 [%6]")

@@ -3,6 +3,8 @@
 #include "OccasionDays.h"
 #include "TestHarness.h"
 
+#include <QSqlQuery>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -121,6 +123,49 @@ private Q_SLOTS:
         Connection ref;
         ref.open(reference.databasePath());
         QCOMPARE(SqlRows(module.AdsConnection1, catalogue), SqlRows(ref, catalogue));
+    }
+
+    // A database of version 6 lacks the tickler's kept counts; connecting adds the tables,
+    // index and triggers as a new database has them, and counts what the data already holds.
+    void sixthVersionDatabaseGainsTheTicklerCounts()
+    {
+        TestProgram older, reference;
+        const QString data = QStringLiteral(
+            "INSERT INTO people (id, c1_lname) VALUES (2, 'Adams'), (3, 'Brown');"
+            "INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary) VALUES "
+            "(20, 2, 1, '1970-03-10', '1995-06-01'), (21, 2, 0, '1971-03-10', '1995-06-01'), "
+            "(22, 3, 1, '1988-02-29', NULL), (23, 9, 1, '1990-13-01', NULL);"
+            "INSERT INTO tickle (id, contact_id, tickletype_id, completed) VALUES (1, 2, 1, 0), (2, 9, 1, 0), (3, 9, 1, 1)");
+        const QString counts = QStringLiteral("SELECT 'o', kind, n FROM orphancounts UNION ALL "
+                                              "SELECT 'd', kind, day || ':' || people FROM occasioncounts ORDER BY 1, 2, 3");
+        Connection ref;
+        ref.open(reference.databasePath());
+        for (const QString &statement : splitSqlScript(data))
+            ref.run(statement);
+        {
+            Connection c;
+            c.open(older.databasePath());
+            for (const char *drop : {"TABLE occasioncounts", "TABLE orphancounts", "INDEX tickle_open_contact"})
+                c.run(QStringLiteral("DROP ") + QLatin1String(drop));
+            QSqlQuery triggers = c.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
+                                                      "(name LIKE 'occasioncounts%' OR name LIKE 'orphancounts%')"));
+            QStringList names;
+            while (triggers.next())
+                names << triggers.value(0).toString();
+            QCOMPARE(names.size(), 15);
+            for (const QString &name : std::as_const(names))
+                c.run(QStringLiteral("DROP TRIGGER ") + name);
+            for (const QString &statement : splitSqlScript(data))
+                c.run(statement);
+            c.run(QStringLiteral("PRAGMA user_version = 6"));
+        }
+        Tdm module;
+        module.Connect(older.databasePath());
+        QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
+        const QString catalogue = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
+        QCOMPARE(SqlRows(module.AdsConnection1, catalogue), SqlRows(ref, catalogue));
+        QCOMPARE(SqlRows(module.AdsConnection1, counts), SqlRows(ref, counts));
+        QCOMPARE(SqlRows(ref, QStringLiteral("SELECT n FROM orphancounts ORDER BY kind")), QStringList({"1", "1"}));
     }
 
     // The tickler counts birthdays and anniversaries through the indexes on the expression

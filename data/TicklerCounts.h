@@ -1,0 +1,26 @@
+#pragma once
+// The figures the tickler reads instead of counting the whole database at each view, kept
+// by triggers for every writer (this program, the import's connection, a restore, another
+// process) and undone with a rolled-back write:
+// - occasioncounts: for each kind (0 birthday, 1 anniversary) and month and day ("MM-dd",
+//   OccasionDayExpr), the birthdays (profiles) and the anniversaries (contacts, once however
+//   many of their profiles hold it) that fall on that day. Rows whose count fell to 0 stay.
+// - orphancounts: the number of personal profiles without a contact ('profiles') and of open
+//   activities without a contact or a type ('activities').
+// Neither table is part of the backup script. Window-free.
+#include <QString>
+
+class Connection;
+
+// The tables, the index the triggers look up open activities by, and the triggers (schema
+// version 7). The same statements are in schema.sql.
+QString TicklerCountsSchema();
+
+// Empties both tables and counts them afresh from the data, one statement each: what the
+// triggers would have kept. For a bulk load made with the triggers off, and for the upgrade.
+QString OccasionCountsRefill();
+QString OrphanCountsRefill();
+
+// Whether some profile ('profiles') or open activity ('activities') may belong to no contact
+// (or to no type), from orphancounts; true when the count cannot be read. Throws DbError.
+bool OrphansMayExist(const Connection &conn, const QString &kind);
