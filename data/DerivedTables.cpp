@@ -1,6 +1,7 @@
 #include "DerivedTables.h"
 
 #include "Engine.h"
+#include "TicklerCounts.h"
 
 #include <QSqlQuery>
 
@@ -24,6 +25,19 @@ const QVector<DerivedTable> &DerivedTables()
           QStringLiteral("INSERT INTO groupletters (group_id, letter, members) "
                          "SELECT group_id, letter, COUNT(DISTINCT contact_id) + SUM(contact_id IS NULL) "
                          "FROM groupmembers WHERE letter >= 0 AND group_id IS NOT NULL GROUP BY group_id, letter")}},
+        // The tickler's day counts and orphan counts (TicklerCounts.h).
+        {"occasioncounts",
+         {QStringLiteral("occasioncounts_added"), QStringLiteral("occasioncounts_removed"),
+          QStringLiteral("occasioncounts_changed")},
+         splitSqlScript(OccasionCountsRefill())},
+        {"orphancounts",
+         {QStringLiteral("orphancounts_profile_added"), QStringLiteral("orphancounts_profile_removed"),
+          QStringLiteral("orphancounts_profile_moved"), QStringLiteral("orphancounts_contact_added"),
+          QStringLiteral("orphancounts_contact_removed"), QStringLiteral("orphancounts_contact_renumbered"),
+          QStringLiteral("orphancounts_activity_added"), QStringLiteral("orphancounts_activity_removed"),
+          QStringLiteral("orphancounts_activity_changed"), QStringLiteral("orphancounts_type_added"),
+          QStringLiteral("orphancounts_type_removed"), QStringLiteral("orphancounts_type_renumbered")},
+         splitSqlScript(OrphanCountsRefill())},
     };
     return tables;
 }
