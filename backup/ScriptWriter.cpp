@@ -162,29 +162,6 @@ QString valueText(const QVariant &v, Kind kind)
     return quoted(v.toString());
 }
 
-// A column of the current row as the database layer hands it over (integers as qlonglong,
-// reals as double, text as QString, null as a null QString). type is the column's type as
-// read before any other access to the value (a conversion makes it undefined).
-QVariant columnValue(sqlite3_stmt *stmt, int i, int type)
-{
-    switch (type) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_BLOB: {
-        const char *p = static_cast<const char *>(sqlite3_column_blob(stmt, i));
-        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, i)));
-    }
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    default:
-        break;
-    }
-    const void *p = sqlite3_column_text16(stmt, i);
-    return QVariant(QString(static_cast<const QChar *>(p), sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(QChar))));
-}
-
 // Appends the script form of column i of the current row. The common cases (whole numbers,
 // flags, plain ASCII text, dates and times in their stored form) are written from the
 // engine's bytes; everything else takes the general way through valueText.
@@ -241,7 +218,7 @@ void appendValue(QByteArray &out, sqlite3_stmt *stmt, int i, Kind kind)
             }
         }
     }
-    out += valueText(columnValue(stmt, i, type), kind).toUtf8();
+    out += valueText(engineColumnValue(stmt, i, type), kind).toUtf8();
 }
 
 constexpr qint64 kProgressStep = 2000;  // rows between progress calls

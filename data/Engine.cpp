@@ -240,6 +240,26 @@ sqlite3 *engineHandle(const Connection &conn)
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
+QVariant engineColumnValue(sqlite3_stmt *stmt, int c, int type)
+{
+    switch (type) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, c));
+    case SQLITE_BLOB: {
+        const char *p = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, c)));
+    }
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        break;
+    }
+    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+    return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt, c)));
+}
+
 EngineStatement::~EngineStatement()
 {
     sqlite3_finalize(stmt);

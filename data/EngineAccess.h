@@ -1,6 +1,8 @@
 #pragma once
 // The engine behind a connection, for the few readers and writers that go through SQLite's
 // own interface (a backup, a restore, the fingerprints of a large import run).
+#include <QVariant>
+
 class Connection;
 struct sqlite3;
 struct sqlite3_stmt;
@@ -16,3 +18,9 @@ struct EngineStatement {
     EngineStatement &operator=(const EngineStatement &) = delete;
     ~EngineStatement();
 };
+
+// Column c of a statement's current row as the database layer hands it over: integers as
+// qlonglong, reals as double, text as QString, blobs as QByteArray, NULL as a null QString.
+// type is the column's type (sqlite3_column_type) read before any other access to the value,
+// since a conversion makes it undefined.
+QVariant engineColumnValue(sqlite3_stmt *stmt, int c, int type);

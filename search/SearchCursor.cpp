@@ -66,29 +66,6 @@ int bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
                                SQLITE_UTF8);
 }
 
-// A cell as a value of the kind the engine holds (integers as qlonglong, reals as double,
-// text as QString, bytes as QByteArray, NULL as a null QString): for the page keys, which are
-// bound again as they came, and the dates.
-QVariant cellValue(sqlite3_stmt *stmt, int c)
-{
-    switch (sqlite3_column_type(stmt, c)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, c));
-    case SQLITE_BLOB: {
-        const char *p = static_cast<const char *>(sqlite3_column_blob(stmt, c));
-        return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, c)));
-    }
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    default:
-        break;
-    }
-    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-    return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt, c)));
-}
-
 // A cell as the result shows it. Text loses its trailing blanks, taken off the engine's
 // UTF-8 bytes before they become a string.
 QString cellText(sqlite3_stmt *stmt, int c, CellForm form)
@@ -97,10 +74,10 @@ QString cellText(sqlite3_stmt *stmt, int c, CellForm form)
     if (form == CellForm::Money) {
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
             return DollarText(sqlite3_column_double(stmt, c));
-        return DollarText(cellValue(stmt, c).toString());
+        return DollarText(engineColumnValue(stmt, c, type).toString());
     }
     if (form == CellForm::Date)
-        return dateText(cellValue(stmt, c));
+        return dateText(engineColumnValue(stmt, c, type));
     switch (type) {
     case SQLITE_INTEGER:
         return QString::number(qlonglong(sqlite3_column_int64(stmt, c)));
@@ -114,7 +91,7 @@ QString cellText(sqlite3_stmt *stmt, int c, CellForm form)
         return QString::fromUtf8(p, n);
     }
     default:
-        return trimRight(cellValue(stmt, c).toString());
+        return trimRight(engineColumnValue(stmt, c, type).toString());
     }
 }
 
@@ -177,7 +154,7 @@ void SearchCursor::openPage()
         const int rc = sqlite3_step(end);
         if (rc == SQLITE_ROW)
             for (int c = 0; c < sqlite3_column_count(end); ++c)
-                m_end << cellValue(end, c);
+                m_end << engineColumnValue(end, c, sqlite3_column_type(end, c));
         const QString error = rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : engineError(end);
         sqlite3_finalize(end);
         if (!error.isNull())
