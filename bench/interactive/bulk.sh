@@ -13,7 +13,12 @@
 # The group and the searches are also paired as the job itself, "xK": each side runs the same
 # job K times in one process (the program loops over its own load or search on one
 # connection, the shell reads the statement K times from one file), so that the start of a
-# process, which a user pays once a session, weighs 1/K on both sides.
+# process, which a user pays once a session, weighs 1/K on both sides. What a repetition
+# finds ready from the one before is what a second load or search in a session finds on both
+# sides: the open connection with its parsed schema and SQLite's own page cache (the default
+# size on both), and the program's SQL functions, registered once per connection. Each
+# repetition prepares its statements again, reads the search fields again, checks for pending
+# name keys (none) and builds a new result; the shell parses and runs its statement again.
 #
 #   bulk.sh FOLDER [RUNS] [K]  runs each pair RUNS times (default 5) in turn, A B A B ..., and
 #                              prints the median wall and processor seconds and the ratio A/B;
