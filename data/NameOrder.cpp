@@ -138,10 +138,13 @@ QVector<QPair<QString, int>> ReadGroupList(Connection &conn, int groupId)
     const auto text = [&](std::string_view bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); };
     QVector<QPair<QString, int>> list;
     // The list name of a contact whose names are plain ASCII is written straight from the
-    // stored bytes into one string, as ListNameOf writes it: "Last, First", then " & First"
-    // or " & Last, First" for a second person. Any other name goes through ListNameOf.
-    QByteArray ascii;
-    ascii.reserve(256);
+    // stored bytes into a string of its final length, as ListNameOf writes it: "Last, First",
+    // then " & First" or " & Last, First" for a second person. Any other name goes through
+    // ListNameOf.
+    const auto put = [](QChar *&out, std::string_view bytes) {
+        for (const char c : bytes)
+            *out++ = QLatin1Char(c);
+    };
     int rc;
     while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
         const int id = int(sqlite3_column_int64(select.stmt, 1));
@@ -151,15 +154,22 @@ QVector<QPair<QString, int>> ReadGroupList(Connection &conn, int groupId)
             list.append({ListNameOf(ContactNames{text(f1), text(l1), text(f2), text(l2)}), id});
             continue;
         }
-        ascii.clear();
-        ascii.append(l1.data(), qsizetype(l1.size())).append(", ").append(f1.data(), qsizetype(f1.size()));
-        if (!l2.empty()) {
-            ascii.append(" & ");
-            if (l2 != l1)
-                ascii.append(l2.data(), qsizetype(l2.size())).append(", ");
-            ascii.append(f2.data(), qsizetype(f2.size()));
+        const bool second = !l2.empty(), secondLast = second && l2 != l1;
+        QString name(qsizetype(l1.size() + 2 + f1.size() + (second ? 3 + f2.size() : 0) + (secondLast ? l2.size() + 2 : 0)),
+                     Qt::Uninitialized);
+        QChar *out = name.data();
+        put(out, l1);
+        put(out, ", ");
+        put(out, f1);
+        if (second) {
+            put(out, " & ");
+            if (secondLast) {
+                put(out, l2);
+                put(out, ", ");
+            }
+            put(out, f2);
         }
-        list.append({QString::fromLatin1(ascii), id});
+        list.append({std::move(name), id});
     }
     if (rc != SQLITE_DONE)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), QString::fromLatin1(kGroupContactsSql));
