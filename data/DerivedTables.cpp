@@ -1,6 +1,7 @@
 #include "DerivedTables.h"
 
 #include "Engine.h"
+#include "FieldOrder.h"
 #include "TicklerCounts.h"
 
 #include <QSqlQuery>
@@ -38,6 +39,13 @@ const QVector<DerivedTable> &DerivedTables()
           QStringLiteral("orphancounts_activity_changed"), QStringLiteral("orphancounts_type_added"),
           QStringLiteral("orphancounts_type_removed"), QStringLiteral("orphancounts_type_renumbered")},
          splitSqlScript(OrphanCountsRefill())},
+        // The search's stored field order (FieldOrder.h): a row per registered field and
+        // primary profile, every key pending; the program computes them before a search reads.
+        {"orderkeys",
+         {QStringLiteral("orderkeys_profile_added"), QStringLiteral("orderkeys_profile_removed"),
+          QStringLiteral("orderkeys_profile_changed"), QStringLiteral("orderkeys_contact_added"),
+          QStringLiteral("orderkeys_contact_removed"), QStringLiteral("orderkeys_contact_changed")},
+         splitSqlScript(FieldOrderRefill())},
     };
     return tables;
 }

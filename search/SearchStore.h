@@ -76,6 +76,9 @@ struct SearchStatement {
     int pageRows = 0;
     QString key;
     bool keyDescending = false;
+    // A key of two columns, "(a, b)", read in descending order of a but ascending order of b
+    // (with keyDescending); also for the rest's afterKey.
+    bool keyTieAscending = false;
     int rangeParam = 0;
     QString pageEndSql;
     QString pageEndKey;
@@ -86,6 +89,9 @@ struct SearchStatement {
     // once the last page is read. The column is not shown.
     int sortColumn = -1;
     bool sortDescending = false;
+    // When not negative: a column (not shown) whose ascending order places rows of equal
+    // sort keys, in either direction, where it is the gathered rows' only tie-break.
+    int tieColumn = -1;
     // A statement that reads the rows after the pages read so far more cheaply than this one
     // does page by page (read(), unless wholePages, turns to it between pages; see
     // SearchCursor::setStreamRows). Its sql
@@ -166,6 +172,7 @@ private:
         QByteArray key;
         int id;
         qint64 membership;
+        qint64 tie;
         QStringList row;
     };
     QVector<Gathered> m_gathered;
