@@ -104,7 +104,7 @@ struct SearchStatement {
 
 // The statements of the searches above (false when one cannot be made: an unknown field, a
 // number that is not one). Making the contact search's statement may compute pending name
-// keys of the group (a write).
+// keys of the group, or the pending keys of the field it is ordered by (FieldOrder.h): a write.
 bool ContactSearchStatement(int groupId, const SearchField &field, const QString &text, const SearchField &orderBy,
                             bool descending, SearchStatement &statement);
 bool TotalsSearchStatement(int groupId, AmountKind kind, bool greater, const QString &number,
