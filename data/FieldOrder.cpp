@@ -6,11 +6,12 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
 
-// Keys computed per statement: read a batch of pending rows, then write it.
+// Keys computed per statement: read a batch of rows, then write it.
 constexpr int kBatch = 4096;
 
 // The profile rows of a contact (old or new), for the contact triggers.
@@ -122,52 +123,68 @@ int RefreshFieldOrder(Connection &conn, const QString &column)
         if (q.next())
             fieldId = q.value(0).toInt();
     }
-    if (fieldId < 0) {
+    // A new field gets the keys of every primary profile row at once, read in row order.
+    const bool registering = fieldId < 0;
+    if (registering) {
         conn.run(QStringLiteral("INSERT INTO orderfields (field) VALUES (?)"), {column});
         QSqlQuery q = conn.run(QStringLiteral("SELECT id FROM orderfields WHERE field = ?"), {column});
         if (!q.next())
             throw DbError(QStringLiteral("The field order could not be registered."));
         fieldId = q.value(0).toInt();
-        conn.run(QStringLiteral("INSERT OR REPLACE INTO orderkeys (field_id, profile_id, sortkey) "
-                                "SELECT ?, id, NULL FROM people_x WHERE isPrimary = 1"),
-                 {fieldId});
     }
 
+    // Computes the key of each row a statement reads (profile row, value), a batch at a time,
+    // and writes it; until the statement reads no more rows. ?1 is the field, ?2 (if any)
+    // the last profile row written.
+    const auto computeKeys = [&](const QString &selectText, const char *writeText) {
+        const QByteArray select = selectText.toUtf8();
+        EngineStatement read, write;
+        check(db, sqlite3_prepare_v2(db, select.constData(), int(select.size()), &read.stmt, nullptr),
+              select.constData());
+        check(db, sqlite3_prepare_v2(db, writeText, -1, &write.stmt, nullptr), writeText);
+        check(db, sqlite3_bind_int64(write.stmt, 2, fieldId), writeText);
+        qint64 last = std::numeric_limits<qint64>::min();
+        for (;;) {
+            check(db, sqlite3_bind_int64(read.stmt, 1, fieldId), select.constData());
+            if (sqlite3_bind_parameter_count(read.stmt) >= 2)
+                check(db, sqlite3_bind_int64(read.stmt, 2, last), select.constData());
+            QVector<QPair<qint64, QByteArray>> batch;
+            int rc;
+            while ((rc = sqlite3_step(read.stmt)) == SQLITE_ROW) {
+                const int type = sqlite3_column_type(read.stmt, 1);
+                const char *bytes = type == SQLITE_BLOB
+                                        ? static_cast<const char *>(sqlite3_column_blob(read.stmt, 1))
+                                        : reinterpret_cast<const char *>(sqlite3_column_text(read.stmt, 1));
+                batch.append({sqlite3_column_int64(read.stmt, 0),
+                              ValueSortKey(type, bytes, sqlite3_column_bytes(read.stmt, 1))});
+            }
+            check(db, rc, select.constData());
+            sqlite3_reset(read.stmt);
+            if (batch.isEmpty())
+                return;
+            for (const auto &[profile, key] : std::as_const(batch)) {
+                sqlite3_bind_blob(write.stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+                sqlite3_bind_int64(write.stmt, 3, profile);
+                check(db, sqlite3_step(write.stmt), writeText);
+                sqlite3_reset(write.stmt);
+            }
+            last = batch.constLast().first;
+        }
+    };
     // A profile row or contact that is gone gives the key of NULL: never shown, never pending.
-    const QByteArray select =
-        (QStringLiteral("SELECT k.profile_id, ") + column +
-         QStringLiteral(" FROM orderkeys k INDEXED BY orderkeys_pending LEFT JOIN people_x ON people_x.id = k.profile_id "
-                        "LEFT JOIN people ON people.id = people_x.people_id "
-                        "WHERE k.field_id = ?1 AND k.sortkey IS NULL LIMIT %1")
-             .arg(kBatch))
-            .toUtf8();
-    const char *update = "UPDATE orderkeys SET sortkey = ?1 WHERE field_id = ?2 AND profile_id = ?3";
-    EngineStatement read, write;
-    check(db, sqlite3_prepare_v2(db, select.constData(), int(select.size()), &read.stmt, nullptr), select.constData());
-    check(db, sqlite3_prepare_v2(db, update, -1, &write.stmt, nullptr), update);
-    check(db, sqlite3_bind_int64(read.stmt, 1, fieldId), select.constData());
-    check(db, sqlite3_bind_int64(write.stmt, 2, fieldId), update);
-    for (;;) {
-        QVector<QPair<qint64, QByteArray>> batch;
-        int rc;
-        while ((rc = sqlite3_step(read.stmt)) == SQLITE_ROW) {
-            const int type = sqlite3_column_type(read.stmt, 1);
-            const char *bytes = type == SQLITE_BLOB ? static_cast<const char *>(sqlite3_column_blob(read.stmt, 1))
-                                                    : reinterpret_cast<const char *>(sqlite3_column_text(read.stmt, 1));
-            batch.append({sqlite3_column_int64(read.stmt, 0),
-                          ValueSortKey(type, bytes, sqlite3_column_bytes(read.stmt, 1))});
-        }
-        check(db, rc, select.constData());
-        sqlite3_reset(read.stmt);
-        if (batch.isEmpty())
-            break;
-        for (const auto &[profile, key] : std::as_const(batch)) {
-            sqlite3_bind_blob(write.stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(write.stmt, 3, profile);
-            check(db, sqlite3_step(write.stmt), update);
-            sqlite3_reset(write.stmt);
-        }
-    }
+    if (registering)
+        computeKeys(QStringLiteral("SELECT people_x.id, ") + column +
+                        QStringLiteral(" FROM people_x LEFT JOIN people ON people.id = people_x.people_id "
+                                       "WHERE ?1 = ?1 AND people_x.id > ?2 AND people_x.isPrimary = 1 "
+                                       "ORDER BY people_x.id LIMIT %1")
+                            .arg(kBatch),
+                    "INSERT OR REPLACE INTO orderkeys (sortkey, field_id, profile_id) VALUES (?1, ?2, ?3)");
+    computeKeys(QStringLiteral("SELECT k.profile_id, ") + column +
+                    QStringLiteral(" FROM orderkeys k INDEXED BY orderkeys_pending LEFT JOIN people_x ON "
+                                   "people_x.id = k.profile_id LEFT JOIN people ON people.id = people_x.people_id "
+                                   "WHERE k.field_id = ?1 AND k.sortkey IS NULL LIMIT %1")
+                        .arg(kBatch),
+                "UPDATE orderkeys SET sortkey = ?1 WHERE field_id = ?2 AND profile_id = ?3");
     guard.commit();
     return fieldId;
 }
