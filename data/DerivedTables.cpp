@@ -39,8 +39,8 @@ const QVector<DerivedTable> &DerivedTables()
           QStringLiteral("orphancounts_activity_changed"), QStringLiteral("orphancounts_type_added"),
           QStringLiteral("orphancounts_type_removed"), QStringLiteral("orphancounts_type_renumbered")},
          splitSqlScript(OrphanCountsRefill())},
-        // The search's stored field order (FieldOrder.h): a row per registered field and
-        // primary profile, every key pending; the program computes them before a search reads.
+        // The search's stored field order (FieldOrder.h): forgotten, and registered again with
+        // every key computed by the next search in a field's order.
         {"orderkeys",
          {QStringLiteral("orderkeys_profile_added"), QStringLiteral("orderkeys_profile_removed"),
           QStringLiteral("orderkeys_profile_changed"), QStringLiteral("orderkeys_contact_added"),

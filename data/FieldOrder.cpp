@@ -75,9 +75,7 @@ QString FieldOrderSchema()
 
 QString FieldOrderRefill()
 {
-    return QStringLiteral("DELETE FROM orderkeys;\n"
-                          "INSERT INTO orderkeys (field_id, profile_id, sortkey) SELECT f.id, x.id, NULL "
-                          "FROM orderfields f JOIN people_x x WHERE x.isPrimary = 1;");
+    return QStringLiteral("DELETE FROM orderkeys;\nDELETE FROM orderfields;");
 }
 
 QByteArray ValueSortKey(int engineType, const char *bytes, int size)

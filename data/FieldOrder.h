@@ -18,8 +18,9 @@ class Connection;
 // schema.sql.
 QString FieldOrderSchema();
 
-// Makes every key pending again, from the profile rows themselves: what the triggers keep
-// when nothing is computed yet. For a bulk load made with the triggers off.
+// Forgets every field and its keys: the next search in a field's order registers it afresh,
+// its keys all computed at once from the rows. For a bulk load made with the triggers off
+// (cheaper than keys made pending row by row, and never stale).
 QString FieldOrderRefill();
 
 // The sort key of a column's value: NULL first (0), then text in the name collation's order
