@@ -56,11 +56,13 @@ void RefillDerivedTable(Connection &conn, const DerivedTable &derived)
         conn.run(statement);
 }
 
-DerivedTablesSuspended::DerivedTablesSuspended(Connection &conn) : m_conn(conn)
+DerivedTablesSuspended::DerivedTablesSuspended(Connection &conn, const QStringList &only) : m_conn(conn)
 {
     QStringList drops;
     const QVector<DerivedTable> &tables = DerivedTables();
     for (int i = 0; i < tables.size(); ++i) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(tables.at(i).table)))
+            continue;
         bool found = false;
         for (const QString &trigger : tables.at(i).triggers) {
             QSqlQuery q = m_conn.run(

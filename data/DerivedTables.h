@@ -21,12 +21,13 @@ struct DerivedTable {
 const QVector<DerivedTable> &DerivedTables();
 
 // Sets the derived tables' triggers aside for the length of a bulk load, inside the
-// caller's transaction (a rollback brings them back as they were). finish() refills every
-// entry whose triggers were set aside and creates the triggers again; without it nothing is
-// put back, so the caller must roll back. Throws DbError.
+// caller's transaction (a rollback brings them back as they were): those of the entries
+// named in `tables`, or of every entry when it is empty. finish() refills every entry whose
+// triggers were set aside and creates the triggers again; without it nothing is put back, so
+// the caller must roll back. Throws DbError.
 class DerivedTablesSuspended {
 public:
-    explicit DerivedTablesSuspended(Connection &conn);
+    explicit DerivedTablesSuspended(Connection &conn, const QStringList &tables = {});
     void finish();
     DerivedTablesSuspended(const DerivedTablesSuspended &) = delete;
     DerivedTablesSuspended &operator=(const DerivedTablesSuspended &) = delete;
