@@ -1,6 +1,7 @@
 #include "DerivedTables.h"
 
 #include "Engine.h"
+#include "LastPurchases.h"
 #include "TicklerCounts.h"
 
 #include <QSqlQuery>
@@ -38,6 +39,8 @@ const QVector<DerivedTable> &DerivedTables()
           QStringLiteral("orphancounts_activity_changed"), QStringLiteral("orphancounts_type_added"),
           QStringLiteral("orphancounts_type_removed"), QStringLiteral("orphancounts_type_renumbered")},
          splitSqlScript(OrphanCountsRefill())},
+        // Each contact's last purchase of each item and its due day (LastPurchases.h).
+        {"lastpurchases", LastPurchasesTriggers(), splitSqlScript(LastPurchasesRefill())},
     };
     return tables;
 }
