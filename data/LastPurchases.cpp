@@ -44,10 +44,13 @@ QString redue(const QString &items)
         .arg(DueDayExpr(QStringLiteral("lastpurchases.lastdate"), QStringLiteral("lastpurchases.item_id")), items);
 }
 
-// The search reads the rows in due order from these, stopping at its first screenful.
+// The due-to-repurchase search reads the rows in due order from the first two (any item, one
+// item), stopping at its first screenful; the item-buyers search reads an item's buyers
+// since a day from the third.
 const char *const kIndexes[] = {
     "lastpurchases_due ON lastpurchases (dueday) WHERE dueday IS NOT NULL",
     "lastpurchases_item_due ON lastpurchases (item_id, dueday)",
+    "lastpurchases_item_last ON lastpurchases (item_id, lastdate)",
 };
 
 QString createIndexes()

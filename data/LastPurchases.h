@@ -2,7 +2,8 @@
 // The last purchase of each item by each contact, kept by triggers for every writer (this
 // program, the import's connection, another process) and undone with a rolled-back write,
 // so that the due-to-repurchase search reads its rows in due order from an index instead of
-// grouping every order line before its first row.
+// grouping every order line before its first row, and the item-buyers search reads an
+// item's buyers since a day without reading every line of the item.
 //
 // lastpurchases holds one row per contact and item that the contact bought on an order with
 // a date: lastdate is the latest such order's date (MAX(orders.date), as stored), dueday
@@ -13,7 +14,7 @@
 // (DerivedTables.h). Window-free.
 #include <QString>
 
-// The table, its indexes (by due day, and by item and due day) and the triggers on orders,
+// The table, its indexes (by due day; by item and due day; by item and last date) and the triggers on orders,
 // order_item and item (schema version 8). The same statements are in schema.sql.
 QString LastPurchasesSchema();
 

@@ -241,12 +241,16 @@ bool SearchTotals(int groupId, AmountKind kind, bool greater, const QString &num
 
 SearchStatement ItemBuyersStatement(int groupId, int itemId, int days)
 {
+    // A contact bought the item on an order dated after the day exactly when its last
+    // purchase of the item (kept by triggers in lastpurchases, LastPurchases.h) is: the
+    // item's buyers since the day come from the (item, last date) index, once each, and the
+    // first screenful reads no more rows than it shows.
     SearchStatement statement;
-    statement.sql = QStringLiteral("SELECT DISTINCT ") + QLatin1String(kAddressColumns) +
-                    QStringLiteral(" FROM people JOIN orders ON orders.contact_id = people.id "
-                                   "JOIN order_item ON order_item.order_id = orders.id WHERE ") +
-                    QLatin1String(kInGroup) + QStringLiteral(" AND order_item.item_id = ? AND orders.date > ?");
-    statement.params = {groupId, itemId, dateToDb(Clock::today().addDays(-days))};
+    statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
+                    QStringLiteral(" FROM lastpurchases JOIN people ON people.id = lastpurchases.contact_id "
+                                   "WHERE lastpurchases.item_id = ? AND lastpurchases.lastdate > ? AND ") +
+                    QLatin1String(kInGroup);
+    statement.params = {itemId, dateToDb(Clock::today().addDays(-days)), groupId};
     statement.headers = addressHeaders();
     return statement;
 }

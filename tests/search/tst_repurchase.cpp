@@ -1,8 +1,10 @@
-// The due-to-repurchase search reads each contact's last purchase of each item from a table
-// kept by the database's triggers. After every kind of write, whoever makes it, its result
-// must equal what grouping every order line gives (the rows, their values and their order),
-// and the kept table must equal what its refill derives.
+// The due-to-repurchase and item-buyers searches read each contact's last purchase of each
+// item from a table kept by the database's triggers. After every kind of write, whoever makes
+// it, their results must equal what reading every order line gives (the rows, their values
+// and, for the due search, their order), and the kept table must equal what its refill
+// derives.
 #include "BackupScript.h"
+#include "Clock.h"
 #include "DataModuleUnit.h"
 #include "Engine.h"
 #include "LastPurchases.h"
@@ -39,10 +41,40 @@ const Query kQueries[] = {
     {0, 3, QDate(2031, 1, 1)},  {1, 0, QDate(2031, 1, 1)},  {1, 1, QDate(2031, 1, 1)},
 };
 
-// contact|item|last purchase|days overdue, one line per row, for each query in turn.
+// The item-buyers search: a contact that bought the item on an order dated after today minus
+// the days, once each, in no set order.
+const char *const kBuyers =
+    "SELECT DISTINCT people.id FROM people JOIN orders ON orders.contact_id = people.id "
+    "JOIN order_item ON order_item.order_id = orders.id "
+    "WHERE EXISTS (SELECT 1 FROM groupmembers WHERE group_id = ? AND contact_id = people.id) "
+    "AND order_item.item_id = ? AND orders.date > ? ORDER BY people.id";
+struct BuyersQuery {
+    int group;
+    int item;
+    int days;
+};
+const BuyersQuery kBuyersQueries[] = {{0, 1, 30}, {0, 1, 365}, {0, 6, 60}, {1, 3, 365}, {0, 8, 365}};
+
+QString buyersLine(const BuyersQuery &q, QStringList ids)
+{
+    ids.sort();
+    return QStringLiteral("buyers of %1 in %2 days, group %3: %4").arg(q.item).arg(q.days).arg(q.group).arg(ids.join(QLatin1Char(' ')));
+}
+
+// contact|item|last purchase|days overdue, one line per row, for each query in turn; then
+// the buyers of items.
 QStringList searched()
 {
     QStringList out;
+    for (const BuyersQuery &q : kBuyersQueries) {
+        SearchResult r;
+        if (!SearchItemBuyers(q.group, q.item, q.days, r))
+            return {QStringLiteral("search failed")};
+        QStringList ids;
+        for (int id : std::as_const(r.ids))
+            ids << QString::number(id);
+        out << buyersLine(q, ids);
+    }
     for (const Query &q : kQueries) {
         SearchResult r;
         if (!SearchDueToRepurchase(q.group, q.item, q.before, r))
@@ -57,6 +89,13 @@ QStringList searched()
 QStringList grouped(const Connection &conn)
 {
     QStringList out;
+    for (const BuyersQuery &q : kBuyersQueries) {
+        QSqlQuery rows = conn.run(QLatin1String(kBuyers), {q.group, q.item, dateToDb(Clock::today().addDays(-q.days))});
+        QStringList ids;
+        while (rows.next())
+            ids << rows.value(0).toString();
+        out << buyersLine(q, ids);
+    }
     for (const Query &q : kQueries) {
         out << QStringLiteral("-- group %1 item %2 before %3").arg(q.group).arg(q.item).arg(q.before.toString());
         QSqlQuery rows = conn.run(QLatin1String(kGrouped), {dateToDb(q.before), q.group, q.item, q.item});
@@ -227,29 +266,36 @@ private Q_SLOTS:
         QCOMPARE(SqlRows(conn, QLatin1String(kKept)), refilled(conn));
     }
 
-    // The rows come from the due-day index in due order, the engine sorting only the right
-    // part of the order (names and item) per run of equal due days: no grouping or sorting of
+    // The due search's rows come from the due-day index in due order, the engine sorting
+    // only the right part of the order (names and item) per run of equal due days; the
+    // buyers come from the item's last purchases since the day. Nothing groups or sorts
     // every row before the first.
-    void searchReadsTheDueIndex_data()
+    void searchesReadTheirIndexes_data()
     {
         QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("due");
         QTest::addColumn<QString>("index");
-        QTest::newRow("any item") << 0 << "lastpurchases_due";
-        QTest::newRow("one item") << 3 << "lastpurchases_item_due";
+        QTest::newRow("due, any item") << 0 << true << "lastpurchases_due";
+        QTest::newRow("due, one item") << 3 << true << "lastpurchases_item_due";
+        QTest::newRow("buyers of an item") << 3 << false << "lastpurchases_item_last";
     }
-    void searchReadsTheDueIndex()
+    void searchesReadTheirIndexes()
     {
         QFETCH(int, item);
+        QFETCH(bool, due);
         QFETCH(QString, index);
-        const SearchStatement s = DueToRepurchaseStatement(0, item, QDate(2026, 3, 10));
+        const SearchStatement s =
+            due ? DueToRepurchaseStatement(0, item, QDate(2026, 3, 10)) : ItemBuyersStatement(0, item, 30);
         QSqlQuery q = t->dm.AdsConnection1.run(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.params);
         QStringList plan;
         while (q.next())
             plan << q.value(3).toString();
         const QString text = plan.join(QLatin1Char('\n'));
         QVERIFY2(text.contains(QStringLiteral("INDEX ") + index), qPrintable(text));
-        QVERIFY2(text.contains(QLatin1String("RIGHT PART OF ORDER BY")), qPrintable(text));
-        QVERIFY2(!text.contains(QLatin1String("GROUP BY")), qPrintable(text));
+        QCOMPARE(text.contains(QLatin1String("RIGHT PART OF ORDER BY")), due);
+        QVERIFY2(!text.contains(QLatin1String("GROUP BY")) && !text.contains(QLatin1String("B-TREE FOR ORDER BY")) &&
+                     !text.contains(QLatin1String("DISTINCT")),
+                 qPrintable(text));
     }
 };
 
