@@ -1,6 +1,7 @@
 #include "DerivedTables.h"
 
 #include "Engine.h"
+#include "FieldOrder.h"
 #include "LastPurchases.h"
 #include "TicklerCounts.h"
 
@@ -39,6 +40,13 @@ const QVector<DerivedTable> &DerivedTables()
           QStringLiteral("orphancounts_activity_changed"), QStringLiteral("orphancounts_type_added"),
           QStringLiteral("orphancounts_type_removed"), QStringLiteral("orphancounts_type_renumbered")},
          splitSqlScript(OrphanCountsRefill())},
+        // The search's stored field order (FieldOrder.h): forgotten, and registered again with
+        // every key computed by the next search in a field's order.
+        {"orderkeys",
+         {QStringLiteral("orderkeys_profile_added"), QStringLiteral("orderkeys_profile_removed"),
+          QStringLiteral("orderkeys_profile_changed"), QStringLiteral("orderkeys_contact_added"),
+          QStringLiteral("orderkeys_contact_removed"), QStringLiteral("orderkeys_contact_changed")},
+         splitSqlScript(FieldOrderRefill())},
         // Each contact's last purchase of each item and its due day (LastPurchases.h).
         {"lastpurchases", LastPurchasesTriggers(), splitSqlScript(LastPurchasesRefill())},
     };

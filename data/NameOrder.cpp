@@ -57,6 +57,13 @@ QByteArray NameSortKey(const QVariant &lastName, const QVariant &firstName)
     return key;
 }
 
+QByteArray TextSortKey(const QString &text)
+{
+    QByteArray key;
+    appendName(key, QVariant(text.isNull() ? QString(QLatin1String("")) : text));
+    return key;
+}
+
 int RefreshNameOrder(Connection &conn)
 {
     struct Pending {

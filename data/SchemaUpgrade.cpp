@@ -2,6 +2,7 @@
 // version this build writes, run in one transaction when the database is connected.
 #include "DataModuleUnit.h"
 
+#include "FieldOrder.h"
 #include "LastPurchases.h"
 #include "NameOrder.h"
 #include "OccasionDays.h"
@@ -26,6 +27,7 @@ namespace {
 // their due date, and the birthdays and anniversaries that exist by month and day. Version 7
 // adds the tickler's counts kept by triggers (TicklerCounts.h: birthdays and anniversaries by
 // day, profiles and open activities without a contact), counted afresh once. Version 8 adds
+// the search's stored field order (FieldOrder.h), empty until a search registers a field, and
 // each contact's last purchase of each item with the day it is due again, kept by triggers
 // (LastPurchases.h), derived afresh once.
 const QStringList kUpgradeSteps = {
@@ -99,7 +101,7 @@ const QStringList kUpgradeSteps = {
                          "CREATE INDEX IF NOT EXISTS people_x_anniversary_day ON people_x ((%2), people_id)")
               .arg(OccasionDayExpr(QStringLiteral("birthdate")), OccasionDayExpr(QStringLiteral("anniversary"))),
     TicklerCountsSchema() + QLatin1Char('\n') + OccasionCountsRefill() + QLatin1Char('\n') + OrphanCountsRefill(),
-    LastPurchasesSchema() + QLatin1Char('\n') + LastPurchasesRefill(),
+    FieldOrderSchema() + QLatin1Char('\n') + LastPurchasesSchema() + QLatin1Char('\n') + LastPurchasesRefill(),
 };
 
 // The columns a step adds (before its script runs), each only where it is missing: a
