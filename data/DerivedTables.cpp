@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "FieldOrder.h"
+#include "LastPurchases.h"
 #include "TicklerCounts.h"
 
 #include <QSqlQuery>
@@ -46,6 +47,8 @@ const QVector<DerivedTable> &DerivedTables()
           QStringLiteral("orderkeys_profile_changed"), QStringLiteral("orderkeys_contact_added"),
           QStringLiteral("orderkeys_contact_removed"), QStringLiteral("orderkeys_contact_changed")},
          splitSqlScript(FieldOrderRefill())},
+        // Each contact's last purchase of each item and its due day (LastPurchases.h).
+        {"lastpurchases", LastPurchasesTriggers(), splitSqlScript(LastPurchasesRefill())},
     };
     return tables;
 }

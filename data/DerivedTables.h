@@ -1,9 +1,10 @@
 #pragma once
 // What the schema's triggers derive from other tables (the memberships' pending sort keys,
-// the letter counts in groupletters, the tickler's day and orphan counts, the search's field order keys), listed with those triggers and the grouped statements
-// that derive it afresh. A bulk load (the restore) sets the triggers aside, loads, then
-// refills each entry once and puts its triggers back: the same content the triggers would
-// have kept row by row, for a fraction of the cost. Another derived table joins with one
+// the letter counts in groupletters, the tickler's day and orphan counts, the search's field
+// order keys, each contact's last purchase of each item), listed with those triggers and the
+// grouped statements that derive it afresh. A bulk load (the restore) sets the triggers aside,
+// loads, then refills each entry once and puts its triggers back: the same content the
+// triggers would have kept row by row, for a fraction of the cost. Another derived table joins with one
 // entry; entries are refilled in list order (an entry may read what an earlier one wrote).
 //
 // No Qt Widgets here.

@@ -3,6 +3,7 @@
 #include "DataModuleUnit.h"
 
 #include "FieldOrder.h"
+#include "LastPurchases.h"
 #include "NameOrder.h"
 #include "OccasionDays.h"
 #include "TicklerCounts.h"
@@ -26,7 +27,9 @@ namespace {
 // their due date, and the birthdays and anniversaries that exist by month and day. Version 7
 // adds the tickler's counts kept by triggers (TicklerCounts.h: birthdays and anniversaries by
 // day, profiles and open activities without a contact), counted afresh once. Version 8 adds
-// the search's stored field order (FieldOrder.h), empty until a search registers a field.
+// the search's stored field order (FieldOrder.h), empty until a search registers a field, and
+// each contact's last purchase of each item with the day it is due again, kept by triggers
+// (LastPurchases.h), derived afresh once.
 const QStringList kUpgradeSteps = {
     QString(),
     QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -98,7 +101,7 @@ const QStringList kUpgradeSteps = {
                          "CREATE INDEX IF NOT EXISTS people_x_anniversary_day ON people_x ((%2), people_id)")
               .arg(OccasionDayExpr(QStringLiteral("birthdate")), OccasionDayExpr(QStringLiteral("anniversary"))),
     TicklerCountsSchema() + QLatin1Char('\n') + OccasionCountsRefill() + QLatin1Char('\n') + OrphanCountsRefill(),
-    FieldOrderSchema(),
+    FieldOrderSchema() + QLatin1Char('\n') + LastPurchasesSchema() + QLatin1Char('\n') + LastPurchasesRefill(),
 };
 
 // The columns a step adds (before its script runs), each only where it is missing: a

@@ -298,12 +298,16 @@ bool SearchTotals(int groupId, AmountKind kind, bool greater, const QString &num
 
 SearchStatement ItemBuyersStatement(int groupId, int itemId, int days)
 {
+    // A contact bought the item on an order dated after the day exactly when its last
+    // purchase of the item (kept by triggers in lastpurchases, LastPurchases.h) is: the
+    // item's buyers since the day come from the (item, last date) index, once each, and the
+    // first screenful reads no more rows than it shows.
     SearchStatement statement;
-    statement.sql = QStringLiteral("SELECT DISTINCT ") + QLatin1String(kAddressColumns) +
-                    QStringLiteral(" FROM people JOIN orders ON orders.contact_id = people.id "
-                                   "JOIN order_item ON order_item.order_id = orders.id WHERE ") +
-                    QLatin1String(kInGroup) + QStringLiteral(" AND order_item.item_id = ? AND orders.date > ?");
-    statement.params = {groupId, itemId, dateToDb(Clock::today().addDays(-days))};
+    statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
+                    QStringLiteral(" FROM lastpurchases JOIN people ON people.id = lastpurchases.contact_id "
+                                   "WHERE lastpurchases.item_id = ? AND lastpurchases.lastdate > ? AND ") +
+                    QLatin1String(kInGroup);
+    statement.params = {itemId, dateToDb(Clock::today().addDays(-days)), groupId};
     statement.headers = addressHeaders();
     return statement;
 }
@@ -315,19 +319,28 @@ bool SearchItemBuyers(int groupId, int itemId, int days, SearchResult &result)
 
 SearchStatement DueToRepurchaseStatement(int groupId, int itemId, const QDate &before)
 {
+    // Each contact's last purchase of each item and its due day are kept by triggers
+    // (lastpurchases, LastPurchases.h): the rows come from the due-day index, earliest due
+    // (most overdue) first, and the engine sorts only each run of rows due on the same day by
+    // name and item, so the first screenful comes without grouping every order line first.
+    // Days overdue is the whole number of days from the due day to the day asked for.
+    const bool oneItem = itemId != 0;
     SearchStatement statement;
     statement.sql =
         QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
-        QStringLiteral(", item.name, MAX(orders.date) AS last, "
-                       "CAST(julianday(?) - julianday(date(MAX(orders.date), '+' || item.turnrate || ' days')) AS INTEGER) "
-                       "AS overdue FROM people JOIN orders ON orders.contact_id = people.id "
-                       "JOIN order_item ON order_item.order_id = orders.id JOIN item ON item.id = order_item.item_id "
-                       "WHERE ") +
-        QLatin1String(kInGroup) +
-        QStringLiteral(" AND item.turnrate > 0 AND (? = 0 OR item.id = ?) AND orders.date IS NOT NULL "
-                       "GROUP BY people.id, item.id HAVING overdue > 0 "
-                       "ORDER BY overdue DESC, people.c1_lname, people.c1_fname, item.name");
-    statement.params = {dateToDb(before), groupId, itemId, itemId};
+        QStringLiteral(", item.name, lastpurchases.lastdate, "
+                       "CAST(julianday(?) - julianday(lastpurchases.dueday) AS INTEGER) AS overdue "
+                       "FROM lastpurchases JOIN people ON people.id = lastpurchases.contact_id "
+                       "JOIN item ON item.id = lastpurchases.item_id WHERE lastpurchases.dueday < ? AND ") +
+        (oneItem ? QStringLiteral("lastpurchases.item_id = ? AND ") : QString()) +
+        QStringLiteral("item.turnrate > 0 AND ") + QLatin1String(kInGroup) +
+        QStringLiteral(" ORDER BY lastpurchases.dueday, people.c1_lname, people.c1_fname, item.name, "
+                       "lastpurchases.contact_id, lastpurchases.item_id");
+    const QString day = dateToDb(before);
+    statement.params = {day, day};
+    if (oneItem)
+        statement.params << itemId;
+    statement.params << groupId;
     statement.headers = addressHeaders() << QStringLiteral("Item") << QStringLiteral("Last Purchase")
                                          << QStringLiteral("Days Overdue");
     statement.shownColumn = {9, CellForm::Date};

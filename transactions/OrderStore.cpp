@@ -103,6 +103,11 @@ int CountOrders()
     return readInt(QStringLiteral("SELECT COUNT(*) FROM orders"), {});
 }
 
+bool HasOrders()
+{
+    return readInt(QStringLiteral("SELECT EXISTS (SELECT 1 FROM orders)"), {}) != 0;
+}
+
 bool ReadOrder(int orderId, OrderHeader &order)
 {
     bool found = false;

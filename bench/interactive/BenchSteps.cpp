@@ -169,6 +169,71 @@ int scalar(const QString &sql)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+// Times a search: 'prepare' sets the criteria (untimed), then Go is clicked and the window
+// painted.
+void timeSearchStep(TFrmSearch &search, int repeats, const QString &step, const std::function<void()> &prepare,
+                QPushButton *go)
+{
+    if (!wanted(step))
+        return;
+    std::vector<double> cpu, wall;
+    for (int r = 0; r < repeats; ++r) {
+        prepare();
+        settle(&search);
+        QElapsedTimer clock;
+        const double start = cpuMillis();
+        clock.start();
+        go->click();
+        settle(&search);
+        wall.push_back(clock.nsecsElapsed() / 1e6);
+        cpu.push_back(cpuMillis() - start);
+    }
+    report(step, cpu, wall);
+}
+
+// An item bought in the last year by the same 100 contacts, spread over the list, at both
+// sizes, and by no one else: its buyers fill more than a screen at both sizes, so the step
+// compares like with like (any item of the history has about 300 buyers in a year at the
+// large size and 8 at the small one). Written for the step and removed after it.
+class PopularItem {
+public:
+    PopularItem()
+    {
+        Connection &c = dm->AdsConnection1;
+        TransactionGuard guard(c);
+        item = scalar(QStringLiteral("SELECT MAX(id) FROM item")) + 1;
+        const int order = scalar(QStringLiteral("SELECT MAX(id) FROM orders"));
+        const int stride = scalar(QStringLiteral("SELECT COUNT(*) FROM people")) / 100;
+        c.run(QStringLiteral("INSERT INTO item (id, name, sku, description, defaultprice, turnrate) "
+                             "VALUES (?, 'Popular item', 'SKU-P', 'Bought by a hundred', 5, 0)"),
+              {item});
+        c.run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99) "
+                             "INSERT INTO orders (id, contact_id, date, invoice, total) "
+                             "SELECT ? + 1 + i, 7 + i * ?, date(?, '-' || (i * 3) || ' days'), 'P-' || i, 5 FROM n"),
+              {order, stride, dateToDb(kNow.date())});
+        c.run(QStringLiteral("INSERT INTO order_item (order_id, item_id, qty, price, line) "
+                             "SELECT id, ?, 1, 5, 1 FROM orders WHERE id > ?"),
+              {item, order});
+        firstOrder = order + 1;
+        guard.commit();
+    }
+    ~PopularItem()
+    {
+        Connection &c = dm->AdsConnection1;
+        TransactionGuard guard(c);
+        c.run(QStringLiteral("DELETE FROM order_item WHERE item_id = ?"), {item});
+        c.run(QStringLiteral("DELETE FROM orders WHERE id >= ?"), {firstOrder});
+        c.run(QStringLiteral("DELETE FROM item WHERE id = ?"), {item});
+        guard.commit();
+    }
+    PopularItem(const PopularItem &) = delete;
+    PopularItem &operator=(const PopularItem &) = delete;
+    int item = 0;
+
+private:
+    int firstOrder = 0;
+};
+
 // The start-up, timed in fresh processes (median of 'runs').
 void timeStartUp(const QString &folder, const QString &program, int runs)
 {
@@ -358,7 +423,8 @@ int RunSteps(const QString &folder, const QString &program)
                          [&](int) { orders->EditOrder(); }, false);
     w.PageControlContact->setCurrentWidget(w.TS_Activities);
 
-    // The search window: opening it, and three searches over the group "All".
+    // The search window: opening it, and the searches over the group "All" (the item buyers
+    // over an item written for them, in a window opened after it).
     if (wanted(QStringLiteral("search window: open"))) {
         std::vector<double> cpu, wall;
         for (int r = 0; r < repeats; ++r) {
@@ -378,21 +444,7 @@ int RunSteps(const QString &folder, const QString &program)
         search.show();
         settle(&search);
         auto timeSearch = [&](const QString &step, const std::function<void()> &prepare, QPushButton *go) {
-            if (!wanted(step))
-                return;
-            std::vector<double> cpu, wall;
-            for (int r = 0; r < repeats; ++r) {
-                prepare();
-                settle(&search);
-                QElapsedTimer clock;
-                const double start = cpuMillis();
-                clock.start();
-                go->click();
-                settle(&search);
-                wall.push_back(clock.nsecsElapsed() / 1e6);
-                cpu.push_back(cpuMillis() - start);
-            }
-            report(step, cpu, wall);
+            timeSearchStep(search, repeats, step, prepare, go);
         };
         auto contactSearch = [&](const char *field, const char *text) {
             return [&search, field, text] {
@@ -423,15 +475,6 @@ int RunSteps(const QString &folder, const QString &program)
                    },
                    search.bb_goC);
         search.cb_OrganizeC->setCurrentIndex(0);
-        timeSearch(QStringLiteral("search: buyers of an item in 365 days"),
-                   [&search] {
-                       search.PageControl->setCurrentWidget(search.ts_transactions);
-                       search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
-                       search.cb_t2->click();
-                       search.cb_items->setCurrentIndex(0);
-                       search.cb_days->setCurrentText(QStringLiteral("365"));
-                   },
-                   search.bb_goT);
         timeSearch(QStringLiteral("search: due to repurchase, any item"),
                    [&search] {
                        search.PageControl->setCurrentWidget(search.ts_transactions);
@@ -441,6 +484,21 @@ int RunSteps(const QString &folder, const QString &program)
                        search.DE_dueBefore->setDate(kNow.date());
                    },
                    search.bb_goT);
+    }
+    if (wanted(QStringLiteral("search: buyers of an item in 365 days"))) {
+        PopularItem popular;
+        TFrmSearch search(&w);
+        search.show();
+        settle(&search);
+        timeSearchStep(search, repeats, QStringLiteral("search: buyers of an item in 365 days"),
+                       [&search, &popular] {
+                           search.PageControl->setCurrentWidget(search.ts_transactions);
+                           search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
+                           search.cb_t2->click();
+                           search.cb_items->setCurrentIndex(search.cb_items->findData(popular.item));
+                           search.cb_days->setCurrentText(QStringLiteral("365"));
+                       },
+                       search.bb_goT);
     }
 
     std::printf("steps\t%.0f\n", peakMegabytes());

@@ -125,6 +125,9 @@ private Q_SLOTS:
         DeleteOrder(9);
         QCOMPARE(t->rows(QStringLiteral("SELECT id FROM orders")), QStringList{"10"});
         QCOMPARE(t->rows(QStringLiteral("SELECT order_id FROM order_item")), QStringList{"10"});
+        QVERIFY(HasOrders());
+        DeleteOrder(10);
+        QVERIFY(!HasOrders());
     }
 
     void contactOrdersNewestFirst()
