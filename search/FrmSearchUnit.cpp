@@ -360,7 +360,7 @@ void TFrmSearch::Go()
     bool money = false;
     int numberColumn = -1;
     if (PageControl->currentWidget() == ts_transactions) {
-        if (CountOrders() == 0) {
+        if (!HasOrders()) {
             Ui().message(QStringLiteral("There are no transactions in the database"));
             return;
         }

@@ -103,6 +103,12 @@ int CountOrders()
     return readInt(QStringLiteral("SELECT COUNT(*) FROM orders"), {});
 }
 
+bool HasOrders()
+{
+    // One row looked up, where a count would read the whole table.
+    return readInt(QStringLiteral("SELECT EXISTS (SELECT 1 FROM orders)"), {}) != 0;
+}
+
 bool ReadOrder(int orderId, OrderHeader &order)
 {
     bool found = false;

@@ -65,6 +65,8 @@ QString TextOfId(const IdList &list, int id);
 void DeleteOrderItems(int orderId);
 int CountOrderItems(int orderId);
 int CountOrders();
+// Whether any order exists, at the cost of one row whatever the number of orders.
+bool HasOrders();
 
 bool ReadOrder(int orderId, OrderHeader &order);
 // The lines of an order whose items still exist, by line number, with their item texts.
