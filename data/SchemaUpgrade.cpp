@@ -24,7 +24,8 @@ namespace {
 // (the weekly chart), and the indexes the tickler counts its rows from: open activities with
 // their due date, and the birthdays and anniversaries that exist by month and day. Version 7
 // adds the tickler's counts kept by triggers (TicklerCounts.h: birthdays and anniversaries by
-// day, profiles and open activities without a contact), counted afresh once.
+// day, profiles and open activities without a contact), counted afresh once. Version 8 adds
+// the open activities per due date kept by triggers (duecounts, TicklerCounts.h).
 const QStringList kUpgradeSteps = {
     QString(),
     QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -96,6 +97,7 @@ const QStringList kUpgradeSteps = {
                          "CREATE INDEX IF NOT EXISTS people_x_anniversary_day ON people_x ((%2), people_id)")
               .arg(OccasionDayExpr(QStringLiteral("birthdate")), OccasionDayExpr(QStringLiteral("anniversary"))),
     TicklerCountsSchema() + QLatin1Char('\n') + OccasionCountsRefill() + QLatin1Char('\n') + OrphanCountsRefill(),
+    DueCountsSchema() + QLatin1Char('\n') + DueCountsRefill(),
 };
 
 // The columns a step adds (before its script runs), each only where it is missing: a

@@ -28,15 +28,21 @@ TickleListPages::TickleListPages(Tdm &dm, int view, const QDate &today) : m_dm(d
     QVector<QVariant> params;
     const QString open = openCondition(&params);
     params << dateToDb(today);
+    // Without such rows the open activities' counts are the ones the triggers keep per due
+    // date (duecounts): one row a date, however many activities fall on it.
+    const QString openCounts =
+        m_owned.isEmpty()
+            ? QStringLiteral("SELECT day AS date, n FROM duecounts WHERE n > 0%1")
+                  .arg(QString(open).replace(QLatin1String("t.date"), QLatin1String("day")))
+            : QStringLiteral("SELECT t.date AS date, COUNT(*) AS n FROM tickle t WHERE t.completed = 0 AND "
+                             "t.priority = 0%1%2 GROUP BY t.date")
+                  .arg(open, m_owned);
     QSqlQuery q =
-        dm.AdsConnection1.run(QStringLiteral("SELECT date, SUM(n) FROM ("
-                                             "SELECT t.date AS date, COUNT(*) AS n FROM tickle t WHERE "
-                                             "t.completed = 0 AND t.priority = 0%1%2 "
-                                             "GROUP BY t.date UNION ALL "
+        dm.AdsConnection1.run(QStringLiteral("SELECT date, SUM(n) FROM (%1 UNION ALL "
                                              "SELECT t.date, COUNT(*) FROM tickle t WHERE +t.completed = 1 AND "
                                              "t.donedate = ? "
-                                             "AND t.priority = 0%3 GROUP BY t.date) GROUP BY date ORDER BY date")
-                                  .arg(open, m_owned, kOwned),
+                                             "AND t.priority = 0%2 GROUP BY t.date) GROUP BY date ORDER BY date")
+                                  .arg(openCounts, kOwned),
                               params);
     while (q.next()) {
         Due due;
