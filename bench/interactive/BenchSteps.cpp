@@ -87,11 +87,8 @@ void settle(QWidget *window)
     window->repaint();
 }
 
-// Every timed stretch runs inside this one function, so that an instruction count of the
-// steps alone, without their untimed set-up, is one option away:
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*timedStretch*'
-//       bench_interactive steps FOLDER
-// (with BENCH_STEPS naming one step, and BENCH_REPEATS to divide by).
+// Every timed stretch runs inside this one function, so that callgrind can count the steps
+// alone, without their untimed set-up (see bench_interactive.cpp for the command).
 [[gnu::noinline]] void timedStretch(const std::function<void()> &stretch)
 {
     stretch();
