@@ -1,6 +1,7 @@
 #include "DerivedTables.h"
 
 #include "Engine.h"
+#include "FieldOrder.h"
 #include "TicklerCounts.h"
 
 #include <QSqlQuery>
@@ -41,6 +42,13 @@ const QVector<DerivedTable> &DerivedTables()
         {"duecounts",
          {QStringLiteral("duecounts_added"), QStringLiteral("duecounts_removed"), QStringLiteral("duecounts_changed")},
          splitSqlScript(DueCountsRefill())},
+        // The search's stored field order (FieldOrder.h): forgotten, and registered again with
+        // every key computed by the next search in a field's order.
+        {"orderkeys",
+         {QStringLiteral("orderkeys_profile_added"), QStringLiteral("orderkeys_profile_removed"),
+          QStringLiteral("orderkeys_profile_changed"), QStringLiteral("orderkeys_contact_added"),
+          QStringLiteral("orderkeys_contact_removed"), QStringLiteral("orderkeys_contact_changed")},
+         splitSqlScript(FieldOrderRefill())},
     };
     return tables;
 }
@@ -51,11 +59,13 @@ void RefillDerivedTable(Connection &conn, const DerivedTable &derived)
         conn.run(statement);
 }
 
-DerivedTablesSuspended::DerivedTablesSuspended(Connection &conn) : m_conn(conn)
+DerivedTablesSuspended::DerivedTablesSuspended(Connection &conn, const QStringList &only) : m_conn(conn)
 {
     QStringList drops;
     const QVector<DerivedTable> &tables = DerivedTables();
     for (int i = 0; i < tables.size(); ++i) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(tables.at(i).table)))
+            continue;
         bool found = false;
         for (const QString &trigger : tables.at(i).triggers) {
             QSqlQuery q = m_conn.run(

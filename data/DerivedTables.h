@@ -1,6 +1,6 @@
 #pragma once
 // What the schema's triggers derive from other tables (the memberships' pending sort keys,
-// the letter counts in groupletters, the tickler's day and orphan counts), listed with those triggers and the grouped statements
+// the letter counts in groupletters, the tickler's day and orphan counts, the search's field order keys), listed with those triggers and the grouped statements
 // that derive it afresh. A bulk load (the restore) sets the triggers aside, loads, then
 // refills each entry once and puts its triggers back: the same content the triggers would
 // have kept row by row, for a fraction of the cost. Another derived table joins with one
@@ -21,12 +21,13 @@ struct DerivedTable {
 const QVector<DerivedTable> &DerivedTables();
 
 // Sets the derived tables' triggers aside for the length of a bulk load, inside the
-// caller's transaction (a rollback brings them back as they were). finish() refills every
-// entry whose triggers were set aside and creates the triggers again; without it nothing is
-// put back, so the caller must roll back. Throws DbError.
+// caller's transaction (a rollback brings them back as they were): those of the entries
+// named in `tables`, or of every entry when it is empty. finish() refills every entry whose
+// triggers were set aside and creates the triggers again; without it nothing is put back, so
+// the caller must roll back. Throws DbError.
 class DerivedTablesSuspended {
 public:
-    explicit DerivedTablesSuspended(Connection &conn);
+    explicit DerivedTablesSuspended(Connection &conn, const QStringList &tables = {});
     void finish();
     DerivedTablesSuspended(const DerivedTablesSuspended &) = delete;
     DerivedTablesSuspended &operator=(const DerivedTablesSuspended &) = delete;

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <sqlite3.h>
+#include <string_view>
 
 namespace {
 
@@ -57,6 +58,13 @@ QByteArray NameSortKey(const QVariant &lastName, const QVariant &firstName)
     return key;
 }
 
+QByteArray TextSortKey(const QString &text)
+{
+    QByteArray key;
+    appendName(key, QVariant(text.isNull() ? QString(QLatin1String("")) : text));
+    return key;
+}
+
 int RefreshNameOrder(Connection &conn)
 {
     struct Pending {
@@ -102,6 +110,29 @@ int RefreshNameOrder(Connection &conn)
     return done;
 }
 
+namespace {
+
+// A name column's stored UTF-8 bytes without trailing blanks (a NULL as no bytes). A blank
+// byte is never part of a longer UTF-8 sequence, so this is trimRight of the decoded text.
+std::string_view trimmedBytes(sqlite3_stmt *stmt, int column)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    std::size_t n = p ? std::size_t(sqlite3_column_bytes(stmt, column)) : 0;
+    while (n > 0 && p[n - 1] == ' ')
+        --n;
+    return {p, n};
+}
+
+bool isAscii(std::string_view bytes)
+{
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+}  // namespace
+
 QVector<QPair<QString, int>> ReadGroupList(Connection &conn, int groupId)
 {
     sqlite3 *db = engineHandle(conn);
@@ -111,15 +142,41 @@ QVector<QPair<QString, int>> ReadGroupList(Connection &conn, int groupId)
     if (sqlite3_prepare_v2(db, kGroupContactsSql, -1, &select.stmt, nullptr) != SQLITE_OK ||
         sqlite3_bind_int64(select.stmt, 1, groupId) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), QString::fromLatin1(kGroupContactsSql));
-    const auto text = [&](int column) {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(select.stmt, column));
-        return trimRight(QString::fromUtf8(p, sqlite3_column_bytes(select.stmt, column)));
-    };
+    const auto text = [&](std::string_view bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); };
     QVector<QPair<QString, int>> list;
+    // The list name of a contact whose names are plain ASCII is written straight from the
+    // stored bytes into a string of its final length, as ListNameOf writes it: "Last, First",
+    // then " & First" or " & Last, First" for a second person. Any other name goes through
+    // ListNameOf.
+    const auto put = [](QChar *&out, std::string_view bytes) {
+        for (const char c : bytes)
+            *out++ = QLatin1Char(c);
+    };
     int rc;
     while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
-        const ContactNames n{text(3), text(2), text(5), text(4)};
-        list.append({ListNameOf(n), int(sqlite3_column_int64(select.stmt, 1))});
+        const int id = int(sqlite3_column_int64(select.stmt, 1));
+        const std::string_view l1 = trimmedBytes(select.stmt, 2), f1 = trimmedBytes(select.stmt, 3),
+                               l2 = trimmedBytes(select.stmt, 4), f2 = trimmedBytes(select.stmt, 5);
+        if (!isAscii(l1) || !isAscii(f1) || !isAscii(l2) || !isAscii(f2)) {
+            list.append({ListNameOf(ContactNames{text(f1), text(l1), text(f2), text(l2)}), id});
+            continue;
+        }
+        const bool second = !l2.empty(), secondLast = second && l2 != l1;
+        QString name(qsizetype(l1.size() + 2 + f1.size() + (second ? 3 + f2.size() : 0) + (secondLast ? l2.size() + 2 : 0)),
+                     Qt::Uninitialized);
+        QChar *out = name.data();
+        put(out, l1);
+        put(out, ", ");
+        put(out, f1);
+        if (second) {
+            put(out, " & ");
+            if (secondLast) {
+                put(out, l2);
+                put(out, ", ");
+            }
+            put(out, f2);
+        }
+        list.append({std::move(name), id});
     }
     if (rc != SQLITE_DONE)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), QString::fromLatin1(kGroupContactsSql));

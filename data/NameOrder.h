@@ -17,6 +17,11 @@ class Connection;
 // NULL name first. Two contacts whose names the collation holds equal get equal keys.
 QByteArray NameSortKey(const QVariant &lastName, const QVariant &firstName);
 
+// The sort key of one text, in the same form as each name of NameSortKey: compared byte by
+// byte, keys order as "ORDER BY text COLLATE NAMEORDER" orders the texts, and texts the
+// collation holds equal get equal keys. It begins with the byte 1 (a NULL would be 0).
+QByteArray TextSortKey(const QString &text);
+
 // The letter of a membership whose contact does not exist: never shown.
 inline constexpr int kNoContactLetter = -1;
 

@@ -2,6 +2,7 @@
 // version this build writes, run in one transaction when the database is connected.
 #include "DataModuleUnit.h"
 
+#include "FieldOrder.h"
 #include "NameOrder.h"
 #include "OccasionDays.h"
 #include "TicklerCounts.h"
@@ -25,7 +26,8 @@ namespace {
 // their due date, and the birthdays and anniversaries that exist by month and day. Version 7
 // adds the tickler's counts kept by triggers (TicklerCounts.h: birthdays and anniversaries by
 // day, profiles and open activities without a contact), counted afresh once. Version 8 adds
-// the open activities per due date kept by triggers (duecounts, TicklerCounts.h).
+// the search's stored field order (FieldOrder.h), empty until a search registers a field,
+// and the open activities per due date kept by triggers (duecounts, TicklerCounts.h).
 const QStringList kUpgradeSteps = {
     QString(),
     QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -97,7 +99,7 @@ const QStringList kUpgradeSteps = {
                          "CREATE INDEX IF NOT EXISTS people_x_anniversary_day ON people_x ((%2), people_id)")
               .arg(OccasionDayExpr(QStringLiteral("birthdate")), OccasionDayExpr(QStringLiteral("anniversary"))),
     TicklerCountsSchema() + QLatin1Char('\n') + OccasionCountsRefill() + QLatin1Char('\n') + OrphanCountsRefill(),
-    DueCountsSchema() + QLatin1Char('\n') + DueCountsRefill(),
+    FieldOrderSchema() + QLatin1Char('\n') + DueCountsSchema() + QLatin1Char('\n') + DueCountsRefill(),
 };
 
 // The columns a step adds (before its script runs), each only where it is missing: a

@@ -441,6 +441,23 @@ CREATE TRIGGER orphancounts_type_renumbered AFTER UPDATE OF id ON tickle_type WH
 
 INSERT INTO orphancounts (kind, n) VALUES ('profiles', 0), ('activities', 0);
 
+-- The search's stored field order (version 8; data/FieldOrder.cpp writes these statements).
+-- For each field a search has been ordered by (orderfields) and each primary profile row,
+-- orderkeys holds the sort key of the field's value (compared byte by byte it orders as the
+-- NAMEORDER collation; NULL means "not computed yet"). The triggers keep a row per primary
+-- profile and clear the keys whenever a profile row or its contact changes; the program
+-- computes the cleared ones before a search reads. Neither is part of the backup script.
+CREATE TABLE orderfields (id INTEGER PRIMARY KEY, field TEXT NOT NULL UNIQUE);
+CREATE TABLE orderkeys (field_id INTEGER NOT NULL, profile_id INTEGER NOT NULL, sortkey BLOB, PRIMARY KEY (field_id, profile_id)) WITHOUT ROWID;
+CREATE INDEX orderkeys_order ON orderkeys (field_id, sortkey, profile_id);
+CREATE INDEX orderkeys_pending ON orderkeys (field_id, profile_id) WHERE sortkey IS NULL;
+CREATE TRIGGER orderkeys_profile_added AFTER INSERT ON people_x BEGIN INSERT OR REPLACE INTO orderkeys (field_id, profile_id, sortkey) SELECT id, new.id, NULL FROM orderfields WHERE new.isPrimary = 1; END;
+CREATE TRIGGER orderkeys_profile_removed AFTER DELETE ON people_x BEGIN DELETE FROM orderkeys WHERE field_id IN (SELECT id FROM orderfields) AND profile_id = old.id; END;
+CREATE TRIGGER orderkeys_profile_changed AFTER UPDATE ON people_x BEGIN DELETE FROM orderkeys WHERE field_id IN (SELECT id FROM orderfields) AND profile_id = old.id; INSERT OR REPLACE INTO orderkeys (field_id, profile_id, sortkey) SELECT id, new.id, NULL FROM orderfields WHERE new.isPrimary = 1; END;
+CREATE TRIGGER orderkeys_contact_added AFTER INSERT ON people BEGIN UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) AND profile_id IN (SELECT id FROM people_x WHERE people_id = new.id) AND sortkey IS NOT NULL; END;
+CREATE TRIGGER orderkeys_contact_removed AFTER DELETE ON people BEGIN UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) AND profile_id IN (SELECT id FROM people_x WHERE people_id = old.id) AND sortkey IS NOT NULL; END;
+CREATE TRIGGER orderkeys_contact_changed AFTER UPDATE ON people BEGIN UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) AND profile_id IN (SELECT id FROM people_x WHERE people_id = old.id) AND sortkey IS NOT NULL; UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) AND profile_id IN (SELECT id FROM people_x WHERE people_id = new.id) AND sortkey IS NOT NULL; END;
+
 -- The open activities per due date (version 8), kept by the triggers below for every
 -- writer, so that a tickler view counts its activities from one row per date instead of
 -- reading every open activity (data/TicklerCounts.cpp writes these statements; its refill

@@ -1,4 +1,6 @@
 #include "DmImportUnit.h"
+
+#include "DerivedTables.h"
 #include "GlobalsUnit.h"
 #include "ImportSettings.h"
 #include "ImportStaging.h"
@@ -7,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QSqlError>
+#include <optional>
 
 TdmImport *dmImport = nullptr;
 
@@ -245,6 +248,12 @@ int TdmImport::ImportRun(const QList<int> &sections, const TIniFile &ini, const 
     const int group = CreateGroup(groupName);
     const int n = int(sections.size());
     if (n > 0) {
+        // A large run counts the tickler's birthdays, anniversaries and orphans once at the
+        // end instead of keeping them row by row; the run's transaction holds the write lock,
+        // so no other writer comes between, and a rollback brings the triggers back.
+        std::optional<DerivedTablesSuspended> counts;
+        if (n >= countsAsideFrom)
+            counts.emplace(AdsConnection1, QStringList{QStringLiteral("occasioncounts"), QStringLiteral("orphancounts")});
         ContactWriter writer(*this, group, n);
         for (int i = 0; i < n; ++i) {
             if (progress)
@@ -254,6 +263,8 @@ int TdmImport::ImportRun(const QList<int> &sections, const TIniFile &ini, const 
             writer.add(sections.at(i), ini);
         }
         writer.log();
+        if (counts)
+            counts->finish();
     }
     guard.commit();
     return group;

@@ -43,6 +43,10 @@ public:
 
     // Test hook: a run fails (throws DbError) just before adding its contact number n.
     int failBeforeContact = 0;
+    // A run of at least this many contacts sets aside the triggers that keep the tickler's
+    // counts and counts afresh once at its end: about 60 us a contact kept row by row against
+    // about 0.15 s for a recount at 100,000 contacts and 1,000,000 activities.
+    int countsAsideFrom = 5000;
 };
 
 extern TdmImport *dmImport;

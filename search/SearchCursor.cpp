@@ -14,15 +14,38 @@ namespace {
 // each still a few milliseconds.
 constexpr int kPageGrowth = 8;
 
-// The condition that a key lies after the given values in the order (descending or not), or
-// up to and with them; "?" for each value.
-QString keyCondition(const QString &key, int values, bool descending, bool after)
+// Whether a key of two columns orders its second column ascending although it is read in
+// descending order (rows of equal first columns keep one order in both directions).
+bool mixedKey(int values, bool descending, bool tieAscending)
 {
+    return values == 2 && descending && tieAscending;
+}
+
+// The condition that a key lies after the given values in the order (descending or not), or
+// up to and with them; "?" for each value that keyBinding gives.
+QString keyCondition(const QString &key, int values, bool descending, bool after, bool tieAscending = false)
+{
+    if (mixedKey(values, descending, tieAscending)) {
+        // "(a, b)": a <= ? AND (a < ? OR b > ?) after, a >= ? AND (a > ? OR b <= ?) up to; the
+        // first term alone bounds the index range.
+        const QStringList columns = key.mid(1, key.size() - 2).split(QStringLiteral(", "));
+        const QString a = columns.value(0), b = columns.value(1);
+        return after ? QStringLiteral("%1 <= ? AND (%1 < ? OR %2 > ?)").arg(a, b)
+                     : QStringLiteral("%1 >= ? AND (%1 > ? OR %2 <= ?)").arg(a, b);
+    }
     QStringList marks;
     for (int i = 0; i < values; ++i)
         marks << QStringLiteral("?");
     const char *op = after ? (descending ? " < " : " > ") : (descending ? " >= " : " <= ");
     return key + QLatin1String(op) + QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// The values keyCondition binds for a key: the key's own, the first twice in a mixed key.
+QVector<QVariant> keyBinding(const QVector<QVariant> &values, bool descending, bool tieAscending)
+{
+    if (mixedKey(int(values.size()), descending, tieAscending))
+        return {values[0], values[0], values[1]};
+    return values;
 }
 
 QString engineError(sqlite3_stmt *stmt)
@@ -145,12 +168,13 @@ void SearchCursor::openPage()
     m_end.clear();
     {
         const QString after = m_after.isEmpty() ? QStringLiteral("1")
-                                                : keyCondition(s.pageEndKey, int(m_after.size()), s.keyDescending, true);
+                                                : keyCondition(s.pageEndKey, int(m_after.size()), s.keyDescending,
+                                                               true, s.keyTieAscending);
         QString sql = s.pageEndSql;
         // The first page small (the first screen), the later ones larger (fewer statements).
         const int rows = s.pageRows * std::min(1 << std::min(m_pages, 30), kPageGrowth);
         sql.replace(QLatin1String("{range}"), after).replace(QLatin1String("{offset}"), QString::number(rows - 1));
-        sqlite3_stmt *end = prepare(sql, s.pageEndParams + m_after);
+        sqlite3_stmt *end = prepare(sql, s.pageEndParams + keyBinding(m_after, s.keyDescending, s.keyTieAscending));
         const int rc = sqlite3_step(end);
         if (rc == SQLITE_ROW)
             for (int c = 0; c < sqlite3_column_count(end); ++c)
@@ -162,13 +186,14 @@ void SearchCursor::openPage()
     }
     QStringList range;
     if (!m_after.isEmpty())
-        range << keyCondition(s.key, int(m_after.size()), s.keyDescending, true);
+        range << keyCondition(s.key, int(m_after.size()), s.keyDescending, true, s.keyTieAscending);
     if (!m_end.isEmpty())
-        range << keyCondition(s.key, int(m_end.size()), s.keyDescending, false);
+        range << keyCondition(s.key, int(m_end.size()), s.keyDescending, false, s.keyTieAscending);
     QString sql = s.sql;
     sql.replace(QLatin1String("{range}"), range.isEmpty() ? QStringLiteral("1") : range.join(QStringLiteral(" AND ")));
     QVector<QVariant> params = s.params.mid(0, s.rangeParam);
-    params << m_after << m_end << s.params.mid(s.rangeParam);
+    params << keyBinding(m_after, s.keyDescending, s.keyTieAscending)
+           << keyBinding(m_end, s.keyDescending, s.keyTieAscending) << s.params.mid(s.rangeParam);
     m_stmt = prepare(sql, params);
     m_lastPage = m_end.isEmpty();
     m_pageOpen = true;
@@ -195,9 +220,11 @@ bool SearchCursor::start(const SearchStatement &statement, SearchResult &result)
         cancel();
         return false;
     }
+    // The columns shown end before the first of those kept for reading (membership, tie, key).
     m_columns = sqlite3_column_count(m_stmt);
-    if (m_statement.membershipColumn >= 0)
-        m_columns = std::min(m_columns, m_statement.membershipColumn);
+    for (int hidden : {m_statement.membershipColumn, m_statement.tieColumn, m_statement.sortColumn})
+        if (hidden >= 0)
+            m_columns = std::min(m_columns, hidden);
     m_open = true;
     return true;
 }
@@ -254,8 +281,9 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool
             row << cellText(m_stmt, c, c == shown.column ? shown.form : CellForm::Text);
         if (gathering) {
             const char *key = static_cast<const char *>(sqlite3_column_blob(m_stmt, m_statement.sortColumn));
+            const qint64 tie = m_statement.tieColumn >= 0 ? sqlite3_column_int64(m_stmt, m_statement.tieColumn) : 0;
             m_gathered.append({QByteArray(key, sqlite3_column_bytes(m_stmt, m_statement.sortColumn)), id,
-                               membership, std::move(row)});
+                               membership, tie, std::move(row)});
             continue;
         }
         result.ids << id;
@@ -281,12 +309,13 @@ void SearchCursor::turnToRest()
     SearchStatement rest = *m_statement.rest;
     QString after = QStringLiteral("1");
     if (!m_after.isEmpty()) {
-        after = keyCondition(rest.afterKey, int(m_after.size()), rest.sortDescending, true);
+        after = keyCondition(rest.afterKey, int(m_after.size()), rest.sortDescending, true, rest.keyTieAscending);
+        const QVector<QVariant> values = keyBinding(m_after, rest.sortDescending, rest.keyTieAscending);
         QVector<QVariant> params = rest.params.mid(0, rest.afterParam);
-        params << m_after << rest.params.mid(rest.afterParam);
+        params << values << rest.params.mid(rest.afterParam);
         rest.params = params;
         if (rest.rangeParam >= rest.afterParam)
-            rest.rangeParam += int(m_after.size());
+            rest.rangeParam += int(values.size());
     }
     rest.sql.replace(QLatin1String("{after}"), after);
     m_statement = rest;
@@ -299,9 +328,12 @@ void SearchCursor::turnToRest()
 void SearchCursor::emitGathered(SearchResult &result)
 {
     const bool descending = m_statement.sortDescending;
-    std::sort(m_gathered.begin(), m_gathered.end(), [descending](const Gathered &a, const Gathered &b) {
+    const bool byTie = m_statement.tieColumn >= 0;
+    std::sort(m_gathered.begin(), m_gathered.end(), [descending, byTie](const Gathered &a, const Gathered &b) {
         if (a.key != b.key)
             return descending ? b.key < a.key : a.key < b.key;
+        if (byTie)
+            return a.tie < b.tie;
         if (a.id != b.id)
             return descending ? b.id < a.id : a.id < b.id;
         return a.membership < b.membership;

@@ -2,6 +2,7 @@
 
 #include "DataModuleUnit.h"
 #include "Clock.h"
+#include "FieldOrder.h"
 #include "NameOrder.h"
 
 #include <QHash>
@@ -157,6 +158,62 @@ bool ContactSearchStatement(int groupId, const SearchField &field, const QString
                                           "ORDER BY contact_id LIMIT 1 OFFSET {offset}");
         rest->pageEndKey = QStringLiteral("(contact_id)");
         rest->pageEndParams = {groupId};
+        statement.rest = rest;
+    } else if (int fieldId = -1; [&] {
+                   try {
+                       fieldId = RefreshFieldOrder(dm->AdsConnection1, orderBy.column);
+                   } catch (const DbError &) {
+                       return false;
+                   }
+                   return fieldId >= 0;
+               }()) {
+        // Ordered by another field kept in stored order: each primary profile row holds the
+        // sort key of that field (FieldOrder.h), so the rows come in the field's order from the
+        // key index as they are found. Rows of equal keys come in profile row order in both
+        // directions, as a sort of the profile rows read in their own order leaves them.
+        const QString field = QString::number(fieldId);
+        statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
+                        QStringLiteral(", people.home_phone, orderkeys.profile_id FROM orderkeys "
+                                       "CROSS JOIN people_x ON people_x.id = orderkeys.profile_id AND people_x.isPrimary = 1 "
+                                       "CROSS JOIN people ON people.id = people_x.people_id "
+                                       "WHERE orderkeys.field_id = ") +
+                        field + QStringLiteral(" AND {range} AND ") + QLatin1String(kInGroup) + QStringLiteral(" AND ") +
+                        match + QStringLiteral(" ORDER BY orderkeys.sortkey") + direction +
+                        QStringLiteral(", orderkeys.profile_id");
+        statement.tieColumn = 9;
+        statement.pageRows = kMembershipPage;
+        statement.key = QStringLiteral("(orderkeys.sortkey, orderkeys.profile_id)");
+        statement.keyDescending = descending;
+        statement.keyTieAscending = true;
+        statement.rangeParam = 0;
+        statement.pageEndSql = QStringLiteral("SELECT sortkey, profile_id FROM orderkeys WHERE field_id = ") + field +
+                               QStringLiteral(" AND {range} ORDER BY sortkey") + direction +
+                               QStringLiteral(", profile_id LIMIT 1 OFFSET {offset}");
+        statement.pageEndKey = QStringLiteral("(sortkey, profile_id)");
+        // After the first screen: the profile rows in their own order (each row read in file
+        // order, not at random), the rows sorted by key once all are read.
+        auto rest = std::make_shared<SearchStatement>();
+        rest->headers = statement.headers;
+        rest->sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
+                    QStringLiteral(", people.home_phone, people_x.id, orderkeys.sortkey FROM people_x "
+                                   "CROSS JOIN people ON people.id = people_x.people_id "
+                                   "CROSS JOIN orderkeys ON orderkeys.field_id = ") +
+                    field +
+                    QStringLiteral(" AND orderkeys.profile_id = people_x.id "
+                                   "WHERE people_x.isPrimary = 1 AND {after} AND {range} AND ") +
+                    QLatin1String(kInGroup) + QStringLiteral(" AND ") + match;
+        rest->params = {groupId, ContainsPattern(text)};
+        rest->tieColumn = 9;
+        rest->sortColumn = 10;
+        rest->sortDescending = descending;
+        rest->afterKey = QStringLiteral("(orderkeys.sortkey, people_x.id)");
+        rest->keyTieAscending = true;
+        rest->afterParam = 0;
+        rest->pageRows = kMembershipScanPage;
+        rest->key = QStringLiteral("(people_x.id)");
+        rest->rangeParam = 0;
+        rest->pageEndSql = QStringLiteral("SELECT id FROM people_x WHERE {range} ORDER BY id LIMIT 1 OFFSET {offset}");
+        rest->pageEndKey = QStringLiteral("(id)");
         statement.rest = rest;
     } else {
         statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +

@@ -76,6 +76,9 @@ struct SearchStatement {
     int pageRows = 0;
     QString key;
     bool keyDescending = false;
+    // A key of two columns, "(a, b)", read in descending order of a but ascending order of b
+    // (with keyDescending); also for the rest's afterKey.
+    bool keyTieAscending = false;
     int rangeParam = 0;
     QString pageEndSql;
     QString pageEndKey;
@@ -86,6 +89,9 @@ struct SearchStatement {
     // once the last page is read. The column is not shown.
     int sortColumn = -1;
     bool sortDescending = false;
+    // When not negative: a column (not shown) whose ascending order places rows of equal
+    // sort keys, in either direction, where it is the gathered rows' only tie-break.
+    int tieColumn = -1;
     // A statement that reads the rows after the pages read so far more cheaply than this one
     // does page by page (read(), unless wholePages, turns to it between pages; see
     // SearchCursor::setStreamRows). Its sql
@@ -98,7 +104,7 @@ struct SearchStatement {
 
 // The statements of the searches above (false when one cannot be made: an unknown field, a
 // number that is not one). Making the contact search's statement may compute pending name
-// keys of the group (a write).
+// keys of the group, or the pending keys of the field it is ordered by (FieldOrder.h): a write.
 bool ContactSearchStatement(int groupId, const SearchField &field, const QString &text, const SearchField &orderBy,
                             bool descending, SearchStatement &statement);
 bool TotalsSearchStatement(int groupId, AmountKind kind, bool greater, const QString &number,
@@ -166,6 +172,7 @@ private:
         QByteArray key;
         int id;
         qint64 membership;
+        qint64 tie;
         QStringList row;
     };
     QVector<Gathered> m_gathered;

@@ -1,8 +1,12 @@
 // Staging and importing 10,000 vCards and 100,000 CSV rows into a database of 100,000
 // contacts, and checking and undoing the large run: the time of each step (wall clock and
 // processor) and the peak memory.
-// Arguments: [vcards] [csv rows] [database contacts] (defaults 10000 100000 100000).
+// Arguments: [vcards] [csv rows] [database contacts] [without-tickler-counts]
+// (defaults 10000 100000 100000). A fourth argument "without-tickler-counts" drops the
+// triggers that keep the tickler's day and orphan counts before the imports, to set the
+// figures beside a run without them (the counts are then left wrong: for the figure only).
 #include "DataModuleUnit.h"
+#include "DerivedTables.h"
 #include "DmImportUnit.h"
 #include "Fixture.h"
 #include "ImportStaging.h"
@@ -16,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sys/resource.h>
 
@@ -60,6 +65,7 @@ int main(int argc, char **argv)
     const int vcards = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int csvRows = argc > 2 ? std::atoi(argv[2]) : 100000;
     const int contacts = argc > 3 ? std::atoi(argv[3]) : 100000;
+    const bool withoutTicklerCounts = argc > 4 && std::strcmp(argv[4], "without-tickler-counts") == 0;
 
     TestProgram program;
     {
@@ -67,6 +73,13 @@ int main(int argc, char **argv)
         FixtureOptions o;
         o.contacts = contacts;
         FillContacts(program.openDm(), o);
+    }
+    if (withoutTicklerCounts) {
+        for (const DerivedTable &derived : DerivedTables())
+            if (std::strcmp(derived.table, "occasioncounts") == 0 || std::strcmp(derived.table, "orphancounts") == 0)
+                for (const QString &trigger : derived.triggers)
+                    program.openDm().AdsConnection1.run(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
+        std::printf("the tickler's count triggers dropped\n");
     }
     const QString vcf = program.folder() + QStringLiteral("book.vcf");
     const QString csv = program.folder() + QStringLiteral("contacts.csv");

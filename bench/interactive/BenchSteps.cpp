@@ -464,20 +464,22 @@ int RunSteps(const QString &folder, const QString &program)
     return 0;
 }
 
-int LoadGroupAll(const QString &folder)
+int LoadGroupAll(const QString &folder, int times)
 {
     Tdm tdm;
     tdm.Connect(folder + QStringLiteral("data/five.add"));
     IdList list;
-    tdm.GetGroupContacts(0, list);
+    for (int i = 0; i < times; ++i)
+        tdm.GetGroupContacts(0, list);
     std::printf("%d contacts\n", int(list.size()));
     return list.isEmpty() ? 1 : 0;
 }
 
-QByteArray GroupQueryForShell()
+QByteArray GroupQueryForShell(int times)
 {
     // The program's own statement with the group "All" (0) in place of its parameter.
     QByteArray sql(kGroupContactsSql);
     sql.replace('?', '0');
-    return sql + ';';
+    sql += ";\n";
+    return sql.repeated(times);
 }

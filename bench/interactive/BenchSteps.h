@@ -16,8 +16,10 @@ int RunSteps(const QString &folder, const QString &program);
 // main window. Prints "cpu<TAB>wall<TAB>peak MB".
 int RunStartUp(const QString &folder, qint64 startNs);
 
-// Loads the group "All" through the data module as the contact browser does and prints
-// the number of contacts; for setting beside the sqlite3 shell running GroupQueryForShell().
-int LoadGroupAll(const QString &folder);
-// The very statement LoadGroupAll runs, with the group's id written in, for the shell.
-QByteArray GroupQueryForShell();
+// Loads the group "All" through the data module as the contact browser does, `times` times
+// over one connection (as a session switches to the group again), and prints the number of
+// contacts; for setting beside the sqlite3 shell running GroupQueryForShell(times).
+int LoadGroupAll(const QString &folder, int times = 1);
+// The very statement LoadGroupAll runs, with the group's id written in, `times` times over,
+// one line each, for the shell.
+QByteArray GroupQueryForShell(int times = 1);

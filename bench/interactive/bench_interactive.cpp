@@ -9,9 +9,10 @@
 //
 //   bench_interactive FOLDER [small|large|both]   builds FOLDER/small and FOLDER/large once
 //                                                 (kept for later runs) and prints the table
-//   bench_interactive group PROGRAM_FOLDER        loads the group "All" as the contact browser
-//                                                 does and prints the number of contacts
-//   bench_interactive sql group                   the same query for the sqlite3 shell
+//   bench_interactive group PROGRAM_FOLDER [K]    loads the group "All" as the contact browser
+//                                                 does (K times over, default once) and prints
+//                                                 the number of contacts
+//   bench_interactive sql group [K]               the same query for the sqlite3 shell (K times)
 // BENCH_STEPS=PATTERN times only the steps whose names match (for example "tickler|tab:").
 // BENCH_REPEATS=N repeats each step N times at both sizes. The instructions of the timed
 // stretches alone, one count per repeat:
@@ -33,6 +34,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <cstdlib>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -214,8 +216,8 @@ void printTable(const QStringList &order, const Table &small, const Table &large
 int usage()
 {
     std::fprintf(stderr, "usage: bench_interactive FOLDER [small|large|both]\n"
-                         "       bench_interactive group PROGRAM_FOLDER\n"
-                         "       bench_interactive sql group\n");
+                         "       bench_interactive group PROGRAM_FOLDER [TIMES]\n"
+                         "       bench_interactive sql group [TIMES]\n");
     return 2;
 }
 
@@ -234,13 +236,15 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(dropPlatformNotes);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode == QLatin1String("sql") && argc == 3) {
-        std::printf("%s\n", GroupQueryForShell().constData());
+    // The number of repetitions of the group load (and of its statement for the shell).
+    const int times = argc == 4 ? std::atoi(argv[3]) : 1;
+    if (mode == QLatin1String("sql") && (argc == 3 || argc == 4) && times > 0) {
+        std::printf("%s", GroupQueryForShell(times).constData());
         return 0;
     }
-    if (mode == QLatin1String("group") && argc == 3) {
+    if (mode == QLatin1String("group") && (argc == 3 || argc == 4) && times > 0) {
         QCoreApplication app(argc, argv);
-        return LoadGroupAll(QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + QLatin1Char('/'));
+        return LoadGroupAll(QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + QLatin1Char('/'), times);
     }
     QApplication app(argc, argv);
     if (mode == QLatin1String("steps") && argc == 3)

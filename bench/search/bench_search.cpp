@@ -3,10 +3,13 @@
 //
 //   bench_search make DIR        creates DIR/data/five.add: 100,000 contacts, 200 items,
 //                                200,000 orders with 500,000 lines (once; takes a while)
-//   bench_search text DIR        contact search: last name contains "son", group 0
-//   bench_search totals DIR      transaction search: total of orders greater than 1000, group 0
-//   bench_search sql text|totals prints the same statement with its values written in, for
+//   bench_search text DIR [K]    contact search: last name contains "son", group 0
+//   bench_search totals DIR [K]  transaction search: total of orders greater than 1000, group 0
+//   bench_search sql text|totals [K]
+//                                prints the same statement with its values written in, for
 //                                sqlite3 DIR/data/five.add "$(bench_search sql text)"
+// With K, the search runs K times over one connection (as a user searches again in one
+// session), and the statement is printed K times, one line each.
 // Each search prints the number of rows found. The shell knows nothing of the program's own
 // FOLDCASE and NAMEORDER, so its contact-search statement uses UPPER and NOCASE instead (the
 // same rows for ASCII names).
@@ -85,21 +88,24 @@ int make(const QString &dir)
     return 0;
 }
 
-int search(const QString &kind, const QString &dir)
+int search(const QString &kind, const QString &dir, int times)
 {
     Tdm tdm;
     tdm.Connect(dir + QStringLiteral("/data/five.add"));
     dm = &tdm;
     SearchResult r;
-    bool ok = false;
-    if (kind == QLatin1String("text")) {
-        SearchField name;
-        for (const SearchField &f : LoadSearchFields())
-            if (f.displayName == QLatin1String("Last Name"))
-                name = f;
-        ok = SearchContacts(0, name, QStringLiteral("son"), name, false, r);
-    } else {
-        ok = SearchTotals(0, AmountKind::Total, true, QStringLiteral("1000"), r);
+    bool ok = true;
+    for (int i = 0; ok && i < times; ++i) {
+        // Each run as the search window makes it at Go: the fields read again, a new result.
+        if (kind == QLatin1String("text")) {
+            SearchField name;
+            for (const SearchField &f : LoadSearchFields())
+                if (f.displayName == QLatin1String("Last Name"))
+                    name = f;
+            ok = SearchContacts(0, name, QStringLiteral("son"), name, false, r);
+        } else {
+            ok = SearchTotals(0, AmountKind::Total, true, QStringLiteral("1000"), r);
+        }
     }
     std::printf("%s %d rows\n", ok ? "ok" : "failed", int(r.rows.size()));
     return ok ? 0 : 1;
@@ -113,12 +119,15 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == QLatin1String("make"))
         return make(QDir(args[2]).absolutePath());
-    if (args.size() == 3 && args[1] == QLatin1String("sql")) {
-        std::printf("%s\n", args[2] == QLatin1String("text") ? kTextSql : kTotalsSql);
+    const int times = args.size() == 4 ? args[3].toInt() : 1;
+    if ((args.size() == 3 || args.size() == 4) && times > 0 && args[1] == QLatin1String("sql")) {
+        for (int i = 0; i < times; ++i)
+            std::printf("%s\n", args[2] == QLatin1String("text") ? kTextSql : kTotalsSql);
         return 0;
     }
-    if (args.size() == 3 && (args[1] == QLatin1String("text") || args[1] == QLatin1String("totals")))
-        return search(args[1], QDir(args[2]).absolutePath());
-    std::fprintf(stderr, "usage: bench_search make|text|totals DIR, or bench_search sql text|totals\n");
+    if ((args.size() == 3 || args.size() == 4) && times > 0 &&
+        (args[1] == QLatin1String("text") || args[1] == QLatin1String("totals")))
+        return search(args[1], QDir(args[2]).absolutePath(), times);
+    std::fprintf(stderr, "usage: bench_search make DIR, bench_search text|totals DIR [K], or bench_search sql text|totals [K]\n");
     return 2;
 }

@@ -109,7 +109,11 @@ std::map<QString, qint64> refilled(Connection &conn)
     return kept(conn);
 }
 
-void importTwo(const QString &folder, bool undo)
+// How a run of two imported contacts goes: kept row by row or counted once at its end (as a
+// large run is), undone afterwards, or failing before its second contact.
+enum class Import { Kept, CountedOnce, Undone, CountedOnceUndone, CountedOnceFails };
+
+void importTwo(const QString &folder, Import how)
 {
     TIniFile ini(folder + QStringLiteral("tempVRN.ini"));
     for (int s = 1; s <= 2; ++s) {
@@ -117,8 +121,22 @@ void importTwo(const QString &folder, bool undo)
         ini.WriteString(QString::number(s), QStringLiteral("c1_lname"), QStringLiteral("Imported%1").arg(s));
     }
     TdmImport store(folder + QStringLiteral("data/five.add"));
+    // A run that is not undone gives its contacts the ids 98 and 99: a profile and an open
+    // activity of 98 then have their contact (and the run can no longer be undone).
+    if (how != Import::Undone && how != Import::CountedOnceUndone)
+        store.AdsConnection1.run(QStringLiteral("UPDATE lastvalues SET lastvalue = 97 WHERE tablename = 'people'"));
+    if (how == Import::CountedOnce || how == Import::CountedOnceUndone || how == Import::CountedOnceFails)
+        store.countsAsideFrom = 2;
+    if (how == Import::CountedOnceFails) {
+        store.failBeforeContact = 2;
+        QVERIFY_THROWS_EXCEPTION(DbError, store.ImportRun({1, 2}, ini, QStringLiteral("Imported")));
+        // The triggers are back: a later write is counted.
+        store.AdsConnection1.run(QStringLiteral("INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary) "
+                                                "VALUES (90, 97, 1, '1977-05-05', '2002-05-06')"));
+        return;
+    }
     const int group = store.ImportRun({1, 2}, ini, QStringLiteral("Imported"));
-    if (undo) {
+    if (how == Import::Undone || how == Import::CountedOnceUndone) {
         QCOMPARE(UndoImport(store.AdsConnection1, group), 2);
         return;
     }
@@ -224,8 +242,11 @@ const Case kCases[] = {
          other.run(QStringLiteral("UPDATE people_x SET birthdate = '1950-06-06' WHERE id = 22"));
          other.run(QStringLiteral("DELETE FROM people WHERE id = 4"));
      }},
-    {"import", [](Tdm &, const QString &folder) { importTwo(folder, false); }},
-    {"import undone", [](Tdm &, const QString &folder) { importTwo(folder, true); }},
+    {"import", [](Tdm &, const QString &folder) { importTwo(folder, Import::Kept); }},
+    {"import undone", [](Tdm &, const QString &folder) { importTwo(folder, Import::Undone); }},
+    {"import counted once at its end", [](Tdm &, const QString &folder) { importTwo(folder, Import::CountedOnce); }},
+    {"import counted once, undone", [](Tdm &, const QString &folder) { importTwo(folder, Import::CountedOnceUndone); }},
+    {"import counted once, failing", [](Tdm &, const QString &folder) { importTwo(folder, Import::CountedOnceFails); }},
     {"restore",
      [](Tdm &db, const QString &folder) {
          const BackupResult written = WriteBackupScript(db, folder, folder, QStringLiteral("copy.vrn"));

@@ -1,5 +1,7 @@
 // Creating the databases (installation script) and connecting to them (schema versions).
 #include "DataModuleUnit.h"
+#include "FieldOrder.h"
+#include "NameOrder.h"
 #include "OccasionDays.h"
 #include "TestHarness.h"
 
@@ -203,6 +205,43 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(SqlRows(ref, counts), QStringList({"''|1", "'2026-03-10'|2", "NULL|1"}));
+    }
+
+    // A version 7 database gains the search's stored field order, with the very statements a
+    // new database holds, and keeps it in step from then on.
+    void seventhVersionDatabaseGainsTheFieldOrder()
+    {
+        TestProgram older, reference;
+        {
+            Connection c;
+            c.open(older.databasePath());
+            c.run(QStringLiteral("DROP TABLE orderkeys"));
+            c.run(QStringLiteral("DROP TABLE orderfields"));
+            QSqlQuery triggers =
+                c.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'orderkeys%'"));
+            QStringList names;
+            while (triggers.next())
+                names << triggers.value(0).toString();
+            QCOMPARE(names.size(), 6);
+            for (const QString &name : std::as_const(names))
+                c.run(QStringLiteral("DROP TRIGGER ") + name);
+            c.run(QStringLiteral("INSERT INTO people (id, c1_lname, home_city) VALUES (2, 'Adams', 'Salem')"));
+            c.run(QStringLiteral("INSERT INTO people_x (id, people_id, isPrimary) VALUES (20, 2, 1)"));
+            c.run(QStringLiteral("PRAGMA user_version = 7"));
+        }
+        Tdm module;
+        module.Connect(older.databasePath());
+        QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
+        Connection ref;
+        ref.open(reference.databasePath());
+        const QString catalogue = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
+        QCOMPARE(SqlRows(module.AdsConnection1, catalogue), SqlRows(ref, catalogue));
+        QCOMPARE(RefreshFieldOrder(module.AdsConnection1, QStringLiteral("people.\"home_city\"")), 1);
+        QCOMPARE(SqlRows(module.AdsConnection1, QStringLiteral("SELECT field_id, profile_id, sortkey = ? FROM orderkeys")
+                                                     .replace(QLatin1String("?"), QLatin1String("X'") +
+                                                              QString::fromLatin1(TextSortKey(QStringLiteral("Salem")).toHex()) +
+                                                              QLatin1Char('\''))),
+                 QStringList{QStringLiteral("1|20|1")});
     }
 
     // The tickler counts birthdays and anniversaries through the indexes on the expression

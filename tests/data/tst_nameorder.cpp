@@ -1,6 +1,7 @@
 // The stored order of group memberships: the same order as the NAMEORDER collation, kept
 // right by every kind of write, and filled in when an older database is upgraded.
 #include "DataModuleUnit.h"
+#include "NameForms.h"
 #include "NameOrder.h"
 #include "TestHarness.h"
 #include "TextFold.h"
@@ -97,6 +98,45 @@ private Q_SLOTS:
         for (const auto &[name, id] : list)
             QCOMPARE(t->rows(QStringLiteral("SELECT DISTINCT letter FROM groupmembers WHERE contact_id = %1").arg(id)),
                      QStringList{QString::number(BaseLetterNumber(name))});
+    }
+
+    // The names of the list are the list names of the name forms, whichever way a row's
+    // bytes are read: plain ASCII, other text, a second person with the same or another last
+    // name, trailing blanks, NULL and empty names, and stored bytes that are not UTF-8.
+    void listNamesAreTheListNameForms_data()
+    {
+        QTest::addColumn<QString>("names");  // c1_lname, c1_fname, c2_lname, c2_fname as SQL
+        QTest::newRow("one person") << "'Baker', 'Ann', NULL, NULL";
+        QTest::newRow("trailing blanks") << "'Baker  ', 'Ann ', '   ', ' '";
+        QTest::newRow("couple, one last name") << "'Baker', 'Ann', 'Baker ', 'Bob'";
+        QTest::newRow("couple, two last names") << "'Baker', 'Ann', 'Cole', 'Bob'";
+        QTest::newRow("last names in other case") << "'Baker', 'Ann', 'baker', 'Bob'";
+        QTest::newRow("second person's first name only") << "'Baker', 'Ann', NULL, 'Bob'";
+        QTest::newRow("second person's last name only") << "'Baker', 'Ann', 'Baker', NULL";
+        QTest::newRow("no names") << "NULL, NULL, NULL, NULL";
+        QTest::newRow("empty names") << "'', '', '', ''";
+        QTest::newRow("leading and inner blanks") << "' de la Cruz', ' Ana  Maria', NULL, NULL";
+        QTest::newRow("accents, same last name") << "'Müller', 'Jürgen', 'Müller', 'Zoë'";
+        QTest::newRow("accents, two last names") << "'Müller', 'Jürgen', 'Öz', 'Zoë'";
+        QTest::newRow("one accented name among ASCII") << "'Baker', 'Ann', 'Baker', 'Zoë'";
+        QTest::newRow("bytes that are not UTF-8")
+            << "CAST(x'42ff20' AS TEXT), 'Ann', CAST(x'42fe' AS TEXT), CAST(x'c3' AS TEXT)";
+        QTest::newRow("a number stored in a name") << "42, 7.5, 42, 'Bob'";
+    }
+    void listNamesAreTheListNameForms()
+    {
+        QFETCH(QString, names);
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname, c2_lname, c2_fname) VALUES (7, %1); "
+                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (1, 7)")
+                    .arg(names));
+        QSqlQuery q = t->dm.AdsConnection1.run(
+            QStringLiteral("SELECT c1_fname, c1_lname, c2_fname, c2_lname FROM people WHERE id = 7"));
+        QVERIFY(q.next());
+        const ContactNames n{trimRight(q.value(0).toString()), trimRight(q.value(1).toString()),
+                             trimRight(q.value(2).toString()), trimRight(q.value(3).toString())};
+        IdList list;
+        t->dm.GetGroupContacts(1, list);
+        QCOMPARE(list, (IdList{{ListNameOf(n), 7}}));
     }
 
     // A database of version 4 has neither the columns nor the triggers: connecting adds them

@@ -391,6 +391,96 @@ private Q_SLOTS:
         QCOMPARE(QSet<int>(whole.ids.begin(), whole.ids.end()).size(), whole.ids.size());
     }
 
+    // Ordered by another field, the rows stream from that field's stored keys, page by page and
+    // then from the rest sorted at the end, in the order a sort of the whole result in the name
+    // collation gives: NULL, letter case, accents, other scripts and blobs; rows of equal
+    // values in profile row order in both directions; a contact with two primary profiles
+    // twice; a changed value in its new place.
+    void otherOrdersStreamAsTheWholeSort_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("city") << "City" << false << 0 << "";
+        QTest::newRow("city descending") << "City" << true << 0 << "";
+        QTest::newRow("city, last names with an a") << "City" << false << 0 << "a";
+        QTest::newRow("city descending, within a group") << "City" << true << 1 << "";
+        QTest::newRow("hobby (a profile field)") << "Hobby" << false << 0 << "";
+        QTest::newRow("hobby descending") << "Hobby" << true << 0 << "";
+    }
+    void otherOrdersStreamAsTheWholeSort()
+    {
+        QFETCH(QString, order);
+        QFETCH(bool, descending);
+        QFETCH(int, group);
+        QFETCH(QString, text);
+        // Profile rows numbered against the contacts' order, so that ties show which one counts.
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_fname, c1_lname, home_city) VALUES (40, 'A', 'Lane', 'Salem'), "
+            "(41, 'B', 'Park', 'SALEM'), (42, 'C', 'Hale', 'salem'), (43, 'D', 'Moss', NULL), (44, 'E', 'Reed', ''), "
+            "(45, 'F', 'Vale', 'Élodie'), (46, 'G', 'Ward', 'Elodie'), (47, 'H', 'Yates', 'Zoë'), "
+            "(48, 'I', 'Abel', 'Zoe\u0308'), (49, 'J', 'Cole', 'Łódź'), (50, 'K', 'Dean', '王'), "
+            "(51, 'L', 'Fahey', 'Dover'), (52, 'M', 'Gray', 'salem '), (53, 'N', 'Hart', CAST('Salem' AS BLOB));"
+            "INSERT INTO people_x (id, people_id, isPrimary, hobby1) VALUES (65, 40, 1, 'Golf'), (58, 40, 0, 'Chess'), "
+            "(61, 41, 1, 'golf'), (63, 42, 1, NULL), (60, 43, 1, 'Ski'), (62, 44, 1, ''), (64, 45, 1, 'Évasion'), "
+            "(66, 46, 1, 'evasion'), (67, 47, 1, 'GOLF'), (68, 48, 1, NULL), (69, 49, 1, 'Ski'), (70, 50, 1, '象棋'), "
+            "(71, 51, 1, 'Golf'), (59, 51, 1, 'Zither'), (72, 52, 1, 'Golf'), (73, 53, 1, 'golf');"
+            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 40), (0, 41), (0, 42), (0, 43), (0, 44), "
+            "(0, 45), (0, 46), (0, 47), (0, 48), (0, 49), (0, 50), (0, 51), (0, 52), (0, 53), (1, 41), (1, 40), "
+            "(1, 43), (1, 48), (1, 47), (1, 53)"));
+        const QString direction = descending ? QStringLiteral(" DESC") : QString();
+        // The whole result sorted at once, as the search read it before it kept stored keys.
+        const auto wholeSort = [&] {
+            return t->rows(QStringLiteral("SELECT people.id FROM people JOIN people_x ON people_x.people_id = people.id "
+                                          "AND people_x.isPrimary = 1 WHERE EXISTS (SELECT 1 FROM groupmembers WHERE "
+                                          "group_id = %1 AND contact_id = people.id) AND FOLDCASE(people.c1_lname) "
+                                          "LIKE FOLDCASE('%%2%') ORDER BY %3 COLLATE NAMEORDER%4")
+                               .arg(group)
+                               .arg(text, field(order).column, direction));
+        };
+        const auto compareReads = [&] {
+            const QStringList expected = wholeSort();
+            QVERIFY(expected.size() >= 4);
+            SearchStatement statement;
+            QVERIFY(ContactSearchStatement(group, field(QStringLiteral("Last Name")), text, field(order), descending,
+                                           statement));
+            QVERIFY(statement.pageRows > 0 && statement.rest);
+            for (int pageRows : {1, 2, 3, 128}) {
+                for (int streamRows : {0, 1, 4}) {
+                    SearchStatement s = statement;
+                    s.pageRows = pageRows;
+                    s.rest = std::make_shared<SearchStatement>(*s.rest);
+                    s.rest->pageRows = pageRows;
+                    SearchCursor cursor;
+                    SearchResult r;
+                    QVERIFY(cursor.start(s, r));
+                    cursor.setStreamRows(streamRows);
+                    while (!cursor.atEnd())
+                        QVERIFY(cursor.read(r, 1));
+                    QStringList got;
+                    for (int id : std::as_const(r.ids))
+                        got << QString::number(id);
+                    QVERIFY2(got == expected, qPrintable(QStringLiteral("pages of %1, streaming %2: %3 instead of %4")
+                                                             .arg(pageRows)
+                                                             .arg(streamRows)
+                                                             .arg(got.join(QLatin1Char(' ')),
+                                                                  expected.join(QLatin1Char(' ')))));
+                    QCOMPARE(r.rows.size(), r.ids.size());
+                    QCOMPARE(r.rows.value(0).size(), 9);
+                }
+            }
+        };
+        compareReads();
+        if (QTest::currentTestFailed())
+            return;
+        // Changed values, of a contact and of a profile row, and a profile made primary.
+        t->exec(QStringLiteral("UPDATE people SET home_city = 'Aaron' WHERE id = 49;"
+                               "UPDATE people_x SET hobby1 = 'Abacus' WHERE id = 70;"
+                               "UPDATE people_x SET isPrimary = 1 WHERE id = 58"));
+        compareReads();
+    }
+
     // A search shown a slice at a time ends with the grid of the whole result: the same rows in
     // the same order, numbered 1 to n, each with its contact; for every kind of search.
     void streamedResultEqualsTheWholeResult_data()

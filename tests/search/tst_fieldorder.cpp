@@ -1,0 +1,223 @@
+// The search's stored field order: after every kind of write, whoever makes it, the keys the
+// triggers left (computed where pending) equal keys made afresh from the rows themselves, and
+// equal what the refill statements leave.
+#include "BackupScript.h"
+#include "DataModuleUnit.h"
+#include "DmImportUnit.h"
+#include "Engine.h"
+#include "FieldOrder.h"
+#include "ImportUndo.h"
+#include "IniFile.h"
+#include "NameOrder.h"
+#include "TestHarness.h"
+
+#include <QSqlQuery>
+#include <QtTest>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+const char *const kFields[] = {"people.\"home_city\"", "people_x.\"hobby1\""};
+
+// field/profile row -> key (hex), as one text for readable failures.
+QString describe(const std::map<QString, QByteArray> &keys)
+{
+    QStringList parts;
+    for (const auto &[row, key] : keys)
+        parts << row + QLatin1Char('=') + QString::fromLatin1(key.toHex());
+    return parts.join(QLatin1Char(' '));
+}
+
+// What the table holds once its pending keys are computed.
+std::map<QString, QByteArray> kept(Connection &conn)
+{
+    for (const char *field : kFields)
+        RefreshFieldOrder(conn, QLatin1String(field));
+    std::map<QString, QByteArray> out;
+    QSqlQuery q = conn.run(QStringLiteral("SELECT f.field, k.profile_id, k.sortkey FROM orderkeys k "
+                                          "JOIN orderfields f ON f.id = k.field_id"));
+    while (q.next())
+        out[q.value(0).toString() + QLatin1Char('/') + q.value(1).toString()] = q.value(2).toByteArray();
+    return out;
+}
+
+// Made afresh by this test: each field of each primary profile row, read through QtSql.
+std::map<QString, QByteArray> recounted(const Connection &conn)
+{
+    std::map<QString, QByteArray> out;
+    for (const char *field : kFields) {
+        QSqlQuery q = conn.run(QStringLiteral("SELECT people_x.id, %1 FROM people_x LEFT JOIN people ON people.id = "
+                                              "people_x.people_id WHERE people_x.isPrimary = 1")
+                                   .arg(QLatin1String(field)));
+        while (q.next()) {
+            const QVariant v = q.value(1);
+            QByteArray key;
+            if (v.isNull())
+                key = QByteArray(1, '\0');
+            else if (v.typeId() == QMetaType::QByteArray)
+                key = QByteArray(1, '\2') + v.toByteArray();
+            else
+                key = TextSortKey(v.toString());
+            out[QLatin1String(field) + QLatin1Char('/') + q.value(0).toString()] = key;
+        }
+    }
+    return out;
+}
+
+// What the refill statements leave, in a transaction that is then rolled back.
+std::map<QString, QByteArray> refilled(Connection &conn)
+{
+    TransactionGuard guard(conn);
+    for (const QString &statement : splitSqlScript(FieldOrderRefill()))
+        conn.run(statement);
+    return kept(conn);
+}
+
+void importTwo(const QString &folder, bool undo)
+{
+    TIniFile ini(folder + QStringLiteral("tempVRN.ini"));
+    for (int s = 1; s <= 2; ++s) {
+        ini.WriteString(QString::number(s), QStringLiteral("source"), QStringLiteral("WAB"));
+        ini.WriteString(QString::number(s), QStringLiteral("c1_lname"), QStringLiteral("Imported%1").arg(s));
+        ini.WriteString(QString::number(s), QStringLiteral("home_city"), QStringLiteral("Ōsaka%1").arg(s));
+    }
+    TdmImport store(folder + QStringLiteral("data/five.add"));
+    const int group = store.ImportRun({1, 2}, ini, QStringLiteral("Imported"));
+    if (undo)
+        QCOMPARE(UndoImport(store.AdsConnection1, group), 2);
+}
+
+using Write = std::function<void(Tdm &db, const QString &folder)>;
+struct Case {
+    const char *name;
+    Write write;
+};
+
+void sql(Tdm &db, const char *statement)
+{
+    db.AdsConnection1.run(QLatin1String(statement));
+}
+
+const Case kCases[] = {
+    {"profiles added", [](Tdm &db, const QString &) {
+         sql(db, "INSERT INTO people_x (id, people_id, isPrimary, hobby1) VALUES (30, 6, 1, 'Golf'), (31, 6, 0, 'Ski')");
+     }},
+    {"profile value changed, to NULL and to a blob", [](Tdm &db, const QString &) {
+         sql(db, "UPDATE people_x SET hobby1 = 'Échecs' WHERE id = 20");
+         sql(db, "UPDATE people_x SET hobby1 = NULL WHERE id = 22");
+         sql(db, "UPDATE people_x SET hobby1 = CAST('Ski' AS BLOB) WHERE id = 23");
+     }},
+    {"profile made primary, another made secondary", [](Tdm &db, const QString &) {
+         sql(db, "UPDATE people_x SET isPrimary = 1 WHERE id = 21");
+         sql(db, "UPDATE people_x SET isPrimary = 0 WHERE id = 22");
+     }},
+    {"profile moved to another contact",
+     [](Tdm &db, const QString &) { sql(db, "UPDATE people_x SET people_id = 3 WHERE id = 20"); }},
+    {"profile renumbered", [](Tdm &db, const QString &) { sql(db, "UPDATE people_x SET id = 40 WHERE id = 23"); }},
+    {"profile deleted", [](Tdm &db, const QString &) { sql(db, "DELETE FROM people_x WHERE id = 20"); }},
+    {"contact's city changed", [](Tdm &db, const QString &) {
+         sql(db, "UPDATE people SET home_city = 'ZÜRICH' WHERE id = 2");
+     }},
+    {"contact deleted without its rows, then added back", [](Tdm &db, const QString &) {
+         sql(db, "DELETE FROM people WHERE id = 2");
+         QCOMPARE(describe(kept(db.AdsConnection1)), describe(recounted(db.AdsConnection1)));
+         sql(db, "INSERT INTO people (id, c1_lname, home_city) VALUES (2, 'Back', 'Oslo')");
+     }},
+    {"contact renumbered", [](Tdm &db, const QString &) { sql(db, "UPDATE people SET id = 50 WHERE id = 3"); }},
+    {"contact added for a profile without one",
+     [](Tdm &db, const QString &) { sql(db, "INSERT INTO people (id, home_city) VALUES (98, 'Lagos')"); }},
+    {"contact deleted by the program", [](Tdm &db, const QString &) {
+         db.DeleteContactData(3);
+         sql(db, "DELETE FROM people_x WHERE people_id = 3");
+         sql(db, "DELETE FROM people WHERE id = 3");
+     }},
+    {"write rolled back", [](Tdm &db, const QString &) {
+         TransactionGuard guard(db.AdsConnection1);
+         sql(db, "UPDATE people SET home_city = 'Rome'");
+         sql(db, "DELETE FROM people_x WHERE id = 22");
+         sql(db, "INSERT INTO people_x (id, people_id, isPrimary) VALUES (32, 4, 1)");
+     }},
+    {"another connection's write", [](Tdm &, const QString &folder) {
+         Connection other;
+         other.open(folder + QStringLiteral("data/five.add"));
+         other.run(QStringLiteral("UPDATE people_x SET hobby1 = 'Polo' WHERE id = 24"));
+         other.run(QStringLiteral("UPDATE people SET home_city = 'Quito' WHERE id = 4"));
+     }},
+    {"import", [](Tdm &, const QString &folder) { importTwo(folder, false); }},
+    {"import undone", [](Tdm &, const QString &folder) { importTwo(folder, true); }},
+    {"restore", [](Tdm &db, const QString &folder) {
+         const BackupResult written = WriteBackupScript(db, folder, folder, QStringLiteral("copy.vrn"));
+         QVERIFY2(written.ok, qPrintable(written.error));
+         sql(db, "UPDATE people SET home_city = 'Rome'");
+         sql(db, "DELETE FROM people_x WHERE id = 22");
+         const RestoreResult restored = RunBackupScript(db, folder + QStringLiteral("copy.vrn"));
+         QVERIFY2(restored.ok, qPrintable(restored.error));
+     }},
+    {"all tables emptied", [](Tdm &db, const QString &) { ClearAllTables(db); }},
+};
+
+}  // namespace
+
+class TestFieldOrder : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmTest> t;
+
+private Q_SLOTS:
+    void init()
+    {
+        t = std::make_unique<DmTest>();
+        // Contact 2 a couple (its secondary profile not kept), 6 without profiles yet, one
+        // profile without a contact; both fields registered with their keys computed.
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_lname, home_city) VALUES (2, 'Adams', 'Salem'), (3, 'Brown', 'SALEM'), "
+            "(4, 'Cole', NULL), (5, 'Dean', 'Élodie'), (6, 'Eton', '');"
+            "INSERT INTO people_x (id, people_id, isPrimary, hobby1) VALUES (20, 2, 1, 'Golf'), (21, 2, 0, 'Chess'), "
+            "(22, 3, 1, 'golf'), (23, 4, 1, ''), (24, 5, 1, NULL), (25, 98, 1, 'Ski');"
+            "INSERT OR REPLACE INTO lastvalues (tablename, lastvalue) VALUES ('people', 100), ('people_x', 100)"));
+        for (const char *field : kFields)
+            QVERIFY(RefreshFieldOrder(t->dm.AdsConnection1, QLatin1String(field)) > 0);
+    }
+    void cleanup() { t.reset(); }
+
+    void keptKeysEqualKeysMadeAfresh_data()
+    {
+        QTest::addColumn<int>("write");
+        for (int i = 0; i < int(std::size(kCases)); ++i)
+            QTest::newRow(kCases[i].name) << i;
+    }
+    void keptKeysEqualKeysMadeAfresh()
+    {
+        QFETCH(int, write);
+        Connection &conn = t->dm.AdsConnection1;
+        QCOMPARE(describe(kept(conn)), describe(recounted(conn)));
+        kCases[write].write(t->dm, t->program.folder());
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(describe(kept(conn)), describe(recounted(conn)));
+        QCOMPARE(describe(kept(conn)), describe(refilled(conn)));
+    }
+
+    // Only columns of the two tables that the engine holds as text are kept in stored order.
+    void onlyTextColumnsOfTheContactTables_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("contact text") << "people.\"home_city\"" << true;
+        QTest::newRow("profile text") << "people_x.\"pets\"" << true;
+        QTest::newRow("number") << "people.\"sponsor_id\"" << false;
+        QTest::newRow("no such column") << "people.\"nothing\"" << false;
+        QTest::newRow("another table") << "groups.\"name\"" << false;
+        QTest::newRow("not a plain name") << "people.\"home_city\" OR 1" << false;
+    }
+    void onlyTextColumnsOfTheContactTables()
+    {
+        QFETCH(QString, column);
+        QFETCH(bool, kept);
+        QCOMPARE(RefreshFieldOrder(t->dm.AdsConnection1, column) > 0, kept);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFieldOrder)
+#include "tst_fieldorder.moc"
