@@ -238,10 +238,14 @@ TAdvGridModel::Cell *TAdvGridModel::editCell(int col, int row)
 
 void TAdvGridModel::clearRows()
 {
-    for (int r = m_fixedRows; r < int(m_rows.size()); ++r) {
-        m_rows[r] = QVector<Cell>();
-        m_pending[r] = false;
+    // A long list has written only the rows that came into sight: the others are passed over
+    // at the cost of a look, not of an assignment each.
+    const int first = std::min(m_fixedRows, int(m_rows.size()));
+    for (int r = first; r < int(m_rows.size()); ++r) {
+        if (!m_rows[r].isEmpty())
+            m_rows[r] = QVector<Cell>();
     }
+    std::fill(m_pending.begin() + first, m_pending.end(), false);
     m_pendingCount = 0;
     m_fill = nullptr;
 }
@@ -251,9 +255,9 @@ void TAdvGridModel::setRowSource(int rows, RowFiller fill)
     clearRows();
     setRows(m_fixedRows + std::max(0, rows));
     m_fill = std::move(fill);
-    for (int r = m_fixedRows; r < int(m_rows.size()); ++r)
-        m_pending[r] = true;
-    m_pendingCount = int(m_rows.size()) - std::min(m_fixedRows, int(m_rows.size()));
+    const int first = std::min(m_fixedRows, int(m_rows.size()));
+    std::fill(m_pending.begin() + first, m_pending.end(), true);
+    m_pendingCount = int(m_rows.size()) - first;
 }
 
 void TAdvGridModel::appendSourceRows(int rows)
@@ -262,9 +266,9 @@ void TAdvGridModel::appendSourceRows(int rows)
     setRows(old + std::max(0, rows));
     if (!m_fill)
         return;
-    for (int r = std::max(old, m_fixedRows); r < int(m_rows.size()); ++r)
-        m_pending[r] = true;
-    m_pendingCount += int(m_rows.size()) - std::max(old, m_fixedRows);
+    const int first = std::min(std::max(old, m_fixedRows), int(m_rows.size()));
+    std::fill(m_pending.begin() + first, m_pending.end(), true);
+    m_pendingCount += int(m_rows.size()) - first;
 }
 
 void TAdvGridModel::fillAll() const

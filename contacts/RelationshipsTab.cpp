@@ -42,6 +42,10 @@ TRelationshipsTab::TRelationshipsTab(QWidget *parent) : QWidget(parent) {
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every node is one line of text in the same font: the view then takes one row's height
+    // for all instead of laying out each node's text to size the tree, which a first level of
+    // a thousand contacts would pay at each layout.
+    TreeView1->setUniformRowHeights(true);
     grid->addWidget(TreeView1, 0, 0, 2, 1);
 
     btn_LoadDownlinePerson = new QPushButton(this);

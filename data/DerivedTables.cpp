@@ -40,6 +40,9 @@ const QVector<DerivedTable> &DerivedTables()
           QStringLiteral("orphancounts_activity_changed"), QStringLiteral("orphancounts_type_added"),
           QStringLiteral("orphancounts_type_removed"), QStringLiteral("orphancounts_type_renumbered")},
          splitSqlScript(OrphanCountsRefill())},
+        {"duecounts",
+         {QStringLiteral("duecounts_added"), QStringLiteral("duecounts_removed"), QStringLiteral("duecounts_changed")},
+         splitSqlScript(DueCountsRefill())},
         // The search's stored field order (FieldOrder.h): forgotten, and registered again with
         // every key computed by the next search in a field's order.
         {"orderkeys",

@@ -105,13 +105,42 @@ QString dateToDb(const QDate &d)
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
 }
 
+namespace {
+// The day of a stored "yyyy-MM-dd" text read straight from its ASCII digits; an invalid date
+// for any other text, and for a day that does not exist, which the general parser then
+// judges. The general parser costs some ten thousand instructions a date, and a list reads
+// one per row.
+QDate plainStoredDate(QStringView s)
+{
+    if (s.size() != 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-'))
+        return {};
+    int digits[8];
+    int n = 0;
+    for (int i = 0; i < 10; ++i) {
+        if (i == 4 || i == 7)
+            continue;
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return {};
+        digits[n++] = c - u'0';
+    }
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    const QDate d(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]);
+    return year > 0 ? d : QDate();
+}
+}  // namespace
+
 QDate dateFromDb(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDate)
         return v.toDate();
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
-    return QDate::fromString(v.toString().trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+    const QString text = v.toString().trimmed().left(10);
+    const QDate plain = plainStoredDate(text);
+    if (plain.isValid())
+        return plain;
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
 }
 
 QString dateText(const QVariant &dbValue)

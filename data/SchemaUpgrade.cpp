@@ -27,9 +27,10 @@ namespace {
 // their due date, and the birthdays and anniversaries that exist by month and day. Version 7
 // adds the tickler's counts kept by triggers (TicklerCounts.h: birthdays and anniversaries by
 // day, profiles and open activities without a contact), counted afresh once. Version 8 adds
-// the search's stored field order (FieldOrder.h), empty until a search registers a field, and
+// the search's stored field order (FieldOrder.h), empty until a search registers a field;
 // each contact's last purchase of each item with the day it is due again, kept by triggers
-// (LastPurchases.h), derived afresh once.
+// (LastPurchases.h), derived afresh once; and the open activities per due date kept by
+// triggers (duecounts, TicklerCounts.h).
 const QStringList kUpgradeSteps = {
     QString(),
     QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -101,7 +102,8 @@ const QStringList kUpgradeSteps = {
                          "CREATE INDEX IF NOT EXISTS people_x_anniversary_day ON people_x ((%2), people_id)")
               .arg(OccasionDayExpr(QStringLiteral("birthdate")), OccasionDayExpr(QStringLiteral("anniversary"))),
     TicklerCountsSchema() + QLatin1Char('\n') + OccasionCountsRefill() + QLatin1Char('\n') + OrphanCountsRefill(),
-    FieldOrderSchema() + QLatin1Char('\n') + LastPurchasesSchema() + QLatin1Char('\n') + LastPurchasesRefill(),
+    FieldOrderSchema() + QLatin1Char('\n') + LastPurchasesSchema() + QLatin1Char('\n') + LastPurchasesRefill() + QLatin1Char('\n') +
+        DueCountsSchema() + QLatin1Char('\n') + DueCountsRefill(),
 };
 
 // The columns a step adds (before its script runs), each only where it is missing: a

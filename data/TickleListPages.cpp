@@ -1,10 +1,12 @@
 #include "TickleListPages.h"
 
 #include "DataModuleUnit.h"
+#include "EngineAccess.h"
 #include "TicklerCounts.h"
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace {
 // Rows are read at least this many at a time (the grid writes rows in chunks of 64).
@@ -28,27 +30,54 @@ TickleListPages::TickleListPages(Tdm &dm, int view, const QDate &today) : m_dm(d
     QVector<QVariant> params;
     const QString open = openCondition(&params);
     params << dateToDb(today);
-    QSqlQuery q =
-        dm.AdsConnection1.run(QStringLiteral("SELECT date, SUM(n) FROM ("
-                                             "SELECT t.date AS date, COUNT(*) AS n FROM tickle t WHERE "
-                                             "t.completed = 0 AND t.priority = 0%1%2 "
-                                             "GROUP BY t.date UNION ALL "
-                                             "SELECT t.date, COUNT(*) FROM tickle t WHERE +t.completed = 1 AND "
-                                             "t.donedate = ? "
-                                             "AND t.priority = 0%3 GROUP BY t.date) GROUP BY date ORDER BY date")
-                                  .arg(open, m_owned, kOwned),
-                              params);
-    while (q.next()) {
+    // Without such rows the open activities' counts are the ones the triggers keep per due
+    // date (duecounts): one row a date, however many activities fall on it.
+    const QString openCounts =
+        m_owned.isEmpty()
+            ? QStringLiteral("SELECT day AS date, n FROM duecounts WHERE n > 0%1")
+                  .arg(QString(open).replace(QLatin1String("t.date"), QLatin1String("day")))
+            : QStringLiteral("SELECT t.date AS date, COUNT(*) AS n FROM tickle t WHERE t.completed = 0 AND "
+                             "t.priority = 0%1%2 GROUP BY t.date")
+                  .arg(open, m_owned);
+    const QString sql = QStringLiteral("SELECT date, SUM(n) FROM (%1 UNION ALL "
+                                       "SELECT t.date, COUNT(*) FROM tickle t WHERE +t.completed = 1 AND "
+                                       "t.donedate = ? "
+                                       "AND t.priority = 0%2 GROUP BY t.date) GROUP BY date ORDER BY date")
+                            .arg(openCounts, kOwned);
+    // Read through the engine's own interface: a long view has a row per due date, and each
+    // row through the driver's cache costs several times what the engine does for it. The
+    // keys are the values the driver would give (engineColumnValue), for the rows' reads.
+    sqlite3 *engine = engineHandle(dm.AdsConnection1);
+    if (!engine)
+        throw DbError(QStringLiteral("The database is not open."), sql);
+    EngineStatement counts;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(engine, text.constData(), int(text.size()), &counts.stmt, nullptr) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(engine)), sql);
+    for (int i = 0; i < params.size(); ++i) {
+        // Every parameter is a stored date's text.
+        const QString value = params[i].toString();
+        const QByteArray utf8 = value.toUtf8();
+        const int rc = value.isNull() ? sqlite3_bind_null(counts.stmt, i + 1)
+                                      : sqlite3_bind_text(counts.stmt, i + 1, utf8.constData(), int(utf8.size()),
+                                                          SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(engine)), sql);
+    }
+    int rc;
+    while ((rc = sqlite3_step(counts.stmt)) == SQLITE_ROW) {
         Due due;
-        due.key = q.value(0);
+        due.key = engineColumnValue(counts.stmt, 0, sqlite3_column_type(counts.stmt, 0));
         due.date = due.key.isNull() ? QDate() : dateFromDb(due.key);
         due.first = m_count;
-        due.count = q.value(1).toInt();
+        due.count = int(sqlite3_column_int64(counts.stmt, 1));
         if (due.count <= 0)
             continue;
         m_dues.append(due);
         m_count += due.count;
     }
+    if (rc != SQLITE_DONE)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(engine)), sql);
     m_rows.resize(m_count);
     m_read.resize(m_count);
 }

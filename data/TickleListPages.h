@@ -1,6 +1,8 @@
 #pragma once
 // The rows of the tickler grid, read a stretch of due dates at a time. The number of rows of
-// every due date comes first, from one grouped read of the open activities' index; rows are
+// every due date comes first, from the open activities the triggers count per due date
+// (duecounts, TicklerCounts.h), or from one grouped read of their index while some belong to
+// no contact or type; rows are
 // read when one of them is first asked for. The rows, their order and their number are those
 // of Tdm::LoadTickleList, which reads them all at once. Window-free.
 #include "TickleStore.h"

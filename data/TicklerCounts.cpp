@@ -186,6 +186,37 @@ QString OrphanCountsRefill()
         .arg(orphanActivity(QStringLiteral("t")));
 }
 
+QString DueCountsSchema()
+{
+    // A date is looked up with IS, so that the activities without a date share one row. The
+    // row is made before it is counted up; it goes when its count falls to 0.
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS duecounts (day, n INTEGER NOT NULL DEFAULT 0);\n"
+        "CREATE INDEX IF NOT EXISTS duecounts_day ON duecounts (day);\n"
+        "CREATE TRIGGER IF NOT EXISTS duecounts_added AFTER INSERT ON tickle WHEN new.completed = 0 AND "
+        "new.priority = 0 BEGIN "
+        "INSERT INTO duecounts (day, n) SELECT new.date, 0 WHERE NOT EXISTS (SELECT 1 FROM duecounts WHERE day IS new.date); "
+        "UPDATE duecounts SET n = n + 1 WHERE day IS new.date; END;\n"
+        "CREATE TRIGGER IF NOT EXISTS duecounts_removed AFTER DELETE ON tickle WHEN old.completed = 0 AND "
+        "old.priority = 0 BEGIN "
+        "UPDATE duecounts SET n = n - 1 WHERE day IS old.date; "
+        "DELETE FROM duecounts WHERE day IS old.date AND n <= 0; END;\n"
+        "CREATE TRIGGER IF NOT EXISTS duecounts_changed AFTER UPDATE OF completed, priority, date ON tickle WHEN "
+        "(old.completed = 0 AND old.priority = 0) OR (new.completed = 0 AND new.priority = 0) BEGIN "
+        "UPDATE duecounts SET n = n - 1 WHERE day IS old.date AND old.completed = 0 AND old.priority = 0; "
+        "DELETE FROM duecounts WHERE day IS old.date AND n <= 0; "
+        "INSERT INTO duecounts (day, n) SELECT new.date, 0 WHERE new.completed = 0 AND new.priority = 0 AND "
+        "NOT EXISTS (SELECT 1 FROM duecounts WHERE day IS new.date); "
+        "UPDATE duecounts SET n = n + 1 WHERE day IS new.date AND new.completed = 0 AND new.priority = 0; END;");
+}
+
+QString DueCountsRefill()
+{
+    return QStringLiteral("DELETE FROM duecounts;\n"
+                          "INSERT INTO duecounts (day, n) SELECT date, COUNT(*) FROM tickle WHERE completed = 0 AND "
+                          "priority = 0 GROUP BY date;");
+}
+
 bool OrphansMayExist(const Connection &conn, const QString &kind)
 {
     QSqlQuery q = conn.run(QStringLiteral("SELECT n FROM orphancounts WHERE kind = ?"), {kind});

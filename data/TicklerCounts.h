@@ -7,7 +7,10 @@
 //   many of their profiles hold it) that fall on that day. Rows whose count fell to 0 stay.
 // - orphancounts: the number of personal profiles without a contact ('profiles') and of open
 //   activities without a contact or a type ('activities').
-// Neither table is part of the backup script. Window-free.
+// - duecounts: for each due date value (NULL included) the number of open activities
+//   (completed = 0, priority = 0) due then, whatever their contact or type; a date whose
+//   count falls to 0 leaves the table, so it holds no more rows than there are open dates.
+// None of these tables is part of the backup script. Window-free.
 #include <QString>
 
 class Connection;
@@ -20,6 +23,11 @@ QString TicklerCountsSchema();
 // triggers would have kept. For a bulk load made with the triggers off, and for the upgrade.
 QString OccasionCountsRefill();
 QString OrphanCountsRefill();
+
+// The table of open activities per due date, its index and triggers (schema version 8; the
+// same statements are in schema.sql), and the statements that count it afresh.
+QString DueCountsSchema();
+QString DueCountsRefill();
 
 // Whether some profile ('profiles') or open activity ('activities') may belong to no contact
 // (or to no type), from orphancounts; true when the count cannot be read. Throws DbError.

@@ -479,4 +479,16 @@ CREATE TRIGGER lastpurchases_item_added AFTER INSERT ON item BEGIN UPDATE lastpu
 CREATE TRIGGER lastpurchases_item_removed AFTER DELETE ON item BEGIN UPDATE lastpurchases SET dueday = (SELECT CASE WHEN t.turnrate > 0 THEN date(lastpurchases.lastdate, '+' || t.turnrate || ' days') END FROM item t WHERE t.id = lastpurchases.item_id) WHERE item_id IN (old.id); END;
 CREATE TRIGGER lastpurchases_item_changed AFTER UPDATE OF id, turnrate ON item WHEN old.id IS NOT new.id OR old.turnrate IS NOT new.turnrate BEGIN UPDATE lastpurchases SET dueday = (SELECT CASE WHEN t.turnrate > 0 THEN date(lastpurchases.lastdate, '+' || t.turnrate || ' days') END FROM item t WHERE t.id = lastpurchases.item_id) WHERE item_id IN (old.id, new.id); END;
 
+-- The open activities per due date (version 8), kept by the triggers below for every
+-- writer, so that a tickler view counts its activities from one row per date instead of
+-- reading every open activity (data/TicklerCounts.cpp writes these statements; its refill
+-- statement counts the table afresh). duecounts holds, for each due date value (NULL
+-- included), the number of activities with completed = 0 and priority = 0; a date whose
+-- count falls to 0 leaves the table. It is not part of the backup script.
+CREATE TABLE duecounts (day, n INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX duecounts_day ON duecounts (day);
+CREATE TRIGGER duecounts_added AFTER INSERT ON tickle WHEN new.completed = 0 AND new.priority = 0 BEGIN INSERT INTO duecounts (day, n) SELECT new.date, 0 WHERE NOT EXISTS (SELECT 1 FROM duecounts WHERE day IS new.date); UPDATE duecounts SET n = n + 1 WHERE day IS new.date; END;
+CREATE TRIGGER duecounts_removed AFTER DELETE ON tickle WHEN old.completed = 0 AND old.priority = 0 BEGIN UPDATE duecounts SET n = n - 1 WHERE day IS old.date; DELETE FROM duecounts WHERE day IS old.date AND n <= 0; END;
+CREATE TRIGGER duecounts_changed AFTER UPDATE OF completed, priority, date ON tickle WHEN (old.completed = 0 AND old.priority = 0) OR (new.completed = 0 AND new.priority = 0) BEGIN UPDATE duecounts SET n = n - 1 WHERE day IS old.date AND old.completed = 0 AND old.priority = 0; DELETE FROM duecounts WHERE day IS old.date AND n <= 0; INSERT INTO duecounts (day, n) SELECT new.date, 0 WHERE new.completed = 0 AND new.priority = 0 AND NOT EXISTS (SELECT 1 FROM duecounts WHERE day IS new.date); UPDATE duecounts SET n = n + 1 WHERE day IS new.date AND new.completed = 0 AND new.priority = 0; END;
+
 PRAGMA user_version = 8;

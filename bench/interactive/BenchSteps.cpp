@@ -87,6 +87,13 @@ void settle(QWidget *window)
     window->repaint();
 }
 
+// Every timed stretch runs inside this one function, so that callgrind can count the steps
+// alone, without their untimed set-up (see bench_interactive.cpp for the command).
+[[gnu::noinline]] void timedStretch(const std::function<void()> &stretch)
+{
+    stretch();
+}
+
 class Steps {
 public:
     Steps(TFrmMainForm &w, int repeats) : w(w), m_repeats(repeats) {}
@@ -105,8 +112,10 @@ public:
             QElapsedTimer clock;
             const double start = cpuMillis();
             clock.start();
-            action(r);
-            settle(&w);
+            timedStretch([&] {
+                action(r);
+                settle(&w);
+            });
             wall.push_back(clock.nsecsElapsed() / 1e6);
             cpu.push_back(cpuMillis() - start);
         }
@@ -183,8 +192,10 @@ void timeSearchStep(TFrmSearch &search, int repeats, const QString &step, const 
         QElapsedTimer clock;
         const double start = cpuMillis();
         clock.start();
-        go->click();
-        settle(&search);
+        timedStretch([&] {
+            go->click();
+            settle(&search);
+        });
         wall.push_back(clock.nsecsElapsed() / 1e6);
         cpu.push_back(cpuMillis() - start);
     }
@@ -294,7 +305,9 @@ int RunSteps(const QString &folder, const QString &program)
         return q.next() && q.value(0).toInt() > 10000;
     }();
     // The small size's steps are short and cheap: more repeats steady their median.
-    const int repeats = large ? 9 : 31;
+    // BENCH_REPEATS sets another number for both (a run under callgrind needs only a few).
+    const int asked = qEnvironmentVariableIntValue("BENCH_REPEATS");
+    const int repeats = asked > 0 ? asked : large ? 9 : 31;
     timeStartUp(folder, program, large ? 5 : 7);
 
     Clock::setNow(kNow);
@@ -431,9 +444,11 @@ int RunSteps(const QString &folder, const QString &program)
             QElapsedTimer clock;
             const double start = cpuMillis();
             clock.start();
-            TFrmSearch search(&w);
-            search.show();
-            settle(&search);
+            timedStretch([&] {
+                TFrmSearch search(&w);
+                search.show();
+                settle(&search);
+            });
             wall.push_back(clock.nsecsElapsed() / 1e6);
             cpu.push_back(cpuMillis() - start);
         }

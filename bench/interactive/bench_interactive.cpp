@@ -14,6 +14,11 @@
 //                                                 the number of contacts
 //   bench_interactive sql group [K]               the same query for the sqlite3 shell (K times)
 // BENCH_STEPS=PATTERN times only the steps whose names match (for example "tickler|tab:").
+// BENCH_REPEATS=N repeats each step N times at both sizes. The instructions of the timed
+// stretches alone, one count per repeat:
+//   BENCH_STEPS=... BENCH_REPEATS=5 valgrind --tool=callgrind --collect-atstart=no
+//     --toggle-collect='*timedStretch*' --dump-after='*timedStretch(std*'
+//     bench_interactive steps FOLDER/large/
 //
 // Each step is timed as the median over repeats of the processor time of the whole process
 // (CLOCK_PROCESS_CPUTIME_ID) and of the wall time, from the call to the window painted

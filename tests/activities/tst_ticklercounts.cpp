@@ -1,7 +1,7 @@
 // The counts the tickler reads instead of counting the database at each view (birthdays and
-// anniversaries by day, profiles and open activities without a contact): kept by the
-// database's triggers, they must equal a fresh count after every kind of write, whoever makes
-// it, and equal what the refill statements count.
+// anniversaries by day, profiles and open activities without a contact, open activities by
+// due date): kept by the database's triggers, they must equal a fresh count after every kind
+// of write, whoever makes it, and equal what the refill statements count.
 #include "BackupScript.h"
 #include "DataModuleUnit.h"
 #include "DmImportUnit.h"
@@ -42,6 +42,12 @@ QString describe(const std::map<QString, qint64> &counts)
     return parts.join(QLatin1Char(' '));
 }
 
+// The key of a due date's count; the activities without a date have one of their own.
+QString dueKey(const QVariant &date)
+{
+    return QStringLiteral("due ") + (date.isNull() ? QStringLiteral("(none)") : QLatin1Char('\'') + date.toString() + QLatin1Char('\''));
+}
+
 std::map<QString, qint64> kept(const Connection &conn)
 {
     std::map<QString, qint64> out;
@@ -51,6 +57,9 @@ std::map<QString, qint64> kept(const Connection &conn)
     QSqlQuery o = conn.run(QStringLiteral("SELECT kind, n FROM orphancounts"));
     while (o.next())
         out[QStringLiteral("orphan ") + o.value(0).toString()] += o.value(1).toLongLong();
+    QSqlQuery d = conn.run(QStringLiteral("SELECT day, n FROM duecounts"));
+    while (d.next())
+        out[dueKey(d.value(0))] += d.value(1).toLongLong();
     return out;
 }
 
@@ -77,11 +86,14 @@ std::map<QString, qint64> recounted(const Connection &conn)
             && anniversaries.insert({anniversary, p.value(0).toLongLong()}).second)
             ++out[QStringLiteral("1/") + anniversary];
     }
-    QSqlQuery t = conn.run(QStringLiteral("SELECT contact_id, tickletype_id FROM tickle WHERE completed = 0"));
-    while (t.next())
+    QSqlQuery t = conn.run(QStringLiteral("SELECT contact_id, tickletype_id, priority, date FROM tickle WHERE completed = 0"));
+    while (t.next()) {
         if (t.value(0).isNull() || !contacts.count(t.value(0).toLongLong()) || t.value(1).isNull()
             || !types.count(t.value(1).toLongLong()))
             ++orphanActivities;
+        if (!t.value(2).isNull() && t.value(2).toLongLong() == 0)
+            ++out[dueKey(t.value(3))];
+    }
     out[QStringLiteral("orphan profiles")] = orphanProfiles;
     out[QStringLiteral("orphan activities")] = orphanActivities;
     return out;
@@ -91,7 +103,8 @@ std::map<QString, qint64> recounted(const Connection &conn)
 std::map<QString, qint64> refilled(Connection &conn)
 {
     TransactionGuard guard(conn);
-    for (const QString &statement : splitSqlScript(OccasionCountsRefill() + QLatin1Char('\n') + OrphanCountsRefill()))
+    for (const QString &statement : splitSqlScript(OccasionCountsRefill() + QLatin1Char('\n') + OrphanCountsRefill() +
+                                                   QLatin1Char('\n') + DueCountsRefill()))
         conn.run(statement);
     return kept(conn);
 }
@@ -198,6 +211,20 @@ const Case kCases[] = {
          sql(db, "UPDATE tickle_type SET id = 1 WHERE id = 2");
          QCOMPARE(describe(kept(db.AdsConnection1)), describe(recounted(db.AdsConnection1)));
          sql(db, "INSERT INTO tickle_type (id, name) VALUES (2, 'Email')");
+     }},
+    {"activities due, moved, prioritised, completed, renumbered", [](Tdm &db, const QString &) {
+         sql(db, "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) VALUES "
+                 "(80, 2, 1, 0, 0, '2026-04-01'), (81, 2, 1, 0, 0, NULL), (82, 3, 1, 0, 1, '2026-04-01'), "
+                 "(83, 3, 1, 0, 0, NULL), (84, 3, 1, NULL, 0, '2026-04-01')");
+         QCOMPARE(describe(kept(db.AdsConnection1)), describe(recounted(db.AdsConnection1)));
+         sql(db, "UPDATE tickle SET date = '2026-04-02' WHERE id = 80");
+         sql(db, "UPDATE tickle SET priority = 0 WHERE id = 82");
+         sql(db, "UPDATE tickle SET date = '2026-03-01' WHERE id = 83");
+         sql(db, "UPDATE tickle SET completed = 1 WHERE id = 61");
+         sql(db, "UPDATE tickle SET completed = 0, date = NULL WHERE id = 62");
+         sql(db, "UPDATE tickle SET completed = 0 WHERE id = 84");
+         sql(db, "DELETE FROM tickle WHERE id = 81");
+         sql(db, "UPDATE tickle SET id = 90, note = 'x' WHERE id = 60");
      }},
     {"activity moved to another contact and type",
      [](Tdm &db, const QString &) { sql(db, "UPDATE tickle SET contact_id = 99, tickletype_id = 3 WHERE id = 60"); }},

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -31,6 +32,35 @@ void setUserVersion(const QString &path, int version)
 constexpr auto kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
 constexpr auto kAnyGroupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                   | QFile::WriteOther | QFile::ExeOther;
+
+// Writes the same rows into a fresh database and into one that makeOlder turned back into
+// an older version, opens the older one (which upgrades it), and checks that its catalogue
+// and the rows of 'counts' equal the fresh one's. The fresh database is 'reference', left
+// open in 'ref'.
+void upgradedEqualsFresh(int olderVersion, const QString &data, const QString &counts,
+                         const std::function<void(Connection &)> &makeOlder, TestProgram &reference, Connection &ref)
+{
+    TestProgram older;
+    ref.open(reference.databasePath());
+    for (const QString &statement : splitSqlScript(data))
+        ref.run(statement);
+    {
+        Connection c;
+        c.open(older.databasePath());
+        makeOlder(c);
+        if (QTest::currentTestFailed())
+            return;
+        for (const QString &statement : splitSqlScript(data))
+            c.run(statement);
+        c.run(QStringLiteral("PRAGMA user_version = %1").arg(olderVersion));
+    }
+    Tdm module;
+    module.Connect(older.databasePath());
+    QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
+    const QString catalogue = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
+    QCOMPARE(SqlRows(module.AdsConnection1, catalogue), SqlRows(ref, catalogue));
+    QCOMPARE(SqlRows(module.AdsConnection1, counts), SqlRows(ref, counts));
+}
 
 }  // namespace
 
@@ -131,7 +161,6 @@ private Q_SLOTS:
     // index and triggers as a new database has them, and counts what the data already holds.
     void sixthVersionDatabaseGainsTheTicklerCounts()
     {
-        TestProgram older, reference;
         const QString data = QStringLiteral(
             "INSERT INTO people (id, c1_lname) VALUES (2, 'Adams'), (3, 'Brown');"
             "INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary) VALUES "
@@ -140,13 +169,9 @@ private Q_SLOTS:
             "INSERT INTO tickle (id, contact_id, tickletype_id, completed) VALUES (1, 2, 1, 0), (2, 9, 1, 0), (3, 9, 1, 1)");
         const QString counts = QStringLiteral("SELECT 'o', kind, n FROM orphancounts UNION ALL "
                                               "SELECT 'd', kind, day || ':' || people FROM occasioncounts ORDER BY 1, 2, 3");
+        TestProgram reference;
         Connection ref;
-        ref.open(reference.databasePath());
-        for (const QString &statement : splitSqlScript(data))
-            ref.run(statement);
-        {
-            Connection c;
-            c.open(older.databasePath());
+        upgradedEqualsFresh(6, data, counts, [](Connection &c) {
             for (const char *drop : {"TABLE occasioncounts", "TABLE orphancounts", "INDEX tickle_open_contact"})
                 c.run(QStringLiteral("DROP ") + QLatin1String(drop));
             QSqlQuery triggers = c.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
@@ -157,17 +182,29 @@ private Q_SLOTS:
             QCOMPARE(names.size(), 15);
             for (const QString &name : std::as_const(names))
                 c.run(QStringLiteral("DROP TRIGGER ") + name);
-            for (const QString &statement : splitSqlScript(data))
-                c.run(statement);
-            c.run(QStringLiteral("PRAGMA user_version = 6"));
-        }
-        Tdm module;
-        module.Connect(older.databasePath());
-        QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
-        const QString catalogue = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
-        QCOMPARE(SqlRows(module.AdsConnection1, catalogue), SqlRows(ref, catalogue));
-        QCOMPARE(SqlRows(module.AdsConnection1, counts), SqlRows(ref, counts));
+        }, reference, ref);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(SqlRows(ref, QStringLiteral("SELECT n FROM orphancounts ORDER BY kind")), QStringList({"1", "1"}));
+    }
+
+    void seventhVersionDatabaseGainsTheDueCounts()
+    {
+        const QString data = QStringLiteral(
+            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) VALUES "
+            "(1, 2, 1, 0, 0, '2026-03-10'), (2, 9, 1, 0, 0, '2026-03-10'), (3, 2, 1, 1, 0, '2026-03-10'), "
+            "(4, 2, 1, 0, 1, '2026-03-11'), (5, 2, 1, 0, 0, NULL), (6, 2, 1, 0, 0, '')");
+        const QString counts = QStringLiteral("SELECT quote(day), n FROM duecounts ORDER BY 1");
+        TestProgram reference;
+        Connection ref;
+        upgradedEqualsFresh(7, data, counts, [](Connection &c) {
+            for (const char *drop : {"TRIGGER duecounts_added", "TRIGGER duecounts_removed", "TRIGGER duecounts_changed",
+                                     "TABLE duecounts"})
+                c.run(QStringLiteral("DROP ") + QLatin1String(drop));
+        }, reference, ref);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(SqlRows(ref, counts), QStringList({"''|1", "'2026-03-10'|2", "NULL|1"}));
     }
 
     // A version 7 database gains the search's stored field order, with the very statements a

@@ -147,6 +147,28 @@ private Q_SLOTS:
         QCOMPARE(::dateText(stored), shown);
     }
 
+    // A stored text read as a date gives the day the general "yyyy-MM-dd" parser gives,
+    // whether or not it is a plain date.
+    void dateFromDbEqualsTheParser_data()
+    {
+        QTest::addColumn<QString>("stored");
+        for (const char *text : {"2026-03-10", "1999-12-31", "0001-01-01", "9999-12-31", "2024-02-29", "2026-02-29",
+                                 "2026-02-30", "2026-04-31", "2026-13-01", "2026-00-10", "2026-03-00", "0000-01-01",
+                                 "2026-03-10 09:00:00", "2026-03-10T09:00", "  2026-03-10  ", "2026-3-10",
+                                 "2026-03-1", "26-03-10", "2026/03/10", "2026-0a-10", "+026-03-10", "-026-03-10",
+                                 "soon", ""})
+            QTest::newRow(text) << QString::fromLatin1(text);
+        QTest::newRow("full-width digits") << QStringLiteral("\uff12\uff10\uff12\uff16-03-10");
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0662\u0660\u0662\u0666-03-10");
+    }
+    void dateFromDbEqualsTheParser()
+    {
+        QFETCH(QString, stored);
+        const QDate parsed = QDate::fromString(stored.trimmed().left(10), QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(dateFromDb(QVariant(stored)), parsed);
+        QCOMPARE(dateFromDb(QVariant(stored)).isValid(), parsed.isValid());
+    }
+
     void errorsCarryTheEngineText_data()
     {
         QTest::addColumn<QString>("sql");

@@ -45,6 +45,7 @@ private Q_SLOTS:
 
     void saveAndReopen()
     {
+        QVERIFY(!HasOrders());
         OrderHeader o;
         o.id = t->dm.NextValue(QStringLiteral("orders"));
         o.contactId = 5;
@@ -81,6 +82,7 @@ private Q_SLOTS:
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*), invoice FROM orders")), QStringList{"1|A-101"});
         QCOMPARE(t->rows(QStringLiteral("SELECT line, item_id FROM order_item")), QStringList{"2|3"});
         QCOMPARE(CountOrders(), 1);
+        QVERIFY(HasOrders());
     }
 
     void linesOfMissingItemsAreNotShown()
