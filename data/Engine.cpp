@@ -289,6 +289,40 @@ QVariant engineColumnValue(sqlite3_stmt *stmt, int c, int type)
     return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt, c)));
 }
 
+int engineBindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(stmt, index, qint64(v.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        if (b.isNull())
+            return sqlite3_bind_null(stmt, index);
+        return sqlite3_bind_blob64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+    }
+    default:
+        break;
+    }
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(stmt, index);
+    const QString text = v.toString();
+    if (text.isNull())
+        return sqlite3_bind_null(stmt, index);
+    const QByteArray utf8 = text.toUtf8();
+    return sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                               SQLITE_UTF8);
+}
+
 EngineStatement::~EngineStatement()
 {
     sqlite3_finalize(stmt);

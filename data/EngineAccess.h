@@ -24,3 +24,8 @@ struct EngineStatement {
 // type is the column's type (sqlite3_column_type) read before any other access to the value,
 // since a conversion makes it undefined.
 QVariant engineColumnValue(sqlite3_stmt *stmt, int c, int type);
+
+// Binds a value to parameter index (from 1) the way the program's other statements bind it:
+// a null string or an invalid value as NULL, whole numbers and flags as integers, reals as
+// reals, text as text, bytes as a blob. Returns the engine's result code.
+int engineBindValue(sqlite3_stmt *stmt, int index, const QVariant &v);

@@ -55,13 +55,7 @@ TickleListPages::TickleListPages(Tdm &dm, int view, const QDate &today) : m_dm(d
     if (sqlite3_prepare_v2(engine, text.constData(), int(text.size()), &counts.stmt, nullptr) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(engine)), sql);
     for (int i = 0; i < params.size(); ++i) {
-        // Every parameter is a stored date's text.
-        const QString value = params[i].toString();
-        const QByteArray utf8 = value.toUtf8();
-        const int rc = value.isNull() ? sqlite3_bind_null(counts.stmt, i + 1)
-                                      : sqlite3_bind_text(counts.stmt, i + 1, utf8.constData(), int(utf8.size()),
-                                                          SQLITE_TRANSIENT);
-        if (rc != SQLITE_OK)
+        if (engineBindValue(counts.stmt, i + 1, params[i]) != SQLITE_OK)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(engine)), sql);
     }
     int rc;

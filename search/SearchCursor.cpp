@@ -53,42 +53,6 @@ QString engineError(sqlite3_stmt *stmt)
     return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
 }
 
-// Binds a value the way the program's other statements bind it: a null string or an invalid
-// value as NULL, whole numbers and flags as integers, text as text, bytes as a blob.
-int bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-        return sqlite3_bind_int64(stmt, index, v.toLongLong());
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(stmt, index, qint64(v.toULongLong()));
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(stmt, index, v.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray b = v.toByteArray();
-        if (b.isNull())
-            return sqlite3_bind_null(stmt, index);
-        return sqlite3_bind_blob64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
-    }
-    default:
-        break;
-    }
-    if (!v.isValid() || v.isNull())
-        return sqlite3_bind_null(stmt, index);
-    const QString text = v.toString();
-    if (text.isNull())
-        return sqlite3_bind_null(stmt, index);
-    const QByteArray utf8 = text.toUtf8();
-    return sqlite3_bind_text64(stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                               SQLITE_UTF8);
-}
-
 // A cell as the result shows it. Text loses its trailing blanks, taken off the engine's
 // UTF-8 bytes before they become a string.
 QString cellText(sqlite3_stmt *stmt, int c, CellForm form)
@@ -144,7 +108,7 @@ sqlite3_stmt *SearchCursor::prepare(const QString &sql, const QVector<QVariant> 
         throw DbError(error, sql);
     }
     for (int i = 0; i < params.size(); ++i) {
-        if (bindValue(stmt, i + 1, params[i]) != SQLITE_OK) {
+        if (engineBindValue(stmt, i + 1, params[i]) != SQLITE_OK) {
             const QString error = engineError(stmt);
             sqlite3_finalize(stmt);
             throw DbError(error, sql);
