@@ -2,18 +2,16 @@
 // anniversaries by day, profiles and open activities without a contact, open activities by
 // due date): kept by the database's triggers, they must equal a fresh count after every kind
 // of write, whoever makes it, and equal what the refill statements count.
-#include "BackupScript.h"
 #include "DataModuleUnit.h"
 #include "DmImportUnit.h"
 #include "Engine.h"
 #include "ImportUndo.h"
-#include "IniFile.h"
 #include "TestHarness.h"
 #include "TicklerCounts.h"
+#include "WriteCases.h"
 
 #include <QSqlQuery>
 #include <QtTest>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -115,11 +113,7 @@ enum class Import { Kept, CountedOnce, Undone, CountedOnceUndone, CountedOnceFai
 
 void importTwo(const QString &folder, Import how)
 {
-    TIniFile ini(folder + QStringLiteral("tempVRN.ini"));
-    for (int s = 1; s <= 2; ++s) {
-        ini.WriteString(QString::number(s), QStringLiteral("source"), QStringLiteral("WAB"));
-        ini.WriteString(QString::number(s), QStringLiteral("c1_lname"), QStringLiteral("Imported%1").arg(s));
-    }
+    const QList<StagedContact> two = {{{"c1_lname", "Imported1"}}, {{"c1_lname", "Imported2"}}};
     TdmImport store(folder + QStringLiteral("data/five.add"));
     // A run that is not undone gives its contacts the ids 98 and 99: a profile and an open
     // activity of 98 then have their contact (and the run can no longer be undone).
@@ -129,13 +123,13 @@ void importTwo(const QString &folder, Import how)
         store.countsAsideFrom = 2;
     if (how == Import::CountedOnceFails) {
         store.failBeforeContact = 2;
-        QVERIFY_THROWS_EXCEPTION(DbError, store.ImportRun({1, 2}, ini, QStringLiteral("Imported")));
+        QVERIFY_THROWS_EXCEPTION(DbError, ImportStaged(store, folder, two));
         // The triggers are back: a later write is counted.
         store.AdsConnection1.run(QStringLiteral("INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary) "
                                                 "VALUES (90, 97, 1, '1977-05-05', '2002-05-06')"));
         return;
     }
-    const int group = store.ImportRun({1, 2}, ini, QStringLiteral("Imported"));
+    const int group = ImportStaged(store, folder, two);
     if (how == Import::Undone || how == Import::CountedOnceUndone) {
         QCOMPARE(UndoImport(store.AdsConnection1, group), 2);
         return;
@@ -147,116 +141,89 @@ void importTwo(const QString &folder, Import how)
                              {group});
 }
 
-using Write = std::function<void(Tdm &db, const QString &folder)>;
-struct Case {
-    const char *name;
-    Write write;
-};
-
-void sql(Tdm &db, const char *statement)
-{
-    db.AdsConnection1.run(QLatin1String(statement));
-}
-
-const Case kCases[] = {
+const WriteCase kCases[] = {
     {"profiles added", [](Tdm &db, const QString &) {
-         sql(db, "INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary) VALUES "
-                 "(30, 6, 1, '1980-03-10', '2001-07-04'), (31, 6, 0, '1981-03-10', '2001-07-04')");
+         RunSql(db, "INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary) VALUES "
+                    "(30, 6, 1, '1980-03-10', '2001-07-04'), (31, 6, 0, '1981-03-10', '2001-07-04')");
      }},
     {"birthday moved, made impossible, emptied", [](Tdm &db, const QString &) {
-         sql(db, "UPDATE people_x SET birthdate = '1975-12-31' WHERE id = 20");
-         sql(db, "UPDATE people_x SET birthdate = '1975-02-29' WHERE id = 21");
-         sql(db, "UPDATE people_x SET birthdate = '' WHERE id = 22");
+         RunSql(db, "UPDATE people_x SET birthdate = '1975-12-31' WHERE id = 20");
+         RunSql(db, "UPDATE people_x SET birthdate = '1975-02-29' WHERE id = 21");
+         RunSql(db, "UPDATE people_x SET birthdate = '' WHERE id = 22");
      }},
     {"couple's anniversary moved in one statement",
-     [](Tdm &db, const QString &) { sql(db, "UPDATE people_x SET anniversary = '1990-08-08' WHERE people_id = 2"); }},
+     [](Tdm &db, const QString &) { RunSql(db, "UPDATE people_x SET anniversary = '1990-08-08' WHERE people_id = 2"); }},
     {"one of a couple's anniversaries moved",
-     [](Tdm &db, const QString &) { sql(db, "UPDATE people_x SET anniversary = '1990-08-08' WHERE id = 21"); }},
+     [](Tdm &db, const QString &) { RunSql(db, "UPDATE people_x SET anniversary = '1990-08-08' WHERE id = 21"); }},
     {"couple on 28 and 29 February", [](Tdm &db, const QString &) {
-         sql(db, "UPDATE people_x SET anniversary = '1992-02-29' WHERE id = 20");
-         sql(db, "UPDATE people_x SET anniversary = '1993-02-28' WHERE id = 21");
+         RunSql(db, "UPDATE people_x SET anniversary = '1992-02-29' WHERE id = 20");
+         RunSql(db, "UPDATE people_x SET anniversary = '1993-02-28' WHERE id = 21");
      }},
     {"profile moved to another contact",
-     [](Tdm &db, const QString &) { sql(db, "UPDATE people_x SET people_id = 3 WHERE id = 21"); }},
+     [](Tdm &db, const QString &) { RunSql(db, "UPDATE people_x SET people_id = 3 WHERE id = 21"); }},
     {"profile renumbered with its dates",
      [](Tdm &db, const QString &) {
-         sql(db, "UPDATE people_x SET id = 40, birthdate = '1960-01-01' WHERE id = 23");
+         RunSql(db, "UPDATE people_x SET id = 40, birthdate = '1960-01-01' WHERE id = 23");
      }},
-    {"profile renumbered alone", [](Tdm &db, const QString &) { sql(db, "UPDATE people_x SET id = 41 WHERE id = 21"); }},
-    {"one of a couple's profiles deleted", [](Tdm &db, const QString &) { sql(db, "DELETE FROM people_x WHERE id = 20"); }},
+    {"profile renumbered alone", [](Tdm &db, const QString &) { RunSql(db, "UPDATE people_x SET id = 41 WHERE id = 21"); }},
+    {"one of a couple's profiles deleted", [](Tdm &db, const QString &) { RunSql(db, "DELETE FROM people_x WHERE id = 20"); }},
     {"contact deleted without its rows, then added back", [](Tdm &db, const QString &) {
-         sql(db, "DELETE FROM people WHERE id = 2");
+         RunSql(db, "DELETE FROM people WHERE id = 2");
          QCOMPARE(describe(kept(db.AdsConnection1)), describe(recounted(db.AdsConnection1)));
-         sql(db, "INSERT INTO people (id, c1_lname) VALUES (2, 'Back')");
+         RunSql(db, "INSERT INTO people (id, c1_lname) VALUES (2, 'Back')");
      }},
-    {"contact renumbered", [](Tdm &db, const QString &) { sql(db, "UPDATE people SET id = 50 WHERE id = 3"); }},
+    {"contact renumbered", [](Tdm &db, const QString &) { RunSql(db, "UPDATE people SET id = 50 WHERE id = 3"); }},
     {"contact deleted by the program",
      [](Tdm &db, const QString &) {
          db.DeleteContactData(3);
-         sql(db, "DELETE FROM people_x WHERE people_id = 3");
-         sql(db, "DELETE FROM people WHERE id = 3");
+         RunSql(db, "DELETE FROM people_x WHERE people_id = 3");
+         RunSql(db, "DELETE FROM people WHERE id = 3");
      }},
     {"activities without contact or type, then mended", [](Tdm &db, const QString &) {
-         sql(db, "INSERT INTO tickle (id, contact_id, tickletype_id, completed) VALUES (70, 99, 1, 0), (71, 2, 99, 0), "
-                 "(72, 99, 99, 0), (73, NULL, 1, 0), (74, 99, 1, 1)");
+         RunSql(db, "INSERT INTO tickle (id, contact_id, tickletype_id, completed) VALUES (70, 99, 1, 0), (71, 2, 99, 0), "
+                    "(72, 99, 99, 0), (73, NULL, 1, 0), (74, 99, 1, 1)");
          QCOMPARE(describe(kept(db.AdsConnection1)), describe(recounted(db.AdsConnection1)));
-         sql(db, "UPDATE tickle SET contact_id = 2 WHERE id = 70");
-         sql(db, "UPDATE tickle SET completed = 1 WHERE id = 71");
-         sql(db, "UPDATE tickle SET completed = 0 WHERE id = 74");
-         sql(db, "DELETE FROM tickle WHERE id = 72");
+         RunSql(db, "UPDATE tickle SET contact_id = 2 WHERE id = 70");
+         RunSql(db, "UPDATE tickle SET completed = 1 WHERE id = 71");
+         RunSql(db, "UPDATE tickle SET completed = 0 WHERE id = 74");
+         RunSql(db, "DELETE FROM tickle WHERE id = 72");
      }},
     {"type deleted, renumbered, added back", [](Tdm &db, const QString &) {
-         sql(db, "DELETE FROM tickle_type WHERE id = 1");
+         RunSql(db, "DELETE FROM tickle_type WHERE id = 1");
          QCOMPARE(describe(kept(db.AdsConnection1)), describe(recounted(db.AdsConnection1)));
-         sql(db, "UPDATE tickle_type SET id = 1 WHERE id = 2");
+         RunSql(db, "UPDATE tickle_type SET id = 1 WHERE id = 2");
          QCOMPARE(describe(kept(db.AdsConnection1)), describe(recounted(db.AdsConnection1)));
-         sql(db, "INSERT INTO tickle_type (id, name) VALUES (2, 'Email')");
+         RunSql(db, "INSERT INTO tickle_type (id, name) VALUES (2, 'Email')");
      }},
     {"activities due, moved, prioritised, completed, renumbered", [](Tdm &db, const QString &) {
-         sql(db, "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) VALUES "
-                 "(80, 2, 1, 0, 0, '2026-04-01'), (81, 2, 1, 0, 0, NULL), (82, 3, 1, 0, 1, '2026-04-01'), "
-                 "(83, 3, 1, 0, 0, NULL), (84, 3, 1, NULL, 0, '2026-04-01')");
+         RunSql(db, "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) VALUES "
+                    "(80, 2, 1, 0, 0, '2026-04-01'), (81, 2, 1, 0, 0, NULL), (82, 3, 1, 0, 1, '2026-04-01'), "
+                    "(83, 3, 1, 0, 0, NULL), (84, 3, 1, NULL, 0, '2026-04-01')");
          QCOMPARE(describe(kept(db.AdsConnection1)), describe(recounted(db.AdsConnection1)));
-         sql(db, "UPDATE tickle SET date = '2026-04-02' WHERE id = 80");
-         sql(db, "UPDATE tickle SET priority = 0 WHERE id = 82");
-         sql(db, "UPDATE tickle SET date = '2026-03-01' WHERE id = 83");
-         sql(db, "UPDATE tickle SET completed = 1 WHERE id = 61");
-         sql(db, "UPDATE tickle SET completed = 0, date = NULL WHERE id = 62");
-         sql(db, "UPDATE tickle SET completed = 0 WHERE id = 84");
-         sql(db, "DELETE FROM tickle WHERE id = 81");
-         sql(db, "UPDATE tickle SET id = 90, note = 'x' WHERE id = 60");
+         RunSql(db, "UPDATE tickle SET date = '2026-04-02' WHERE id = 80");
+         RunSql(db, "UPDATE tickle SET priority = 0 WHERE id = 82");
+         RunSql(db, "UPDATE tickle SET date = '2026-03-01' WHERE id = 83");
+         RunSql(db, "UPDATE tickle SET completed = 1 WHERE id = 61");
+         RunSql(db, "UPDATE tickle SET completed = 0, date = NULL WHERE id = 62");
+         RunSql(db, "UPDATE tickle SET completed = 0 WHERE id = 84");
+         RunSql(db, "DELETE FROM tickle WHERE id = 81");
+         RunSql(db, "UPDATE tickle SET id = 90, note = 'x' WHERE id = 60");
      }},
     {"activity moved to another contact and type",
-     [](Tdm &db, const QString &) { sql(db, "UPDATE tickle SET contact_id = 99, tickletype_id = 3 WHERE id = 60"); }},
+     [](Tdm &db, const QString &) { RunSql(db, "UPDATE tickle SET contact_id = 99, tickletype_id = 3 WHERE id = 60"); }},
     {"write rolled back",
-     [](Tdm &db, const QString &) {
-         TransactionGuard guard(db.AdsConnection1);
-         sql(db, "DELETE FROM people WHERE id = 2");
-         sql(db, "UPDATE people_x SET anniversary = '2000-01-01'");
-         sql(db, "INSERT INTO tickle (id, contact_id, tickletype_id, completed) VALUES (75, 99, 1, 0)");
-     }},
+     RolledBack(Statements({"DELETE FROM people WHERE id = 2", "UPDATE people_x SET anniversary = '2000-01-01'",
+                            "INSERT INTO tickle (id, contact_id, tickletype_id, completed) VALUES (75, 99, 1, 0)"}))},
     {"another connection's write",
-     [](Tdm &, const QString &folder) {
-         Connection other;
-         other.open(folder + QStringLiteral("data/five.add"));
-         other.run(QStringLiteral("UPDATE people_x SET birthdate = '1950-06-06' WHERE id = 22"));
-         other.run(QStringLiteral("DELETE FROM people WHERE id = 4"));
-     }},
+     OnAnotherConnection({"UPDATE people_x SET birthdate = '1950-06-06' WHERE id = 22", "DELETE FROM people WHERE id = 4"})},
     {"import", [](Tdm &, const QString &folder) { importTwo(folder, Import::Kept); }},
     {"import undone", [](Tdm &, const QString &folder) { importTwo(folder, Import::Undone); }},
     {"import counted once at its end", [](Tdm &, const QString &folder) { importTwo(folder, Import::CountedOnce); }},
     {"import counted once, undone", [](Tdm &, const QString &folder) { importTwo(folder, Import::CountedOnceUndone); }},
     {"import counted once, failing", [](Tdm &, const QString &folder) { importTwo(folder, Import::CountedOnceFails); }},
     {"restore",
-     [](Tdm &db, const QString &folder) {
-         const BackupResult written = WriteBackupScript(db, folder, folder, QStringLiteral("copy.vrn"));
-         QVERIFY2(written.ok, qPrintable(written.error));
-         sql(db, "DELETE FROM people WHERE id = 2");
-         sql(db, "UPDATE people_x SET anniversary = '2000-01-01'");
-         const RestoreResult restored = RunBackupScript(db, folder + QStringLiteral("copy.vrn"));
-         QVERIFY2(restored.ok, qPrintable(restored.error));
-     }},
-    {"all tables emptied", [](Tdm &db, const QString &) { ClearAllTables(db); }},
+     RestoredAfter(Statements({"DELETE FROM people WHERE id = 2", "UPDATE people_x SET anniversary = '2000-01-01'"}))},
+    {"all tables emptied", AllTablesEmptied()},
 };
 
 }  // namespace
@@ -286,22 +253,14 @@ private Q_SLOTS:
     }
     void cleanup() { t.reset(); }
 
-    void keptCountsEqualARecount_data()
-    {
-        QTest::addColumn<int>("write");
-        for (int i = 0; i < int(std::size(kCases)); ++i)
-            QTest::newRow(kCases[i].name) << i;
-    }
+    void keptCountsEqualARecount_data() { AddWriteRows(kCases); }
     void keptCountsEqualARecount()
     {
         QFETCH(int, write);
         Connection &conn = t->dm.AdsConnection1;
-        QCOMPARE(describe(kept(conn)), describe(recounted(conn)));
-        kCases[write].write(t->dm, t->program.folder());
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(describe(kept(conn)), describe(recounted(conn)));
-        QCOMPARE(describe(kept(conn)), describe(refilled(conn)));
+        CheckAroundWrite(
+            kCases[write], *t, [&] { QCOMPARE(describe(kept(conn)), describe(recounted(conn))); },
+            [&] { QCOMPARE(describe(kept(conn)), describe(refilled(conn))); });
     }
 };
 

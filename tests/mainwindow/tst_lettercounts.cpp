@@ -1,20 +1,16 @@
 // The letter counts the contact browser reads when a group is loaded: kept by the database
 // for each group, they must equal a fresh count of the group's list names after every kind
 // of write, whoever makes it.
-#include "BackupScript.h"
 #include "ContactBrowser.h"
 #include "DataModuleUnit.h"
 #include "DerivedTables.h"
-#include "DmImportUnit.h"
 #include "Engine.h"
-#include "ImportUndo.h"
-#include "IniFile.h"
 #include "SeedContacts.h"
 #include "TestHarness.h"
 #include "TextFold.h"
+#include "WriteCases.h"
 
 #include <QtTest>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -55,30 +51,10 @@ Tally recounted(Tdm &db, int group)
     return t;
 }
 
-using Write = std::function<void(Tdm &db, const QString &folder)>;
+const QList<StagedContact> kImported = {{{"c1_fname", "Ann"}, {"c1_lname", "Quill"}},
+                                        {{"c1_fname", "Bo"}, {"c1_lname", "Baker"}}};
 
-void importTwo(const QString &folder, bool undo)
-{
-    TIniFile ini(folder + QStringLiteral("tempVRN.ini"));
-    const QStringList names[] = {{QStringLiteral("Ann"), QStringLiteral("Quill")}, {QStringLiteral("Bo"), QStringLiteral("Baker")}};
-    for (int s = 0; s < 2; ++s) {
-        const QString section = QString::number(s + 1);
-        ini.WriteString(section, QStringLiteral("source"), QStringLiteral("WAB"));
-        ini.WriteString(section, QStringLiteral("c1_fname"), names[s][0]);
-        ini.WriteString(section, QStringLiteral("c1_lname"), names[s][1]);
-    }
-    TdmImport store(folder + QStringLiteral("data/five.add"));
-    const int group = store.ImportRun({1, 2}, ini, QStringLiteral("Imported"));
-    if (undo)
-        QCOMPARE(UndoImport(store.AdsConnection1, group), 2);
-}
-
-struct Case {
-    const char *name;
-    Write write;
-};
-
-const Case kCases[] = {
+const WriteCase kCases[] = {
     {"contact added",
      [](Tdm &db, const QString &) {
          db.AdsConnection1.run(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (20, 'Pia', 'Quinn')"));
@@ -137,35 +113,27 @@ const Case kCases[] = {
      }},
     {"group deleted", [](Tdm &db, const QString &) { db.DeleteGroup(1); }},
     {"write rolled back",
-     [](Tdm &db, const QString &) {
-         TransactionGuard guard(db.AdsConnection1);
+     RolledBack([](Tdm &db, const QString &) {
          db.DeleteContactData(2);
          db.AdsConnection1.run(QStringLiteral("UPDATE people SET c1_lname = 'Xu' WHERE id = 3"));
          ContactBrowser().load(db, 0);  // counted inside the transaction, then rolled back
-     }},
+     })},
     {"another connection's write",
-     [](Tdm &, const QString &folder) {
-         Connection other;
-         other.open(folder + QStringLiteral("data/five.add"));
-         other.run(QStringLiteral("UPDATE people SET c1_lname = 'Ames' WHERE id = 8"));
-         other.run(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (21, 'Young')"));
-         other.run(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 21), (2, 21)"));
-         other.run(QStringLiteral("DELETE FROM groupmembers WHERE contact_id = 7"));
-     }},
-    {"import", [](Tdm &, const QString &folder) { importTwo(folder, false); }},
-    {"import undone", [](Tdm &, const QString &folder) { importTwo(folder, true); }},
+     OnAnotherConnection({"UPDATE people SET c1_lname = 'Ames' WHERE id = 8", "INSERT INTO people (id, c1_lname) VALUES (21, 'Young')",
+                          "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 21), (2, 21)",
+                          "DELETE FROM groupmembers WHERE contact_id = 7"})},
+    {"import", Imported(kImported, false)},
+    {"import undone", Imported(kImported, true)},
     {"restore",
      [](Tdm &db, const QString &folder) {
          db.AddGroupMember(2, 1);  // the script holds a duplicate, which the restore removes
-         const BackupResult written = WriteBackupScript(db, folder, folder, QStringLiteral("copy.vrn"));
-         QVERIFY2(written.ok, qPrintable(written.error));
-         db.DeleteContactData(2);
-         db.AdsConnection1.run(QStringLiteral("UPDATE people SET c1_lname = 'Xu' WHERE id = 3"));
-         ContactBrowser().load(db, 0);
-         const RestoreResult restored = RunBackupScript(db, folder + QStringLiteral("copy.vrn"));
-         QVERIFY2(restored.ok, qPrintable(restored.error));
+         RestoredAfter([](Tdm &db, const QString &) {
+             db.DeleteContactData(2);
+             db.AdsConnection1.run(QStringLiteral("UPDATE people SET c1_lname = 'Xu' WHERE id = 3"));
+             ContactBrowser().load(db, 0);
+         })(db, folder);
      }},
-    {"all tables emptied", [](Tdm &db, const QString &) { ClearAllTables(db); }},
+    {"all tables emptied", AllTablesEmptied()},
 };
 
 }  // namespace
@@ -190,35 +158,24 @@ private Q_SLOTS:
     }
     void cleanup() { t.reset(); }
 
-    void keptCountsEqualARecount_data()
-    {
-        QTest::addColumn<int>("write");
-        for (int i = 0; i < int(std::size(kCases)); ++i)
-            QTest::newRow(kCases[i].name) << i;
-    }
+    void keptCountsEqualARecount_data() { AddWriteRows(kCases); }
     void keptCountsEqualARecount()
     {
         QFETCH(int, write);
         // Every group is read once before the write, so that the write changes counts that
         // are already kept.
-        IdList groups;
-        t->dm.GetGroups(groups);
-        for (const auto &g : std::as_const(groups))
-            QCOMPARE(describe(kept(t->dm, g.second)), describe(recounted(t->dm, g.second)));
-
-        kCases[write].write(t->dm, t->program.folder());
-        if (QTest::currentTestFailed())
-            return;
-
-        t->dm.GetGroups(groups);
-        for (int g : {0, 1, 2})
-            if (std::none_of(groups.begin(), groups.end(), [g](const auto &e) { return e.second == g; }))
-                groups.append({QString(), g});  // a deleted group reads as empty
-        for (const auto &g : std::as_const(groups))
-            QVERIFY2(kept(t->dm, g.second) == recounted(t->dm, g.second),
-                     qPrintable(QStringLiteral("group %1: kept %2, recounted %3")
-                                    .arg(g.second)
-                                    .arg(describe(kept(t->dm, g.second)), describe(recounted(t->dm, g.second)))));
+        CheckAroundWrite(kCases[write], *t, [this] {
+            IdList groups;
+            t->dm.GetGroups(groups);
+            for (int g : {0, 1, 2})
+                if (std::none_of(groups.begin(), groups.end(), [g](const auto &e) { return e.second == g; }))
+                    groups.append({QString(), g});  // a deleted group reads as empty
+            for (const auto &g : std::as_const(groups))
+                QVERIFY2(kept(t->dm, g.second) == recounted(t->dm, g.second),
+                         qPrintable(QStringLiteral("group %1: kept %2, recounted %3")
+                                        .arg(g.second)
+                                        .arg(describe(kept(t->dm, g.second)), describe(recounted(t->dm, g.second)))));
+        });
     }
 
     // A bulk load (the restore) lets the triggers rest and derives the counts with one

@@ -1,19 +1,15 @@
 // The search's stored field order: after every kind of write, whoever makes it, the keys the
 // triggers left (computed where pending) equal keys made afresh from the rows themselves, and
 // equal what the refill statements leave.
-#include "BackupScript.h"
 #include "DataModuleUnit.h"
-#include "DmImportUnit.h"
 #include "Engine.h"
 #include "FieldOrder.h"
-#include "ImportUndo.h"
-#include "IniFile.h"
 #include "NameOrder.h"
 #include "TestHarness.h"
+#include "WriteCases.h"
 
 #include <QSqlQuery>
 #include <QtTest>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -75,87 +71,51 @@ std::map<QString, QByteArray> refilled(Connection &conn)
     return kept(conn);
 }
 
-void importTwo(const QString &folder, bool undo)
-{
-    TIniFile ini(folder + QStringLiteral("tempVRN.ini"));
-    for (int s = 1; s <= 2; ++s) {
-        ini.WriteString(QString::number(s), QStringLiteral("source"), QStringLiteral("WAB"));
-        ini.WriteString(QString::number(s), QStringLiteral("c1_lname"), QStringLiteral("Imported%1").arg(s));
-        ini.WriteString(QString::number(s), QStringLiteral("home_city"), QStringLiteral("Ōsaka%1").arg(s));
-    }
-    TdmImport store(folder + QStringLiteral("data/five.add"));
-    const int group = store.ImportRun({1, 2}, ini, QStringLiteral("Imported"));
-    if (undo)
-        QCOMPARE(UndoImport(store.AdsConnection1, group), 2);
-}
+const QList<StagedContact> kImported = {{{"c1_lname", "Imported1"}, {"home_city", "Ōsaka1"}},
+                                        {{"c1_lname", "Imported2"}, {"home_city", "Ōsaka2"}}};
 
-using Write = std::function<void(Tdm &db, const QString &folder)>;
-struct Case {
-    const char *name;
-    Write write;
-};
-
-void sql(Tdm &db, const char *statement)
-{
-    db.AdsConnection1.run(QLatin1String(statement));
-}
-
-const Case kCases[] = {
+const WriteCase kCases[] = {
     {"profiles added", [](Tdm &db, const QString &) {
-         sql(db, "INSERT INTO people_x (id, people_id, isPrimary, hobby1) VALUES (30, 6, 1, 'Golf'), (31, 6, 0, 'Ski')");
+         RunSql(db, "INSERT INTO people_x (id, people_id, isPrimary, hobby1) VALUES (30, 6, 1, 'Golf'), (31, 6, 0, 'Ski')");
      }},
     {"profile value changed, to NULL and to a blob", [](Tdm &db, const QString &) {
-         sql(db, "UPDATE people_x SET hobby1 = 'Échecs' WHERE id = 20");
-         sql(db, "UPDATE people_x SET hobby1 = NULL WHERE id = 22");
-         sql(db, "UPDATE people_x SET hobby1 = CAST('Ski' AS BLOB) WHERE id = 23");
+         RunSql(db, "UPDATE people_x SET hobby1 = 'Échecs' WHERE id = 20");
+         RunSql(db, "UPDATE people_x SET hobby1 = NULL WHERE id = 22");
+         RunSql(db, "UPDATE people_x SET hobby1 = CAST('Ski' AS BLOB) WHERE id = 23");
      }},
     {"profile made primary, another made secondary", [](Tdm &db, const QString &) {
-         sql(db, "UPDATE people_x SET isPrimary = 1 WHERE id = 21");
-         sql(db, "UPDATE people_x SET isPrimary = 0 WHERE id = 22");
+         RunSql(db, "UPDATE people_x SET isPrimary = 1 WHERE id = 21");
+         RunSql(db, "UPDATE people_x SET isPrimary = 0 WHERE id = 22");
      }},
     {"profile moved to another contact",
-     [](Tdm &db, const QString &) { sql(db, "UPDATE people_x SET people_id = 3 WHERE id = 20"); }},
-    {"profile renumbered", [](Tdm &db, const QString &) { sql(db, "UPDATE people_x SET id = 40 WHERE id = 23"); }},
-    {"profile deleted", [](Tdm &db, const QString &) { sql(db, "DELETE FROM people_x WHERE id = 20"); }},
+     [](Tdm &db, const QString &) { RunSql(db, "UPDATE people_x SET people_id = 3 WHERE id = 20"); }},
+    {"profile renumbered", [](Tdm &db, const QString &) { RunSql(db, "UPDATE people_x SET id = 40 WHERE id = 23"); }},
+    {"profile deleted", [](Tdm &db, const QString &) { RunSql(db, "DELETE FROM people_x WHERE id = 20"); }},
     {"contact's city changed", [](Tdm &db, const QString &) {
-         sql(db, "UPDATE people SET home_city = 'ZÜRICH' WHERE id = 2");
+         RunSql(db, "UPDATE people SET home_city = 'ZÜRICH' WHERE id = 2");
      }},
     {"contact deleted without its rows, then added back", [](Tdm &db, const QString &) {
-         sql(db, "DELETE FROM people WHERE id = 2");
+         RunSql(db, "DELETE FROM people WHERE id = 2");
          QCOMPARE(describe(kept(db.AdsConnection1)), describe(recounted(db.AdsConnection1)));
-         sql(db, "INSERT INTO people (id, c1_lname, home_city) VALUES (2, 'Back', 'Oslo')");
+         RunSql(db, "INSERT INTO people (id, c1_lname, home_city) VALUES (2, 'Back', 'Oslo')");
      }},
-    {"contact renumbered", [](Tdm &db, const QString &) { sql(db, "UPDATE people SET id = 50 WHERE id = 3"); }},
+    {"contact renumbered", [](Tdm &db, const QString &) { RunSql(db, "UPDATE people SET id = 50 WHERE id = 3"); }},
     {"contact added for a profile without one",
-     [](Tdm &db, const QString &) { sql(db, "INSERT INTO people (id, home_city) VALUES (98, 'Lagos')"); }},
+     [](Tdm &db, const QString &) { RunSql(db, "INSERT INTO people (id, home_city) VALUES (98, 'Lagos')"); }},
     {"contact deleted by the program", [](Tdm &db, const QString &) {
          db.DeleteContactData(3);
-         sql(db, "DELETE FROM people_x WHERE people_id = 3");
-         sql(db, "DELETE FROM people WHERE id = 3");
+         RunSql(db, "DELETE FROM people_x WHERE people_id = 3");
+         RunSql(db, "DELETE FROM people WHERE id = 3");
      }},
-    {"write rolled back", [](Tdm &db, const QString &) {
-         TransactionGuard guard(db.AdsConnection1);
-         sql(db, "UPDATE people SET home_city = 'Rome'");
-         sql(db, "DELETE FROM people_x WHERE id = 22");
-         sql(db, "INSERT INTO people_x (id, people_id, isPrimary) VALUES (32, 4, 1)");
-     }},
-    {"another connection's write", [](Tdm &, const QString &folder) {
-         Connection other;
-         other.open(folder + QStringLiteral("data/five.add"));
-         other.run(QStringLiteral("UPDATE people_x SET hobby1 = 'Polo' WHERE id = 24"));
-         other.run(QStringLiteral("UPDATE people SET home_city = 'Quito' WHERE id = 4"));
-     }},
-    {"import", [](Tdm &, const QString &folder) { importTwo(folder, false); }},
-    {"import undone", [](Tdm &, const QString &folder) { importTwo(folder, true); }},
-    {"restore", [](Tdm &db, const QString &folder) {
-         const BackupResult written = WriteBackupScript(db, folder, folder, QStringLiteral("copy.vrn"));
-         QVERIFY2(written.ok, qPrintable(written.error));
-         sql(db, "UPDATE people SET home_city = 'Rome'");
-         sql(db, "DELETE FROM people_x WHERE id = 22");
-         const RestoreResult restored = RunBackupScript(db, folder + QStringLiteral("copy.vrn"));
-         QVERIFY2(restored.ok, qPrintable(restored.error));
-     }},
-    {"all tables emptied", [](Tdm &db, const QString &) { ClearAllTables(db); }},
+    {"write rolled back",
+     RolledBack(Statements({"UPDATE people SET home_city = 'Rome'", "DELETE FROM people_x WHERE id = 22",
+                            "INSERT INTO people_x (id, people_id, isPrimary) VALUES (32, 4, 1)"}))},
+    {"another connection's write",
+     OnAnotherConnection({"UPDATE people_x SET hobby1 = 'Polo' WHERE id = 24", "UPDATE people SET home_city = 'Quito' WHERE id = 4"})},
+    {"import", Imported(kImported, false)},
+    {"import undone", Imported(kImported, true)},
+    {"restore", RestoredAfter(Statements({"UPDATE people SET home_city = 'Rome'", "DELETE FROM people_x WHERE id = 22"}))},
+    {"all tables emptied", AllTablesEmptied()},
 };
 
 }  // namespace
@@ -181,22 +141,14 @@ private Q_SLOTS:
     }
     void cleanup() { t.reset(); }
 
-    void keptKeysEqualKeysMadeAfresh_data()
-    {
-        QTest::addColumn<int>("write");
-        for (int i = 0; i < int(std::size(kCases)); ++i)
-            QTest::newRow(kCases[i].name) << i;
-    }
+    void keptKeysEqualKeysMadeAfresh_data() { AddWriteRows(kCases); }
     void keptKeysEqualKeysMadeAfresh()
     {
         QFETCH(int, write);
         Connection &conn = t->dm.AdsConnection1;
-        QCOMPARE(describe(kept(conn)), describe(recounted(conn)));
-        kCases[write].write(t->dm, t->program.folder());
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(describe(kept(conn)), describe(recounted(conn)));
-        QCOMPARE(describe(kept(conn)), describe(refilled(conn)));
+        CheckAroundWrite(
+            kCases[write], *t, [&] { QCOMPARE(describe(kept(conn)), describe(recounted(conn))); },
+            [&] { QCOMPARE(describe(kept(conn)), describe(refilled(conn))); });
     }
 
     // Only columns of the two tables that the engine holds as text are kept in stored order.

@@ -3,7 +3,6 @@
 // it, their results must equal what reading every order line gives (the rows, their values
 // and, for the due search, their order), and the kept table must equal what its refill
 // derives.
-#include "BackupScript.h"
 #include "Clock.h"
 #include "DataModuleUnit.h"
 #include "Engine.h"
@@ -11,10 +10,10 @@
 #include "OrderStore.h"
 #include "SearchStore.h"
 #include "TestHarness.h"
+#include "WriteCases.h"
 
 #include <QSqlQuery>
 #include <QtTest>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -118,11 +117,6 @@ QStringList refilled(Connection &conn)
     return SqlRows(conn, QLatin1String(kKept));
 }
 
-void sql(Tdm &db, const char *statement)
-{
-    db.AdsConnection1.run(QLatin1String(statement));
-}
-
 OrderLine line(int n, int item)
 {
     OrderLine l;
@@ -133,13 +127,7 @@ OrderLine line(int n, int item)
     return l;
 }
 
-using Write = std::function<void(Tdm &db, const QString &folder)>;
-struct Case {
-    const char *name;
-    Write write;
-};
-
-const Case kCases[] = {
+const WriteCase kCases[] = {
     {"new order saved by the editor",
      [](Tdm &, const QString &) {
          SaveOrder({20, 3, QDate(2026, 3, 1), QStringLiteral("n"), 0, 0, 0, 200}, {line(1, 1), line(2, 3)});
@@ -151,69 +139,52 @@ const Case kCases[] = {
     {"order deleted by the program", [](Tdm &, const QString &) { DeleteOrder(1); }},
     {"the later purchase's line deleted, then another line moved",
      [](Tdm &db, const QString &) {
-         sql(db, "DELETE FROM order_item WHERE order_id = 1 AND item_id = 1");
-         sql(db, "UPDATE order_item SET order_id = 1, item_id = 6 WHERE order_id = 3 AND item_id = 3");
+         RunSql(db, "DELETE FROM order_item WHERE order_id = 1 AND item_id = 1");
+         RunSql(db, "UPDATE order_item SET order_id = 1, item_id = 6 WHERE order_id = 3 AND item_id = 3");
      }},
     {"order undated, dated again, renumbered",
      [](Tdm &db, const QString &) {
-         sql(db, "UPDATE orders SET date = NULL WHERE id = 1");
+         RunSql(db, "UPDATE orders SET date = NULL WHERE id = 1");
          QCOMPARE(searched(), grouped(db.AdsConnection1));
-         sql(db, "UPDATE orders SET date = '2026-01-20' WHERE id = 1");
-         sql(db, "UPDATE orders SET id = 40 WHERE id = 3");
+         RunSql(db, "UPDATE orders SET date = '2026-01-20' WHERE id = 1");
+         RunSql(db, "UPDATE orders SET id = 40 WHERE id = 3");
      }},
     {"lines written before their order",
      [](Tdm &db, const QString &) {
-         sql(db, "INSERT INTO order_item (order_id, item_id) VALUES (30, 1), (30, 6), (30, 6)");
+         RunSql(db, "INSERT INTO order_item (order_id, item_id) VALUES (30, 1), (30, 6), (30, 6)");
          QCOMPARE(searched(), grouped(db.AdsConnection1));
-         sql(db, "INSERT INTO orders (id, contact_id, date) VALUES (30, 5, '2026-02-27')");
+         RunSql(db, "INSERT INTO orders (id, contact_id, date) VALUES (30, 5, '2026-02-27')");
      }},
     {"turn rates changed, to none and back",
      [](Tdm &db, const QString &) {
-         sql(db, "UPDATE item SET turnrate = 45 WHERE id = 1");
-         sql(db, "UPDATE item SET turnrate = 0 WHERE id = 3");
-         sql(db, "UPDATE item SET turnrate = 12 WHERE id = 2");
-         sql(db, "UPDATE item SET turnrate = NULL WHERE id = 6");
+         RunSql(db, "UPDATE item SET turnrate = 45 WHERE id = 1");
+         RunSql(db, "UPDATE item SET turnrate = 0 WHERE id = 3");
+         RunSql(db, "UPDATE item SET turnrate = 12 WHERE id = 2");
+         RunSql(db, "UPDATE item SET turnrate = NULL WHERE id = 6");
          QCOMPARE(searched(), grouped(db.AdsConnection1));
-         sql(db, "UPDATE item SET turnrate = 3 WHERE id = 6");
+         RunSql(db, "UPDATE item SET turnrate = 3 WHERE id = 6");
      }},
     {"item deleted, added back, renumbered",
      [](Tdm &db, const QString &) {
-         sql(db, "DELETE FROM item WHERE id = 1");
+         RunSql(db, "DELETE FROM item WHERE id = 1");
          QCOMPARE(searched(), grouped(db.AdsConnection1));
-         sql(db, "INSERT INTO item (id, name, turnrate) VALUES (1, 'Soap', 20), (9, 'Gum', 5)");
+         RunSql(db, "INSERT INTO item (id, name, turnrate) VALUES (1, 'Soap', 20), (9, 'Gum', 5)");
          QCOMPARE(searched(), grouped(db.AdsConnection1));
-         sql(db, "UPDATE item SET id = 7 WHERE id = 3");
+         RunSql(db, "UPDATE item SET id = 7 WHERE id = 3");
      }},
     {"contact added for orders that had none",
      [](Tdm &db, const QString &) {
-         sql(db, "INSERT INTO people (id, c1_fname, c1_lname) VALUES (9, 'Ida', 'Abel')");
-         sql(db, "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 9)");
+         RunSql(db, "INSERT INTO people (id, c1_fname, c1_lname) VALUES (9, 'Ida', 'Abel')");
+         RunSql(db, "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 9)");
      }},
     {"contact deleted by the program", [](Tdm &db, const QString &) { db.DeleteContactData(2); }},
     {"write rolled back",
-     [](Tdm &db, const QString &) {
-         TransactionGuard guard(db.AdsConnection1);
-         sql(db, "DELETE FROM orders WHERE id = 1");
-         sql(db, "UPDATE item SET turnrate = 1");
-         sql(db, "INSERT INTO order_item (order_id, item_id) VALUES (4, 3)");
-     }},
+     RolledBack(Statements({"DELETE FROM orders WHERE id = 1", "UPDATE item SET turnrate = 1",
+                            "INSERT INTO order_item (order_id, item_id) VALUES (4, 3)"}))},
     {"another connection's write",
-     [](Tdm &, const QString &folder) {
-         Connection other;
-         other.open(folder + QStringLiteral("data/five.add"));
-         other.run(QStringLiteral("UPDATE orders SET date = '2026-03-09' WHERE id = 2"));
-         other.run(QStringLiteral("DELETE FROM order_item WHERE order_id = 5"));
-     }},
-    {"restore",
-     [](Tdm &db, const QString &folder) {
-         const BackupResult written = WriteBackupScript(db, folder, folder, QStringLiteral("copy.vrn"));
-         QVERIFY2(written.ok, qPrintable(written.error));
-         sql(db, "DELETE FROM order_item WHERE order_id IN (1, 2)");
-         sql(db, "UPDATE item SET turnrate = 2");
-         const RestoreResult restored = RunBackupScript(db, folder + QStringLiteral("copy.vrn"));
-         QVERIFY2(restored.ok, qPrintable(restored.error));
-     }},
-    {"all tables emptied", [](Tdm &db, const QString &) { ClearAllTables(db); }},
+     OnAnotherConnection({"UPDATE orders SET date = '2026-03-09' WHERE id = 2", "DELETE FROM order_item WHERE order_id = 5"})},
+    {"restore", RestoredAfter(Statements({"DELETE FROM order_item WHERE order_id IN (1, 2)", "UPDATE item SET turnrate = 2"}))},
+    {"all tables emptied", AllTablesEmptied()},
 };
 
 }  // namespace
@@ -247,23 +218,14 @@ private Q_SLOTS:
     }
     void cleanup() { t.reset(); }
 
-    void searchEqualsTheGroupedOrderLines_data()
-    {
-        QTest::addColumn<int>("write");
-        for (int i = 0; i < int(std::size(kCases)); ++i)
-            QTest::newRow(kCases[i].name) << i;
-    }
+    void searchEqualsTheGroupedOrderLines_data() { AddWriteRows(kCases); }
     void searchEqualsTheGroupedOrderLines()
     {
         QFETCH(int, write);
         Connection &conn = t->dm.AdsConnection1;
-        const QStringList before = searched();
-        QCOMPARE(before, grouped(conn));
-        kCases[write].write(t->dm, t->program.folder());
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(searched(), grouped(conn));
-        QCOMPARE(SqlRows(conn, QLatin1String(kKept)), refilled(conn));
+        CheckAroundWrite(
+            kCases[write], *t, [&] { QCOMPARE(searched(), grouped(conn)); },
+            [&] { QCOMPARE(SqlRows(conn, QLatin1String(kKept)), refilled(conn)); });
     }
 
     // The due search's rows come from the due-day index in due order, the engine sorting
