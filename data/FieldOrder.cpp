@@ -14,11 +14,13 @@ namespace {
 // Keys computed per statement: read a batch of rows, then write it.
 constexpr int kBatch = 4096;
 
-// The profile rows of a contact (old or new), for the contact triggers.
+// The profile rows of a contact (old or new), for the contact triggers. The rows are sought
+// by field and profile row: "+sortkey" keeps the engine from reading them through the order
+// index instead, which would walk every computed key of the field at each contact written.
 QString contactChanged(const QString &which)
 {
     return QStringLiteral("UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) "
-                          "AND profile_id IN (SELECT id FROM people_x WHERE people_id = %1) AND sortkey IS NOT NULL;")
+                          "AND profile_id IN (SELECT id FROM people_x WHERE people_id = %1) AND +sortkey IS NOT NULL;")
         .arg(which);
 }
 
@@ -63,14 +65,20 @@ QString FieldOrderSchema()
       // id or whether it is primary).
       << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_profile_changed AFTER UPDATE ON people_x BEGIN ") +
              QLatin1String(kProfileGone) + QLatin1Char(' ') + QLatin1String(kProfileComes) + QStringLiteral(" END;")
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_added AFTER INSERT ON people BEGIN ") +
-             contactChanged(QStringLiteral("new.id")) + QStringLiteral(" END;")
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_removed AFTER DELETE ON people BEGIN ") +
-             contactChanged(QStringLiteral("old.id")) + QStringLiteral(" END;")
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_changed AFTER UPDATE ON people BEGIN ") +
-             contactChanged(QStringLiteral("old.id")) + QLatin1Char(' ') + contactChanged(QStringLiteral("new.id")) +
-             QStringLiteral(" END;");
+      << FieldOrderContactTriggers();
     return s.join(QLatin1Char('\n'));
+}
+
+QString FieldOrderContactTriggers()
+{
+    return QStringList{QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_added AFTER INSERT ON people BEGIN ") +
+                           contactChanged(QStringLiteral("new.id")) + QStringLiteral(" END;"),
+                       QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_removed AFTER DELETE ON people BEGIN ") +
+                           contactChanged(QStringLiteral("old.id")) + QStringLiteral(" END;"),
+                       QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_changed AFTER UPDATE ON people BEGIN ") +
+                           contactChanged(QStringLiteral("old.id")) + QLatin1Char(' ') +
+                           contactChanged(QStringLiteral("new.id")) + QStringLiteral(" END;")}
+        .join(QLatin1Char('\n'));
 }
 
 QString FieldOrderRefill()

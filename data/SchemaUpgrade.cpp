@@ -30,7 +30,9 @@ namespace {
 // the search's stored field order (FieldOrder.h), empty until a search registers a field;
 // each contact's last purchase of each item with the day it is due again, kept by triggers
 // (LastPurchases.h), derived afresh once; and the open activities per due date kept by
-// triggers (duecounts, TicklerCounts.h).
+// triggers (duecounts, TicklerCounts.h). Version 9 replaces the field order's three triggers
+// on people with ones that seek a contact's keys by field and profile row: version 8's read
+// every computed key of a field at each contact written.
 const QStringList kUpgradeSteps = {
     QString(),
     QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -104,6 +106,9 @@ const QStringList kUpgradeSteps = {
     TicklerCountsSchema() + QLatin1Char('\n') + OccasionCountsRefill() + QLatin1Char('\n') + OrphanCountsRefill(),
     FieldOrderSchema() + QLatin1Char('\n') + LastPurchasesSchema() + QLatin1Char('\n') + LastPurchasesRefill() + QLatin1Char('\n') +
         DueCountsSchema() + QLatin1Char('\n') + DueCountsRefill(),
+    QStringLiteral("DROP TRIGGER IF EXISTS orderkeys_contact_added;\nDROP TRIGGER IF EXISTS orderkeys_contact_removed;\n"
+                   "DROP TRIGGER IF EXISTS orderkeys_contact_changed;\n") +
+        FieldOrderContactTriggers(),
 };
 
 // The columns a step adds (before its script runs), each only where it is missing: a

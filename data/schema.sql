@@ -447,6 +447,8 @@ INSERT INTO orphancounts (kind, n) VALUES ('profiles', 0), ('activities', 0);
 -- NAMEORDER collation; NULL means "not computed yet"). The triggers keep a row per primary
 -- profile and clear the keys whenever a profile row or its contact changes; the program
 -- computes the cleared ones before a search reads. Neither is part of the backup script.
+-- The contact triggers (version 9) seek a contact's keys by field and profile row ("+sortkey"
+-- keeps the engine off the order index, which would walk every computed key of the field).
 CREATE TABLE orderfields (id INTEGER PRIMARY KEY, field TEXT NOT NULL UNIQUE);
 CREATE TABLE orderkeys (field_id INTEGER NOT NULL, profile_id INTEGER NOT NULL, sortkey BLOB, PRIMARY KEY (field_id, profile_id)) WITHOUT ROWID;
 CREATE INDEX orderkeys_order ON orderkeys (field_id, sortkey, profile_id);
@@ -454,9 +456,9 @@ CREATE INDEX orderkeys_pending ON orderkeys (field_id, profile_id) WHERE sortkey
 CREATE TRIGGER orderkeys_profile_added AFTER INSERT ON people_x BEGIN INSERT OR REPLACE INTO orderkeys (field_id, profile_id, sortkey) SELECT id, new.id, NULL FROM orderfields WHERE new.isPrimary = 1; END;
 CREATE TRIGGER orderkeys_profile_removed AFTER DELETE ON people_x BEGIN DELETE FROM orderkeys WHERE field_id IN (SELECT id FROM orderfields) AND profile_id = old.id; END;
 CREATE TRIGGER orderkeys_profile_changed AFTER UPDATE ON people_x BEGIN DELETE FROM orderkeys WHERE field_id IN (SELECT id FROM orderfields) AND profile_id = old.id; INSERT OR REPLACE INTO orderkeys (field_id, profile_id, sortkey) SELECT id, new.id, NULL FROM orderfields WHERE new.isPrimary = 1; END;
-CREATE TRIGGER orderkeys_contact_added AFTER INSERT ON people BEGIN UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) AND profile_id IN (SELECT id FROM people_x WHERE people_id = new.id) AND sortkey IS NOT NULL; END;
-CREATE TRIGGER orderkeys_contact_removed AFTER DELETE ON people BEGIN UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) AND profile_id IN (SELECT id FROM people_x WHERE people_id = old.id) AND sortkey IS NOT NULL; END;
-CREATE TRIGGER orderkeys_contact_changed AFTER UPDATE ON people BEGIN UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) AND profile_id IN (SELECT id FROM people_x WHERE people_id = old.id) AND sortkey IS NOT NULL; UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) AND profile_id IN (SELECT id FROM people_x WHERE people_id = new.id) AND sortkey IS NOT NULL; END;
+CREATE TRIGGER orderkeys_contact_added AFTER INSERT ON people BEGIN UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) AND profile_id IN (SELECT id FROM people_x WHERE people_id = new.id) AND +sortkey IS NOT NULL; END;
+CREATE TRIGGER orderkeys_contact_removed AFTER DELETE ON people BEGIN UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) AND profile_id IN (SELECT id FROM people_x WHERE people_id = old.id) AND +sortkey IS NOT NULL; END;
+CREATE TRIGGER orderkeys_contact_changed AFTER UPDATE ON people BEGIN UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) AND profile_id IN (SELECT id FROM people_x WHERE people_id = old.id) AND +sortkey IS NOT NULL; UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) AND profile_id IN (SELECT id FROM people_x WHERE people_id = new.id) AND +sortkey IS NOT NULL; END;
 
 -- Each contact's last purchase of each item (version 8), kept by the triggers below for
 -- every writer, so that the due-to-repurchase search reads its rows in due order from an
@@ -491,4 +493,4 @@ CREATE TRIGGER duecounts_added AFTER INSERT ON tickle WHEN new.completed = 0 AND
 CREATE TRIGGER duecounts_removed AFTER DELETE ON tickle WHEN old.completed = 0 AND old.priority = 0 BEGIN UPDATE duecounts SET n = n - 1 WHERE day IS old.date; DELETE FROM duecounts WHERE day IS old.date AND n <= 0; END;
 CREATE TRIGGER duecounts_changed AFTER UPDATE OF completed, priority, date ON tickle WHEN (old.completed = 0 AND old.priority = 0) OR (new.completed = 0 AND new.priority = 0) BEGIN UPDATE duecounts SET n = n - 1 WHERE day IS old.date AND old.completed = 0 AND old.priority = 0; DELETE FROM duecounts WHERE day IS old.date AND n <= 0; INSERT INTO duecounts (day, n) SELECT new.date, 0 WHERE new.completed = 0 AND new.priority = 0 AND NOT EXISTS (SELECT 1 FROM duecounts WHERE day IS new.date); UPDATE duecounts SET n = n + 1 WHERE day IS new.date AND new.completed = 0 AND new.priority = 0; END;
 
-PRAGMA user_version = 8;
+PRAGMA user_version = 9;

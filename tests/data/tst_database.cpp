@@ -244,6 +244,39 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("1|20|1")});
     }
 
+    // A version 8 database gets the field order's contact triggers that seek a contact's keys,
+    // the very statements a new database holds, in place of those that walked every key.
+    void eighthVersionDatabaseGetsTheContactTriggersThatSeekTheirKeys()
+    {
+        const QString data = QStringLiteral(
+            "INSERT INTO orderfields (id, field) VALUES (1, 'people.\"home_city\"');"
+            "INSERT INTO people (id, c1_lname, home_city) VALUES (2, 'Adams', 'Salem'), (3, 'Brown', 'Oslo');"
+            "INSERT INTO people_x (id, people_id, isPrimary) VALUES (20, 2, 1), (30, 3, 1);"
+            "UPDATE orderkeys SET sortkey = X'41';"
+            "UPDATE people SET home_city = 'Rome' WHERE id = 2");
+        const QString keys = QStringLiteral("SELECT field_id, profile_id, quote(sortkey) FROM orderkeys ORDER BY 2");
+        TestProgram reference;
+        Connection ref;
+        upgradedEqualsFresh(8, data, keys, [](Connection &c) {
+            // Version 8's triggers, whose "sortkey IS NOT NULL" let the engine read the order index.
+            const auto mark = [](const char *which) {
+                return QStringLiteral("UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) "
+                                      "AND profile_id IN (SELECT id FROM people_x WHERE people_id = %1) "
+                                      "AND sortkey IS NOT NULL;")
+                    .arg(QLatin1String(which));
+            };
+            for (const char *name : {"orderkeys_contact_added", "orderkeys_contact_removed", "orderkeys_contact_changed"})
+                c.run(QStringLiteral("DROP TRIGGER ") + QLatin1String(name));
+            c.run("CREATE TRIGGER orderkeys_contact_added AFTER INSERT ON people BEGIN " + mark("new.id") + " END");
+            c.run("CREATE TRIGGER orderkeys_contact_removed AFTER DELETE ON people BEGIN " + mark("old.id") + " END");
+            c.run("CREATE TRIGGER orderkeys_contact_changed AFTER UPDATE ON people BEGIN " + mark("old.id") + " " +
+                  mark("new.id") + " END");
+        }, reference, ref);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(SqlRows(ref, keys), QStringList({"1|20|NULL", "1|30|X'41'"}));
+    }
+
     // The tickler counts birthdays and anniversaries through the indexes on the expression
     // it writes: the schema's indexes must hold that very expression.
     void occasionCountsReadTheirIndexes()

@@ -3,6 +3,7 @@
 // equal what the refill statements leave.
 #include "DataModuleUnit.h"
 #include "Engine.h"
+#include "EngineAccess.h"
 #include "FieldOrder.h"
 #include "NameOrder.h"
 #include "TestHarness.h"
@@ -12,6 +13,7 @@
 #include <QtTest>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -149,6 +151,46 @@ private Q_SLOTS:
         CheckAroundWrite(
             kCases[write], *t, [&] { QCOMPARE(describe(kept(conn)), describe(recounted(conn))); },
             [&] { QCOMPARE(describe(kept(conn)), describe(refilled(conn))); });
+    }
+
+    // A contact written (added, changed, removed) makes the keys of its own profile rows
+    // pending: the engine seeks them by field and profile row, so the write does the same
+    // work beside 2,000 computed keys as beside five (it once walked every computed key of
+    // the field, at each contact written).
+    void aContactWriteSeeksItsOwnKeys_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<int>("fewKeys");
+        QTest::addColumn<int>("manyKeys");
+        QTest::newRow("added") << "INSERT INTO people (id, c1_lname, home_city) VALUES (%1, 'New', 'Oslo')" << 60 << 61;
+        QTest::newRow("changed") << "UPDATE people SET home_city = 'Rome' WHERE id = %1" << 4 << 1500;
+        QTest::newRow("removed") << "DELETE FROM people WHERE id = %1" << 5 << 1501;
+    }
+    void aContactWriteSeeksItsOwnKeys()
+    {
+        QFETCH(QString, write);
+        QFETCH(int, fewKeys);
+        QFETCH(int, manyKeys);
+        Connection &conn = t->dm.AdsConnection1;
+        // The engine's count of the instructions it ran for the statement, its triggers included.
+        const auto work = [&conn](const QString &statement) {
+            const QByteArray text = statement.toUtf8();
+            EngineStatement s;
+            sqlite3 *db = engineHandle(conn);
+            if (sqlite3_prepare_v2(db, text.constData(), -1, &s.stmt, nullptr) != SQLITE_OK || sqlite3_step(s.stmt) != SQLITE_DONE)
+                return -1;
+            return sqlite3_stmt_status(s.stmt, SQLITE_STMTSTATUS_VM_STEP, 0);
+        };
+        const int few = work(write.arg(fewKeys));
+        t->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+                               "INSERT INTO people (id, c1_lname, home_city) SELECT i, 'Bulk', 'City ' || i FROM n;"
+                               "INSERT INTO people_x (id, people_id, isPrimary, hobby1) "
+                               "SELECT id + 10000, id, 1, 'Hobby ' || id FROM people WHERE id >= 1000"));
+        for (const char *field : kFields)
+            QVERIFY(RefreshFieldOrder(conn, QLatin1String(field)) > 0);
+        const int many = work(write.arg(manyKeys));
+        QVERIFY2(few > 0 && many > 0 && many < 2 * few, qPrintable(QStringLiteral("%1 against %2").arg(many).arg(few)));
+        QCOMPARE(describe(kept(conn)), describe(recounted(conn)));
     }
 
     // Only columns of the two tables that the engine holds as text are kept in stored order.
