@@ -1,13 +1,16 @@
 // Staging and importing 10,000 vCards and 100,000 CSV rows into a database of 100,000
 // contacts, and checking and undoing the large run: the time of each step (wall clock and
 // processor) and the peak memory.
-// Arguments: [vcards] [csv rows] [database contacts] [without-tickler-counts]
-// (defaults 10000 100000 100000). A fourth argument "without-tickler-counts" drops the
-// triggers that keep the tickler's day and orphan counts before the imports, to set the
-// figures beside a run without them (the counts are then left wrong: for the figure only).
+// Arguments: [vcards] [csv rows] [database contacts] [options...]
+// (defaults 10000 100000 100000). The option "without-tickler-counts" drops the triggers that
+// keep the tickler's day and orphan counts before the imports, to set the figures beside a
+// run without them (the counts are then left wrong: for the figure only). The option
+// "with-field-order" orders a search by the home city first, so that the imports keep that
+// field's sort keys as a user's database does once a search was ordered by a field.
 #include "DataModuleUnit.h"
 #include "DerivedTables.h"
 #include "DmImportUnit.h"
+#include "FieldOrder.h"
 #include "Fixture.h"
 #include "ImportStaging.h"
 #include "ImportUndo.h"
@@ -65,7 +68,11 @@ int main(int argc, char **argv)
     const int vcards = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int csvRows = argc > 2 ? std::atoi(argv[2]) : 100000;
     const int contacts = argc > 3 ? std::atoi(argv[3]) : 100000;
-    const bool withoutTicklerCounts = argc > 4 && std::strcmp(argv[4], "without-tickler-counts") == 0;
+    bool withoutTicklerCounts = false, withFieldOrder = false;
+    for (int i = 4; i < argc; ++i) {
+        withoutTicklerCounts = withoutTicklerCounts || std::strcmp(argv[i], "without-tickler-counts") == 0;
+        withFieldOrder = withFieldOrder || std::strcmp(argv[i], "with-field-order") == 0;
+    }
 
     TestProgram program;
     {
@@ -80,6 +87,10 @@ int main(int argc, char **argv)
                 for (const QString &trigger : derived.triggers)
                     program.openDm().AdsConnection1.run(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger);
         std::printf("the tickler's count triggers dropped\n");
+    }
+    if (withFieldOrder) {
+        Step s("order by the home city (every key made)");
+        RefreshFieldOrder(program.openDm().AdsConnection1, QStringLiteral("people.\"home_city\""));
     }
     const QString vcf = program.folder() + QStringLiteral("book.vcf");
     const QString csv = program.folder() + QStringLiteral("contacts.csv");
@@ -168,6 +179,10 @@ int main(int argc, char **argv)
         Step s("CSV: check that the run can be undone");
         if (!CanUndoImport(store.AdsConnection1, group))
             std::printf("the run cannot be undone\n");
+    }
+    if (withFieldOrder) {
+        Step s("CSV: the next search in the city's order");
+        RefreshFieldOrder(store.AdsConnection1, QStringLiteral("people.\"home_city\""));
     }
     std::printf("contacts now %d\n", program.openDm().CountContacts());
     {

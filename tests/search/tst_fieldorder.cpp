@@ -4,7 +4,9 @@
 #include "DataModuleUnit.h"
 #include "Engine.h"
 #include "EngineAccess.h"
+#include "DmImportUnit.h"
 #include "FieldOrder.h"
+#include "ImportUndo.h"
 #include "NameOrder.h"
 #include "TestHarness.h"
 #include "WriteCases.h"
@@ -76,6 +78,29 @@ std::map<QString, QByteArray> refilled(Connection &conn)
 const QList<StagedContact> kImported = {{{"c1_lname", "Imported1"}, {"home_city", "Ōsaka1"}},
                                         {{"c1_lname", "Imported2"}, {"home_city", "Ōsaka2"}}};
 
+// The two contacts imported as a large run is: the derived tables' triggers set aside and the
+// tables derived once at its end. Then the run undone, or a change to its contacts (the
+// triggers must be back); or the run failing before its second contact, and a later change.
+enum class LargeRun { Kept, Undone, Fails };
+void importLarge(const QString &folder, LargeRun how)
+{
+    TdmImport store(folder + QStringLiteral("data/five.add"));
+    store.countsAsideFrom = 2;
+    const QString change = QStringLiteral("UPDATE people SET home_city = 'Lima' WHERE id = 4 OR id IN "
+                                          "(SELECT contact_id FROM importlog WHERE group_id = ?)");
+    if (how == LargeRun::Fails) {
+        store.failBeforeContact = 2;
+        QVERIFY_THROWS_EXCEPTION(DbError, ImportStaged(store, folder, kImported));
+        store.AdsConnection1.run(change, {-1});
+        return;
+    }
+    const int group = ImportStaged(store, folder, kImported);
+    if (how == LargeRun::Undone)
+        QCOMPARE(UndoImport(store.AdsConnection1, group), 2);
+    else
+        store.AdsConnection1.run(change, {group});
+}
+
 const WriteCase kCases[] = {
     {"profiles added", [](Tdm &db, const QString &) {
          RunSql(db, "INSERT INTO people_x (id, people_id, isPrimary, hobby1) VALUES (30, 6, 1, 'Golf'), (31, 6, 0, 'Ski')");
@@ -116,6 +141,9 @@ const WriteCase kCases[] = {
      OnAnotherConnection({"UPDATE people_x SET hobby1 = 'Polo' WHERE id = 24", "UPDATE people SET home_city = 'Quito' WHERE id = 4"})},
     {"import", Imported(kImported, false)},
     {"import undone", Imported(kImported, true)},
+    {"import as a large run", [](Tdm &, const QString &folder) { importLarge(folder, LargeRun::Kept); }},
+    {"import as a large run, undone", [](Tdm &, const QString &folder) { importLarge(folder, LargeRun::Undone); }},
+    {"import as a large run, failing", [](Tdm &, const QString &folder) { importLarge(folder, LargeRun::Fails); }},
     {"restore", RestoredAfter(Statements({"UPDATE people SET home_city = 'Rome'", "DELETE FROM people_x WHERE id = 22"}))},
     {"all tables emptied", AllTablesEmptied()},
 };
