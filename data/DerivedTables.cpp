@@ -93,6 +93,11 @@ void DerivedTablesSuspended::finish()
 {
     for (int i : std::as_const(m_suspended))
         RefillDerivedTable(m_conn, DerivedTables().at(i));
+    putBack();
+}
+
+void DerivedTablesSuspended::putBack()
+{
     for (const QString &create : std::as_const(m_creates))
         m_conn.run(create);
     m_creates.clear();

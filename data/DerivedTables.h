@@ -30,6 +30,9 @@ class DerivedTablesSuspended {
 public:
     explicit DerivedTablesSuspended(Connection &conn, const QStringList &tables = {});
     void finish();
+    // Creates the triggers again without refilling: for a caller that has brought the tables
+    // in step itself, more cheaply than the whole refill (the import, with the rows it added).
+    void putBack();
     DerivedTablesSuspended(const DerivedTablesSuspended &) = delete;
     DerivedTablesSuspended &operator=(const DerivedTablesSuspended &) = delete;
 

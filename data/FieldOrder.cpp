@@ -86,6 +86,13 @@ QString FieldOrderRefill()
     return QStringLiteral("DELETE FROM orderkeys;\nDELETE FROM orderfields;");
 }
 
+QString FieldOrderPendingFor(const QString &contacts)
+{
+    return QStringLiteral("INSERT OR REPLACE INTO orderkeys (field_id, profile_id, sortkey) SELECT f.id, x.id, NULL "
+                          "FROM orderfields f JOIN people_x x ON x.isPrimary = 1 AND x.people_id IN (") +
+           contacts + QLatin1Char(')');
+}
+
 QByteArray ValueSortKey(int engineType, const char *bytes, int size)
 {
     switch (engineType) {

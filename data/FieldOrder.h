@@ -28,6 +28,11 @@ QString FieldOrderContactTriggers();
 // (cheaper than keys made pending row by row, and never stale).
 QString FieldOrderRefill();
 
+// What the triggers leave when contacts are added: the keys of their primary profile rows
+// pending for every registered field. For a bulk insert made with the triggers set aside;
+// contacts is a SELECT of the contact ids (its parameters bound by the caller).
+QString FieldOrderPendingFor(const QString &contacts);
+
 // The sort key of a column's value: NULL first (0), then text in the name collation's order
 // (TextSortKey), then blobs byte by byte, as SQLite orders the values of a text column under
 // that collation.

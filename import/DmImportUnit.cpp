@@ -1,6 +1,7 @@
 #include "DmImportUnit.h"
 
 #include "DerivedTables.h"
+#include "FieldOrder.h"
 #include "GlobalsUnit.h"
 #include "ImportSettings.h"
 #include "ImportStaging.h"
@@ -249,11 +250,15 @@ int TdmImport::ImportRun(const QList<int> &sections, const TIniFile &ini, const 
     const int n = int(sections.size());
     if (n > 0) {
         // A large run counts the tickler's birthdays, anniversaries and orphans once at the
-        // end instead of keeping them row by row; the run's transaction holds the write lock,
-        // so no other writer comes between, and a rollback brings the triggers back.
-        std::optional<DerivedTablesSuspended> counts;
-        if (n >= countsAsideFrom)
+        // end instead of keeping them row by row, and makes the search's field order keys of
+        // its contacts pending in one statement (what the triggers would leave, without
+        // forgetting the keys of every other contact); the run's transaction holds the write
+        // lock, so no other writer comes between, and a rollback brings the triggers back.
+        std::optional<DerivedTablesSuspended> counts, keys;
+        if (n >= countsAsideFrom) {
             counts.emplace(AdsConnection1, QStringList{QStringLiteral("occasioncounts"), QStringLiteral("orphancounts")});
+            keys.emplace(AdsConnection1, QStringList{QStringLiteral("orderkeys")});
+        }
         ContactWriter writer(*this, group, n);
         for (int i = 0; i < n; ++i) {
             if (progress)
@@ -265,6 +270,11 @@ int TdmImport::ImportRun(const QList<int> &sections, const TIniFile &ini, const 
         writer.log();
         if (counts)
             counts->finish();
+        if (keys) {
+            AdsConnection1.run(FieldOrderPendingFor(QStringLiteral("SELECT contact_id FROM importlog WHERE group_id = ?")),
+                               {group});
+            keys->putBack();
+        }
     }
     guard.commit();
     return group;

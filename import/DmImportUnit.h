@@ -45,7 +45,8 @@ public:
     int failBeforeContact = 0;
     // A run of at least this many contacts sets aside the triggers that keep the tickler's
     // counts and counts afresh once at its end: about 60 us a contact kept row by row against
-    // about 0.15 s for a recount at 100,000 contacts and 1,000,000 activities.
+    // about 0.15 s for a recount at 100,000 contacts and 1,000,000 activities. It sets aside
+    // the search's field order triggers too, and makes its contacts' keys pending at the end.
     int countsAsideFrom = 5000;
 };
 

@@ -78,27 +78,26 @@ std::map<QString, QByteArray> refilled(Connection &conn)
 const QList<StagedContact> kImported = {{{"c1_lname", "Imported1"}, {"home_city", "Ōsaka1"}},
                                         {{"c1_lname", "Imported2"}, {"home_city", "Ōsaka2"}}};
 
-// The two contacts imported as a large run is: the derived tables' triggers set aside and the
-// tables derived once at its end. Then the run undone, or a change to its contacts (the
-// triggers must be back); or the run failing before its second contact, and a later change.
+// The two contacts imported as a large run is: the triggers set aside, and the keys of the
+// run's contacts made pending once at its end. The run kept (its first contact taking the id
+// of a profile row without a contact, whose key then changes) or undone, or failing before
+// its second contact; then another contact changed (the triggers must be back).
 enum class LargeRun { Kept, Undone, Fails };
 void importLarge(const QString &folder, LargeRun how)
 {
     TdmImport store(folder + QStringLiteral("data/five.add"));
     store.countsAsideFrom = 2;
-    const QString change = QStringLiteral("UPDATE people SET home_city = 'Lima' WHERE id = 4 OR id IN "
-                                          "(SELECT contact_id FROM importlog WHERE group_id = ?)");
+    if (how == LargeRun::Kept)
+        store.AdsConnection1.run(QStringLiteral("UPDATE lastvalues SET lastvalue = 97 WHERE tablename = 'people'"));
     if (how == LargeRun::Fails) {
         store.failBeforeContact = 2;
         QVERIFY_THROWS_EXCEPTION(DbError, ImportStaged(store, folder, kImported));
-        store.AdsConnection1.run(change, {-1});
-        return;
+    } else {
+        const int group = ImportStaged(store, folder, kImported);
+        if (how == LargeRun::Undone)
+            QCOMPARE(UndoImport(store.AdsConnection1, group), 2);
     }
-    const int group = ImportStaged(store, folder, kImported);
-    if (how == LargeRun::Undone)
-        QCOMPARE(UndoImport(store.AdsConnection1, group), 2);
-    else
-        store.AdsConnection1.run(change, {group});
+    store.AdsConnection1.run(QStringLiteral("UPDATE people SET home_city = 'Lima' WHERE id = 4"));
 }
 
 const WriteCase kCases[] = {
