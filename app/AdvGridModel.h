@@ -106,7 +106,7 @@ private:
     Row *writtenRow(int row) const;
     // The row, its page made when missing.
     Row &rowToWrite(int row);
-    // Empties rows [first, last), dropping pages left wholly empty.
+    // Empties rows [first, last), dropping the pages it empties whole.
     void emptyRows(int first, int last);
 
     struct Column {
