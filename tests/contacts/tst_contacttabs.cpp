@@ -198,7 +198,17 @@ private Q_SLOTS:
         tab.contactChanged(1, false);
         QTreeWidgetItem *root = tab.TreeView1->topLevelItem(0);
         QVERIFY(root->childCount() >= 100);  // more than a window shows, at once
-        QTRY_COMPARE(root->childCount(), 1000);
+        // The rest waits for the view to come near it: the events after the build read nothing.
+        QTest::qWait(50);
+        const int firstPage = root->childCount();
+        QVERIFY(firstPage < 1000);
+        // Scrolling to the end of what is read brings the next page, one at a time.
+        tab.TreeView1->scrollToBottom();
+        QVERIFY(root->childCount() > firstPage);
+        QVERIFY(root->childCount() <= 2 * firstPage);
+        for (int i = 0; i < 30 && root->childCount() < 1000; ++i)
+            tab.TreeView1->scrollToBottom();
+        QCOMPARE(root->childCount(), 1000);
         QStringList expected;
         for (int i = 100; i < 1100; ++i)
             expected << QStringLiteral("L%1,F%1 (%2)").arg(i).arg(i == 1099 ? 1 : 0);
@@ -210,6 +220,16 @@ private Q_SLOTS:
         for (int i = 0; i < 30 && !root->child(999)->isExpanded(); ++i)
             tab.TreeView1->scrollToBottom();
         QCOMPARE(root->child(999)->childCount(), 1);
+
+        // End goes to the last contact of the whole level, read or not.
+        tab.contactChanged(1, false);
+        root = tab.TreeView1->topLevelItem(0);
+        QCOMPARE(root->childCount(), firstPage);
+        tab.TreeView1->setCurrentItem(root->child(0));
+        QTest::keyClick(tab.TreeView1, Qt::Key_End);
+        QCOMPARE(root->childCount(), 1000);
+        QVERIFY(tab.TreeView1->currentItem());
+        QCOMPARE(tab.TreeView1->currentItem()->text(0), QStringLiteral("L1099,F1099 (1)"));
 
         // Another contact before the rest is read: nothing of contact 1 reaches its tree.
         tab.contactChanged(1, false);
