@@ -31,6 +31,9 @@ constexpr int kRootPage = 128;
 // The next page is read once fewer first-level nodes than this lie below the view, so a
 // user scrolling down meets no end before it.
 constexpr int kRootMargin = 32;
+// Rows filled below the top of the view however small it is, so a tree that is not laid
+// out yet still shows its first screenful whole.
+const int kMinRowsFilled = 40;
 }
 
 TRelationshipsTab::~TRelationshipsTab() {
@@ -152,9 +155,6 @@ void TRelationshipsTab::PlaceHelp() {
 }
 
 namespace {
-// Rows filled below the top of the view however small it is, so a tree that is not laid
-// out yet still shows its first screenful whole.
-const int kMinRowsFilled = 40;
 
 // A contact of the downline: its entry and count as text, its id (Qt::UserRole), whether
 // its own contacts are still to be read, and its whole text as hint (a long name is cut at
@@ -251,14 +251,33 @@ bool TRelationshipsTab::ReadNextRootPage() {
 }
 
 bool TRelationshipsTab::eventFilter(QObject *watched, QEvent *event) {
-    // End (and Ctrl+End) goes to the last contact of the whole first level, not to the last
-    // one read so far: the rest is read before the view moves.
     if (watched == TreeView1 && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_End && m_rootMore) {
-        while (ReadNextRootPage()) {
-        }
-    }
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_End)
+        FillToEnd();
     return QWidget::eventFilter(watched, event);
+}
+
+void TRelationshipsTab::FillToEnd() {
+    // End (and Ctrl+End) goes to the last row of the whole tree, not of what is read so far:
+    // the rest of the first level is read, and the last screenful gets its levels before the
+    // view moves there, so that no level opens above the row it lands on afterwards.
+    if (!m_built || TreeView1->topLevelItemCount() == 0)
+        return;
+    while (ReadNextRootPage()) {
+    }
+    QTreeWidgetItem *root = TreeView1->topLevelItem(0);
+    const int rows = RowsInSight();
+    for (int i = root->childCount() - 1, seen = 0; i >= 0 && seen < rows; --i) {
+        QTreeWidgetItem *child = root->child(i);
+        BuildLevel(child);
+        seen += 1 + (child->isExpanded() ? child->childCount() : 0);
+    }
+}
+
+int TRelationshipsTab::RowsInSight() const {
+    // Every node is one line high (uniform rows).
+    const int rowHeight = std::max(1, TreeView1->visualItemRect(TreeView1->topLevelItem(0)).height());
+    return std::max(kMinRowsFilled, TreeView1->viewport()->height() / rowHeight + 1);
 }
 
 void TRelationshipsTab::BuildLevel(QTreeWidgetItem *item) {
@@ -286,8 +305,7 @@ void TRelationshipsTab::FillInSight() {
     int first = 0;
     if (QTreeWidgetItem *top = TreeView1->itemAt(0, 0); top && top != root)
         first = root->indexOfChild(top->parent() == root ? top : top->parent());
-    const int rowHeight = std::max(1, TreeView1->visualItemRect(root).height());
-    const int rows = std::max(kMinRowsFilled, TreeView1->viewport()->height() / rowHeight + 1);
+    const int rows = RowsInSight();
     int i = std::max(first, 0);
     for (int seen = 0; seen < rows; ++i) {
         if (i == root->childCount() && !ReadNextRootPage())

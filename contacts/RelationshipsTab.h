@@ -30,6 +30,9 @@ public:
     // Reads the level of each first-level node in sight, and the root's next page when the
     // view comes near the end of the nodes read so far.
     void FillInSight();
+    // Before End moves the view: reads the rest of the first level and the levels of its last
+    // screenful.
+    void FillToEnd();
     bool treeBuilt() const { return m_built; }
     void NodeClicked(QTreeWidgetItem *item);
     void LoadPersonClicked();
@@ -46,6 +49,7 @@ protected:
 
 private:
     void PlaceHelp();
+    int RowsInSight() const;
     int m_contact = 0;
     int m_person = 0;  // the contact of the clicked node
     bool m_built = false;

@@ -221,15 +221,18 @@ private Q_SLOTS:
             tab.TreeView1->scrollToBottom();
         QCOMPARE(root->child(999)->childCount(), 1);
 
-        // End goes to the last contact of the whole level, read or not.
+        // End goes to the last row of the whole tree, read or not, and it stays in sight.
         tab.contactChanged(1, false);
         root = tab.TreeView1->topLevelItem(0);
         QCOMPARE(root->childCount(), firstPage);
         tab.TreeView1->setCurrentItem(root->child(0));
         QTest::keyClick(tab.TreeView1, Qt::Key_End);
         QCOMPARE(root->childCount(), 1000);
-        QVERIFY(tab.TreeView1->currentItem());
-        QCOMPARE(tab.TreeView1->currentItem()->text(0), QStringLiteral("L1099,F1099 (1)"));
+        QTreeWidgetItem *current = tab.TreeView1->currentItem();
+        QVERIFY(current);
+        QCOMPARE(current->text(0), QStringLiteral("Kane,Kim (0)"));
+        QApplication::processEvents();
+        QVERIFY(tab.TreeView1->viewport()->rect().contains(tab.TreeView1->visualItemRect(current)));
 
         // Another contact before the rest is read: nothing of contact 1 reaches its tree.
         tab.contactChanged(1, false);
