@@ -261,8 +261,8 @@ void TRelationshipsTab::FillToEnd() {
     // End (and Ctrl+End) goes to the last row of the whole tree, not of what is read so far:
     // the rest of the first level is read, and the last screenful gets its levels before the
     // view moves there, so that no level opens above the row it lands on afterwards.
-    if (!m_built || TreeView1->topLevelItemCount() == 0)
-        return;
+    if (!m_built || TreeView1->topLevelItemCount() == 0 || !TreeView1->topLevelItem(0)->isExpanded())
+        return;  // a closed root is the tree's last row
     while (ReadNextRootPage()) {
     }
     QTreeWidgetItem *root = TreeView1->topLevelItem(0);
