@@ -253,8 +253,7 @@ void TAdvGridModel::fillRows(int row) const
     if (!m_fill)
         return;
     // The filler writes through the grid's setters, which land here as writes.
-    auto *self = const_cast<TAdvGridModel *>(this);
-    const RowFiller fill = self->m_fill;  // a copy: the filler may replace the source
+    const RowFiller fill = m_fill;  // a copy: the filler may replace the source
     const quint64 generation = m_sourceGeneration;
     const int base = int(page) * kPageRows;
     while (bits) {
