@@ -1,18 +1,23 @@
 #include "AdvGridModel.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
-// Rows a source writes at once: about a screenful, so that painting one visible row
-// writes its neighbours too.
-constexpr int kFillChunk = 64;
+// The bits of rows [from, to) of a page (0 <= from <= to <= 64).
+quint64 pageBits(int from, int to)
+{
+    const quint64 upTo = to >= 64 ? ~quint64(0) : (quint64(1) << to) - 1;
+    const quint64 below = from >= 64 ? ~quint64(0) : (quint64(1) << from) - 1;
+    return upTo & ~below;
+}
 }  // namespace
 
 TAdvGridModel::TAdvGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 int TAdvGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_rowCount;
 }
 
 int TAdvGridModel::columnCount(const QModelIndex &parent) const
@@ -125,9 +130,11 @@ void TAdvGridModel::setColumns(int cols)
         beginRemoveColumns({}, cols, m_cols - 1);
     m_cols = cols;
     m_columns.resize(cols);
-    for (QVector<Cell> &r : m_rows)
-        if (!r.isEmpty())  // an empty row holds no cells until one is written
-            r.resize(cols);
+    for (const std::unique_ptr<Page> &page : m_pages)
+        if (page)
+            for (Row &r : page->rows)
+                if (!r.isEmpty())  // an empty row holds no cells until one is written
+                    r.resize(cols);
     if (growing)
         endInsertColumns();
     else
@@ -137,20 +144,23 @@ void TAdvGridModel::setColumns(int cols)
 void TAdvGridModel::setRows(int rows)
 {
     rows = std::max(0, rows);
-    const int old = int(m_rows.size());
+    const int old = m_rowCount;
     if (rows == old)
         return;
+    const size_t pages = size_t(rows + kPageRows - 1) / kPageRows;
     if (rows > old) {
+        // Rows beyond the count hold nothing and are not pending, so the new ones are empty.
         beginInsertRows({}, old, rows - 1);
-        m_rows.resize(rows);
-        m_pending.resize(rows, false);
+        m_rowCount = rows;
+        m_pages.resize(pages);
+        m_pending.resize(pages, 0);
         endInsertRows();
     } else {
         beginRemoveRows({}, rows, old - 1);
-        for (int r = rows; r < old; ++r)
-            m_pendingCount -= m_pending[r] ? 1 : 0;
-        m_rows.resize(rows);
-        m_pending.resize(rows);
+        emptyRows(rows, old);
+        m_rowCount = rows;
+        m_pages.resize(pages);
+        m_pending.resize(pages);
         endRemoveRows();
     }
 }
@@ -172,58 +182,122 @@ void TAdvGridModel::setColumnAlignment(int col, Qt::Alignment alignment)
     if (col < 0 || col >= m_columns.size())
         return;
     m_columns[col].alignment = alignment;
-    for (int r = m_fixedRows; r < int(m_rows.size()); ++r)
-        if (col < m_rows[r].size())
-            m_rows[r][col].ownAlignment = false;
-}
-
-void TAdvGridModel::fillRows(int row) const
-{
-    // The pending rows of the chunk around row, written in runs.
-    const int first = row - row % kFillChunk;
-    const int last = std::min(int(m_pending.size()), first + kFillChunk);
-    int r = first;
-    while (r < last) {
-        if (!m_pending[r]) {
-            ++r;
+    for (size_t p = 0; p < m_pages.size(); ++p) {
+        if (!m_pages[p])
             continue;
-        }
-        const int from = r;
-        while (r < last && m_pending[r]) {
-            m_pending[r] = false;
-            --m_pendingCount;
-            ++r;
-        }
-        if (m_fill) {
-            // The filler writes through the grid's setters, which land here as writes.
-            auto *self = const_cast<TAdvGridModel *>(this);
-            RowFiller fill = self->m_fill;  // a copy: the filler may replace the source
-            fill(from, r);
+        for (int i = 0; i < kPageRows; ++i) {
+            Row &r = m_pages[p]->rows[i];
+            if (int(p) * kPageRows + i >= m_fixedRows && col < r.size())
+                r[col].ownAlignment = false;
         }
     }
 }
 
+TAdvGridModel::Row *TAdvGridModel::writtenRow(int row) const
+{
+    Page *page = m_pages[size_t(row) / kPageRows].get();
+    return page ? &page->rows[row % kPageRows] : nullptr;
+}
+
+TAdvGridModel::Row &TAdvGridModel::rowToWrite(int row)
+{
+    std::unique_ptr<Page> &page = m_pages[size_t(row) / kPageRows];
+    if (!page)
+        page = std::make_unique<Page>();
+    return page->rows[row % kPageRows];
+}
+
+void TAdvGridModel::markPending(int first, int last)
+{
+    for (int p = first / kPageRows; p * kPageRows < last; ++p) {
+        const int base = p * kPageRows;
+        const quint64 bits = pageBits(std::max(first, base) - base, std::min(last, base + kPageRows) - base);
+        const quint64 added = bits & ~m_pending[p];
+        m_pendingCount += added == ~quint64(0) ? kPageRows : std::popcount(added);
+        m_pending[p] |= bits;
+    }
+}
+
+void TAdvGridModel::emptyRows(int first, int last)
+{
+    for (int p = first / kPageRows; p * kPageRows < last; ++p) {
+        const int base = p * kPageRows;
+        const int from = std::max(first, base), to = std::min(last, base + kPageRows);
+        const quint64 dropped = m_pending[p] & pageBits(from - base, to - base);
+        if (dropped) {
+            m_pendingCount -= dropped == ~quint64(0) ? kPageRows : std::popcount(dropped);
+            m_pending[p] &= ~dropped;
+        }
+        std::unique_ptr<Page> &page = m_pages[p];
+        if (!page)
+            continue;
+        // Rows past the count hold nothing, so a page emptied up to the count goes whole.
+        if (from == base && (to == base + kPageRows || to >= m_rowCount))
+            page.reset();
+        else
+            for (int r = from; r < to; ++r)
+                page->rows[r - base] = Row();
+    }
+}
+
+void TAdvGridModel::fillRows(int row) const
+{
+    // The pending rows of the page around row, written in runs. They stop being pending
+    // before the filler runs, so that a filler reading its own rows does not come back here.
+    const size_t page = size_t(row) / kPageRows;
+    if (page >= m_pending.size() || !m_pending[page])
+        return;
+    quint64 bits = m_pending[page];
+    m_pending[page] = 0;
+    m_pendingCount -= std::popcount(bits);
+    if (!m_fill)
+        return;
+    // The filler writes through the grid's setters, which land here as writes.
+    const RowFiller fill = m_fill;  // a copy: the filler may replace the source
+    const quint64 generation = m_sourceGeneration;
+    const int base = int(page) * kPageRows;
+    while (bits) {
+        const int from = std::countr_zero(bits);
+        const int to = from + std::countr_one(bits >> from);
+        bits &= ~pageBits(from, to);
+        if (base + from >= m_rowCount)
+            return;  // the filler shrank the grid
+        fill(base + from, std::min(base + to, m_rowCount));
+        if (m_sourceGeneration != generation)
+            return;  // the filler ended or replaced the source: the rest is no longer its
+    }
+}
+
+void TAdvGridModel::writeIfPending(int row) const
+{
+    if (!isPending(row))
+        return;
+    fillRows(row);
+    // A filler that set another source in its place leaves the row pending for that one,
+    // which writes it now (once: a filler that always replaces itself would never end).
+    if (row < m_rowCount && isPending(row))
+        fillRows(row);
+}
+
 const TAdvGridModel::Cell *TAdvGridModel::cell(int col, int row) const
 {
-    if (col < 0 || row < 0 || col >= m_cols || row >= int(m_rows.size()))
+    if (col < 0 || row < 0 || col >= m_cols || row >= m_rowCount)
         return nullptr;
-    if (m_pending[row])
-        fillRows(row);
-    if (row >= int(m_rows.size()))
+    writeIfPending(row);
+    if (row >= m_rowCount)
         return nullptr;  // the filler shrank the grid
-    const QVector<Cell> &r = m_rows[row];
-    return col < r.size() ? &r[col] : nullptr;
+    const Row *r = writtenRow(row);
+    return r && col < r->size() ? &(*r)[col] : nullptr;
 }
 
 TAdvGridModel::Cell *TAdvGridModel::editCell(int col, int row)
 {
-    if (col < 0 || row < 0 || col >= m_cols || row >= int(m_rows.size()))
+    if (col < 0 || row < 0 || col >= m_cols || row >= m_rowCount)
         return nullptr;
-    if (m_pending[row])
-        fillRows(row);
-    if (col >= m_cols || row >= int(m_rows.size()))
+    writeIfPending(row);
+    if (col >= m_cols || row >= m_rowCount)
         return nullptr;
-    QVector<Cell> &r = m_rows[row];
+    Row &r = rowToWrite(row);
     if (r.isEmpty()) {
         r.resize(m_cols);
         // A heading takes its column's alignment as it is when the heading is made.
@@ -238,16 +312,10 @@ TAdvGridModel::Cell *TAdvGridModel::editCell(int col, int row)
 
 void TAdvGridModel::clearRows()
 {
-    // A long list has written only the rows that came into sight: the others are passed over
-    // at the cost of a look, not of an assignment each.
-    const int first = std::min(m_fixedRows, int(m_rows.size()));
-    for (int r = first; r < int(m_rows.size()); ++r) {
-        if (!m_rows[r].isEmpty())
-            m_rows[r] = QVector<Cell>();
-    }
-    std::fill(m_pending.begin() + first, m_pending.end(), false);
-    m_pendingCount = 0;
+    // A long list has written only the pages that came into sight: the others cost a look.
+    emptyRows(std::min(m_fixedRows, m_rowCount), m_rowCount);
     m_fill = nullptr;
+    ++m_sourceGeneration;
 }
 
 void TAdvGridModel::setRowSource(int rows, RowFiller fill)
@@ -255,37 +323,36 @@ void TAdvGridModel::setRowSource(int rows, RowFiller fill)
     clearRows();
     setRows(m_fixedRows + std::max(0, rows));
     m_fill = std::move(fill);
-    const int first = std::min(m_fixedRows, int(m_rows.size()));
-    std::fill(m_pending.begin() + first, m_pending.end(), true);
-    m_pendingCount = int(m_rows.size()) - first;
+    markPending(std::min(m_fixedRows, m_rowCount), m_rowCount);
 }
 
 void TAdvGridModel::appendSourceRows(int rows)
 {
-    const int old = int(m_rows.size());
+    const int old = m_rowCount;
     setRows(old + std::max(0, rows));
-    if (!m_fill)
-        return;
-    const int first = std::min(std::max(old, m_fixedRows), int(m_rows.size()));
-    std::fill(m_pending.begin() + first, m_pending.end(), true);
-    m_pendingCount += int(m_rows.size()) - first;
+    if (m_fill)
+        markPending(std::min(std::max(old, m_fixedRows), m_rowCount), m_rowCount);
 }
 
 void TAdvGridModel::fillAll() const
 {
-    for (int r = 0; r < int(m_pending.size()) && m_pendingCount > 0; r += kFillChunk)
-        fillRows(r);
+    for (size_t p = 0; m_pendingCount > 0 && p < m_pending.size(); ++p)
+        if (m_pending[p])
+            fillRows(int(p) * kPageRows);
 }
 
 void TAdvGridModel::reorderRows(int first, const QVector<int> &order)
 {
     fillAll();
-    std::vector<QVector<Cell>> moved;
+    std::vector<Row> moved;
     moved.reserve(order.size());
-    for (int from : order)
-        moved.push_back(std::move(m_rows[from]));
+    for (int from : order) {
+        Row *r = writtenRow(from);
+        moved.push_back(r ? std::move(*r) : Row());
+    }
     for (int i = 0; i < order.size(); ++i)
-        m_rows[first + i] = std::move(moved[i]);
-    if (!m_rows.empty() && m_cols > 0)
-        Q_EMIT dataChanged(index(first, 0), index(int(m_rows.size()) - 1, m_cols - 1));
+        if (!moved[i].isEmpty() || writtenRow(first + i))
+            rowToWrite(first + i) = std::move(moved[i]);
+    if (m_rowCount > 0 && m_cols > 0)
+        Q_EMIT dataChanged(index(first, 0), index(m_rowCount - 1, m_cols - 1));
 }

@@ -6,6 +6,10 @@
 // writes rows [first, last) when they are first read (painted, asked for by cells(), sorted
 // or printed). A long list then costs only what is in sight until the user scrolls.
 //
+// Rows are kept in pages of kPageRows, a page made when one of its rows is first written,
+// and which rows the source has yet to write is one bit a row, a word a page. Setting,
+// growing or emptying a list of any length therefore costs a step per page, not per row.
+//
 // Addresses are (col, row) in grid terms: row 0 is the first fixed row.
 #include <QAbstractTableModel>
 #include <QColor>
@@ -13,6 +17,7 @@
 #include <QList>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TAdvGridModel : public QAbstractTableModel {
@@ -34,6 +39,9 @@ public:
     static constexpr int ImageRole = Qt::UserRole + 1;
     static constexpr int HintRole = Qt::UserRole + 3;
     static constexpr int ColourRole = Qt::UserRole + 4;
+    // Rows to a page of the store, and to a source's write: about a screenful, so that
+    // painting one visible row writes its neighbours too.
+    static constexpr int kPageRows = 64;
 
     explicit TAdvGridModel(QObject *parent = nullptr);
 
@@ -71,7 +79,7 @@ public:
     void appendSourceRows(int rows);
     // Writes every row the source has not written yet (before sorting or printing).
     void fillAll() const;
-    bool isFilled(int row) const { return row < 0 || row >= int(m_pending.size()) || !m_pending[row]; }
+    bool isFilled(int row) const { return row < 0 || row >= m_rowCount || !isPending(row); }
     // Puts the data rows in a new order: order[i] is the row that becomes row first + i.
     void reorderRows(int first, const QVector<int> &order);
 
@@ -81,8 +89,25 @@ Q_SIGNALS:
     void userEdited(int col, int row, int role);
 
 private:
+    using Row = QVector<Cell>;  // empty: a row with nothing in it
+    struct Page {
+        Row rows[kPageRows];
+    };
+    using Bits = quint64;
+    static_assert(sizeof(Bits) * 8 == kPageRows, "one pending word a page");
+
     void fillRows(int row) const;
+    void writeIfPending(int row) const;
     Qt::Alignment columnAlignment(int col) const;
+    bool isPending(int row) const { return (m_pending[row / kPageRows] >> (row % kPageRows)) & 1; }
+    // Marks rows [first, last) as still to be written by the source.
+    void markPending(int first, int last);
+    // The row, or nullptr while its page holds nothing.
+    Row *writtenRow(int row) const;
+    // The row, its page made when missing.
+    Row &rowToWrite(int row);
+    // Empties rows [first, last), dropping the pages it empties whole.
+    void emptyRows(int first, int last);
 
     struct Column {
         bool editable = false;
@@ -93,10 +118,14 @@ private:
     int m_fixedCols = 0;
     QVector<Column> m_columns;
     QList<QIcon> m_images;
-    // One entry per row; an empty vector is a row with nothing in it.
-    std::vector<QVector<Cell>> m_rows;
-    // Rows the source has yet to write.
-    mutable std::vector<bool> m_pending;
+    int m_rowCount = 0;
+    // One entry a page of rows; nullptr for a page none of whose rows was written.
+    std::vector<std::unique_ptr<Page>> m_pages;
+    // A bit a row the source has yet to write, a word a page; none beyond m_rowCount.
+    mutable std::vector<Bits> m_pending;
     mutable int m_pendingCount = 0;
     RowFiller m_fill;
+    // Counts the sources set or dropped, so that a write can tell that its filler replaced
+    // the source under it.
+    quint64 m_sourceGeneration = 0;
 };

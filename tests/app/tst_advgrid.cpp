@@ -3,8 +3,13 @@
 #include "AdvGrid.h"
 
 #include <QComboBox>
+#include <QMap>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 class TstAdvGrid : public QObject {
     Q_OBJECT
@@ -19,7 +24,198 @@ private Q_SLOTS:
     void emptyListShowsNoBand();
     void narrowColumnsKeepTheirWidth();
     void rowSourceWritesRowsAsTheyAreRead();
+    void writtenRowsStayFarApart_data();
+    void writtenRowsStayFarApart();
+    void sortReadsRowsTheSourceLeftEmpty();
+    void appendedSourceRowsLeaveWrittenOnesAlone();
+    void clearedGridTakesNewRowsAndSources();
+    void sourceReplacedWhileWritingGetsOnlyItsRows();
 };
+
+namespace {
+// A row source that writes "r<row>" and the row as the hidden value, and counts each row
+// it is asked for.
+struct CountingSource {
+    TAdvGrid &grid;
+    QMap<int, int> asked;  // row -> times written
+    std::function<void(int, int)> fill() {
+        return [this](int first, int last) {
+            for (int r = first; r < last; ++r) {
+                ++asked[r];
+                grid.setCells(0, r, QStringLiteral("r%1").arg(r));
+                grid.setCellValue(1, r, r);
+            }
+        };
+    }
+    bool eachOnce() const {
+        return std::all_of(asked.cbegin(), asked.cend(), [](int n) { return n == 1; });
+    }
+};
+}  // namespace
+
+// Rows written far apart, on both sides of the store's page edges, keep what they hold
+// through column changes, and a row cut off by shrinking the grid comes back empty.
+void TstAdvGrid::writtenRowsStayFarApart_data() {
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("first data row") << QList<int>{1};
+    QTest::newRow("either side of a page edge") << QList<int>{63, 64};
+    QTest::newRow("a page's last and the next two") << QList<int>{127, 128, 129};
+    QTest::newRow("far apart") << QList<int>{1, 50000, 99999};
+}
+
+void TstAdvGrid::writtenRowsStayFarApart() {
+    QFETCH(QList<int>, rows);
+    TAdvGrid g;
+    g.setColRow(3, 100000);
+    g.setCells(0, 0, "heading");
+    for (int r : rows) {
+        g.setCells(0, r, QStringLiteral("r%1").arg(r));
+        g.setCellValue(2, r, r);
+    }
+    g.setColumnCount(4);
+    g.setColumnAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+    for (int r : rows) {
+        QCOMPARE(g.cells(0, r), QStringLiteral("r%1").arg(r));
+        QCOMPARE(g.cellValue(2, r).toInt(), r);
+        QCOMPARE(g.model()->index(r, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+        for (int n : {r - 1, r + 1})
+            if (!rows.contains(n) && n > 0)
+                QCOMPARE(g.cells(0, n), QString());
+    }
+    QCOMPARE(g.cells(0, 0), QString("heading"));
+
+    const int last = rows.last();
+    g.setRowCount(last);  // the last written row goes
+    g.setRowCount(last + 2);
+    QCOMPARE(g.cells(0, last), QString());
+    QVERIFY(!g.cellValue(2, last).isValid());
+    if (rows.size() > 1)
+        QCOMPARE(g.cells(0, rows.first()), QStringLiteral("r%1").arg(rows.first()));
+}
+
+// Sorting writes the rows not read yet, once each; rows the source left empty sort as empty
+// text, and every hidden value stays with its row.
+void TstAdvGrid::sortReadsRowsTheSourceLeftEmpty() {
+    TAdvGrid g;
+    g.setColRow(2, 1);
+    g.setColumnSort(0, TAdvGrid::SortNumber);
+    QMap<int, int> asked;
+    const int rows = 150;
+    g.setRowSource(rows, [&](int first, int last) {
+        for (int r = first; r < last; ++r) {
+            ++asked[r];
+            if (r % 3 == 0)
+                continue;  // nothing to show in this row
+            g.setCells(0, r, QString::number(1000 - r));
+            g.setCellValue(1, r, r);
+        }
+    });
+    QCOMPARE(g.cells(0, 140), QString::number(860));  // one page read before the sort
+    g.sortByColumn(0, Qt::AscendingOrder);
+    QCOMPARE(asked.size(), rows);
+    QVERIFY(std::all_of(asked.cbegin(), asked.cend(), [](int n) { return n == 1; }));
+    QCOMPARE(g.rowCount(), rows + 1);
+    const int empty = rows / 3;
+    for (int r = 1; r <= rows; ++r) {
+        if (r <= empty) {
+            QCOMPARE(g.cells(0, r), QString());
+            QVERIFY(!g.cellValue(1, r).isValid());
+        } else {
+            const int was = g.cellValue(1, r).toInt();
+            QCOMPARE(g.cells(0, r), QString::number(1000 - was));
+            if (r > empty + 1)
+                QVERIFY(g.cells(0, r).toInt() > g.cells(0, r - 1).toInt());
+        }
+    }
+    g.sortByColumn(0, Qt::DescendingOrder);
+    QCOMPARE(g.cells(0, 1), QString::number(999));
+    QCOMPARE(g.cells(0, rows), QString());
+}
+
+// Rows added to a source that has written some already are written by it when read, once;
+// the rows written before, and what was typed over them, stay as they are.
+void TstAdvGrid::appendedSourceRowsLeaveWrittenOnesAlone() {
+    TAdvGrid g;
+    g.setColRow(2, 1);
+    CountingSource source{g, {}};
+    g.setRowSource(0, source.fill());
+    g.addSourceRows(10);
+    QCOMPARE(g.cells(0, 5), QString("r5"));
+    g.setCells(0, 3, "typed");
+    g.addSourceRows(100);  // rows 11 to 110: the rest of the first page and the second
+    QCOMPARE(g.rowCount(), 111);
+    QCOMPARE(g.cells(0, 11), QString("r11"));
+    QCOMPARE(g.cells(0, 3), QString("typed"));
+    QCOMPARE(g.cells(0, 110), QString("r110"));
+    QCOMPARE(g.cellValue(1, 64).toInt(), 64);
+    QCOMPARE(source.asked.size(), 110);
+    QVERIFY(source.eachOnce());
+
+    // Without a source, added rows are simply empty.
+    g.clearRows();
+    g.addSourceRows(5);
+    QCOMPARE(g.cells(0, 113), QString());
+    QCOMPARE(source.asked.size(), 110);
+}
+
+// Emptying ends the source; the same grid then takes typed rows and a new source as a new
+// grid would.
+void TstAdvGrid::clearedGridTakesNewRowsAndSources() {
+    TAdvGrid g;
+    g.setColRow(2, 1);
+    g.setCells(0, 0, "heading");
+    CountingSource first{g, {}};
+    g.setRowSource(200, first.fill());
+    QCOMPARE(g.cells(0, 150), QString("r150"));
+    g.clearRows();
+    QCOMPARE(g.rowCount(), 201);
+    for (int r : {1, 64, 150, 200})
+        QCOMPARE(g.cells(0, r), QString());
+    QCOMPARE(first.asked.size(), 64);  // the one page read, and nothing since
+    g.setCells(0, 199, "x");
+    QCOMPARE(g.cells(0, 199), QString("x"));
+
+    CountingSource second{g, {}};
+    g.setRowSource(70, second.fill());
+    QCOMPARE(g.rowCount(), 71);
+    QCOMPARE(g.cells(0, 0), QString("heading"));
+    QCOMPARE(g.cells(0, 70), QString("r70"));
+    QCOMPARE(g.cells(0, 1), QString("r1"));
+    QCOMPARE(first.asked.size(), 64);
+    QCOMPARE(second.asked.size(), 70);
+    QVERIFY(second.eachOnce());
+
+    // Rows cut off before they were read come back as plain empty rows, not the source's.
+    CountingSource third{g, {}};
+    g.setRowSource(100, third.fill());
+    g.setDataRowCount(40);
+    g.setDataRowCount(100);
+    QCOMPARE(g.cells(0, 100), QString());
+    QCOMPARE(g.cells(0, 41), QString());
+    QCOMPARE(g.cells(0, 40), QString("r40"));
+    QCOMPARE(third.asked.size(), 40);  // rows 1 to 40, each once
+    QCOMPARE(third.asked.lastKey(), 40);
+    QVERIFY(third.eachOnce());
+}
+
+// A filler may set another source in its own place (a list that found its data changed):
+// the new source is asked only for its own rows, and writes them.
+void TstAdvGrid::sourceReplacedWhileWritingGetsOnlyItsRows() {
+    TAdvGrid g;
+    g.setColRow(2, 1);
+    CountingSource replacement{g, {}};
+    bool replaced = false;
+    g.setRowSource(3, [&](int, int) {
+        if (!std::exchange(replaced, true))
+            g.setRowSource(1, replacement.fill());
+    });
+    g.setRowCount(6);     // two rows of no source between
+    g.addSourceRows(3);   // and three more of the first source: a page of two runs
+    QCOMPARE(g.cells(0, 1), QString("r1"));
+    QCOMPARE(g.rowCount(), 2);
+    QCOMPARE(replacement.asked.keys(), QList<int>{1});
+    QVERIFY(replacement.eachOnce());
+}
 
 // A grid fed by a row source writes a row when it is first read (painted, asked for, sorted
 // or printed) and shows the same as a grid written row by row.
