@@ -16,6 +16,25 @@
 class TestSearchStream : public QObject, SearchFixture {
     Q_OBJECT
 
+    // Reads a statement with a rest to its end a row at a time, in pages of pageRows rows (its
+    // rest's too), turning to the rest only once streamRows rows were read. False when a read
+    // fails.
+    static bool readInPages(const SearchStatement &statement, int pageRows, int streamRows, SearchResult &r)
+    {
+        SearchStatement s = statement;
+        s.pageRows = pageRows;
+        s.rest = std::make_shared<SearchStatement>(*s.rest);
+        s.rest->pageRows = pageRows;
+        SearchCursor cursor;
+        if (!cursor.start(s, r))
+            return false;
+        cursor.setStreamRows(streamRows);
+        while (!cursor.atEnd())
+            if (!cursor.read(r, 1))
+                return false;
+        return true;
+    }
+
 private Q_SLOTS:
     void init() { makeFixture(); }
     void cleanup() { t.reset(); }
@@ -57,6 +76,57 @@ private Q_SLOTS:
             got << QString::number(id);
         QCOMPARE(got, expected);
         QCOMPARE(got.count(QStringLiteral("33")), 1);
+    }
+
+    // Ordered by last name, the rows after the first pages are gathered in contact order with
+    // a name key made as they are read: they end in the order of the keys the memberships
+    // store, with the rows of the first pages neither lost nor listed again, whatever the
+    // names hold (NULL, trailing blanks, accents, bytes that are not UTF-8, a blob, a NUL).
+    void lastNameRestInTheStoredOrder_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("descending");
+        QTest::newRow("every first name") << "First Name" << "" << false;
+        QTest::newRow("every first name, descending") << "First Name" << "" << true;
+        QTest::newRow("every last name") << "Last Name" << "" << false;
+        QTest::newRow("last names with an s, descending") << "Last Name" << "s" << true;
+    }
+    void lastNameRestInTheStoredOrder()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, descending);
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_fname, c1_lname) VALUES (30, 'Zed', 'Smith'), (31, 'Ann', 'smith'), "
+            "(32, 'Ann', 'Smith  '), (33, 'Cy', NULL), (34, NULL, 'Lane'), (35, '', ''), (36, 'Éva', 'Émile'), "
+            "(37, 'Bob', 'Emile'), (38, 'Di', CAST(x'4BC3' AS TEXT)), (39, 'Ed', CAST('Hale' AS BLOB)), "
+            "(40, 'Flo', CAST(x'530053' AS TEXT)), (41, 'Gil', 'Zoe\u0308'), (42, 'Hy', 'Zoë'), "
+            "(43, 'Ida', CAST(x'4BEDA080C0AF' AS TEXT)), (44, 'Jo', CAST(x'4BEFBFBD' AS TEXT));"
+            "INSERT INTO people_x (people_id, isPrimary) SELECT id, 1 FROM people WHERE id >= 30;"
+            "INSERT INTO groupmembers (group_id, contact_id) SELECT 0, id FROM people WHERE id >= 30;"
+            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 31), (0, 36)"));
+        SearchStatement statement;
+        QVERIFY(ContactSearchStatement(0, this->field(field), text, this->field(QStringLiteral("Last Name")),
+                                       descending, statement));
+        QVERIFY(statement.rest);
+        // The stored order: the first statement alone, in one page.
+        SearchStatement stored = statement;
+        stored.pageRows = 0;
+        stored.rest.reset();
+        SearchCursor cursor;
+        SearchResult expected;
+        QVERIFY(cursor.start(stored, expected) && cursor.readAll(expected));
+        QVERIFY(expected.ids.size() >= 6);
+        for (int pageRows : {1, 2, 3}) {
+            for (int streamRows : {0, 1, 4}) {
+                SearchResult r;
+                QVERIFY(readInPages(statement, pageRows, streamRows, r));
+                const QString where = QStringLiteral("pages of %1, streaming %2").arg(pageRows).arg(streamRows);
+                QVERIFY2(r.ids == expected.ids, qPrintable(where));
+                QVERIFY2(r.rows == expected.rows, qPrintable(where));
+            }
+        }
     }
 
     // A paged search reads the same rows in the same order whatever the page size: pages end
@@ -167,16 +237,8 @@ private Q_SLOTS:
             QVERIFY(statement.pageRows > 0 && statement.rest);
             for (int pageRows : {1, 2, 3, 128}) {
                 for (int streamRows : {0, 1, 4}) {
-                    SearchStatement s = statement;
-                    s.pageRows = pageRows;
-                    s.rest = std::make_shared<SearchStatement>(*s.rest);
-                    s.rest->pageRows = pageRows;
-                    SearchCursor cursor;
                     SearchResult r;
-                    QVERIFY(cursor.start(s, r));
-                    cursor.setStreamRows(streamRows);
-                    while (!cursor.atEnd())
-                        QVERIFY(cursor.read(r, 1));
+                    QVERIFY(readInPages(statement, pageRows, streamRows, r));
                     QStringList got;
                     for (int id : std::as_const(r.ids))
                         got << QString::number(id);
