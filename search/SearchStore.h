@@ -95,8 +95,8 @@ struct SearchStatement {
     // When not negative: the rows are gathered and sorted as with sortColumn, by a key made
     // as each row is read, NameSortKey of the last name in this column and the first name in
     // firstNameColumn: the key each membership stores, without reading the membership's own
-    // row for it. The statement's rows then do not lie after afterKey by its condition: the
-    // cursor drops those up to it (afterKey is then (sort key, contact id)).
+    // row for it. The statement then holds no condition that its rows lie after afterKey:
+    // the cursor drops the rows up to it (afterKey is then (sort key, contact id)).
     int lastNameColumn = -1;
     int firstNameColumn = -1;
     // A statement that reads the rows after the pages read so far more cheaply than this one
