@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -25,8 +26,14 @@ namespace {
 const char *kNothing = "Nothing to display.";
 const char *kLoadHint = "Click here to load this contact";
 // The root's contacts read at once: more than any window shows. A longer first level
-// follows a page at each turn of the event loop.
+// follows a page at a time as the view nears the end of what is read.
 constexpr int kRootPage = 128;
+// The next page is read once fewer first-level nodes than this lie below the view, so a
+// user scrolling down meets no end before it.
+constexpr int kRootMargin = 32;
+// Rows filled below the top of the view however small it is, so a tree that is not laid
+// out yet still shows its first screenful whole.
+const int kMinRowsFilled = 40;
 }
 
 TRelationshipsTab::~TRelationshipsTab() {
@@ -82,7 +89,13 @@ TRelationshipsTab::TRelationshipsTab(QWidget *parent) : QWidget(parent) {
         if (item)
             NodeClicked(item);
     });
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, &TRelationshipsTab::BuildLevel);
+    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        if (item->parent())
+            BuildLevel(item);
+        else
+            FillInSight();  // the root opened again: its nodes in sight get their levels
+    });
+    TreeView1->installEventFilter(this);
     connect(TreeView1->verticalScrollBar(), &QScrollBar::valueChanged, this, &TRelationshipsTab::FillInSight);
     connect(btn_LoadDownlinePerson, &QPushButton::clicked, this, &TRelationshipsTab::LoadPersonClicked);
     connect(pnl_DownlineHelp, &QLabel::linkActivated, this, [this] { OpenHelpTopic(443, this); });
@@ -108,7 +121,7 @@ void TRelationshipsTab::Reset() {
     memo_downline->setHtml(QStringLiteral("<html><body>Click on contact at left to view.</body></html>"));
     m_person = 0;
     m_built = false;
-    ++m_generation;  // stops the reading of a longer first level of the contact before
+    m_rootMore = false;
 }
 
 void TRelationshipsTab::contactChanged(int contactId, bool force) {
@@ -142,9 +155,6 @@ void TRelationshipsTab::PlaceHelp() {
 }
 
 namespace {
-// Rows filled below the top of the view however small it is, so a tree that is not laid
-// out yet still shows its first screenful whole.
-const int kMinRowsFilled = 40;
 
 // A contact of the downline: its entry and count as text, its id (Qt::UserRole), whether
 // its own contacts are still to be read, and its whole text as hint (a long name is cut at
@@ -204,8 +214,7 @@ void TRelationshipsTab::BuildTree() {
         // The root's contacts come with their counts from one query, a page at a time; the
         // contacts of each of them are read when that node comes into sight or is expanded
         // (FillInSight, BuildLevel), so a downline of thousands costs what one screen of it
-        // shows.
-        ++m_generation;
+        // shows. Further pages are read as scrolling brings their place near.
         const QVector<DownlineEntry> downline =
             ReadDownlineLevel(*dm, m_contact, std::numeric_limits<qint64>::min(), kRootPage);
         if (downline.isEmpty()) {
@@ -216,29 +225,59 @@ void TRelationshipsTab::BuildTree() {
         addLevel(root, downline, true);
         TreeView1->addTopLevelItem(root);
         m_built = true;
+        m_rootMore = downline.size() == kRootPage;
         root->setExpanded(true);
-        if (downline.size() == kRootPage)
-            ReadNextRootPage();
     }
+    // A new tree starts at its top, wherever the tree before it was scrolled to.
+    TreeView1->verticalScrollBar()->setValue(0);
     FillInSight();
+    // The levels read for the nodes in sight are laid out now, before the first paint: left
+    // to the view, the layout would run at that paint and change the scroll bar, and the
+    // tree would be painted twice.
+    TreeView1->doItemsLayout();
     TreeView1->setUpdatesEnabled(true);
 }
 
-void TRelationshipsTab::ReadNextRootPage() {
-    QTimer::singleShot(0, this, [this, generation = m_generation] {
-        if (generation != m_generation || !m_built || !dm || TreeView1->topLevelItemCount() == 0)
-            return;  // another contact, or the tree was cleared, since this page was asked for
-        QTreeWidgetItem *root = TreeView1->topLevelItem(0);
-        const qint64 after = root->child(root->childCount() - 1)->data(0, Qt::UserRole).toLongLong();
-        const QVector<DownlineEntry> page = ReadDownlineLevel(*dm, m_contact, after, kRootPage);
-        {
-            const QSignalBlocker block(TreeView1);
-            addLevel(root, page, true);
-        }
-        if (page.size() == kRootPage)
-            ReadNextRootPage();
-        FillInSight();  // the new nodes may stand in sight
-    });
+bool TRelationshipsTab::ReadNextRootPage() {
+    if (!m_rootMore || !dm || TreeView1->topLevelItemCount() == 0)
+        return false;
+    QTreeWidgetItem *root = TreeView1->topLevelItem(0);
+    const qint64 after = root->child(root->childCount() - 1)->data(0, Qt::UserRole).toLongLong();
+    const QVector<DownlineEntry> page = ReadDownlineLevel(*dm, m_contact, after, kRootPage);
+    m_rootMore = page.size() == kRootPage;
+    const QSignalBlocker block(TreeView1);
+    addLevel(root, page, true);
+    return !page.isEmpty();
+}
+
+bool TRelationshipsTab::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == TreeView1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_End)
+        FillToEnd();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TRelationshipsTab::FillToEnd() {
+    // End (and Ctrl+End) goes to the last row of the whole tree, not of what is read so far:
+    // the rest of the first level is read, and the last screenful gets its levels before the
+    // view moves there, so that no level opens above the row it lands on afterwards.
+    if (!m_built || TreeView1->topLevelItemCount() == 0 || !TreeView1->topLevelItem(0)->isExpanded())
+        return;  // a closed root is the tree's last row
+    while (ReadNextRootPage()) {
+    }
+    QTreeWidgetItem *root = TreeView1->topLevelItem(0);
+    const int rows = RowsInSight();
+    for (int i = root->childCount() - 1, seen = 0; i >= 0 && seen < rows; --i) {
+        QTreeWidgetItem *child = root->child(i);
+        BuildLevel(child);
+        seen += 1 + (child->isExpanded() ? child->childCount() : 0);
+    }
+}
+
+int TRelationshipsTab::RowsInSight() const {
+    // Every node is one line high (uniform rows).
+    const int rowHeight = std::max(1, TreeView1->visualItemRect(TreeView1->topLevelItem(0)).height());
+    return std::max(kMinRowsFilled, TreeView1->viewport()->height() / rowHeight + 1);
 }
 
 void TRelationshipsTab::BuildLevel(QTreeWidgetItem *item) {
@@ -255,7 +294,8 @@ void TRelationshipsTab::BuildLevel(QTreeWidgetItem *item) {
 void TRelationshipsTab::FillInSight() {
     // Every node shows expanded: the first-level nodes from the top of the view down to its
     // bottom get their contacts now, the others as scrolling brings them into sight. The
-    // rows are counted from the tree itself, one level at a time.
+    // rows are counted from the tree itself, one level at a time. The root's next page is
+    // read when the view reaches the end of the nodes read, or comes within a margin of it.
     if (!m_built || m_filling || TreeView1->topLevelItemCount() == 0)
         return;
     QTreeWidgetItem *root = TreeView1->topLevelItem(0);
@@ -265,13 +305,17 @@ void TRelationshipsTab::FillInSight() {
     int first = 0;
     if (QTreeWidgetItem *top = TreeView1->itemAt(0, 0); top && top != root)
         first = root->indexOfChild(top->parent() == root ? top : top->parent());
-    const int rowHeight = std::max(1, TreeView1->visualItemRect(root).height());
-    const int rows = std::max(kMinRowsFilled, TreeView1->viewport()->height() / rowHeight + 1);
-    for (int i = std::max(first, 0), seen = 0; i < root->childCount() && seen < rows; ++i) {
+    const int rows = RowsInSight();
+    int i = std::max(first, 0);
+    for (int seen = 0; seen < rows; ++i) {
+        if (i == root->childCount() && !ReadNextRootPage())
+            break;
         QTreeWidgetItem *child = root->child(i);
         BuildLevel(child);
         seen += 1 + (child->isExpanded() ? child->childCount() : 0);
     }
+    if (root->childCount() - i < kRootMargin)
+        ReadNextRootPage();
     m_filling = false;
 }
 

@@ -349,7 +349,14 @@ int RunSteps(const QString &folder, const QString &program)
         w.StepReleased();
     });
     steps.time(QStringLiteral("address: Work 1"), [&](int r) { goTo(busy[r % 2]); }, [&](int) { w.AddressClicked(1); });
-    steps.time(QStringLiteral("address: Home"), [&](int) { w.AddressClicked(1); }, [&](int) { w.AddressClicked(0); });
+    // Each address step shows contacts 5 and 6, whose rows are the same at both sizes, also
+    // when it is picked alone: the contact shown at start-up differs between the sizes.
+    steps.time(QStringLiteral("address: Home"),
+               [&](int r) {
+                   goTo(busy[r % 2]);
+                   w.AddressClicked(1);
+               },
+               [&](int) { w.AddressClicked(0); });
 
     // Each contact tab, opened on a contact the tab has not shown yet (5 and 6 in turn).
     struct Tab {

@@ -198,7 +198,17 @@ private Q_SLOTS:
         tab.contactChanged(1, false);
         QTreeWidgetItem *root = tab.TreeView1->topLevelItem(0);
         QVERIFY(root->childCount() >= 100);  // more than a window shows, at once
-        QTRY_COMPARE(root->childCount(), 1000);
+        // The rest waits for the view to come near it: the events after the build read nothing.
+        QTest::qWait(50);
+        const int firstPage = root->childCount();
+        QVERIFY(firstPage < 1000);
+        // Scrolling to the end of what is read brings the next page, one at a time.
+        tab.TreeView1->scrollToBottom();
+        QVERIFY(root->childCount() > firstPage);
+        QVERIFY(root->childCount() <= 2 * firstPage);
+        for (int i = 0; i < 30 && root->childCount() < 1000; ++i)
+            tab.TreeView1->scrollToBottom();
+        QCOMPARE(root->childCount(), 1000);
         QStringList expected;
         for (int i = 100; i < 1100; ++i)
             expected << QStringLiteral("L%1,F%1 (%2)").arg(i).arg(i == 1099 ? 1 : 0);
@@ -210,6 +220,19 @@ private Q_SLOTS:
         for (int i = 0; i < 30 && !root->child(999)->isExpanded(); ++i)
             tab.TreeView1->scrollToBottom();
         QCOMPARE(root->child(999)->childCount(), 1);
+
+        // End goes to the last row of the whole tree, read or not, and it stays in sight.
+        tab.contactChanged(1, false);
+        root = tab.TreeView1->topLevelItem(0);
+        QCOMPARE(root->childCount(), firstPage);
+        tab.TreeView1->setCurrentItem(root->child(0));
+        QTest::keyClick(tab.TreeView1, Qt::Key_End);
+        QCOMPARE(root->childCount(), 1000);
+        QTreeWidgetItem *current = tab.TreeView1->currentItem();
+        QVERIFY(current);
+        QCOMPARE(current->text(0), QStringLiteral("Kane,Kim (0)"));
+        QApplication::processEvents();
+        QVERIFY(tab.TreeView1->viewport()->rect().contains(tab.TreeView1->visualItemRect(current)));
 
         // Another contact before the rest is read: nothing of contact 1 reaches its tree.
         tab.contactChanged(1, false);
