@@ -7,6 +7,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <sqlite3.h>
 #include <string_view>
 
@@ -56,6 +57,47 @@ QByteArray NameSortKey(const QVariant &lastName, const QVariant &firstName)
     appendName(key, lastName);
     appendName(key, firstName);
     return key;
+}
+
+bool NameSortKeyOfAscii(const char *last, int lastBytes, const char *first, int firstBytes, QByteArray &key)
+{
+    const auto ascii = [](const char *p, int n) {
+        return !p || std::all_of(p, p + n, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (!ascii(last, lastBytes) || !ascii(first, firstBytes))
+        return false;
+    // For plain ASCII both of appendName's steps are the text in small letters (only A-Z
+    // change), each unit two bytes, a NUL four, each step ended by four zero bytes.
+    const auto size = [](const char *p, int n) {
+        return p ? 1 + 2 * (2 * n + 2 * int(std::count(p, p + n, '\0')) + 4) : 1;
+    };
+    key.resize(size(last, lastBytes) + size(first, firstBytes));
+    char *out = key.data();
+    const auto put = [&out](const char *p, int n) {
+        if (!p) {
+            *out++ = '\0';
+            return;
+        }
+        *out++ = '\1';
+        for (int step = 0; step < 2; ++step) {
+            for (int i = 0; i < n; ++i) {
+                const char c = p[i];
+                *out++ = '\0';
+                if (c == '\0') {
+                    *out++ = '\0';
+                    *out++ = '\0';
+                    *out++ = '\1';
+                } else {
+                    *out++ = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+                }
+            }
+            for (int i = 0; i < 4; ++i)
+                *out++ = '\0';
+        }
+    };
+    put(last, lastBytes);
+    put(first, firstBytes);
+    return true;
 }
 
 QByteArray TextSortKey(const QString &text)

@@ -17,6 +17,11 @@ class Connection;
 // NULL name first. Two contacts whose names the collation holds equal get equal keys.
 QByteArray NameSortKey(const QVariant &lastName, const QVariant &firstName);
 
+// NameSortKey of two names given as their stored UTF-8 bytes (nullptr for a NULL name),
+// written straight from the bytes into key when both are plain ASCII, as most names are,
+// with no string made of them. False, key untouched, when either is not plain ASCII.
+bool NameSortKeyOfAscii(const char *last, int lastBytes, const char *first, int firstBytes, QByteArray &key);
+
 // The sort key of one text, in the same form as each name of NameSortKey: compared byte by
 // byte, keys order as "ORDER BY text COLLATE NAMEORDER" orders the texts, and texts the
 // collation holds equal get equal keys. It begins with the byte 1 (a NULL would be 0).

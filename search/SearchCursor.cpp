@@ -3,6 +3,7 @@
 
 #include "DataModuleUnit.h"
 #include "EngineAccess.h"
+#include "NameOrder.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -80,6 +81,42 @@ QString cellText(sqlite3_stmt *stmt, int c, CellForm form)
     default:
         return trimRight(engineColumnValue(stmt, c, type).toString());
     }
+}
+
+// A name column as the stored name keys were made from it: through the database layer,
+// which hands text over as the engine's UTF-16 (the same string as the UTF-8 bytes of plain
+// ASCII), NULL as a null value. Read after the row's cells: taking the text as UTF-16
+// converts the engine's copy of it.
+QVariant nameValue(sqlite3_stmt *stmt, int c)
+{
+    const int type = sqlite3_column_type(stmt, c);
+    if (type != SQLITE_TEXT)
+        return engineColumnValue(stmt, c, type);
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+    const int n = sqlite3_column_bytes(stmt, c);
+    if (std::all_of(p, p + n, [](char b) { return uchar(b) < 0x80; }))
+        return QString::fromLatin1(p, n);
+    const auto *units = static_cast<const QChar *>(sqlite3_column_text16(stmt, c));
+    return QString(units, sqlite3_column_bytes16(stmt, c) / int(sizeof(QChar)));
+}
+
+// The name sort key of a row from its last and first name columns, as the memberships store it.
+QByteArray nameKey(sqlite3_stmt *stmt, int last, int first)
+{
+    // A name's stored bytes, when it is text or NULL.
+    const auto bytes = [stmt](int c, const char *&p, int &n) {
+        const int type = sqlite3_column_type(stmt, c);
+        p = type == SQLITE_TEXT ? reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)) : nullptr;
+        n = p ? sqlite3_column_bytes(stmt, c) : 0;
+        return type == SQLITE_TEXT || type == SQLITE_NULL;
+    };
+    const char *lastBytes = nullptr, *firstBytes = nullptr;
+    int lastSize = 0, firstSize = 0;
+    QByteArray key;
+    if (bytes(last, lastBytes, lastSize) && bytes(first, firstBytes, firstSize) &&
+        NameSortKeyOfAscii(lastBytes, lastSize, firstBytes, firstSize, key))
+        return key;
+    return NameSortKey(nameValue(stmt, last), nameValue(stmt, first));
 }
 
 }  // namespace
@@ -178,6 +215,7 @@ bool SearchCursor::start(const SearchStatement &statement, SearchResult &result)
     m_read = 0;
     m_lastContact = -1;
     m_lastMembership = 0;
+    m_dropping = false;
     try {
         openPage();
     } catch (const DbError &) {
@@ -222,7 +260,7 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool
                 return false;
             }
             if (m_lastPage) {
-                if (m_statement.sortColumn >= 0)
+                if (gathering())
                     emitGathered(result);
                 cancel();
                 return true;
@@ -233,7 +271,7 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool
             continue;
         }
         const int id = sqlite3_column_int(m_stmt, 0);
-        const bool gathering = m_statement.sortColumn >= 0;
+        const bool gathering = this->gathering();
         const qint64 membership =
             m_statement.membershipColumn >= 0 ? sqlite3_column_int64(m_stmt, m_statement.membershipColumn) : 0;
         if (!gathering && m_statement.membershipColumn >= 0 && repeatedContact(id, membership))
@@ -244,10 +282,19 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool
         for (int c = 0; c < m_columns; ++c)
             row << cellText(m_stmt, c, c == shown.column ? shown.form : CellForm::Text);
         if (gathering) {
-            const char *key = static_cast<const char *>(sqlite3_column_blob(m_stmt, m_statement.sortColumn));
+            QByteArray key;
+            if (m_statement.lastNameColumn >= 0) {
+                key = nameKey(m_stmt, m_statement.lastNameColumn, m_statement.firstNameColumn);
+                if (m_dropping && !(m_statement.sortDescending
+                                        ? (key < m_dropKey || (key == m_dropKey && id < m_dropContact))
+                                        : (m_dropKey < key || (key == m_dropKey && m_dropContact < id))))
+                    continue;   // read in the pages before
+            } else {
+                const char *bytes = static_cast<const char *>(sqlite3_column_blob(m_stmt, m_statement.sortColumn));
+                key = QByteArray(bytes, sqlite3_column_bytes(m_stmt, m_statement.sortColumn));
+            }
             const qint64 tie = m_statement.tieColumn >= 0 ? sqlite3_column_int64(m_stmt, m_statement.tieColumn) : 0;
-            m_gathered.append({QByteArray(key, sqlite3_column_bytes(m_stmt, m_statement.sortColumn)), id,
-                               membership, tie, std::move(row)});
+            m_gathered.append({std::move(key), id, membership, tie, std::move(row)});
             continue;
         }
         result.ids << id;
@@ -272,7 +319,15 @@ void SearchCursor::turnToRest()
     // The rest's own statement, with the condition that its rows lie after the last page.
     SearchStatement rest = *m_statement.rest;
     QString after = QStringLiteral("1");
-    if (!m_after.isEmpty()) {
+    m_dropping = false;
+    if (rest.lastNameColumn >= 0) {
+        // The rest drops the rows up to the pages' end itself, by the key it makes.
+        m_dropping = m_after.size() == 2;
+        if (m_dropping) {
+            m_dropKey = m_after[0].toByteArray();
+            m_dropContact = m_after[1].toLongLong();
+        }
+    } else if (!m_after.isEmpty()) {
         after = keyCondition(rest.afterKey, int(m_after.size()), rest.sortDescending, true, rest.keyTieAscending);
         const QVector<QVariant> values = keyBinding(m_after, rest.sortDescending, rest.keyTieAscending);
         QVector<QVariant> params = rest.params.mid(0, rest.afterParam);

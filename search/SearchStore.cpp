@@ -135,22 +135,25 @@ bool ContactSearchStatement(int groupId, const SearchField &field, const QString
         statement.pageEndKey = QStringLiteral("(sortkey, contact_id)");
         statement.pageEndParams = {groupId};
         // After the first page: the memberships in contact order (each contact's row read
-        // in file order, not at random), the rows sorted by name key once all are read.
+        // in file order, not at random), the rows sorted by name key once all are read. The
+        // key is made from the names as each row is found: the (group, contact) index holds
+        // the membership and its contact, and reading the stored key would read the
+        // membership's own row too, for every membership of the group.
         auto rest = std::make_shared<SearchStatement>();
         rest->headers = statement.headers;
         rest->sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
-                    QStringLiteral(", people.home_phone, groupmembers.id, groupmembers.sortkey "
+                    QStringLiteral(", people.home_phone, groupmembers.id "
                                    "FROM groupmembers INDEXED BY groupmembers_group_contact "
                                    "JOIN people ON people.id = groupmembers.contact_id "
                                    "JOIN people_x ON people_x.people_id = people.id AND people_x.isPrimary = 1 "
-                                   "WHERE groupmembers.group_id = ? AND {after} AND {range} AND ") +
+                                   "WHERE groupmembers.group_id = ? AND {range} AND ") +
                     match;
         rest->params = {groupId, ContainsPattern(text)};
         rest->membershipColumn = 9;
-        rest->sortColumn = 10;
+        rest->lastNameColumn = 2;
+        rest->firstNameColumn = 1;
         rest->sortDescending = descending;
         rest->afterKey = statement.key;
-        rest->afterParam = 1;
         rest->pageRows = kMembershipScanPage;
         rest->key = QStringLiteral("(groupmembers.contact_id)");
         rest->rangeParam = 1;

@@ -92,6 +92,13 @@ struct SearchStatement {
     // When not negative: a column (not shown) whose ascending order places rows of equal
     // sort keys, in either direction, where it is the gathered rows' only tie-break.
     int tieColumn = -1;
+    // When not negative: the rows are gathered and sorted as with sortColumn, by a key made
+    // as each row is read, NameSortKey of the last name in this column and the first name in
+    // firstNameColumn: the key each membership stores, without reading the membership's own
+    // row for it. The statement then holds no condition that its rows lie after afterKey:
+    // the cursor drops the rows up to it (afterKey is then (sort key, contact id)).
+    int lastNameColumn = -1;
+    int firstNameColumn = -1;
     // A statement that reads the rows after the pages read so far more cheaply than this one
     // does page by page (read(), unless wholePages, turns to it between pages; see
     // SearchCursor::setStreamRows). Its sql
@@ -159,6 +166,13 @@ private:
     QVector<QVariant> m_end;     // the key of the open page's last row (none: to the end)
     int m_columns = 0;
     bool m_open = false;
+    // Whether the rows are gathered to be sorted once all are read.
+    bool gathering() const { return m_statement.sortColumn >= 0 || m_statement.lastNameColumn >= 0; }
+    // The end of the pages read before the rest (sort key, contact): the rest's rows up to it
+    // were read already (with lastNameColumn).
+    bool m_dropping = false;
+    QByteArray m_dropKey;
+    qint64 m_dropContact = 0;
     // A contact's second membership, right after its first: not listed again.
     bool repeatedContact(int id, qint64 membership);
     // Turns to the statement's rest after the last page read.

@@ -12,7 +12,8 @@
 // session), and the statement is printed K times, one line each.
 // Each search prints the number of rows found. The shell knows nothing of the program's own
 // FOLDCASE and NAMEORDER, so its contact-search statement uses UPPER and NOCASE instead (the
-// same rows for ASCII names).
+// same rows for ASCII names), and orders as the search does: last name, then first name, then
+// contact.
 #include "Clock.h"
 #include "DataModuleUnit.h"
 #include "Fixture.h"
@@ -31,7 +32,8 @@ const char *const kTextSql =
     "SELECT people.id, people.c1_fname, people.c1_lname, people.home_addr1, people.home_addr2, people.home_city, "
     "people.home_state, people.home_zip, people.home_phone FROM people JOIN people_x ON people_x.people_id = "
     "people.id AND people_x.isPrimary = 1 WHERE people.id IN (SELECT contact_id FROM groupmembers WHERE group_id = 0) "
-    "AND UPPER(people.\"c1_lname\") LIKE UPPER('%son%') ESCAPE '\\' ORDER BY people.\"c1_lname\" COLLATE NOCASE;";
+    "AND UPPER(people.\"c1_lname\") LIKE UPPER('%son%') ESCAPE '\\' ORDER BY people.\"c1_lname\" COLLATE NOCASE, "
+    "people.\"c1_fname\" COLLATE NOCASE, people.id;";
 const char *const kTotalsSql =
     "SELECT people.id, people.c1_fname, people.c1_lname, people.home_addr1, people.home_addr2, people.home_city, "
     "people.home_state, people.home_zip, ROUND(SUM(orders.total), 2) AS amount FROM people JOIN orders ON "

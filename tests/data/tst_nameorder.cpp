@@ -65,6 +65,39 @@ private Q_SLOTS:
         QCOMPARE(listedIds(t->dm, 1), t->rows(kReference.arg(1)));
     }
 
+    // The key written from plain ASCII bytes is the key NameSortKey makes of the same names;
+    // a name beyond ASCII is left to NameSortKey.
+    void asciiKeysAreTheNameKeys_data()
+    {
+        QTest::addColumn<QByteArray>("last");   // a null QByteArray: a NULL name
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<bool>("ascii");
+        QTest::newRow("mixed case") << QByteArray("McDonald-SMITH") << QByteArray("Amy") << true;
+        QTest::newRow("next to the letters") << QByteArray("@AZ[`az{\x7f") << QByteArray("09") << true;
+        QTest::newRow("trailing blanks kept") << QByteArray("Smith  ") << QByteArray(" Al ") << true;
+        QTest::newRow("empty names") << QByteArray("") << QByteArray("") << true;
+        QTest::newRow("NULL last name") << QByteArray() << QByteArray("Cy") << true;
+        QTest::newRow("NULL first name") << QByteArray("Lane") << QByteArray() << true;
+        QTest::newRow("both NULL") << QByteArray() << QByteArray() << true;
+        QTest::newRow("embedded NUL") << QByteArray("a\0b", 3) << QByteArray("\0", 1) << true;
+        QTest::newRow("accent in the last name") << QByteArray("Zo\xC3\xAB") << QByteArray("B") << false;
+        QTest::newRow("accent in the first name") << QByteArray("Vale") << QByteArray("\xC3\x89va") << false;
+    }
+    void asciiKeysAreTheNameKeys()
+    {
+        QFETCH(QByteArray, last);
+        QFETCH(QByteArray, first);
+        QFETCH(bool, ascii);
+        const auto value = [](const QByteArray &name) {
+            return name.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString::fromUtf8(name));
+        };
+        QByteArray key("untouched");
+        QCOMPARE(NameSortKeyOfAscii(last.isNull() ? nullptr : last.constData(), int(last.size()),
+                                    first.isNull() ? nullptr : first.constData(), int(first.size()), key),
+                 ascii);
+        QCOMPARE(key, ascii ? NameSortKey(value(last), value(first)) : QByteArray("untouched"));
+    }
+
     void writesKeepTheOrder_data()
     {
         QTest::addColumn<QString>("write");
