@@ -323,6 +323,28 @@ int engineBindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
                                SQLITE_UTF8);
 }
 
+sqlite3_stmt *enginePrepare(const Connection &conn, const QString &sql, const QVector<QVariant> &params)
+{
+    sqlite3 *engine = conn.isOpen() ? engineHandle(conn) : nullptr;
+    if (!engine)
+        throw DbError(QStringLiteral("The database is not open."), sql);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(engine, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(engine));
+        sqlite3_finalize(stmt);
+        throw DbError(error, sql);
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        if (engineBindValue(stmt, i + 1, params[i]) != SQLITE_OK) {
+            const QString error = QString::fromUtf8(sqlite3_errmsg(engine));
+            sqlite3_finalize(stmt);
+            throw DbError(error, sql);
+        }
+    }
+    return stmt;
+}
+
 EngineStatement::~EngineStatement()
 {
     sqlite3_finalize(stmt);

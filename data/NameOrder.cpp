@@ -13,6 +13,15 @@
 
 namespace {
 
+// Whether every byte is plain ASCII (below 0x80).
+bool isAscii(std::string_view bytes)
+{
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
 // One name's UTF-16 code units, big-endian, so that memcmp orders them as QString::compare
 // does. A NUL unit is written 00 00 00 01 and the end of the text 00 00 00 00: the end
 // sorts before any unit, as a shorter text sorts before a longer one that begins with it.
@@ -61,9 +70,7 @@ QByteArray NameSortKey(const QVariant &lastName, const QVariant &firstName)
 
 bool NameSortKeyOfAscii(const char *last, int lastBytes, const char *first, int firstBytes, QByteArray &key)
 {
-    const auto ascii = [](const char *p, int n) {
-        return !p || std::all_of(p, p + n, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
+    const auto ascii = [](const char *p, int n) { return !p || isAscii({p, std::size_t(n)}); };
     if (!ascii(last, lastBytes) || !ascii(first, firstBytes))
         return false;
     // For plain ASCII both of appendName's steps are the text in small letters (only A-Z
@@ -163,14 +170,6 @@ std::string_view trimmedBytes(sqlite3_stmt *stmt, int column)
     while (n > 0 && p[n - 1] == ' ')
         --n;
     return {p, n};
-}
-
-bool isAscii(std::string_view bytes)
-{
-    unsigned char any = 0;
-    for (const char c : bytes)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
 }
 
 }  // namespace

@@ -47,17 +47,8 @@ TickleListPages::TickleListPages(Tdm &dm, int view, const QDate &today) : m_dm(d
     // Read through the engine's own interface: a long view has a row per due date, and each
     // row through the driver's cache costs several times what the engine does for it. The
     // keys are the values the driver would give (engineColumnValue), for the rows' reads.
-    sqlite3 *engine = engineHandle(dm.AdsConnection1);
-    if (!engine)
-        throw DbError(QStringLiteral("The database is not open."), sql);
     EngineStatement counts;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(engine, text.constData(), int(text.size()), &counts.stmt, nullptr) != SQLITE_OK)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(engine)), sql);
-    for (int i = 0; i < params.size(); ++i) {
-        if (engineBindValue(counts.stmt, i + 1, params[i]) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(engine)), sql);
-    }
+    counts.stmt = enginePrepare(dm.AdsConnection1, sql, params);
     int rc;
     while ((rc = sqlite3_step(counts.stmt)) == SQLITE_ROW) {
         Due due;
@@ -71,7 +62,7 @@ TickleListPages::TickleListPages(Tdm &dm, int view, const QDate &today) : m_dm(d
         m_count += due.count;
     }
     if (rc != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(engine)), sql);
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(counts.stmt))), sql);
     m_rows.resize(m_count);
     m_read.resize(m_count);
 }

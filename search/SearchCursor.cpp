@@ -132,35 +132,14 @@ void SearchCursor::finalize()
     m_stmt = nullptr;
 }
 
-sqlite3_stmt *SearchCursor::prepare(const QString &sql, const QVector<QVariant> &params)
-{
-    sqlite3 *engine = dm->AdsConnection1.isOpen() ? engineHandle(dm->AdsConnection1) : nullptr;
-    if (!engine)
-        throw DbError(QStringLiteral("The database is not open."), sql);
-    const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(engine, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(engine));
-        sqlite3_finalize(stmt);
-        throw DbError(error, sql);
-    }
-    for (int i = 0; i < params.size(); ++i) {
-        if (engineBindValue(stmt, i + 1, params[i]) != SQLITE_OK) {
-            const QString error = engineError(stmt);
-            sqlite3_finalize(stmt);
-            throw DbError(error, sql);
-        }
-    }
-    return stmt;
-}
-
 void SearchCursor::openPage()
 {
     finalize();
     const SearchStatement &s = m_statement;
     if (s.pageRows <= 0) {
         // All in one: no condition on the key.
-        m_stmt = prepare(QString(s.sql).replace(QLatin1String("{range}"), QLatin1String("1")), s.params);
+        m_stmt = enginePrepare(dm->AdsConnection1, QString(s.sql).replace(QLatin1String("{range}"), QLatin1String("1")),
+                               s.params);
         m_lastPage = true;
         m_pageOpen = true;
         return;
@@ -175,7 +154,8 @@ void SearchCursor::openPage()
         // The first page small (the first screen), the later ones larger (fewer statements).
         const int rows = s.pageRows * std::min(1 << std::min(m_pages, 30), kPageGrowth);
         sql.replace(QLatin1String("{range}"), after).replace(QLatin1String("{offset}"), QString::number(rows - 1));
-        sqlite3_stmt *end = prepare(sql, s.pageEndParams + keyBinding(m_after, s.keyDescending, s.keyTieAscending));
+        sqlite3_stmt *end = enginePrepare(dm->AdsConnection1, sql,
+                                           s.pageEndParams + keyBinding(m_after, s.keyDescending, s.keyTieAscending));
         const int rc = sqlite3_step(end);
         if (rc == SQLITE_ROW)
             for (int c = 0; c < sqlite3_column_count(end); ++c)
@@ -195,7 +175,7 @@ void SearchCursor::openPage()
     QVector<QVariant> params = s.params.mid(0, s.rangeParam);
     params << keyBinding(m_after, s.keyDescending, s.keyTieAscending)
            << keyBinding(m_end, s.keyDescending, s.keyTieAscending) << s.params.mid(s.rangeParam);
-    m_stmt = prepare(sql, params);
+    m_stmt = enginePrepare(dm->AdsConnection1, sql, params);
     m_lastPage = m_end.isEmpty();
     m_pageOpen = true;
     ++m_pages;

@@ -149,8 +149,6 @@ public:
 private:
     // Opens the next page of a paged statement (the only one of any other); throws DbError.
     void openPage();
-    // Prepares sql with its values on the main connection's engine; throws DbError.
-    sqlite3_stmt *prepare(const QString &sql, const QVector<QVariant> &params);
     void finalize();
 
     // The open statement, read through the engine's own interface: the rows' cells go
