@@ -1,8 +1,8 @@
-#include "ActivityEditors.h"
+#include "activities/ActivityEditors.h"
 
-#include "DataModuleUnit.h"
-#include "FrmAddNoteUnit.h"
-#include "FrmEditActionUnit.h"
+#include "data/DataModuleUnit.h"
+#include "activities/FrmAddNoteUnit.h"
+#include "activities/FrmEditActionUnit.h"
 
 #include <QComboBox>
 #include <QPointer>

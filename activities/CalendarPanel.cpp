@@ -1,11 +1,11 @@
-#include "CalendarPanel.h"
+#include "activities/CalendarPanel.h"
 
 #include <algorithm>
 
-#include "Clock.h"
-#include "GlobalsUnit.h"
-#include "Prefs.h"
-#include "WidgetText.h"
+#include "app/Clock.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
+#include "app/WidgetText.h"
 
 #include <QCalendarWidget>
 #include <QHeaderView>

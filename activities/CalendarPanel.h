@@ -2,7 +2,7 @@
 // The month calendars under the reminders: two read-only months side by side (three in
 // the large-screen mode) with their month names, and buttons to move a month back or
 // forward and to return to today. Every activation of the main window returns to today.
-#include "MainView.h"
+#include "app/MainView.h"
 #include <QDate>
 #include <QWidget>
 

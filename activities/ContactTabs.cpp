@@ -1,16 +1,16 @@
-#include "ContactTabs.h"
+#include "activities/ContactTabs.h"
 
-#include "ActivityEditors.h"
-#include "AdvGrid.h"
-#include "DataModuleUnit.h"
-#include "FrmAddNoteUnit.h"
-#include "FrmEditActionUnit.h"
-#include "SafeOpen.h"
-#include "TickleImages.h"
-#include "Tickler.h"
-#include "UserInteraction.h"
-#include "GridColumns.h"
-#include "WidgetText.h"
+#include "activities/ActivityEditors.h"
+#include "app/AdvGrid.h"
+#include "data/DataModuleUnit.h"
+#include "activities/FrmAddNoteUnit.h"
+#include "activities/FrmEditActionUnit.h"
+#include "app/SafeOpen.h"
+#include "activities/TickleImages.h"
+#include "activities/Tickler.h"
+#include "app/UserInteraction.h"
+#include "app/GridColumns.h"
+#include "app/WidgetText.h"
 
 #include <QFileInfo>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // The contact's " Activities " tab (last and next contact, open activities and those
 // completed today) and " Notes " tab (priority notes and account notes with their
 // attachments). Both follow the main window's current contact.
-#include "MainView.h"
+#include "app/MainView.h"
 #include <QWidget>
 
 class QLabel;

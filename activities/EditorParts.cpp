@@ -1,8 +1,8 @@
-#include "EditorParts.h"
+#include "activities/EditorParts.h"
 
-#include "Binding.h"
-#include "Engine.h"
-#include "UserInteraction.h"
+#include "data/Binding.h"
+#include "data/Engine.h"
+#include "app/UserInteraction.h"
 
 #include <QCalendarWidget>
 #include <QDateEdit>

@@ -1,12 +1,12 @@
-#include "FrmAddNoteUnit.h"
+#include "activities/FrmAddNoteUnit.h"
 
-#include "ActivityEditors.h"
-#include "Binding.h"
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "EditorParts.h"
-#include "SafeOpen.h"
-#include "UserInteraction.h"
+#include "activities/ActivityEditors.h"
+#include "data/Binding.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "activities/EditorParts.h"
+#include "app/SafeOpen.h"
+#include "app/UserInteraction.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "FrmDeadlineUnit.h"
+#include "activities/FrmDeadlineUnit.h"
 
-#include "Binding.h"
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "EditorParts.h"
-#include "UserInteraction.h"
+#include "data/Binding.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "activities/EditorParts.h"
+#include "app/UserInteraction.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

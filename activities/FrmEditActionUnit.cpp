@@ -1,11 +1,11 @@
-#include "FrmEditActionUnit.h"
+#include "activities/FrmEditActionUnit.h"
 
-#include "ActivityEditors.h"
-#include "Binding.h"
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "EditorParts.h"
-#include "UserInteraction.h"
+#include "activities/ActivityEditors.h"
+#include "data/Binding.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "activities/EditorParts.h"
+#include "app/UserInteraction.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "TickleImages.h"
+#include "activities/TickleImages.h"
 
 #include <QPainter>
 #include <QPainterPath>

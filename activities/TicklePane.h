@@ -1,8 +1,8 @@
 #pragma once
 // The Tickle page of the right-hand pane: the view selector and the tickler grid on top,
 // the deadlines list below a splitter. The grids reload only while the page is showing.
-#include "DataStamp.h"
-#include "MainView.h"
+#include "data/DataStamp.h"
+#include "app/MainView.h"
 #include <QWidget>
 
 class QLabel;

@@ -1,7 +1,7 @@
-#include "Tickler.h"
+#include "activities/Tickler.h"
 
-#include "ContactTabs.h"
-#include "TicklePane.h"
+#include "activities/ContactTabs.h"
+#include "activities/TicklePane.h"
 
 #include <QPointer>
 #include <QTabWidget>

@@ -1,4 +1,4 @@
-#include "AdvGrid.h"
+#include "app/AdvGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,8 +13,8 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-#include "AdvGridModel.h"
-#include "WidgetText.h"
+#include "app/AdvGridModel.h"
+#include "app/WidgetText.h"
 #include <algorithm>
 
 namespace {

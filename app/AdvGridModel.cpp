@@ -1,4 +1,4 @@
-#include "AdvGridModel.h"
+#include "app/AdvGridModel.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "app/Clock.h"
 
 namespace {
 // Invalid while the system clock is in use.

@@ -1,4 +1,4 @@
-#include "FileVersionText.h"
+#include "app/FileVersionText.h"
 
 #include <QByteArrayView>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "GlobalsUnit.h"
+#include "app/GlobalsUnit.h"
 
-#include "Clock.h"
-#include "Version.h"
+#include "app/Clock.h"
+#include "app/Version.h"
 
 QString AppFolder;
 QString FileVersion;

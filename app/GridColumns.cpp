@@ -1,7 +1,7 @@
-#include "GridColumns.h"
+#include "app/GridColumns.h"
 
-#include "AdvGrid.h"
-#include "AdvGridModel.h"
+#include "app/AdvGrid.h"
+#include "app/AdvGridModel.h"
 
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "HintTiming.h"
+#include "app/HintTiming.h"
 
 #include <QApplication>
 #include <QHelpEvent>

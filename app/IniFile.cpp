@@ -1,9 +1,9 @@
-#include "IniFile.h"
+#include "app/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryFile>
 
-#include "SafeFile.h"
+#include "app/SafeFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "IniStore.h"
+#include "app/IniStore.h"
 
-#include "IniFile.h"
-#include "Prefs.h"
+#include "app/IniFile.h"
+#include "app/Prefs.h"
 
 namespace {
 

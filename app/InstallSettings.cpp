@@ -1,8 +1,8 @@
-#include "InstallSettings.h"
+#include "app/InstallSettings.h"
 
-#include "GlobalsUnit.h"
+#include "app/GlobalsUnit.h"
 
-#include "IniFile.h"
+#include "app/IniFile.h"
 
 namespace {
 struct Default {

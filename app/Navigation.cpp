@@ -1,4 +1,4 @@
-#include "Navigation.h"
+#include "app/Navigation.h"
 
 namespace {
 INavigation *g_navigation = nullptr;

@@ -1,4 +1,4 @@
-#include "Prefs.h"
+#include "app/Prefs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SafeFile.h"
+#include "app/SafeFile.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "SafeOpen.h"
+#include "app/SafeOpen.h"
 
-#include "Trace.h"
-#include "UserInteraction.h"
+#include "app/Trace.h"
+#include "app/UserInteraction.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "SingleInstance.h"
+#include "app/SingleInstance.h"
 
-#include "SafeFile.h"
+#include "app/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "WidgetText.h"
+#include "app/WidgetText.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
-#include "AutoBackup.h"
+#include "backup/AutoBackup.h"
 
-#include "BackupScript.h"
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "Engine.h"
-#include "SafeFile.h"
-#include "Trace.h"
+#include "backup/BackupScript.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "data/Engine.h"
+#include "app/SafeFile.h"
+#include "app/Trace.h"
 
 #include <QDir>
 #include <QFile>

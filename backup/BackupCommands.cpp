@@ -1,11 +1,11 @@
-#include "BackupCommands.h"
+#include "backup/BackupCommands.h"
 
-#include "AutoBackup.h"
-#include "BackupScript.h"
-#include "DataModuleUnit.h"
-#include "GlobalsUnit.h"
-#include "Trace.h"
-#include "UserInteraction.h"
+#include "backup/AutoBackup.h"
+#include "backup/BackupScript.h"
+#include "data/DataModuleUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/Trace.h"
+#include "app/UserInteraction.h"
 
 #include <QApplication>
 #include <QFileInfo>

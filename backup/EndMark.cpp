@@ -1,4 +1,4 @@
-#include "EndMark.h"
+#include "backup/EndMark.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "ScriptColumns.h"
+#include "backup/ScriptColumns.h"
 
-#include "Engine.h"
+#include "data/Engine.h"
 
 #include <QHash>
 #include <QSqlDriver>

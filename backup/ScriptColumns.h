@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVector>
 
-#include "EngineAccess.h"
+#include "data/EngineAccess.h"
 
 class Connection;
 struct sqlite3;

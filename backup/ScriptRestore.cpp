@@ -1,12 +1,12 @@
 // The restore: a backup script's rows replace the content of the database, all or nothing.
-#include "BackupScript.h"
-#include "DataModuleUnit.h"
-#include "DerivedTables.h"
-#include "EndMark.h"
-#include "Engine.h"
-#include "ScriptColumns.h"
-#include "ScriptStatements.h"
-#include "Trace.h"
+#include "backup/BackupScript.h"
+#include "data/DataModuleUnit.h"
+#include "data/DerivedTables.h"
+#include "backup/EndMark.h"
+#include "data/Engine.h"
+#include "backup/ScriptColumns.h"
+#include "backup/ScriptStatements.h"
+#include "app/Trace.h"
 
 #include <QDir>
 #include <QHash>

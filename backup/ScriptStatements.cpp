@@ -1,4 +1,4 @@
-#include "ScriptStatements.h"
+#include "backup/ScriptStatements.h"
 
 #include <QFile>
 #include <QStringDecoder>

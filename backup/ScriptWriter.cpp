@@ -1,12 +1,12 @@
 // The backup writer: every row of every backed-up table as INSERT statements, then the end
 // mark that counts them.
-#include "BackupScript.h"
-#include "DataModuleUnit.h"
-#include "EndMark.h"
-#include "Engine.h"
-#include "GlobalsUnit.h"
-#include "SafeFile.h"
-#include "ScriptColumns.h"
+#include "backup/BackupScript.h"
+#include "data/DataModuleUnit.h"
+#include "backup/EndMark.h"
+#include "data/Engine.h"
+#include "app/GlobalsUnit.h"
+#include "app/SafeFile.h"
+#include "backup/ScriptColumns.h"
 
 #include <QDir>
 #include <QFile>

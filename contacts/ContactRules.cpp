@@ -1,4 +1,4 @@
-#include "ContactRules.h"
+#include "contacts/ContactRules.h"
 
 QString LastNameMessage()
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The rules of the contact and group editors that need no window.
-#include "DataModuleUnit.h"
+#include "data/DataModuleUnit.h"
 #include <QString>
 
 // The message shown when a last name does not start with a letter A to Z.

@@ -1,6 +1,6 @@
-#include "ContactStore.h"
+#include "contacts/ContactStore.h"
 
-#include "DataModuleUnit.h"
+#include "data/DataModuleUnit.h"
 
 #include <QSqlQuery>
 

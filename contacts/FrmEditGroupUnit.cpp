@@ -1,10 +1,10 @@
-#include "FrmEditGroupUnit.h"
+#include "contacts/FrmEditGroupUnit.h"
 
-#include "ContactRules.h"
-#include "DataModuleUnit.h"
-#include "ImportUndo.h"
-#include "UserInteraction.h"
-#include "WidgetText.h"
+#include "contacts/ContactRules.h"
+#include "data/DataModuleUnit.h"
+#include "import/ImportUndo.h"
+#include "app/UserInteraction.h"
+#include "app/WidgetText.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 // The contact editor's pages: the home page, the two work pages and the two personal
 // pages with their seven profile sections, each field bound to its column.
-#include "Binding.h"
-#include "FrmEditRecordUnit.h"
-#include "HelpLinks.h"
-#include "SponsorModel.h"
-#include "WidgetText.h"
+#include "data/Binding.h"
+#include "contacts/FrmEditRecordUnit.h"
+#include "contacts/HelpLinks.h"
+#include "contacts/SponsorModel.h"
+#include "app/WidgetText.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,19 +1,19 @@
 // The contact editor's behaviour: opening it on a new or stored contact, the change check,
 // the name rules, saving, cancelling and deleting. Its pages are built in
 // FrmEditRecordPages.cpp.
-#include "FrmEditRecordUnit.h"
+#include "contacts/FrmEditRecordUnit.h"
 
-#include "Binding.h"
-#include "ContactRules.h"
-#include "ContactStore.h"
-#include "DataModuleUnit.h"
-#include "HintTiming.h"
-#include "Prefs.h"
-#include "GlobalsUnit.h"
-#include "ProfileText.h"
-#include "SponsorModel.h"
-#include "UserInteraction.h"
-#include "WidgetText.h"
+#include "data/Binding.h"
+#include "contacts/ContactRules.h"
+#include "contacts/ContactStore.h"
+#include "data/DataModuleUnit.h"
+#include "app/HintTiming.h"
+#include "app/Prefs.h"
+#include "app/GlobalsUnit.h"
+#include "data/ProfileText.h"
+#include "contacts/SponsorModel.h"
+#include "app/UserInteraction.h"
+#include "app/WidgetText.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

@@ -1,15 +1,15 @@
-#include "FrmFirstTimeWizardUnit.h"
+#include "contacts/FrmFirstTimeWizardUnit.h"
 
-#include "BackupCommands.h"
-#include "Binding.h"
-#include "ContactRules.h"
-#include "DataModuleUnit.h"
-#include "GlobalsUnit.h"
-#include "Prefs.h"
-#include "Trace.h"
-#include "UpdateCheckLabel.h"
-#include "UserInteraction.h"
-#include "WidgetText.h"
+#include "backup/BackupCommands.h"
+#include "data/Binding.h"
+#include "contacts/ContactRules.h"
+#include "data/DataModuleUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
+#include "app/Trace.h"
+#include "service/UpdateCheckLabel.h"
+#include "app/UserInteraction.h"
+#include "app/WidgetText.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,11 +1,11 @@
-#include "GroupsTab.h"
+#include "contacts/GroupsTab.h"
 
-#include "DataModuleUnit.h"
-#include "FrmEditGroupUnit.h"
-#include "HelpLinks.h"
-#include "Navigation.h"
-#include "UserInteraction.h"
-#include "WidgetText.h"
+#include "data/DataModuleUnit.h"
+#include "contacts/FrmEditGroupUnit.h"
+#include "contacts/HelpLinks.h"
+#include "app/Navigation.h"
+#include "app/UserInteraction.h"
+#include "app/WidgetText.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // The " Groups " tab of the main window: the groups the current contact belongs to and the
 // others, with buttons to move the contact between them and to manage the groups.
-#include "MainView.h"
+#include "app/MainView.h"
 #include <QWidget>
 
 class QLabel;

@@ -1,6 +1,6 @@
-#include "HelpLinks.h"
+#include "contacts/HelpLinks.h"
 
-#include "FrmMentorUnit.h"
+#include "mentor/FrmMentorUnit.h"
 
 void OpenHelpTopic(int topic, QWidget *parent)
 {

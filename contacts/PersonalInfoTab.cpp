@@ -1,11 +1,11 @@
-#include "PersonalInfoTab.h"
+#include "contacts/PersonalInfoTab.h"
 
-#include "DataModuleUnit.h"
-#include "FrmEditRecordUnit.h"
-#include "HelpLinks.h"
-#include "ProfileText.h"
-#include "UserInteraction.h"
-#include "WidgetText.h"
+#include "data/DataModuleUnit.h"
+#include "contacts/FrmEditRecordUnit.h"
+#include "contacts/HelpLinks.h"
+#include "data/ProfileText.h"
+#include "app/UserInteraction.h"
+#include "app/WidgetText.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

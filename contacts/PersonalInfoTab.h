@@ -1,7 +1,7 @@
 #pragma once
 // The " Personal Info " tab: the personal profile of contact 1 or contact 2 of the current
 // contact, one section or all, with a button to edit it.
-#include "MainView.h"
+#include "app/MainView.h"
 #include <QWidget>
 
 class QButtonGroup;

@@ -1,11 +1,11 @@
-#include "RelationshipsTab.h"
+#include "contacts/RelationshipsTab.h"
 
-#include "ContactStore.h"
-#include "DataModuleUnit.h"
-#include "HelpLinks.h"
-#include "Navigation.h"
-#include "UserInteraction.h"
-#include "WidgetText.h"
+#include "contacts/ContactStore.h"
+#include "data/DataModuleUnit.h"
+#include "contacts/HelpLinks.h"
+#include "app/Navigation.h"
+#include "app/UserInteraction.h"
+#include "app/WidgetText.h"
 
 #include <QAction>
 #include <QApplication>

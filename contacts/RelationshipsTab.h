@@ -4,7 +4,7 @@
 // second level is read node by node as it comes into sight; a first level longer than a
 // page is read a page at a time as scrolling nears the end of what is read (End reads it
 // all).
-#include "MainView.h"
+#include "app/MainView.h"
 #include <QWidget>
 
 class QLabel;

@@ -1,6 +1,6 @@
-#include "SponsorModel.h"
+#include "contacts/SponsorModel.h"
 
-#include "Engine.h"
+#include "data/Engine.h"
 
 #include <QSqlQuery>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "Binding.h"
+#include "data/Binding.h"
 
-#include "Engine.h"
+#include "data/Engine.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,9 +1,9 @@
-#include "DataModuleUnit.h"
+#include "data/DataModuleUnit.h"
 
-#include "Clock.h"
-#include "NameForms.h"
-#include "NameOrder.h"
-#include "Trace.h"
+#include "app/Clock.h"
+#include "data/NameForms.h"
+#include "data/NameOrder.h"
+#include "app/Trace.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -2,9 +2,9 @@
 // The data module of the main database: the connection to "five.add", the shared table
 // cursors and work queries, and the operations on identifiers, seed rows, contacts and
 // groups. Read operations return their empty result on engine errors; writes throw DbError.
-#include "DataStamp.h"
-#include "Engine.h"
-#include "TickleStore.h"
+#include "data/DataStamp.h"
+#include "data/Engine.h"
+#include "data/TickleStore.h"
 #include <QPair>
 #include <QStringList>
 #include <QVector>

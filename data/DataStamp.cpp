@@ -1,6 +1,6 @@
-#include "DataStamp.h"
+#include "data/DataStamp.h"
 
-#include "DataModuleUnit.h"
+#include "data/DataModuleUnit.h"
 
 DataStamp ReadDataStamp(Tdm &dm)
 {

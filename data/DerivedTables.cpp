@@ -1,9 +1,9 @@
-#include "DerivedTables.h"
+#include "data/DerivedTables.h"
 
-#include "Engine.h"
-#include "FieldOrder.h"
-#include "LastPurchases.h"
-#include "TicklerCounts.h"
+#include "data/Engine.h"
+#include "data/FieldOrder.h"
+#include "data/LastPurchases.h"
+#include "data/TicklerCounts.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
-#include "Engine.h"
-#include "EngineAccess.h"
-#include "TextFold.h"
+#include "data/Engine.h"
+#include "data/EngineAccess.h"
+#include "data/TextFold.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "FieldOrder.h"
+#include "data/FieldOrder.h"
 
-#include "Engine.h"
-#include "EngineAccess.h"
-#include "NameOrder.h"
+#include "data/Engine.h"
+#include "data/EngineAccess.h"
+#include "data/NameOrder.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

@@ -1,4 +1,4 @@
-#include "LastPurchases.h"
+#include "data/LastPurchases.h"
 
 #include <QStringList>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "NameForms.h"
+#include "data/NameForms.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "NameOrder.h"
+#include "data/NameOrder.h"
 
-#include "Engine.h"
-#include "EngineAccess.h"
-#include "NameForms.h"
-#include "TextFold.h"
+#include "data/Engine.h"
+#include "data/EngineAccess.h"
+#include "data/NameForms.h"
+#include "data/TextFold.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

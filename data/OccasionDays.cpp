@@ -1,7 +1,7 @@
-#include "OccasionDays.h"
+#include "data/OccasionDays.h"
 
-#include "DataModuleUnit.h"
-#include "TicklerCounts.h"
+#include "data/DataModuleUnit.h"
+#include "data/TicklerCounts.h"
 
 #include <QSet>
 #include <QSqlQuery>

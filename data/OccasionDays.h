@@ -3,7 +3,7 @@
 // day come first, from the counts the triggers keep per month and day (TicklerCounts.h); a
 // day's rows are read when one of them is first asked for. The rows, their order and their number are those of
 // Tdm::LoadOccasions, which reads them all at once. Window-free.
-#include "TickleStore.h"
+#include "data/TickleStore.h"
 
 #include <QHash>
 #include <QString>

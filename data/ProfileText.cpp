@@ -1,6 +1,6 @@
-#include "ProfileText.h"
+#include "data/ProfileText.h"
 
-#include "DataModuleUnit.h"
+#include "data/DataModuleUnit.h"
 
 namespace {
 

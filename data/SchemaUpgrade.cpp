@@ -1,12 +1,12 @@
 // The upgrade path: the steps that bring a database of an older schema version to the
 // version this build writes, run in one transaction when the database is connected.
-#include "DataModuleUnit.h"
+#include "data/DataModuleUnit.h"
 
-#include "FieldOrder.h"
-#include "LastPurchases.h"
-#include "NameOrder.h"
-#include "OccasionDays.h"
-#include "TicklerCounts.h"
+#include "data/FieldOrder.h"
+#include "data/LastPurchases.h"
+#include "data/NameOrder.h"
+#include "data/OccasionDays.h"
+#include "data/TicklerCounts.h"
 
 #include <QSqlQuery>
 

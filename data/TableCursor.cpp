@@ -1,6 +1,6 @@
 // The table cursor: a table read one row at a time in an index order, with a filter and a
 // master, as the program's shared datasets use it.
-#include "Engine.h"
+#include "data/Engine.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,8 +1,8 @@
-#include "TickleListPages.h"
+#include "data/TickleListPages.h"
 
-#include "DataModuleUnit.h"
-#include "EngineAccess.h"
-#include "TicklerCounts.h"
+#include "data/DataModuleUnit.h"
+#include "data/EngineAccess.h"
+#include "data/TicklerCounts.h"
 
 #include <QSqlQuery>
 #include <algorithm>

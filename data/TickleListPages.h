@@ -5,7 +5,7 @@
 // no contact or type; rows are
 // read when one of them is first asked for. The rows, their order and their number are those
 // of Tdm::LoadTickleList, which reads them all at once. Window-free.
-#include "TickleStore.h"
+#include "data/TickleStore.h"
 
 #include <QVariant>
 #include <QVector>

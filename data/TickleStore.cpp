@@ -1,7 +1,7 @@
-#include "TickleStore.h"
+#include "data/TickleStore.h"
 
-#include "Clock.h"
-#include "DataModuleUnit.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
 
 #include <QLocale>
 #include <QSet>

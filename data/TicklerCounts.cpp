@@ -1,7 +1,7 @@
-#include "TicklerCounts.h"
+#include "data/TicklerCounts.h"
 
-#include "Engine.h"
-#include "OccasionDays.h"
+#include "data/Engine.h"
+#include "data/OccasionDays.h"
 
 #include <QSqlQuery>
 

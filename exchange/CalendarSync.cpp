@@ -1,8 +1,8 @@
-#include "CalendarSync.h"
-#include "Engine.h"
-#include "GlobalsUnit.h"
-#include "ICalWriter.h"
-#include "Prefs.h"
+#include "exchange/CalendarSync.h"
+#include "data/Engine.h"
+#include "app/GlobalsUnit.h"
+#include "exchange/ICalWriter.h"
+#include "app/Prefs.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "ContactMerge.h"
-#include "Clock.h"
-#include "Engine.h"
+#include "exchange/ContactMerge.h"
+#include "app/Clock.h"
+#include "data/Engine.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

@@ -1,5 +1,5 @@
-#include "ContactScope.h"
-#include "Engine.h"
+#include "exchange/ContactScope.h"
+#include "data/Engine.h"
 
 #include <QSqlQuery>
 

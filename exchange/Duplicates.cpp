@@ -1,5 +1,5 @@
-#include "Duplicates.h"
-#include "Engine.h"
+#include "exchange/Duplicates.h"
+#include "data/Engine.h"
 
 #include <QHash>
 #include <QSqlQuery>

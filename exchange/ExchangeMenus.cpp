@@ -1,10 +1,10 @@
-#include "ExchangeMenus.h"
-#include "CalendarSync.h"
-#include "DataModuleUnit.h"
-#include "FrmDuplicates.h"
-#include "FrmExportCalendar.h"
-#include "FrmExportVCard.h"
-#include "Navigation.h"
+#include "exchange/ExchangeMenus.h"
+#include "exchange/CalendarSync.h"
+#include "data/DataModuleUnit.h"
+#include "exchange/FrmDuplicates.h"
+#include "exchange/FrmExportCalendar.h"
+#include "exchange/FrmExportVCard.h"
+#include "app/Navigation.h"
 
 #include <QMainWindow>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "ExchangeText.h"
+#include "exchange/ExchangeText.h"
 
 QString EscapeText(const QString &value)
 {

@@ -2,8 +2,8 @@
 // Text rules shared by the vCard and iCalendar writers: value escaping, line folding at
 // 75 octets without splitting a UTF-8 sequence, and a file writer that replaces its target
 // only when everything was written (a failed or cancelled export leaves no file behind).
-#include "Engine.h"
-#include "SafeFile.h"
+#include "data/Engine.h"
+#include "app/SafeFile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ExchangeWidgets.h"
-#include "DataModuleUnit.h"
-#include "UserInteraction.h"
+#include "exchange/ExchangeWidgets.h"
+#include "data/DataModuleUnit.h"
+#include "app/UserInteraction.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 // Pieces the export and duplicate windows share: a progress dialog that keeps the window
 // responsive during a long export, and the list of groups for a combo box.
-#include "ExchangeText.h"
+#include "exchange/ExchangeText.h"
 
 #include <QProgressDialog>
 

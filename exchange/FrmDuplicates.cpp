@@ -1,8 +1,8 @@
-#include "FrmDuplicates.h"
-#include "DataModuleUnit.h"
-#include "Navigation.h"
-#include "UserInteraction.h"
-#include "WidgetText.h"
+#include "exchange/FrmDuplicates.h"
+#include "data/DataModuleUnit.h"
+#include "app/Navigation.h"
+#include "app/UserInteraction.h"
+#include "app/WidgetText.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

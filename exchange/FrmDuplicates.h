@@ -1,8 +1,8 @@
 #pragma once
 // Groups > Find Duplicates: the pairs of contacts that are likely one person, the merge of
 // a pair, and the list of merges that can be undone.
-#include "ContactMerge.h"
-#include "Duplicates.h"
+#include "exchange/ContactMerge.h"
+#include "exchange/Duplicates.h"
 
 #include <QDialog>
 

@@ -1,13 +1,13 @@
-#include "FrmExportCalendar.h"
-#include "CalendarSync.h"
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "ExchangeWidgets.h"
-#include "GlobalsUnit.h"
-#include "ICalWriter.h"
-#include "Prefs.h"
-#include "UserInteraction.h"
-#include "WidgetText.h"
+#include "exchange/FrmExportCalendar.h"
+#include "exchange/CalendarSync.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "exchange/ExchangeWidgets.h"
+#include "app/GlobalsUnit.h"
+#include "exchange/ICalWriter.h"
+#include "app/Prefs.h"
+#include "app/UserInteraction.h"
+#include "app/WidgetText.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,9 +1,9 @@
-#include "FrmExportVCard.h"
-#include "DataModuleUnit.h"
-#include "ExchangeWidgets.h"
-#include "UserInteraction.h"
-#include "VCardWriter.h"
-#include "WidgetText.h"
+#include "exchange/FrmExportVCard.h"
+#include "data/DataModuleUnit.h"
+#include "exchange/ExchangeWidgets.h"
+#include "app/UserInteraction.h"
+#include "exchange/VCardWriter.h"
+#include "app/WidgetText.h"
 
 #include <QComboBox>
 #include <QFormLayout>

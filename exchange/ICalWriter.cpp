@@ -1,8 +1,8 @@
-#include "ICalWriter.h"
-#include "Clock.h"
-#include "Engine.h"
-#include "NameForms.h"
-#include "TickleStore.h"
+#include "exchange/ICalWriter.h"
+#include "app/Clock.h"
+#include "data/Engine.h"
+#include "data/NameForms.h"
+#include "data/TickleStore.h"
 
 
 #include <QSet>

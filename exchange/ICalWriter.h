@@ -3,7 +3,7 @@
 // anniversaries as VEVENTs. Every event has a UID made from its row (activity, deadline,
 // profile or contact), so exporting again updates the same events in a calendar instead of
 // adding copies. No windows here.
-#include "ExchangeText.h"
+#include "exchange/ExchangeText.h"
 
 #include <QByteArray>
 #include <QDate>

@@ -1,5 +1,5 @@
-#include "VCardWriter.h"
-#include "Engine.h"
+#include "exchange/VCardWriter.h"
+#include "data/Engine.h"
 
 #include <QSqlQuery>
 #include <QUuid>

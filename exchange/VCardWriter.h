@@ -3,8 +3,8 @@
 // (each person with their own names, work and personal dates; both with the shared home
 // address and home phone). The first person's card names the partner as X-SPOUSE, which
 // the address-book import reads back as contact 2's first name. No windows here.
-#include "ContactScope.h"
-#include "ExchangeText.h"
+#include "exchange/ContactScope.h"
+#include "exchange/ExchangeText.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,12 +1,12 @@
 // The restore on arbitrary scripts, in a program folder made as the tests make theirs. A
 // restore that does not succeed must leave the database as it was; one that does replaces
 // it, and later inputs start from what it restored.
-#include "BackupFixture.h"
-#include "BackupScript.h"
-#include "DataModuleUnit.h"
-#include "Engine.h"
-#include "FuzzSupport.h"
-#include "TestHarness.h"
+#include "tests/backup/BackupFixture.h"
+#include "backup/BackupScript.h"
+#include "data/DataModuleUnit.h"
+#include "data/Engine.h"
+#include "fuzz/FuzzSupport.h"
+#include "tests/support/TestHarness.h"
 
 #include <memory>
 

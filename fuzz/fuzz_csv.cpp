@@ -1,7 +1,7 @@
 // The CSV reader on arbitrary files: the contacts export as the import reads it, and the
 // plain record splitter with each separator it can guess.
-#include "CsvReader.h"
-#include "FuzzSupport.h"
+#include "import/CsvReader.h"
+#include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

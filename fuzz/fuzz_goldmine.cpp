@@ -1,9 +1,9 @@
 // The GoldMine import on arbitrary library answers: the login and count, the user list,
 // the record list and each contact, written into a staging file as the import does.
-#include "FuzzSupport.h"
-#include "GoldMine.h"
-#include "ImportStaging.h"
-#include "IniFile.h"
+#include "fuzz/FuzzSupport.h"
+#include "import/GoldMine.h"
+#include "import/ImportStaging.h"
+#include "app/IniFile.h"
 
 #include <QFileInfo>
 #include <dlfcn.h>

@@ -1,8 +1,8 @@
 // The ini reader on arbitrary files ("vrn.ini", "install.ini", the import's staging file):
 // every read of every section and key found, then writes in memory and a save, checked
 // against what the reader gives back.
-#include "FuzzSupport.h"
-#include "IniFile.h"
+#include "fuzz/FuzzSupport.h"
+#include "app/IniFile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The feedback archive reader on arbitrary files: header checks, the full test and, for an
 // archive that passes, the extraction, which must give back exactly the bytes tested.
-#include "FuzzSupport.h"
-#include "LfbArchive.h"
+#include "fuzz/FuzzSupport.h"
+#include "service/LfbArchive.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 // The archive's decoder on arbitrary streams, and the coder's round trip: the first four
 // bytes (little-endian) give the size to decode, the rest is the stream. The whole input
 // is also compressed and must decode to itself.
-#include "FuzzSupport.h"
-#include "Lzari.h"
+#include "fuzz/FuzzSupport.h"
+#include "service/Lzari.h"
 
 #include <cstring>
 #include <vector>

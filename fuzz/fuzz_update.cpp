@@ -1,9 +1,9 @@
 // The update server's reply on arbitrary bytes, read both ways the program reads it: the
 // update check's verdict from the first line, and the updater's tokens with the installer
 // address that follows "Get".
-#include "FuzzSupport.h"
-#include "UpdateCheck.h"
-#include "UpdateReply.h"
+#include "fuzz/FuzzSupport.h"
+#include "service/UpdateCheck.h"
+#include "updater/UpdateReply.h"
 
 #include <QUrl>
 

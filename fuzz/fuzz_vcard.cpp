@@ -1,7 +1,7 @@
 // The vCard reader on arbitrary files: every card, every property read as text, as
 // components and as the address-book properties the import stores.
-#include "FuzzSupport.h"
-#include "VCardReader.h"
+#include "fuzz/FuzzSupport.h"
+#include "import/VCardReader.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -1,9 +1,9 @@
-#include "FrmGoalWizardUnit.h"
+#include "goals/FrmGoalWizardUnit.h"
 
-#include "GoalRules.h"
-#include "Prefs.h"
-#include "UserInteraction.h"
-#include "WidgetText.h"
+#include "goals/GoalRules.h"
+#include "app/Prefs.h"
+#include "app/UserInteraction.h"
+#include "app/WidgetText.h"
 
 #include <QApplication>
 #include <QButtonGroup>

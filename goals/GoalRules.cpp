@@ -1,8 +1,8 @@
-#include "GoalRules.h"
+#include "goals/GoalRules.h"
 
-#include "GlobalsUnit.h"
-#include "Prefs.h"
-#include "TickleStore.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
+#include "data/TickleStore.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "GoalStore.h"
+#include "goals/GoalStore.h"
 
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "Prefs.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "app/Prefs.h"
 
 #include <QHash>
 #include <QSqlQuery>

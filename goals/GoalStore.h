@@ -6,8 +6,8 @@
 // Every period is computed from Clock and bound as a date range, so each query reads only
 // the rows of one day or one week through the date indexes, however many years the tables
 // hold. Reads return 0 when their query fails; writes throw DbError.
-#include "DataStamp.h"
-#include "GoalRules.h"
+#include "data/DataStamp.h"
+#include "goals/GoalRules.h"
 
 #include <QHash>
 #include <QString>

@@ -1,12 +1,12 @@
-#include "GoalTabs.h"
+#include "goals/GoalTabs.h"
 
-#include "AdvGrid.h"
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "FrmGoalWizardUnit.h"
-#include "GlobalsUnit.h"
-#include "Prefs.h"
-#include "UserInteraction.h"
+#include "app/AdvGrid.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "goals/FrmGoalWizardUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
+#include "app/UserInteraction.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -4,8 +4,8 @@
 // the last twelve weeks) and "Goals" (shown while no goals are set). TGoalTabs drives the
 // three: it rebuilds the rows from the preferences and recomputes the figures on every
 // activation of the main window.
-#include "GoalStore.h"
-#include "MainView.h"
+#include "goals/GoalStore.h"
+#include "app/MainView.h"
 
 #include <QDate>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "CsvReader.h"
-#include "TextDecode.h"
+#include "import/CsvReader.h"
+#include "import/TextDecode.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

@@ -1,12 +1,12 @@
-#include "DmImportUnit.h"
+#include "import/DmImportUnit.h"
 
-#include "DerivedTables.h"
-#include "FieldOrder.h"
-#include "GlobalsUnit.h"
-#include "ImportSettings.h"
-#include "ImportStaging.h"
-#include "ImportUndo.h"
-#include "IniFile.h"
+#include "data/DerivedTables.h"
+#include "data/FieldOrder.h"
+#include "app/GlobalsUnit.h"
+#include "import/ImportSettings.h"
+#include "import/ImportStaging.h"
+#include "import/ImportUndo.h"
+#include "app/IniFile.h"
 
 #include <QFileInfo>
 #include <QSqlError>

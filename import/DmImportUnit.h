@@ -3,7 +3,7 @@
 // for duplicate detection, the description of an existing contact, identifiers, groups,
 // and the insertion of staged contacts. An import run is one transaction: every row the
 // user kept, or none.
-#include "Engine.h"
+#include "data/Engine.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "FrmImportGMUnit.h"
-#include "GoldMine.h"
+#include "import/FrmImportGMUnit.h"
+#include "import/GoldMine.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -2,8 +2,8 @@
 // The import wizard: five pages that find the sources, stage their contacts in
 // "tempVRN.ini" (in a private folder of the run's own), let the user correct and choose rows in a grid, and import the chosen
 // ones into a new group in one run.
-#include "ImportSettings.h"
-#include "ImportStaging.h"
+#include "import/ImportSettings.h"
+#include "import/ImportStaging.h"
 
 #include <QDialog>
 #include <QTemporaryDir>

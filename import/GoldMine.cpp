@@ -1,5 +1,5 @@
-#include "GoldMine.h"
-#include "TextDecode.h"
+#include "import/GoldMine.h"
+#include "import/TextDecode.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -17,7 +17,7 @@
 //   void     GMW_NV_EraseAll(h)
 //   int      GMW_NV_Count(h)
 //   int      GMW_Execute(functionName, h)
-#include "ImportSettings.h"
+#include "import/ImportSettings.h"
 
 #include <QString>
 #include <QStringList>

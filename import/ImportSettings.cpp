@@ -1,5 +1,5 @@
-#include "ImportSettings.h"
-#include "InstallSettings.h"
+#include "import/ImportSettings.h"
+#include "app/InstallSettings.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
-#include "ImportStaging.h"
-#include "GoldMine.h"
-#include "IniFile.h"
-#include "OutLookTools.h"
-#include "TextDecode.h"
-#include "WindowsAddressBook.h"
+#include "import/ImportStaging.h"
+#include "import/GoldMine.h"
+#include "app/IniFile.h"
+#include "import/OutLookTools.h"
+#include "import/TextDecode.h"
+#include "import/WindowsAddressBook.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "ImportUndo.h"
-#include "Engine.h"
-#include "EngineAccess.h"
-#include "UserInteraction.h"
+#include "import/ImportUndo.h"
+#include "data/Engine.h"
+#include "data/EngineAccess.h"
+#include "app/UserInteraction.h"
 
 #include <QCryptographicHash>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "OutLookTools.h"
+#include "import/OutLookTools.h"
 
 #include <QFile>
 #include <QHash>

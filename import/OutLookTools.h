@@ -2,7 +2,7 @@
 // The Outlook source: the contacts Outlook exported as comma-separated values (or a Google
 // Contacts or Thunderbird export, which the same reader recognises). Connecting reads the chosen file;
 // the contact items are then read one by one as their Outlook properties.
-#include "CsvReader.h"
+#include "import/CsvReader.h"
 
 #include <QString>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "TextDecode.h"
+#include "import/TextDecode.h"
 
 #include <QStringDecoder>
 

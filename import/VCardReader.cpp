@@ -1,5 +1,5 @@
-#include "VCardReader.h"
-#include "TextDecode.h"
+#include "import/VCardReader.h"
+#include "import/TextDecode.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
-#include "WindowsAddressBook.h"
-#include "Prefs.h"
-#include "GlobalsUnit.h"
-#include "VCardReader.h"
+#include "import/WindowsAddressBook.h"
+#include "app/Prefs.h"
+#include "app/GlobalsUnit.h"
+#include "import/VCardReader.h"
 
 #include <QDir>
 #include <QFile>

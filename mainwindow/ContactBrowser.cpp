@@ -1,7 +1,7 @@
-#include "ContactBrowser.h"
+#include "mainwindow/ContactBrowser.h"
 
-#include "NameForms.h"
-#include "NameOrder.h"
+#include "data/NameForms.h"
+#include "data/NameOrder.h"
 
 #include <QSqlQuery>
 #include <algorithm>

@@ -4,7 +4,7 @@
 // letter counts, a step reads the neighbour, a letter reads the first contact of the
 // letter. Also readable as a list ((list name, id) by position, and iteration), read in
 // pages, for code that walks the whole group.
-#include "DataModuleUnit.h"
+#include "data/DataModuleUnit.h"
 
 #include <QByteArray>
 #include <QPair>

@@ -2,10 +2,10 @@
 // The main window: the contact browser. It always shows one current contact of the
 // current group and lets the user move by letter, group, previous/next (repeating while
 // held), history and the sponsor link.
-#include "ContactBrowser.h"
-#include "DataModuleUnit.h"
-#include "MainView.h"
-#include "Navigation.h"
+#include "mainwindow/ContactBrowser.h"
+#include "data/DataModuleUnit.h"
+#include "app/MainView.h"
+#include "app/Navigation.h"
 #include <QDateTime>
 #include <QLabel>
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "FrmSplashUnit.h"
+#include "mainwindow/FrmSplashUnit.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,15 +1,15 @@
 // The main window's navigation: the letter bar, the group selector, previous/next with its
 // repeat, the history and the contact panel's loading. The group's contacts are read
 // through ContactBrowser, a few at a time.
-#include "FrmMainFormUnit.h"
+#include "mainwindow/FrmMainFormUnit.h"
 
-#include "Clock.h"
-#include "GlobalsUnit.h"
-#include "Prefs.h"
-#include "TextFold.h"
-#include "Trace.h"
-#include "UserInteraction.h"
-#include "WidgetText.h"
+#include "app/Clock.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
+#include "data/TextFold.h"
+#include "app/Trace.h"
+#include "app/UserInteraction.h"
+#include "app/WidgetText.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,15 +1,15 @@
-#include "StartUp.h"
+#include "mainwindow/StartUp.h"
 
-#include "DataModuleUnit.h"
-#include "ActivityEditors.h"
-#include "FrmMainFormUnit.h"
-#include "FrmSplashUnit.h"
-#include "GlobalsUnit.h"
-#include "HintTiming.h"
-#include "Prefs.h"
-#include "SingleInstance.h"
-#include "Trace.h"
-#include "UserInteraction.h"
+#include "data/DataModuleUnit.h"
+#include "activities/ActivityEditors.h"
+#include "mainwindow/FrmMainFormUnit.h"
+#include "mainwindow/FrmSplashUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/HintTiming.h"
+#include "app/Prefs.h"
+#include "app/SingleInstance.h"
+#include "app/Trace.h"
+#include "app/UserInteraction.h"
 
 #include <QApplication>
 #include <QFileInfo>

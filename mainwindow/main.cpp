@@ -1,6 +1,6 @@
-#include "FileVersionText.h"
-#include "StartUp.h"
-#include "Version.h"
+#include "app/FileVersionText.h"
+#include "mainwindow/StartUp.h"
+#include "app/Version.h"
 
 #include <cstdio>
 #include <cstring>

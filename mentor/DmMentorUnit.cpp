@@ -1,7 +1,7 @@
-#include "DmMentorUnit.h"
+#include "mentor/DmMentorUnit.h"
 
-#include "Trace.h"
-#include "UserInteraction.h"
+#include "app/Trace.h"
+#include "app/UserInteraction.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The knowledge base's data module: its own connection to "data/mentor.add" under the
 // program folder, and the few reads the topic pages need. The knowledge base is read only.
-#include "Engine.h"
+#include "data/Engine.h"
 
 #include <QPair>
 #include <QString>

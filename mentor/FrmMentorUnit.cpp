@@ -1,10 +1,10 @@
-#include "FrmMentorUnit.h"
+#include "mentor/FrmMentorUnit.h"
 
-#include "DataModuleUnit.h"
-#include "DmMentorUnit.h"
-#include "GlobalsUnit.h"
-#include "Navigation.h"
-#include "UserInteraction.h"
+#include "data/DataModuleUnit.h"
+#include "mentor/DmMentorUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/Navigation.h"
+#include "app/UserInteraction.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 // The Sales Mentor window: one knowledge-base topic at a time, a history of the topics
 // visited, and links to parents, sub-topics and related topics. Modal; made for one showing.
-#include "MentorPage.h"
+#include "mentor/MentorPage.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "MentorPage.h"
+#include "mentor/MentorPage.h"
 
-#include "DataModuleUnit.h"
-#include "DmMentorUnit.h"
+#include "data/DataModuleUnit.h"
+#include "mentor/DmMentorUnit.h"
 
 #include <QRegularExpression>
 #include <QSet>

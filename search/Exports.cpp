@@ -1,6 +1,6 @@
-#include "Exports.h"
+#include "search/Exports.h"
 
-#include "SafeFile.h"
+#include "app/SafeFile.h"
 
 #include <QDir>
 #include <xlsxwriter.h>

@@ -1,15 +1,15 @@
-#include "FrmSearchUnit.h"
+#include "search/FrmSearchUnit.h"
 
-#include "AdvGrid.h"
-#include "Clock.h"
-#include "Exports.h"
-#include "FrmEditGroupUnit.h"
-#include "FrmItemDialogsUnit.h"
-#include "Labels.h"
-#include "OrderStore.h"
-#include "SafeFile.h"
-#include "UserInteraction.h"
-#include "WidgetText.h"
+#include "app/AdvGrid.h"
+#include "app/Clock.h"
+#include "search/Exports.h"
+#include "contacts/FrmEditGroupUnit.h"
+#include "transactions/FrmItemDialogsUnit.h"
+#include "search/Labels.h"
+#include "transactions/OrderStore.h"
+#include "app/SafeFile.h"
+#include "app/UserInteraction.h"
+#include "app/WidgetText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

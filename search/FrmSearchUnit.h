@@ -2,7 +2,7 @@
 // The search window: contacts by a field's text or by their purchases within a group, and
 // what to do with the result (save as a web page, document or workbook, add to a group,
 // print, mailing labels).
-#include "SearchStore.h"
+#include "search/SearchStore.h"
 
 #include <QDialog>
 #include <QSet>
@@ -10,7 +10,7 @@
 #include <QVector>
 #include <functional>
 
-#include "DataModuleUnit.h"
+#include "data/DataModuleUnit.h"
 
 class QCheckBox;
 class QComboBox;

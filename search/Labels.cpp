@@ -1,6 +1,6 @@
-#include "Labels.h"
+#include "search/Labels.h"
 
-#include "DataModuleUnit.h"
+#include "data/DataModuleUnit.h"
 
 #include <QFont>
 #include <QFontMetricsF>

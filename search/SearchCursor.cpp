@@ -1,9 +1,9 @@
 // SearchCursor: a search statement read a batch of rows at a time, page by page.
-#include "SearchStore.h"
+#include "search/SearchStore.h"
 
-#include "DataModuleUnit.h"
-#include "EngineAccess.h"
-#include "NameOrder.h"
+#include "data/DataModuleUnit.h"
+#include "data/EngineAccess.h"
+#include "data/NameOrder.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

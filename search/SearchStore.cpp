@@ -1,9 +1,9 @@
-#include "SearchStore.h"
+#include "search/SearchStore.h"
 
-#include "DataModuleUnit.h"
-#include "Clock.h"
-#include "FieldOrder.h"
-#include "NameOrder.h"
+#include "data/DataModuleUnit.h"
+#include "app/Clock.h"
+#include "data/FieldOrder.h"
+#include "data/NameOrder.h"
 
 #include <QHash>
 #include <QSqlError>

@@ -1,6 +1,6 @@
-#include "FeedbackMail.h"
+#include "service/FeedbackMail.h"
 
-#include "InstallSettings.h"
+#include "app/InstallSettings.h"
 
 #include <QFileInfo>
 #include <curl/curl.h>

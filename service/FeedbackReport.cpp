@@ -1,6 +1,6 @@
-#include "FeedbackReport.h"
+#include "service/FeedbackReport.h"
 
-#include "FileVersionText.h"
+#include "app/FileVersionText.h"
 
 #include <QFile>
 #include <QStorageInfo>

@@ -1,11 +1,11 @@
-#include "FrmAboutUnit.h"
+#include "service/FrmAboutUnit.h"
 
-#include "GlobalsUnit.h"
-#include "InstallSettings.h"
-#include "SafeOpen.h"
-#include "SafetyBackup.h"
-#include "UpdateCheckLabel.h"
-#include "UserInteraction.h"
+#include "app/GlobalsUnit.h"
+#include "app/InstallSettings.h"
+#include "app/SafeOpen.h"
+#include "service/SafetyBackup.h"
+#include "service/UpdateCheckLabel.h"
+#include "app/UserInteraction.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
-#include "FrmFeedbackUnit.h"
+#include "service/FrmFeedbackUnit.h"
 
-#include "DataModuleUnit.h"
-#include "FeedbackReport.h"
-#include "GlobalsUnit.h"
-#include "LfbArchive.h"
-#include "SafetyBackup.h"
-#include "UpdateCheck.h"
+#include "data/DataModuleUnit.h"
+#include "service/FeedbackReport.h"
+#include "app/GlobalsUnit.h"
+#include "service/LfbArchive.h"
+#include "service/SafetyBackup.h"
+#include "service/UpdateCheck.h"
 
 #include <QFile>
 #include <QFileInfo>

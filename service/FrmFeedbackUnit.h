@@ -2,7 +2,7 @@
 // The feedback dialog: the user's comments go by mail to the feedback mailbox with a report
 // about the program and the system. The files that will be attached are listed with their
 // sizes, each with a tick box; only ticked files leave the machine.
-#include "FeedbackMail.h"
+#include "service/FeedbackMail.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "FrmPreferencesUnit.h"
+#include "service/FrmPreferencesUnit.h"
 
-#include "Prefs.h"
+#include "app/Prefs.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
-#include "LfbArchive.h"
+#include "service/LfbArchive.h"
 
-#include "Lzari.h"
-#include "SafeFile.h"
+#include "service/Lzari.h"
+#include "app/SafeFile.h"
 
 #include <algorithm>
 #include <array>

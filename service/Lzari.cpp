@@ -1,4 +1,4 @@
-#include "Lzari.h"
+#include "service/Lzari.h"
 
 #include <algorithm>
 #include <array>

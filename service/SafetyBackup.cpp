@@ -1,4 +1,4 @@
-#include "SafetyBackup.h"
+#include "service/SafetyBackup.h"
 
 namespace {
 SafetyBackupWriter &writer()

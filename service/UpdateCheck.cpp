@@ -1,7 +1,7 @@
-#include "UpdateCheck.h"
+#include "service/UpdateCheck.h"
 
-#include "GlobalsUnit.h"
-#include "InstallSettings.h"
+#include "app/GlobalsUnit.h"
+#include "app/InstallSettings.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,6 +1,6 @@
-#include "UpdateCheckLabel.h"
+#include "service/UpdateCheckLabel.h"
 
-#include "GlobalsUnit.h"
+#include "app/GlobalsUnit.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // Drives the result label of an update check (the About box and the set-up wizard): shows
 // "Checking For Updates" while the check runs, then the outcome in the window's own words;
 // a label offering an update reports clicks.
-#include "UpdateCheck.h"
+#include "service/UpdateCheck.h"
 
 #include <QObject>
 #include <QString>

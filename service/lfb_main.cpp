@@ -1,5 +1,5 @@
 // lfb: writes, tests, lists and extracts the one-entry archives sent with feedback reports.
-#include "LfbArchive.h"
+#include "service/LfbArchive.h"
 
 #include <cerrno>
 #include <cstdio>

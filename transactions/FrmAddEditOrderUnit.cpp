@@ -1,14 +1,14 @@
-#include "FrmAddEditOrderUnit.h"
+#include "transactions/FrmAddEditOrderUnit.h"
 
-#include "GridColumns.h"
+#include "app/GridColumns.h"
 
-#include "AdvGrid.h"
-#include "Clock.h"
-#include "FrmItemDialogsUnit.h"
-#include "GlobalsUnit.h"
-#include "Prefs.h"
-#include "UserInteraction.h"
-#include "WidgetText.h"
+#include "app/AdvGrid.h"
+#include "app/Clock.h"
+#include "transactions/FrmItemDialogsUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
+#include "app/UserInteraction.h"
+#include "app/WidgetText.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // The order editor: an order's date, invoice number and its lines (fourteen rows, more when
 // a stored order holds more), with tax, shipping, discount and total kept in line with the
 // lines; saves, deletes and prints it.
-#include "OrderStore.h"
+#include "transactions/OrderStore.h"
 
 #include <QDialog>
 #include <QVector>

@@ -1,7 +1,7 @@
-#include "FrmItemDialogsUnit.h"
+#include "transactions/FrmItemDialogsUnit.h"
 
-#include "UserInteraction.h"
-#include "WidgetText.h"
+#include "app/UserInteraction.h"
+#include "app/WidgetText.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 // The two small dialogs of the order editor: a new catalogue item, and the tax rate.
-#include "OrderStore.h"
+#include "transactions/OrderStore.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "Money.h"
+#include "transactions/Money.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "OrderStore.h"
+#include "transactions/OrderStore.h"
 
 #include <QSqlQuery>
 #include <QVariant>

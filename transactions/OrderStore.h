@@ -2,8 +2,8 @@
 // Orders, their lines and the item catalogue in the main database. Reads return their empty
 // result on engine errors; writes throw DbError (or OrderError) and change nothing then:
 // an order and its lines are written in one transaction.
-#include "DataModuleUnit.h"
-#include "Money.h"
+#include "data/DataModuleUnit.h"
+#include "transactions/Money.h"
 
 #include <QDate>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "TransactionsTab.h"
+#include "transactions/TransactionsTab.h"
 
-#include "GridColumns.h"
+#include "app/GridColumns.h"
 
-#include "AdvGrid.h"
-#include "FrmAddEditOrderUnit.h"
-#include "Navigation.h"
-#include "OrderStore.h"
+#include "app/AdvGrid.h"
+#include "transactions/FrmAddEditOrderUnit.h"
+#include "app/Navigation.h"
+#include "transactions/OrderStore.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #pragma once
 // The contact's " Transactions " tab: the orders of the current contact, newest first, and
 // the way into the order editor.
-#include "MainView.h"
+#include "app/MainView.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "FrmUpdaterUnit.h"
+#include "updater/FrmUpdaterUnit.h"
 
-#include "UpdateManifest.h"
-#include "UpdateReply.h"
+#include "updater/UpdateManifest.h"
+#include "updater/UpdateReply.h"
 
 #include <QCloseEvent>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "InstallerSignature.h"
+#include "updater/InstallerSignature.h"
 
 #include <sodium.h>
 

@@ -1,6 +1,6 @@
-#include "UpdateManifest.h"
+#include "updater/UpdateManifest.h"
 
-#include "InstallerSignature.h"
+#include "updater/InstallerSignature.h"
 
 #include <QCryptographicHash>
 #include <QFile>

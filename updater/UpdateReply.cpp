@@ -1,4 +1,4 @@
-#include "UpdateReply.h"
+#include "updater/UpdateReply.h"
 
 namespace {
 bool isSeparator(QChar c)

@@ -1,7 +1,7 @@
 // The updater: started by the main program with "build=" + its build, or by the user with
 // no argument to fetch the latest installer.
-#include "FrmUpdaterUnit.h"
-#include "Version.h"
+#include "updater/FrmUpdaterUnit.h"
+#include "updater/Version.h"
 
 #include <QApplication>
 #include <QScreen>

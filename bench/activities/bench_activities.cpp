@@ -13,12 +13,12 @@
 //   bench_activities [small|large|both] [folder]
 // With a folder, each generated database is kept there (small.add, large.add) and taken
 // again by later runs instead of being generated anew.
-#include "AdvGrid.h"
-#include "Clock.h"
-#include "ContactTabs.h"
-#include "DataModuleUnit.h"
-#include "TestHarness.h"
-#include "TicklePane.h"
+#include "app/AdvGrid.h"
+#include "app/Clock.h"
+#include "activities/ContactTabs.h"
+#include "data/DataModuleUnit.h"
+#include "tests/support/TestHarness.h"
+#include "activities/TicklePane.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 // compressing it into an archive, extracting it again, and the plain reference-style
 // encoder on the same input. Each measurement runs in a child process, so its peak
 // resident memory is its own. Usage: bench_archive [MEGABYTES] [RUNS]
-#include "LfbArchive.h"
-#include "ReferenceLzari.h"
-#include "SqlScript.h"
+#include "service/LfbArchive.h"
+#include "tests/service/ReferenceLzari.h"
+#include "tests/service/SqlScript.h"
 
 #include <chrono>
 #include <cstdio>

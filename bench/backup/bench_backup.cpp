@@ -8,11 +8,11 @@
 //   bench_backup fingerprint FOLDER                      row counts and key sums per table
 //
 // Each step prints its time and the peak memory of the process.
-#include "BackupScript.h"
-#include "DataModuleUnit.h"
-#include "Fixture.h"
-#include "GlobalsUnit.h"
-#include "TestHarness.h"
+#include "backup/BackupScript.h"
+#include "data/DataModuleUnit.h"
+#include "tests/support/Fixture.h"
+#include "app/GlobalsUnit.h"
+#include "tests/support/TestHarness.h"
 
 #include <QCoreApplication>
 #include <QDir>

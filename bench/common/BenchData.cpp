@@ -1,7 +1,7 @@
-#include "BenchData.h"
+#include "bench/common/BenchData.h"
 
-#include "DataModuleUnit.h"
-#include "Engine.h"
+#include "data/DataModuleUnit.h"
+#include "data/Engine.h"
 
 #include <QSqlQuery>
 

@@ -8,19 +8,19 @@
 // 2 * n orders (the shared history generator) (so 100,000 gives 1,000,000 activities and 200,000
 // orders). Default sizes 1,000 and 100,000; others may be given as arguments. With
 // -cache <folder> the generated databases are kept there and reused by later runs.
-#include "ActivityEditors.h"
-#include "BenchData.h"
-#include "DataModuleUnit.h"
-#include "Fixture.h"
-#include "FrmAddEditOrderUnit.h"
-#include "FrmAddNoteUnit.h"
-#include "FrmDeadlineUnit.h"
-#include "FrmEditActionUnit.h"
-#include "FrmEditRecordUnit.h"
-#include "GlobalsUnit.h"
-#include "Prefs.h"
-#include "RelationshipsTab.h"
-#include "TestHarness.h"
+#include "activities/ActivityEditors.h"
+#include "bench/common/BenchData.h"
+#include "data/DataModuleUnit.h"
+#include "tests/support/Fixture.h"
+#include "transactions/FrmAddEditOrderUnit.h"
+#include "activities/FrmAddNoteUnit.h"
+#include "activities/FrmDeadlineUnit.h"
+#include "activities/FrmEditActionUnit.h"
+#include "contacts/FrmEditRecordUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
+#include "contacts/RelationshipsTab.h"
+#include "tests/support/TestHarness.h"
 
 #include <QApplication>
 #include <QDir>

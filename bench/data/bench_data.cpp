@@ -1,9 +1,9 @@
 // Prints the time per call of the contact queries that the contact browser runs, on
 // databases of 1,000, 10,000 and 100,000 generated contacts (or the sizes given as
 // arguments), and the peak memory of the process.
-#include "DataModuleUnit.h"
-#include "Fixture.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "tests/support/Fixture.h"
+#include "tests/support/TestHarness.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

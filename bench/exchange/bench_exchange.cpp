@@ -2,12 +2,12 @@
 // duplicates among 100,000 contacts: the time of each step (wall clock and processor) and
 // the peak memory of the process after it.
 // Arguments: [contacts] [activities] (defaults 100000 1000000).
-#include "DataModuleUnit.h"
-#include "Duplicates.h"
-#include "Fixture.h"
-#include "ICalWriter.h"
-#include "TestHarness.h"
-#include "VCardWriter.h"
+#include "data/DataModuleUnit.h"
+#include "exchange/Duplicates.h"
+#include "tests/support/Fixture.h"
+#include "exchange/ICalWriter.h"
+#include "tests/support/TestHarness.h"
+#include "exchange/VCardWriter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

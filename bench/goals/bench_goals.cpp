@@ -6,13 +6,13 @@
 // orders, so ten years hold 1,000,000 activities and 100,000 ledger rows. Every item of the
 // wizard is tracked. The refresh reads only the days and weeks it shows, so its time should
 // not grow with the years kept.
-#include "BenchData.h"
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "GlobalsUnit.h"
-#include "GoalTabs.h"
-#include "Prefs.h"
-#include "TestHarness.h"
+#include "bench/common/BenchData.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "app/GlobalsUnit.h"
+#include "goals/GoalTabs.h"
+#include "app/Prefs.h"
+#include "tests/support/TestHarness.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,17 +7,17 @@
 // run without them (the counts are then left wrong: for the figure only). The option
 // "with-field-order" orders a search by the home city first, so that the imports keep that
 // field's sort keys as a user's database does once a search was ordered by a field.
-#include "DataModuleUnit.h"
-#include "DerivedTables.h"
-#include "DmImportUnit.h"
-#include "FieldOrder.h"
-#include "Fixture.h"
-#include "ImportStaging.h"
-#include "ImportUndo.h"
-#include "IniFile.h"
-#include "OutLookTools.h"
-#include "TestHarness.h"
-#include "WindowsAddressBook.h"
+#include "data/DataModuleUnit.h"
+#include "data/DerivedTables.h"
+#include "import/DmImportUnit.h"
+#include "data/FieldOrder.h"
+#include "tests/support/Fixture.h"
+#include "import/ImportStaging.h"
+#include "import/ImportUndo.h"
+#include "app/IniFile.h"
+#include "import/OutLookTools.h"
+#include "tests/support/TestHarness.h"
+#include "import/WindowsAddressBook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,15 +1,15 @@
-#include "BenchSteps.h"
+#include "bench/interactive/BenchSteps.h"
 
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "FrmMainFormUnit.h"
-#include "FrmSearchUnit.h"
-#include "GlobalsUnit.h"
-#include "NameOrder.h"
-#include "TestHarness.h"
-#include "TickleStore.h"
-#include "TicklePane.h"
-#include "TransactionsTab.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "mainwindow/FrmMainFormUnit.h"
+#include "search/FrmSearchUnit.h"
+#include "app/GlobalsUnit.h"
+#include "data/NameOrder.h"
+#include "tests/support/TestHarness.h"
+#include "data/TickleStore.h"
+#include "activities/TicklePane.h"
+#include "transactions/TransactionsTab.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -25,12 +25,12 @@
 // (posted events handled, then a synchronous repaint). Dialogs are timed to their first
 // paint and, separately, from Cancel to the main window painted again. Start-up runs in a
 // fresh process each time, from its exec to the first painted main window.
-#include "BenchSteps.h"
-#include "BenchData.h"
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "Fixture.h"
-#include "TestHarness.h"
+#include "bench/interactive/BenchSteps.h"
+#include "bench/common/BenchData.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "tests/support/Fixture.h"
+#include "tests/support/TestHarness.h"
 
 #include <QApplication>
 #include <QDir>

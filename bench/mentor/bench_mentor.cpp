@@ -1,8 +1,8 @@
 // Builds the root page and the largest page of the shipped knowledge base many times and
 // prints the time per page (wall clock and processor time). Usage: bench_mentor [rounds]
-#include "DmMentorUnit.h"
-#include "MentorPage.h"
-#include "TestHarness.h"
+#include "mentor/DmMentorUnit.h"
+#include "mentor/MentorPage.h"
+#include "tests/support/TestHarness.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,12 +5,12 @@
 // median processor time and wall time per step in milliseconds, and the process's peak
 // memory. Generated databases are kept in the folder given with --keep, per schema version.
 //   bench_navigation [--keep folder] [sizes...]      (default: 1000 100000)
-#include "BenchData.h"
-#include "DataModuleUnit.h"
-#include "Fixture.h"
-#include "FrmMainFormUnit.h"
-#include "GlobalsUnit.h"
-#include "TestHarness.h"
+#include "bench/common/BenchData.h"
+#include "data/DataModuleUnit.h"
+#include "tests/support/Fixture.h"
+#include "mainwindow/FrmMainFormUnit.h"
+#include "app/GlobalsUnit.h"
+#include "tests/support/TestHarness.h"
 
 #include <QApplication>
 #include <QDir>

@@ -14,11 +14,11 @@
 // FOLDCASE and NAMEORDER, so its contact-search statement uses UPPER and NOCASE instead (the
 // same rows for ASCII names), and orders as the search does: last name, then first name, then
 // contact.
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "Fixture.h"
-#include "SearchStore.h"
-#include "TestHarness.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "tests/support/Fixture.h"
+#include "search/SearchStore.h"
+#include "tests/support/TestHarness.h"
 
 #include <QCoreApplication>
 #include <QDir>

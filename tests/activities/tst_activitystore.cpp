@@ -1,10 +1,10 @@
 // The activity store: calendar rules, the tickler and contact lists, the texts, counts,
 // unscheduled activities, birthdays and anniversaries, and deadlines.
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "OccasionDays.h"
-#include "TickleListPages.h"
-#include "TestHarness.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "data/OccasionDays.h"
+#include "data/TickleListPages.h"
+#include "tests/support/TestHarness.h"
 
 #include <QTest>
 

@@ -1,19 +1,19 @@
 // The tickler pane, the deadlines list, the month calendars and the contact's Activities
 // and Notes tabs, on a real main window over a fresh program folder.
-#include "ActivityEditors.h"
-#include "AdvGrid.h"
-#include "CalendarPanel.h"
-#include "Clock.h"
-#include "ContactTabs.h"
-#include "FrmAddNoteUnit.h"
-#include "FrmDeadlineUnit.h"
-#include "FrmEditActionUnit.h"
-#include "FrmMainFormUnit.h"
-#include "GlobalsUnit.h"
-#include "Prefs.h"
-#include "TestHarness.h"
-#include "TickleImages.h"
-#include "TicklePane.h"
+#include "activities/ActivityEditors.h"
+#include "app/AdvGrid.h"
+#include "activities/CalendarPanel.h"
+#include "app/Clock.h"
+#include "activities/ContactTabs.h"
+#include "activities/FrmAddNoteUnit.h"
+#include "activities/FrmDeadlineUnit.h"
+#include "activities/FrmEditActionUnit.h"
+#include "mainwindow/FrmMainFormUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
+#include "tests/support/TestHarness.h"
+#include "activities/TickleImages.h"
+#include "activities/TicklePane.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The activity editor and the note editor, driven through their dialogs.
-#include "ActivityEditors.h"
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "FrmAddNoteUnit.h"
-#include "FrmEditActionUnit.h"
-#include "TestHarness.h"
+#include "activities/ActivityEditors.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "activities/FrmAddNoteUnit.h"
+#include "activities/FrmEditActionUnit.h"
+#include "tests/support/TestHarness.h"
 
 #include <QApplication>
 #include <QCheckBox>

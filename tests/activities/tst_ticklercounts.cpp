@@ -2,13 +2,13 @@
 // anniversaries by day, profiles and open activities without a contact, open activities by
 // due date): kept by the database's triggers, they must equal a fresh count after every kind
 // of write, whoever makes it, and equal what the refill statements count.
-#include "DataModuleUnit.h"
-#include "DmImportUnit.h"
-#include "Engine.h"
-#include "ImportUndo.h"
-#include "TestHarness.h"
-#include "TicklerCounts.h"
-#include "WriteCases.h"
+#include "data/DataModuleUnit.h"
+#include "import/DmImportUnit.h"
+#include "data/Engine.h"
+#include "import/ImportUndo.h"
+#include "tests/support/TestHarness.h"
+#include "data/TicklerCounts.h"
+#include "tests/support/WriteCases.h"
 
 #include <QSqlQuery>
 #include <QtTest>

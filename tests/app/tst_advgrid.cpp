@@ -1,6 +1,6 @@
 // The shared grid: cells addressed (col, row) below a fixed heading row, hidden values and
 // images carried through sorting, check boxes, editors, clearing and HTML output.
-#include "AdvGrid.h"
+#include "app/AdvGrid.h"
 
 #include <QComboBox>
 #include <QMap>

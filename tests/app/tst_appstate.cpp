@@ -1,6 +1,6 @@
 // The clock and the application state taken from it at start-up.
-#include "Clock.h"
-#include "GlobalsUnit.h"
+#include "app/Clock.h"
+#include "app/GlobalsUnit.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -1,7 +1,7 @@
 // TIniFile: reading, the insertion rules of WriteString, sections, saving, damaged files,
 // and the comma text of the reminders.
-#include "IniFile.h"
-#include "TestFiles.h"
+#include "app/IniFile.h"
+#include "tests/app/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

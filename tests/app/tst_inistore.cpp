@@ -1,8 +1,8 @@
 // The preference store and the load and save of "vrn.ini" (LoadIniState / SaveIniState).
-#include "IniFile.h"
-#include "IniStore.h"
-#include "Prefs.h"
-#include "TestFiles.h"
+#include "app/IniFile.h"
+#include "app/IniStore.h"
+#include "app/Prefs.h"
+#include "tests/app/TestFiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,8 @@
 // Installation settings (file values over compiled-in defaults) and the version mark that
 // GetFileVersionText reads from our programs.
-#include "FileVersionText.h"
-#include "GlobalsUnit.h"
-#include "InstallSettings.h"
+#include "app/FileVersionText.h"
+#include "app/GlobalsUnit.h"
+#include "app/InstallSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 // Writing a file where another local user may have laid something under its name: only a
 // missing name or a plain file of the user's is written, owner-only whatever the umask, and
 // a link laid between the check and the rename is never written through.
-#include "SafeFile.h"
-#include "TestFiles.h"
+#include "app/SafeFile.h"
+#include "tests/app/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // What may be handed to the desktop: a note's attachment only when it is a document (no
 // program, script or desktop entry, whatever its name claims), and the web site only as an
 // http or https address.
-#include "SafeOpen.h"
+#include "app/SafeOpen.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The single-instance lock: a second holder is refused while the first lives, in this
 // process or another, and a holder that dies leaves the lock free.
-#include "SingleInstance.h"
-#include "TestFiles.h"
+#include "app/SingleInstance.h"
+#include "tests/app/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

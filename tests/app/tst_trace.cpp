@@ -1,6 +1,6 @@
 // The trace sink: silent unless VRN_TRACE_FILE names a file, and never failing its caller.
-#include "Trace.h"
-#include "TestFiles.h"
+#include "app/Trace.h"
+#include "tests/app/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // The real dialogs behind the user-interaction service: titles, buttons and answers.
-#include "UserInteraction.h"
+#include "app/UserInteraction.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,5 +1,5 @@
 // Stored text shown literally (shortcut marks, hints) and dialogs placed on the screen.
-#include "WidgetText.h"
+#include "app/WidgetText.h"
 
 #include <QDialog>
 #include <QLabel>

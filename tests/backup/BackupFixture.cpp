@@ -1,8 +1,8 @@
-#include "BackupFixture.h"
+#include "tests/backup/BackupFixture.h"
 
-#include "DataModuleUnit.h"
-#include "Engine.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "data/Engine.h"
+#include "tests/support/TestHarness.h"
 
 #include <QFile>
 #include <QSqlDriver>

@@ -1,15 +1,15 @@
 // The backup and restore commands, the set-up wizard's restore, the start-up on an empty
 // database with a safety backup, and the automatic backups.
-#include "AutoBackup.h"
-#include "BackupCommands.h"
-#include "BackupFixture.h"
-#include "BackupScript.h"
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "FrmFirstTimeWizardUnit.h"
-#include "FrmMainFormUnit.h"
-#include "GlobalsUnit.h"
-#include "TestHarness.h"
+#include "backup/AutoBackup.h"
+#include "backup/BackupCommands.h"
+#include "tests/backup/BackupFixture.h"
+#include "backup/BackupScript.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "contacts/FrmFirstTimeWizardUnit.h"
+#include "mainwindow/FrmMainFormUnit.h"
+#include "app/GlobalsUnit.h"
+#include "tests/support/TestHarness.h"
 
 #include <QApplication>
 #include <QDir>

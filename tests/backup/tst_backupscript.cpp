@@ -1,10 +1,10 @@
 // Backup scripts: the written form, the round trip, and restores that must never lose data.
-#include "BackupFixture.h"
-#include "BackupScript.h"
-#include "DataModuleUnit.h"
-#include "GlobalsUnit.h"
-#include "NameOrder.h"
-#include "TestHarness.h"
+#include "tests/backup/BackupFixture.h"
+#include "backup/BackupScript.h"
+#include "data/DataModuleUnit.h"
+#include "app/GlobalsUnit.h"
+#include "data/NameOrder.h"
+#include "tests/support/TestHarness.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,12 +2,12 @@
 // last-name rule, the couple rules, the hint time while open, the change check, the sponsor
 // field, profile edits, stored text kept as typed, and the delete with everything hanging on
 // the contact.
-#include "DataModuleUnit.h"
-#include "FrmEditRecordUnit.h"
-#include "GlobalsUnit.h"
-#include "HintTiming.h"
-#include "Prefs.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "contacts/FrmEditRecordUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/HintTiming.h"
+#include "app/Prefs.h"
+#include "tests/support/TestHarness.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 // The Groups, Relationships and Personal Info tabs on their own, with a stand-in for the
 // main window's navigation.
-#include "DataModuleUnit.h"
-#include "GroupsTab.h"
-#include "Navigation.h"
-#include "PersonalInfoTab.h"
-#include "RelationshipsTab.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "contacts/GroupsTab.h"
+#include "app/Navigation.h"
+#include "contacts/PersonalInfoTab.h"
+#include "contacts/RelationshipsTab.h"
+#include "tests/support/TestHarness.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,10 +1,10 @@
 // The group editor: the list with member counts, the rules for "All" and the built-in
 // groups, add/rename/delete with their messages, undoing an import, and the pick mode.
-#include "DataModuleUnit.h"
-#include "DmImportUnit.h"
-#include "FrmEditGroupUnit.h"
-#include "IniFile.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "import/DmImportUnit.h"
+#include "contacts/FrmEditGroupUnit.h"
+#include "app/IniFile.h"
+#include "tests/support/TestHarness.h"
 
 #include <QCloseEvent>
 #include <QLabel>

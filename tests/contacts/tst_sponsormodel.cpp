@@ -1,9 +1,9 @@
 // The contact editor's sponsor list read a page at a time: the order of the whole list
 // whatever was read first, a contact asked for by id before its page, and names typed into
 // the box finding contacts whose page is not read yet.
-#include "DataModuleUnit.h"
-#include "SponsorModel.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "contacts/SponsorModel.h"
+#include "tests/support/TestHarness.h"
 
 #include <QComboBox>
 #include <QtTest>

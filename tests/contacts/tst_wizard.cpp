@@ -1,10 +1,10 @@
 // The first-time set-up wizard: page flow, the required fields, the last-name rule and
 // what Finish writes.
-#include "DataModuleUnit.h"
-#include "FrmFirstTimeWizardUnit.h"
-#include "GlobalsUnit.h"
-#include "Prefs.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "contacts/FrmFirstTimeWizardUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
+#include "tests/support/TestHarness.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The field binder between editor widgets and a table cursor.
-#include "Binding.h"
-#include "DataModuleUnit.h"
-#include "TestHarness.h"
+#include "data/Binding.h"
+#include "data/DataModuleUnit.h"
+#include "tests/support/TestHarness.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // Contact name forms, panel texts, the current-contact cursor, group lists and deletion.
-#include "DataModuleUnit.h"
-#include "Fixture.h"
-#include "NameForms.h"
-#include "TestHarness.h"
-#include "TextFold.h"
+#include "data/DataModuleUnit.h"
+#include "tests/support/Fixture.h"
+#include "data/NameForms.h"
+#include "tests/support/TestHarness.h"
+#include "data/TextFold.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
 // Creating the databases (installation script) and connecting to them (schema versions).
-#include "DataModuleUnit.h"
-#include "FieldOrder.h"
-#include "NameOrder.h"
-#include "OccasionDays.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "data/FieldOrder.h"
+#include "data/NameOrder.h"
+#include "data/OccasionDays.h"
+#include "tests/support/TestHarness.h"
 
 #include <QSqlQuery>
 

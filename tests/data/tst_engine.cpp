@@ -1,6 +1,6 @@
 // The engine layer: statements and parameters, scripts, errors, transactions, table cursors.
-#include "Engine.h"
-#include "TestHarness.h"
+#include "data/Engine.h"
+#include "tests/support/TestHarness.h"
 
 #include <QFile>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 // The groups store.
-#include "DataModuleUnit.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "tests/support/TestHarness.h"
 
 #include <QTest>
 

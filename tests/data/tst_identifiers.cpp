@@ -1,6 +1,6 @@
 // Key allocation, counter resynchronisation and the seed rows.
-#include "DataModuleUnit.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "tests/support/TestHarness.h"
 
 #include <QTest>
 

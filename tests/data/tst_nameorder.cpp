@@ -1,10 +1,10 @@
 // The stored order of group memberships: the same order as the NAMEORDER collation, kept
 // right by every kind of write, and filled in when an older database is upgraded.
-#include "DataModuleUnit.h"
-#include "NameForms.h"
-#include "NameOrder.h"
-#include "TestHarness.h"
-#include "TextFold.h"
+#include "data/DataModuleUnit.h"
+#include "data/NameForms.h"
+#include "data/NameOrder.h"
+#include "tests/support/TestHarness.h"
+#include "data/TextFold.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // The personal profile text: section layouts, the lines that appear only with a value,
 // stored text escaped, and the profile rows made when missing.
-#include "DataModuleUnit.h"
-#include "ProfileText.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "data/ProfileText.h"
+#include "tests/support/TestHarness.h"
 
 #include <QHash>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers of the exchange tests: rows written from column maps, and python3 with the
 // independent readers found at run time.
-#include "Engine.h"
+#include "data/Engine.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -2,17 +2,17 @@
 // vCard export with its messages, the calendar window's kept-file preference, and Find
 // Duplicates with a merge and its undo. With VRN_SHOT_DIR set, each window is saved there
 // as a picture.
-#include "CalendarSync.h"
-#include "DataModuleUnit.h"
-#include "ExchangeFixture.h"
-#include "ExchangeMenus.h"
-#include "FrmDuplicates.h"
-#include "FrmExportCalendar.h"
-#include "FrmExportVCard.h"
-#include "GlobalsUnit.h"
-#include "Navigation.h"
-#include "Prefs.h"
-#include "TestHarness.h"
+#include "exchange/CalendarSync.h"
+#include "data/DataModuleUnit.h"
+#include "tests/exchange/ExchangeFixture.h"
+#include "exchange/ExchangeMenus.h"
+#include "exchange/FrmDuplicates.h"
+#include "exchange/FrmExportCalendar.h"
+#include "exchange/FrmExportVCard.h"
+#include "app/GlobalsUnit.h"
+#include "app/Navigation.h"
+#include "app/Prefs.h"
+#include "tests/support/TestHarness.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // Calendar export: the events an independent reader (python3-icalendar) finds, their dates,
 // recurrences and texts; stable UIDs; the period; the calendar file kept up to date.
-#include "CalendarSync.h"
-#include "DataModuleUnit.h"
-#include "ExchangeFixture.h"
-#include "ICalWriter.h"
-#include "TestHarness.h"
+#include "exchange/CalendarSync.h"
+#include "data/DataModuleUnit.h"
+#include "tests/exchange/ExchangeFixture.h"
+#include "exchange/ICalWriter.h"
+#include "tests/support/TestHarness.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

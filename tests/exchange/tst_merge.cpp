@@ -1,11 +1,11 @@
 // Duplicate search and merge: the keys that pair contacts, the merge moving every row to
 // the kept contact in one transaction, undoing it exactly, and refusing to undo once
 // something changed.
-#include "ContactMerge.h"
-#include "DataModuleUnit.h"
-#include "Duplicates.h"
-#include "ExchangeFixture.h"
-#include "TestHarness.h"
+#include "exchange/ContactMerge.h"
+#include "data/DataModuleUnit.h"
+#include "exchange/Duplicates.h"
+#include "tests/exchange/ExchangeFixture.h"
+#include "tests/support/TestHarness.h"
 
 #include <QtTest>
 #include <memory>

@@ -1,14 +1,14 @@
 // vCard export: the text rules, the round trip through the address-book import into an
 // empty database, an independent reader (python3-vobject), and a file that cannot be written.
-#include "DataModuleUnit.h"
-#include "DmImportUnit.h"
-#include "ExchangeFixture.h"
-#include "ExchangeText.h"
-#include "ImportStaging.h"
-#include "IniFile.h"
-#include "TestHarness.h"
-#include "VCardWriter.h"
-#include "WindowsAddressBook.h"
+#include "data/DataModuleUnit.h"
+#include "import/DmImportUnit.h"
+#include "tests/exchange/ExchangeFixture.h"
+#include "exchange/ExchangeText.h"
+#include "import/ImportStaging.h"
+#include "app/IniFile.h"
+#include "tests/support/TestHarness.h"
+#include "exchange/VCardWriter.h"
+#include "import/WindowsAddressBook.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

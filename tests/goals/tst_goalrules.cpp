@@ -1,7 +1,7 @@
 // The goal arithmetic without a database: weeks, pace, due today, weekly marks, money,
 // the wizard's input rules and the rows the preferences ask for.
-#include "GoalRules.h"
-#include "Prefs.h"
+#include "goals/GoalRules.h"
+#include "app/Prefs.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // The goal operations on the database: goal flags, activity counts, unscheduled activities,
 // the productivity ledger, sales sums and the weekly history.
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "GoalStore.h"
-#include "Prefs.h"
-#include "TestHarness.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "goals/GoalStore.h"
+#include "app/Prefs.h"
+#include "tests/support/TestHarness.h"
 
 #include <QTest>
 

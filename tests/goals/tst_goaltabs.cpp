@@ -1,14 +1,14 @@
 // The goal pages of the right-hand pane: which pages show, the daily figures through the
 // week, the Add cells, the weekly marks, the money row, the window modes, the chart, and
 // the Goal Wizard from the first activation and from the Goals page.
-#include "AdvGrid.h"
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "FrmGoalWizardUnit.h"
-#include "GlobalsUnit.h"
-#include "GoalTabs.h"
-#include "Prefs.h"
-#include "TestHarness.h"
+#include "app/AdvGrid.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "goals/FrmGoalWizardUnit.h"
+#include "app/GlobalsUnit.h"
+#include "goals/GoalTabs.h"
+#include "app/Prefs.h"
+#include "tests/support/TestHarness.h"
 
 #include <QApplication>
 #include <QPushButton>

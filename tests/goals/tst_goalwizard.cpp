@@ -1,7 +1,7 @@
 // The Goal Wizard driven through its pages with its own buttons.
-#include "FrmGoalWizardUnit.h"
-#include "Prefs.h"
-#include "TestHarness.h"
+#include "goals/FrmGoalWizardUnit.h"
+#include "app/Prefs.h"
+#include "tests/support/TestHarness.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

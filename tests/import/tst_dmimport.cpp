@@ -1,11 +1,11 @@
 // The import store: key lists, the description of a contact, an import run as one
 // transaction, undoing a run, and the schema step that brought the import log.
-#include "DataModuleUnit.h"
-#include "DmImportUnit.h"
-#include "ImportStaging.h"
-#include "ImportUndo.h"
-#include "IniFile.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "import/DmImportUnit.h"
+#include "import/ImportStaging.h"
+#include "import/ImportUndo.h"
+#include "app/IniFile.h"
+#include "tests/support/TestHarness.h"
 
 #include <QSqlRecord>
 #include <QtTest>

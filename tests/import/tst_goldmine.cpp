@@ -1,8 +1,8 @@
 // The GoldMine access layer against the stand-in library: the call sequence, the result
 // codes, the name rules, failing and garbage answers, and a library lacking a function.
-#include "GoldMine.h"
-#include "ImportStaging.h"
-#include "IniFile.h"
+#include "import/GoldMine.h"
+#include "import/ImportStaging.h"
+#include "app/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

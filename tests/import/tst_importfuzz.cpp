@@ -2,8 +2,8 @@
 // must never crash or hang a reader, and generated files must read back what was written
 // (fields with separators, quotes and line breaks; names folded at any point).
 // VRN_FUZZ_SECONDS sets the time per test (default 2); VRN_FUZZ_SEED the random seed.
-#include "CsvReader.h"
-#include "VCardReader.h"
+#include "import/CsvReader.h"
+#include "import/VCardReader.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

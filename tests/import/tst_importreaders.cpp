@@ -1,11 +1,11 @@
 // The address-book readers (vCard, CSV), the two file sources and the staging rules.
-#include "CsvReader.h"
-#include "ImportStaging.h"
-#include "IniFile.h"
-#include "OutLookTools.h"
-#include "TestHarness.h"
-#include "VCardReader.h"
-#include "WindowsAddressBook.h"
+#include "import/CsvReader.h"
+#include "import/ImportStaging.h"
+#include "app/IniFile.h"
+#include "import/OutLookTools.h"
+#include "tests/support/TestHarness.h"
+#include "import/VCardReader.h"
+#include "import/WindowsAddressBook.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // The import wizard driven through its pages: sources from files, the grid's statuses and
 // corrections, the run into a new group, failures, and the GoldMine login dialog.
-#include "AdvGrid.h"
-#include "DmImportUnit.h"
-#include "FrmImportGMUnit.h"
-#include "FrmImportUnit.h"
-#include "GoldMine.h"
-#include "IniFile.h"
-#include "TestHarness.h"
+#include "app/AdvGrid.h"
+#include "import/DmImportUnit.h"
+#include "import/FrmImportGMUnit.h"
+#include "import/FrmImportUnit.h"
+#include "import/GoldMine.h"
+#include "app/IniFile.h"
+#include "tests/support/TestHarness.h"
 
 #include <QCheckBox>
 #include <QComboBox>

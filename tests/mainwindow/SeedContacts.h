@@ -1,7 +1,7 @@
 #pragma once
 // Writes a few named contacts straight into a program folder's database, for the tests of
 // the windows that browse them.
-#include "DataModuleUnit.h"
+#include "data/DataModuleUnit.h"
 #include <QList>
 #include <QString>
 

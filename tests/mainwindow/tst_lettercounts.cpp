@@ -1,14 +1,14 @@
 // The letter counts the contact browser reads when a group is loaded: kept by the database
 // for each group, they must equal a fresh count of the group's list names after every kind
 // of write, whoever makes it.
-#include "ContactBrowser.h"
-#include "DataModuleUnit.h"
-#include "DerivedTables.h"
-#include "Engine.h"
-#include "SeedContacts.h"
-#include "TestHarness.h"
-#include "TextFold.h"
-#include "WriteCases.h"
+#include "mainwindow/ContactBrowser.h"
+#include "data/DataModuleUnit.h"
+#include "data/DerivedTables.h"
+#include "data/Engine.h"
+#include "tests/mainwindow/SeedContacts.h"
+#include "tests/support/TestHarness.h"
+#include "data/TextFold.h"
+#include "tests/support/WriteCases.h"
 
 #include <QtTest>
 #include <memory>

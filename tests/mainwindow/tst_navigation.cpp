@@ -1,12 +1,12 @@
 // The contact browser: letter bar, groups, previous/next with its repeat timer, history and
 // the sponsor link, driven on a real main window over a fresh program folder.
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "FrmMainFormUnit.h"
-#include "GlobalsUnit.h"
-#include "Prefs.h"
-#include "SeedContacts.h"
-#include "TestHarness.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "mainwindow/FrmMainFormUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
+#include "tests/mainwindow/SeedContacts.h"
+#include "tests/support/TestHarness.h"
 
 #include <QComboBox>
 #include <QPushButton>

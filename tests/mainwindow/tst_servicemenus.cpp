@@ -1,12 +1,12 @@
 // The service items of the menu bar on a real main window: the preferences dialog and the
 // effects applied when it closes.
-#include "FrmMainFormUnit.h"
-#include "FrmFeedbackUnit.h"
-#include "FrmPreferencesUnit.h"
-#include "GlobalsUnit.h"
-#include "Prefs.h"
-#include "SeedContacts.h"
-#include "TestHarness.h"
+#include "mainwindow/FrmMainFormUnit.h"
+#include "service/FrmFeedbackUnit.h"
+#include "service/FrmPreferencesUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
+#include "tests/mainwindow/SeedContacts.h"
+#include "tests/support/TestHarness.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,11 +2,11 @@
 // contact editor holding a new contact leaves no rows behind, and the reminders typed so far
 // are saved as the application ends. The application's exit is final, so this runs in its
 // own program.
-#include "DataModuleUnit.h"
-#include "FrmMainFormUnit.h"
-#include "SeedContacts.h"
-#include "StartUp.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "mainwindow/FrmMainFormUnit.h"
+#include "tests/mainwindow/SeedContacts.h"
+#include "mainwindow/StartUp.h"
+#include "tests/support/TestHarness.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,15 +1,15 @@
 // Start-up and shut-down: the paths through the main window's creation, the set-up wizard
 // on an empty database, the ini file across a restart, and the real program started
 // headless (single instance, termination saving the ini file).
-#include "DataModuleUnit.h"
-#include "FrmFirstTimeWizardUnit.h"
-#include "FrmMainFormUnit.h"
-#include "GlobalsUnit.h"
-#include "IniFile.h"
-#include "Prefs.h"
-#include "SeedContacts.h"
-#include "SingleInstance.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "contacts/FrmFirstTimeWizardUnit.h"
+#include "mainwindow/FrmMainFormUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/IniFile.h"
+#include "app/Prefs.h"
+#include "tests/mainwindow/SeedContacts.h"
+#include "app/SingleInstance.h"
+#include "tests/support/TestHarness.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,21 +7,21 @@
 //
 // With VRN_SHOTS_DIR set, every window walked is also saved there as a PNG (run it under a
 // real display to look at them); the test's result does not depend on it.
-#include "ActivityEditors.h"
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "FrmAddEditOrderUnit.h"
-#include "FrmAddNoteUnit.h"
-#include "FrmDeadlineUnit.h"
-#include "FrmEditActionUnit.h"
-#include "FrmEditRecordUnit.h"
-#include "FrmFirstTimeWizardUnit.h"
-#include "FrmItemDialogsUnit.h"
-#include "FrmMainFormUnit.h"
-#include "GlobalsUnit.h"
-#include "Prefs.h"
-#include "TestHarness.h"
-#include "WindowFit.h"
+#include "activities/ActivityEditors.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "transactions/FrmAddEditOrderUnit.h"
+#include "activities/FrmAddNoteUnit.h"
+#include "activities/FrmDeadlineUnit.h"
+#include "activities/FrmEditActionUnit.h"
+#include "contacts/FrmEditRecordUnit.h"
+#include "contacts/FrmFirstTimeWizardUnit.h"
+#include "transactions/FrmItemDialogsUnit.h"
+#include "mainwindow/FrmMainFormUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
+#include "tests/support/TestHarness.h"
+#include "tests/support/WindowFit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,13 +2,13 @@
 // survives a restart), stored text shown literally in the contact panel, and the contact
 // editor opened from "  New", "  Edit" and the name. Runs on two offscreen screens, one
 // 1280 x 1024 and one 800 x 600.
-#include "Clock.h"
-#include "FrmEditRecordUnit.h"
-#include "FrmMainFormUnit.h"
-#include "GlobalsUnit.h"
-#include "Prefs.h"
-#include "SeedContacts.h"
-#include "TestHarness.h"
+#include "app/Clock.h"
+#include "contacts/FrmEditRecordUnit.h"
+#include "mainwindow/FrmMainFormUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
+#include "tests/mainwindow/SeedContacts.h"
+#include "tests/support/TestHarness.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // A small knowledge base in a test program folder: a root with sections, a heading-only
 // topic, a trade-marked name, a deep topic, a parent loop and an orphan.
-#include "Engine.h"
+#include "data/Engine.h"
 
 #include <QString>
 

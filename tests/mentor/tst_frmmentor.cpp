@@ -1,10 +1,10 @@
 // The Sales Mentor window: pages, caption, history, link clicks, the missing knowledge base.
-#include "DataModuleUnit.h"
-#include "FrmMentorUnit.h"
-#include "GlobalsUnit.h"
-#include "MentorFixture.h"
-#include "Navigation.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "mentor/FrmMentorUnit.h"
+#include "app/GlobalsUnit.h"
+#include "tests/mentor/MentorFixture.h"
+#include "app/Navigation.h"
+#include "tests/support/TestHarness.h"
 
 #include <QApplication>
 #include <QComboBox>

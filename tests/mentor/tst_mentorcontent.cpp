@@ -1,8 +1,8 @@
 // The knowledge base the installation ships: links, titles, markup and placeholders of every
 // topic, the entry topics, and the rule that an installation never replaces newer content.
-#include "DmMentorUnit.h"
-#include "MentorPage.h"
-#include "TestHarness.h"
+#include "mentor/DmMentorUnit.h"
+#include "mentor/MentorPage.h"
+#include "tests/support/TestHarness.h"
 
 #include <QCryptographicHash>
 #include <QFile>

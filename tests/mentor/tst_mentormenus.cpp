@@ -1,9 +1,9 @@
 // The main window's menu items open the Sales Mentor on their topics, speaking of the
 // contact the main window shows.
-#include "FrmMainFormUnit.h"
-#include "FrmMentorUnit.h"
-#include "SeedContacts.h"
-#include "TestHarness.h"
+#include "mainwindow/FrmMainFormUnit.h"
+#include "mentor/FrmMentorUnit.h"
+#include "tests/mainwindow/SeedContacts.h"
+#include "tests/support/TestHarness.h"
 
 #include <QAction>
 #include <QApplication>

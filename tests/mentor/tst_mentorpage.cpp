@@ -1,9 +1,9 @@
 // Topic pages of the knowledge base, its placeholders, history and links, on a small fixture.
-#include "DataModuleUnit.h"
-#include "DmMentorUnit.h"
-#include "MentorFixture.h"
-#include "MentorPage.h"
-#include "TestHarness.h"
+#include "data/DataModuleUnit.h"
+#include "mentor/DmMentorUnit.h"
+#include "tests/mentor/MentorFixture.h"
+#include "mentor/MentorPage.h"
+#include "tests/support/TestHarness.h"
 
 #include <QRegularExpression>
 #include <QTest>

@@ -2,8 +2,8 @@
 // a result's ids and find a search field by the name the window shows.
 #pragma once
 
-#include "SearchStore.h"
-#include "TestHarness.h"
+#include "search/SearchStore.h"
+#include "tests/support/TestHarness.h"
 
 #include <memory>
 

@@ -1,15 +1,15 @@
 // The search's stored field order: after every kind of write, whoever makes it, the keys the
 // triggers left (computed where pending) equal keys made afresh from the rows themselves, and
 // equal what the refill statements leave.
-#include "DataModuleUnit.h"
-#include "Engine.h"
-#include "EngineAccess.h"
-#include "DmImportUnit.h"
-#include "FieldOrder.h"
-#include "ImportUndo.h"
-#include "NameOrder.h"
-#include "TestHarness.h"
-#include "WriteCases.h"
+#include "data/DataModuleUnit.h"
+#include "data/Engine.h"
+#include "data/EngineAccess.h"
+#include "import/DmImportUnit.h"
+#include "data/FieldOrder.h"
+#include "import/ImportUndo.h"
+#include "data/NameOrder.h"
+#include "tests/support/TestHarness.h"
+#include "tests/support/WriteCases.h"
 
 #include <QSqlQuery>
 #include <QtTest>

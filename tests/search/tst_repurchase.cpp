@@ -3,14 +3,14 @@
 // it, their results must equal what reading every order line gives (the rows, their values
 // and, for the due search, their order), and the kept table must equal what its refill
 // derives.
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "Engine.h"
-#include "LastPurchases.h"
-#include "OrderStore.h"
-#include "SearchStore.h"
-#include "TestHarness.h"
-#include "WriteCases.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "data/Engine.h"
+#include "data/LastPurchases.h"
+#include "transactions/OrderStore.h"
+#include "search/SearchStore.h"
+#include "tests/support/TestHarness.h"
+#include "tests/support/WriteCases.h"
 
 #include <QSqlQuery>
 #include <QtTest>

@@ -1,10 +1,10 @@
 // The searches, the search window, the exports read back, mailing labels.
-#include "AdvGrid.h"
-#include "Exports.h"
-#include "FrmSearchUnit.h"
-#include "Labels.h"
-#include "SearchFixture.h"
-#include "TextFold.h"
+#include "app/AdvGrid.h"
+#include "search/Exports.h"
+#include "search/FrmSearchUnit.h"
+#include "search/Labels.h"
+#include "tests/search/SearchFixture.h"
+#include "data/TextFold.h"
 
 #include <QCheckBox>
 #include <QComboBox>

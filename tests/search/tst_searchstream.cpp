@@ -1,8 +1,8 @@
 // The order and the streaming of search results: stored sort keys, pages of any size, a
 // result shown a slice at a time, and what stops or completes a search still reading.
-#include "AdvGrid.h"
-#include "FrmSearchUnit.h"
-#include "SearchFixture.h"
+#include "app/AdvGrid.h"
+#include "search/FrmSearchUnit.h"
+#include "tests/search/SearchFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // Straightforward LZARI encoder: global tables, one byte at a time through stdio, the
 // trees, model and coder written the plain way. Deliberately not optimised: it is the
 // yardstick the library's coder is checked and timed against.
-#include "ReferenceLzari.h"
+#include "tests/service/ReferenceLzari.h"
 #include <cstdlib>
 #include <cstring>
 

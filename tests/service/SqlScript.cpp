@@ -1,4 +1,4 @@
-#include "SqlScript.h"
+#include "tests/service/SqlScript.h"
 
 #include <random>
 

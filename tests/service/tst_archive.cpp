@@ -1,7 +1,7 @@
 // The feedback archive: exact bytes, round trips, damaged archives and the lfb tool.
-#include "LfbArchive.h"
-#include "ReferenceLzari.h"
-#include "SqlScript.h"
+#include "service/LfbArchive.h"
+#include "tests/service/ReferenceLzari.h"
+#include "tests/service/SqlScript.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,14 +1,14 @@
 // Feedback by mail to a real SMTP server on 127.0.0.1: the report and its attachments as
 // received, the fallback port, failures, and which backup may be attached.
-#include "DataModuleUnit.h"
-#include "FeedbackReport.h"
-#include "FrmFeedbackUnit.h"
-#include "GlobalsUnit.h"
-#include "LfbArchive.h"
-#include "LocalPeers.h"
-#include "SafetyBackup.h"
-#include "TestHarness.h"
-#include "UpdateCheck.h"
+#include "data/DataModuleUnit.h"
+#include "service/FeedbackReport.h"
+#include "service/FrmFeedbackUnit.h"
+#include "app/GlobalsUnit.h"
+#include "service/LfbArchive.h"
+#include "tests/support/LocalPeers.h"
+#include "service/SafetyBackup.h"
+#include "tests/support/TestHarness.h"
+#include "service/UpdateCheck.h"
 
 #include <QFile>
 #include <QLabel>

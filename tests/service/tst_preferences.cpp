@@ -1,7 +1,7 @@
 // The preferences dialog: how the four keys select its controls, and what OK, "&Save" and
 // Cancel store.
-#include "FrmPreferencesUnit.h"
-#include "Prefs.h"
+#include "service/FrmPreferencesUnit.h"
+#include "app/Prefs.h"
 
 #include <QLineEdit>
 #include <QPushButton>

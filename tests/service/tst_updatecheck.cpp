@@ -1,12 +1,12 @@
 // The update check against a real HTTP server on 127.0.0.1: its outcomes in the About box
 // and in the set-up wizard, taking the offer, and replies that are not usable.
-#include "FrmAboutUnit.h"
-#include "FrmFirstTimeWizardUnit.h"
-#include "GlobalsUnit.h"
-#include "LocalPeers.h"
-#include "SafetyBackup.h"
-#include "TestHarness.h"
-#include "UpdateCheckLabel.h"
+#include "service/FrmAboutUnit.h"
+#include "contacts/FrmFirstTimeWizardUnit.h"
+#include "app/GlobalsUnit.h"
+#include "tests/support/LocalPeers.h"
+#include "service/SafetyBackup.h"
+#include "tests/support/TestHarness.h"
+#include "service/UpdateCheckLabel.h"
 
 #include <QFile>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "Fixture.h"
+#include "tests/support/Fixture.h"
 
-#include "DataModuleUnit.h"
-#include "Engine.h"
+#include "data/DataModuleUnit.h"
+#include "data/Engine.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

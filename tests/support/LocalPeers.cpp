@@ -1,4 +1,4 @@
-#include "LocalPeers.h"
+#include "tests/support/LocalPeers.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "TestHarness.h"
+#include "tests/support/TestHarness.h"
 
-#include "Clock.h"
-#include "DataModuleUnit.h"
-#include "Engine.h"
+#include "app/Clock.h"
+#include "data/DataModuleUnit.h"
+#include "data/Engine.h"
 
 #include <QDir>
 #include <QFile>

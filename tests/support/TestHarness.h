@@ -1,7 +1,7 @@
 #pragma once
 // Test harness: a temporary program folder with a fresh database made from the schema,
 // the clock set, and a recorder in place of the user-interaction service.
-#include "UserInteraction.h"
+#include "app/UserInteraction.h"
 #include <QDateTime>
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "WindowFit.h"
+#include "tests/support/WindowFit.h"
 
-#include "AdvGrid.h"
+#include "app/AdvGrid.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

@@ -1,12 +1,12 @@
-#include "WriteCases.h"
+#include "tests/support/WriteCases.h"
 
-#include "BackupScript.h"
-#include "DataModuleUnit.h"
-#include "DmImportUnit.h"
-#include "Engine.h"
-#include "ImportUndo.h"
-#include "IniFile.h"
-#include "TestHarness.h"
+#include "backup/BackupScript.h"
+#include "data/DataModuleUnit.h"
+#include "import/DmImportUnit.h"
+#include "data/Engine.h"
+#include "import/ImportUndo.h"
+#include "app/IniFile.h"
+#include "tests/support/TestHarness.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 // Money and quantity texts, line totals and order totals.
-#include "Money.h"
+#include "transactions/Money.h"
 
 #include <QTest>
 

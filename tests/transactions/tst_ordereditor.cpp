@@ -1,11 +1,11 @@
 // The order editor, the item and tax-rate dialogs, and the Transactions tab, driven headless.
-#include "AdvGrid.h"
-#include "FrmAddEditOrderUnit.h"
-#include "FrmItemDialogsUnit.h"
-#include "GlobalsUnit.h"
-#include "Prefs.h"
-#include "TestHarness.h"
-#include "TransactionsTab.h"
+#include "app/AdvGrid.h"
+#include "transactions/FrmAddEditOrderUnit.h"
+#include "transactions/FrmItemDialogsUnit.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
+#include "tests/support/TestHarness.h"
+#include "transactions/TransactionsTab.h"
 
 #include <QApplication>
 #include <QDateEdit>

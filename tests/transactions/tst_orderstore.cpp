@@ -1,6 +1,6 @@
 // Orders, lines and the catalogue in the database.
-#include "OrderStore.h"
-#include "TestHarness.h"
+#include "transactions/OrderStore.h"
+#include "tests/support/TestHarness.h"
 
 #include <QTest>
 

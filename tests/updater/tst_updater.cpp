@@ -2,10 +2,10 @@
 // the test: the reply, the download with its progress into a private folder, the signed
 // manifest, the start of the installer with its output in a log; and every way an
 // installer must not be started, an older build served again among them.
-#include "FrmUpdaterUnit.h"
-#include "LocalPeers.h"
-#include "UpdateManifest.h"
-#include "UpdateReply.h"
+#include "updater/FrmUpdaterUnit.h"
+#include "tests/support/LocalPeers.h"
+#include "updater/UpdateManifest.h"
+#include "updater/UpdateReply.h"
 
 #include <QCryptographicHash>
 #include <QDir>
