@@ -23,7 +23,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 # -O1 keeps the targets fast enough while assertions stay on.
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVRN_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_CXX_FLAGS_FUZZ="-O1 -g" \
-  -DVRN_BUILD_TESTS=OFF -DVRN_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+  -DVRN_BUILD_TESTS=OFF -DVRN_BUILD_BENCH=OFF -DVRN_WERROR=ON "${launcher[@]}" >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets
 

@@ -15,10 +15,10 @@ run_suite() {
 }
 
 # The shipped configuration (the same optimisation as the install), then the sanitizers.
-run_suite "$here/build/test" -DCMAKE_BUILD_TYPE=Release
+run_suite "$here/build/test" -DCMAKE_BUILD_TYPE=Release -DVRN_WERROR=ON -DVRN_BUILD_BENCH=ON
 if [ "${VRN_SKIP_SANITIZERS:-0}" != "1" ]; then
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite "$here/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVRN_SANITIZE=ON -DVRN_BUILD_BENCH=OFF
+    run_suite "$here/build/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVRN_SANITIZE=ON -DVRN_WERROR=ON
 fi
 
 # The fuzz targets (clang, libFuzzer) for a few seconds each, so that they keep building and
