@@ -155,10 +155,7 @@ void TCalendarPanel::UpdateMonthCaptions()
     bb_nextMonth->setText(locale.monthName(after.month(), QLocale::ShortFormat));
 }
 
-void TCalendarPanel::MoveMonths(int months)
-{
-    ShowMonths(m_first.addMonths(months));
-}
+void TCalendarPanel::MoveMonths(int months) { ShowMonths(m_first.addMonths(months)); }
 
 void TCalendarPanel::TodayClicked()
 {
@@ -167,10 +164,7 @@ void TCalendarPanel::TodayClicked()
     ShowMonths(m_large ? current.addMonths(-1) : current);
 }
 
-void TCalendarPanel::windowActivated()
-{
-    bb_today->click();
-}
+void TCalendarPanel::windowActivated() { bb_today->click(); }
 
 void TCalendarPanel::resizeEvent(QResizeEvent *event)
 {

@@ -82,9 +82,9 @@ TActivitiesTab::TActivitiesTab(QTabWidget *pages, QWidget *page, QWidget *parent
 
     auto *buttons = new QHBoxLayout;
     bb_newActivity = NamedButton(this, "bb_newActivity", QStringLiteral("Schedule New Activity"),
-                            "Click here to schedule a new activity for this contact");
+                                 "Click here to schedule a new activity for this contact");
     bb_EditActivity = NamedButton(this, "bb_EditActivity", QStringLiteral("Edit Selected Activity"),
-                             "Click here to edit the selected activity");
+                                  "Click here to edit the selected activity");
     buttons->addWidget(bb_newActivity);
     buttons->addWidget(bb_EditActivity);
     buttons->addStretch(1);
@@ -110,10 +110,7 @@ TActivitiesTab::TActivitiesTab(QTabWidget *pages, QWidget *page, QWidget *parent
     setActivitiesTab(this);
 }
 
-TActivitiesTab::~TActivitiesTab()
-{
-    setActivitiesTab(nullptr);
-}
+TActivitiesTab::~TActivitiesTab() { setActivitiesTab(nullptr); }
 
 void TActivitiesTab::contactChanged(int contactId, bool)
 {
@@ -128,7 +125,8 @@ void TActivitiesTab::RefreshContactActivity()
     // Contact 0 (no contact shown) owns only the unscheduled activities, which never give
     // these texts.
     SetElidedText(lbl_lastcontact, m_contact ? dm->GetLastContact(m_contact) : QStringLiteral("No Activities on File"));
-    SetElidedText(lbl_nextcontact, m_contact ? dm->GetNextContact(m_contact) : QStringLiteral("No Activities Scheduled"));
+    SetElidedText(lbl_nextcontact,
+                  m_contact ? dm->GetNextContact(m_contact) : QStringLiteral("No Activities Scheduled"));
     LoadActivityGrid();
 }
 
@@ -185,8 +183,8 @@ void TActivitiesTab::CellClicked(int col, int row)
     Select(row);
     if (col != 1 || m_selected == 0)
         return;
-    const bool changed = m_selectedCompleted ? FrmAddNote()->EditNote(m_selected)
-                                             : FrmAddNote()->CompleteActivity(m_selected);
+    const bool changed =
+        m_selectedCompleted ? FrmAddNote()->EditNote(m_selected) : FrmAddNote()->CompleteActivity(m_selected);
     if (changed) {
         RefreshContactActivity();
         ::RefreshTickleGrid();
@@ -227,8 +225,7 @@ void TActivitiesTab::ScheduleClicked()
 // ---------------------------------------------------------------------------------------
 // Notes tab
 
-TNotesTab::TNotesTab(QTabWidget *pages, QWidget *page, QWidget *parent)
-    : QWidget(parent), m_pages(pages), m_page(page)
+TNotesTab::TNotesTab(QTabWidget *pages, QWidget *page, QWidget *parent) : QWidget(parent), m_pages(pages), m_page(page)
 {
     setObjectName(QStringLiteral("NotesTab"));
     auto *layout = new QVBoxLayout(this);
@@ -257,10 +254,11 @@ TNotesTab::TNotesTab(QTabWidget *pages, QWidget *page, QWidget *parent)
         splitter->addWidget(w);
     };
     bb_addPriorityNote = NamedButton(this, "bb_addPriorityNote", QStringLiteral("New"),
-                                "Click here to add a new Priority Note for this contact");
-    bb_EditPriorityNote = NamedButton(this, "bb_EditPriorityNote", QStringLiteral("  Edit"),
-                                 "Click here to edit the selected Note");
-    bb_AddNote = NamedButton(this, "bb_AddNote", QStringLiteral("New"), "Click here to add a new Note for this contact");
+                                     "Click here to add a new Priority Note for this contact");
+    bb_EditPriorityNote =
+        NamedButton(this, "bb_EditPriorityNote", QStringLiteral("  Edit"), "Click here to edit the selected Note");
+    bb_AddNote =
+        NamedButton(this, "bb_AddNote", QStringLiteral("New"), "Click here to add a new Note for this contact");
     BB_EditNote = NamedButton(this, "BB_EditNote", QStringLiteral("  Edit"), "Click here to edit the selected Note");
     sg_PriorityNotes = grid(this, "sg_PriorityNotes", 19);
     sg_notes = grid(this, "sg_notes", 19);
@@ -299,15 +297,9 @@ TNotesTab::TNotesTab(QTabWidget *pages, QWidget *page, QWidget *parent)
     setNotesTab(this);
 }
 
-TNotesTab::~TNotesTab()
-{
-    setNotesTab(nullptr);
-}
+TNotesTab::~TNotesTab() { setNotesTab(nullptr); }
 
-bool TNotesTab::IsShowing() const
-{
-    return m_pages && m_pages->currentWidget() == m_page;
-}
+bool TNotesTab::IsShowing() const { return m_pages && m_pages->currentWidget() == m_page; }
 
 void TNotesTab::contactChanged(int contactId, bool)
 {

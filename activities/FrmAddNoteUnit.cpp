@@ -30,8 +30,8 @@ TFrmAddNote::TFrmAddNote(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
 
-    DBCB_Priority = named(new QCheckBox(QStringLiteral("Priority &Note"), this), "DBCB_Priority",
-                          "Is this a priority note?");
+    DBCB_Priority =
+        named(new QCheckBox(QStringLiteral("Priority &Note"), this), "DBCB_Priority", "Is this a priority note?");
     DBCB_notetype = named(new QComboBox(this), "DBCB_notetype");
     DBMemo_note = named(new QPlainTextEdit(this), "DBMemo_note");
     DBEdit_Attach = named(new QLineEdit(this), "DBEdit_Attach");

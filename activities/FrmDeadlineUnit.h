@@ -15,8 +15,8 @@ public:
     enum { Deleted = 2 };
     explicit TFrmDeadline(QWidget *parent = nullptr);
 
-    bool NewDeadline();          // true when a deadline was stored
-    bool EditDeadline(int id);   // true when it was saved or deleted; false when it is gone
+    bool NewDeadline();         // true when a deadline was stored
+    bool EditDeadline(int id);  // true when it was saved or deleted; false when it is gone
 
     QComboBox *DBLookupComboBox_status = nullptr;
     QLineEdit *DBEdit_description = nullptr;

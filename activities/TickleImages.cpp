@@ -85,10 +85,13 @@ QPixmap paperclip()
 
 const QList<QIcon> &TickleImages()
 {
-    static const QList<QIcon> images = {
-        QIcon(checkBox(0)),          QIcon(checkBox(1)),          QIcon(checkBox(2)),
-        QIcon(dot(QColor(0x20, 0xB0, 0x20))), QIcon(dot(QColor(0xF0, 0xD0, 0x00))), QIcon(dot(QColor(0xE0, 0x10, 0x10))),
-        QIcon(gift())};
+    static const QList<QIcon> images = {QIcon(checkBox(0)),
+                                        QIcon(checkBox(1)),
+                                        QIcon(checkBox(2)),
+                                        QIcon(dot(QColor(0x20, 0xB0, 0x20))),
+                                        QIcon(dot(QColor(0xF0, 0xD0, 0x00))),
+                                        QIcon(dot(QColor(0xE0, 0x10, 0x10))),
+                                        QIcon(gift())};
     return images;
 }
 

@@ -35,10 +35,7 @@ namespace {
 const QString kActivate = QStringLiteral("Select to activate this contact");
 const QString kDateForm = QStringLiteral("MM/dd/yyyy");
 
-bool largeScreen()
-{
-    return Prefs && Prefs->IsYes(QStringLiteral("LargeScreen"));
-}
+bool largeScreen() { return Prefs && Prefs->IsYes(QStringLiteral("LargeScreen")); }
 
 // The look shared by the tickler and deadline grids.
 void styleGrid(TAdvGrid *grid)
@@ -172,24 +169,19 @@ TTicklePane::TTicklePane(QTabWidget *pages, QWidget *page, QWidget *parent)
     setTickler(this);
 }
 
-TTicklePane::~TTicklePane()
-{
-    setTickler(nullptr);
-}
+TTicklePane::~TTicklePane() { setTickler(nullptr); }
 
-bool TTicklePane::IsShowing() const
-{
-    return m_pages && m_page && m_pages->currentWidget() == m_page;
-}
+bool TTicklePane::IsShowing() const { return m_pages && m_page && m_pages->currentWidget() == m_page; }
 
 void TTicklePane::SetView(int view)
 {
     TickleView = view;
     for (QRadioButton *b : {rg_all, rg_today, rg_thisweek, rg_thismonth})
         b->setChecked(false);
-    QRadioButton *checked = view == ViewToday ? rg_today : view == ViewThisWeek ? rg_thisweek
-                                              : view == ViewThisMonth          ? rg_thismonth
-                                                                               : rg_all;
+    QRadioButton *checked = view == ViewToday       ? rg_today
+                            : view == ViewThisWeek  ? rg_thisweek
+                            : view == ViewThisMonth ? rg_thismonth
+                                                    : rg_all;
     checked->setChecked(true);
     RefreshTickleGrid();
 }
@@ -252,8 +244,7 @@ void TTicklePane::RefreshTickleGrid()
     g->setRowTexts(0, {QString(), QString(), QString(), QStringLiteral("Contact"), QStringLiteral("Date"),
                        QStringLiteral("Type")});
     const bool large = largeScreen();
-    const QList<int> widths = {20, 20, 20, large ? 150 : 100, 64,
-                               (large ? 172 : 72) - (g->rowCount() > 10 ? 20 : 0)};
+    const QList<int> widths = {20, 20, 20, large ? 150 : 100, 64, (large ? 172 : 72) - (g->rowCount() > 10 ? 20 : 0)};
     g->setColumnWidths(widths);
 
     // The rows are written as they come into sight: a long view costs what it shows.
@@ -262,7 +253,8 @@ void TTicklePane::RefreshTickleGrid()
         for (int r = first; r < last && r - 1 < count; ++r) {
             // The piece holding data row r - 1: the last that starts at or before it.
             const auto piece = std::upper_bound(pieces->cbegin(), pieces->cend(), r - 1,
-                                                [](int row, const Piece &p) { return row < p.row; }) - 1;
+                                                [](int row, const Piece &p) { return row < p.row; })
+                               - 1;
             const int at = piece->first + (r - 1 - piece->row);
             g->setCells(0, r, QString::number(r));
             if (!piece->activities) {
@@ -274,7 +266,8 @@ void TTicklePane::RefreshTickleGrid()
                 g->setCellValue(0, r, t.completed ? 1 : 0);
                 g->setCellImage(1, r, t.completed ? ImgDone : ImgOpen);
                 g->setCellValue(1, r, t.id);
-                g->setCellHint(1, r, t.completed ? QStringLiteral("Select to view notes") : QStringLiteral("Select to Complete"));
+                g->setCellHint(
+                    1, r, t.completed ? QStringLiteral("Select to view notes") : QStringLiteral("Select to Complete"));
                 g->setCellImage(2, r, status == 3 ? ImgOnTime : status == 4 ? ImgLate : ImgVeryLate);
                 g->setCellValue(2, r, t.contactId);
                 g->setCellHint(2, r, TickleStatusHint(status));

@@ -27,8 +27,8 @@ class AdvGridDelegate : public QStyledItemDelegate {
 public:
     explicit AdvGridDelegate(TAdvGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override {
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         const int row = index.row(), col = index.column();
@@ -42,8 +42,7 @@ public:
         else if (m_grid->isBlankRow(row))
             back = opt.palette.color(QPalette::Base);
         else
-            back = ((row - m_grid->fixedRows()) % 2 == 0) ? TAdvGrid::bandColour()
-                                                          : opt.palette.color(QPalette::Base);
+            back = ((row - m_grid->fixedRows()) % 2 == 0) ? TAdvGrid::bandColour() : opt.palette.color(QPalette::Base);
         painter->fillRect(opt.rect, back);
         opt.state &= ~QStyle::State_Selected;
         opt.state &= ~QStyle::State_HasFocus;
@@ -57,7 +56,8 @@ public:
     // A cell cut at its column's edge shows its whole text as the hint, before the cell's own
     // hint when it has one.
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override {
+                   const QModelIndex &index) override
+    {
         if (event->type() == QEvent::ToolTip && index.isValid()) {
             const QString text = index.data(Qt::DisplayRole).toString();
             QStyleOptionViewItem opt = option;
@@ -83,8 +83,8 @@ public:
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override {
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
         switch (m_grid->columnEditor(index.column())) {
         case TAdvGrid::SpinEditor: {
             auto *spin = new QSpinBox(parent);
@@ -104,15 +104,14 @@ public:
             }
             return combo;
         }
-        case TAdvGrid::TextEditor:
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        case TAdvGrid::NoEditor:
-            break;
+        case TAdvGrid::TextEditor: return QStyledItemDelegate::createEditor(parent, option, index);
+        case TAdvGrid::NoEditor: break;
         }
         return nullptr;
     }
 
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
         const QString text = index.data(Qt::DisplayRole).toString();
         if (auto *spin = qobject_cast<QSpinBox *>(editor))
             spin->setValue(text.toInt());
@@ -120,13 +119,12 @@ public:
             combo->setCurrentIndex(std::max(0, combo->findText(text)));
             if (combo->isEditable())
                 combo->setEditText(text);
-        }
-        else
+        } else
             QStyledItemDelegate::setEditorData(editor, index);
     }
 
-    void setModelData(QWidget *editor, QAbstractItemModel *model,
-                      const QModelIndex &index) const override {
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
         if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
             spin->interpretText();
             model->setData(index, QString::number(spin->value()), Qt::DisplayRole);
@@ -142,7 +140,8 @@ private:
 };
 
 // The sort key of a cell text for its column's kind.
-double numberKey(const QString &text, bool money) {
+double numberKey(const QString &text, bool money)
+{
     if (!money)
         return text.trimmed().toDouble();
     QString digits;
@@ -153,7 +152,8 @@ double numberKey(const QString &text, bool money) {
     return (text.contains(QLatin1Char('(')) || text.trimmed().startsWith(QLatin1Char('-'))) ? -v : v;
 }
 
-QDate dateKey(const QString &text) {
+QDate dateKey(const QString &text)
+{
     const QString t = text.trimmed();
     for (const char *form : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd", "MM/dd/yy"}) {
         const QDate d = QDate::fromString(t, QLatin1String(form));
@@ -165,7 +165,8 @@ QDate dateKey(const QString &text) {
 
 }  // namespace
 
-TAdvGrid::TAdvGrid(QWidget *parent) : QTableView(parent), m_model(new TAdvGridModel(this)) {
+TAdvGrid::TAdvGrid(QWidget *parent) : QTableView(parent), m_model(new TAdvGridModel(this))
+{
     setModel(m_model);
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -176,8 +177,8 @@ TAdvGrid::TAdvGrid(QWidget *parent) : QTableView(parent), m_model(new TAdvGridMo
     horizontalHeader()->setMinimumSectionSize(0);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setItemDelegate(new AdvGridDelegate(this));
     setWordWrap(false);
     setShowGrid(true);
@@ -212,7 +213,8 @@ TAdvGrid::TAdvGrid(QWidget *parent) : QTableView(parent), m_model(new TAdvGridMo
     });
 }
 
-void TAdvGrid::changed() {
+void TAdvGrid::changed()
+{
     if (updatesEnabled() && isVisible())
         viewport()->update();
 }
@@ -220,11 +222,10 @@ void TAdvGrid::changed() {
 int TAdvGrid::rowCount() const { return m_model->rowCount(); }
 int TAdvGrid::columnCount() const { return m_model->columnCount(); }
 
-void TAdvGrid::setRowCount(int rows) {
-    m_model->setRows(rows);
-}
+void TAdvGrid::setRowCount(int rows) { m_model->setRows(rows); }
 
-void TAdvGrid::setColumnCount(int cols) {
+void TAdvGrid::setColumnCount(int cols)
+{
     m_model->setColumns(cols);
     m_columns.resize(m_model->columnCount());
 }
@@ -232,11 +233,10 @@ void TAdvGrid::setColumnCount(int cols) {
 int TAdvGrid::currentRow() const { return currentIndex().row(); }
 int TAdvGrid::currentColumn() const { return currentIndex().column(); }
 
-void TAdvGrid::setCurrentCell(int row, int col) {
-    setCurrentIndex(m_model->index(row, col));
-}
+void TAdvGrid::setCurrentCell(int row, int col) { setCurrentIndex(m_model->index(row, col)); }
 
-bool TAdvGrid::isBlankRow(int row) const {
+bool TAdvGrid::isBlankRow(int row) const
+{
     // Only the one data row of an otherwise empty list: rows among others keep their bands.
     if (row < m_fixedRows || row >= rowCount() || dataRowCount() != 1)
         return false;
@@ -253,114 +253,134 @@ QColor TAdvGrid::bandColour() { return QColor(0xC8, 0xE6, 0xC8); }
 QColor TAdvGrid::fixedColour() { return QColor(0xBA, 0xBA, 0xE5); }
 QColor TAdvGrid::selectionColour() { return QColor(0xC0, 0xC0, 0xC0); }
 
-void TAdvGrid::setColRow(int cols, int rows) {
+void TAdvGrid::setColRow(int cols, int rows)
+{
     setColumnCount(cols);
     setRowCount(rows);
 }
 
-void TAdvGrid::setFixedRows(int n) {
+void TAdvGrid::setFixedRows(int n)
+{
     m_fixedRows = std::max(0, n);
     m_model->setFixed(m_fixedRows, m_fixedCols);
     changed();
 }
 
-void TAdvGrid::setFixedCols(int n) {
+void TAdvGrid::setFixedCols(int n)
+{
     m_fixedCols = std::max(0, n);
     m_model->setFixed(m_fixedRows, m_fixedCols);
     changed();
 }
 
-void TAdvGrid::setImages(const QList<QIcon> &images) {
+void TAdvGrid::setImages(const QList<QIcon> &images)
+{
     m_model->setImages(images);
     changed();
 }
 
-QString TAdvGrid::cells(int col, int row) const {
+QString TAdvGrid::cells(int col, int row) const
+{
     const TAdvGridModel::Cell *c = m_model->cell(col, row);
     return c ? c->text : QString();
 }
 
-void TAdvGrid::setCells(int col, int row, const QString &text) {
+void TAdvGrid::setCells(int col, int row, const QString &text)
+{
     if (TAdvGridModel::Cell *c = m_model->editCell(col, row)) {
         c->text = text;
         changed();
     }
 }
 
-void TAdvGrid::setRowTexts(int row, const QStringList &texts) {
+void TAdvGrid::setRowTexts(int row, const QStringList &texts)
+{
     for (int c = 0; c < texts.size() && c < columnCount(); ++c)
         setCells(c, row, texts[c]);
 }
 
-QVariant TAdvGrid::cellValue(int col, int row) const {
+QVariant TAdvGrid::cellValue(int col, int row) const
+{
     const TAdvGridModel::Cell *c = m_model->cell(col, row);
     return c ? c->value : QVariant();
 }
 
-void TAdvGrid::setCellValue(int col, int row, const QVariant &value) {
+void TAdvGrid::setCellValue(int col, int row, const QVariant &value)
+{
     if (TAdvGridModel::Cell *c = m_model->editCell(col, row))
         c->value = value;
 }
 
-void TAdvGrid::setCellHint(int col, int row, const QString &hint) {
+void TAdvGrid::setCellHint(int col, int row, const QString &hint)
+{
     if (TAdvGridModel::Cell *c = m_model->editCell(col, row))
         c->hint = hint;
 }
 
-QString TAdvGrid::cellHint(int col, int row) const {
+QString TAdvGrid::cellHint(int col, int row) const
+{
     const TAdvGridModel::Cell *c = m_model->cell(col, row);
     return c ? c->hint : QString();
 }
 
-void TAdvGrid::setCellImage(int col, int row, int index) {
+void TAdvGrid::setCellImage(int col, int row, int index)
+{
     if (TAdvGridModel::Cell *c = m_model->editCell(col, row)) {
         c->image = (index >= 0 && index < m_model->images().size()) ? qint16(index) : qint16(-1);
         changed();
     }
 }
 
-void TAdvGrid::setCellColour(int col, int row, const QColor &colour) {
+void TAdvGrid::setCellColour(int col, int row, const QColor &colour)
+{
     if (TAdvGridModel::Cell *c = m_model->editCell(col, row)) {
         c->colour = colour;
         changed();
     }
 }
 
-int TAdvGrid::cellImage(int col, int row) const {
+int TAdvGrid::cellImage(int col, int row) const
+{
     const TAdvGridModel::Cell *c = m_model->cell(col, row);
     return c ? c->image : -1;
 }
 
-void TAdvGrid::addCheckBox(int col, int row, bool checked) {
+void TAdvGrid::addCheckBox(int col, int row, bool checked)
+{
     if (TAdvGridModel::Cell *c = m_model->editCell(col, row)) {
         c->check = checked ? 1 : 0;
         changed();
     }
 }
 
-void TAdvGrid::removeCheckBox(int col, int row) {
+void TAdvGrid::removeCheckBox(int col, int row)
+{
     if (TAdvGridModel::Cell *c = m_model->editCell(col, row)) {
         c->check = -1;
         changed();
     }
 }
 
-bool TAdvGrid::hasCheckBox(int col, int row) const {
+bool TAdvGrid::hasCheckBox(int col, int row) const
+{
     const TAdvGridModel::Cell *c = m_model->cell(col, row);
     return c && c->check >= 0;
 }
 
-bool TAdvGrid::isChecked(int col, int row) const {
+bool TAdvGrid::isChecked(int col, int row) const
+{
     const TAdvGridModel::Cell *c = m_model->cell(col, row);
     return c && c->check == 1;
 }
 
-void TAdvGrid::setChecked(int col, int row, bool checked) {
+void TAdvGrid::setChecked(int col, int row, bool checked)
+{
     // As for a click: checkToggled follows when the state changes.
     m_model->toggleCheck(col, row, checked);
 }
 
-void TAdvGrid::setCellAlignment(int col, int row, Qt::Alignment alignment) {
+void TAdvGrid::setCellAlignment(int col, int row, Qt::Alignment alignment)
+{
     if (TAdvGridModel::Cell *c = m_model->editCell(col, row)) {
         c->ownAlignment = true;
         c->alignment = alignment;
@@ -368,12 +388,14 @@ void TAdvGrid::setCellAlignment(int col, int row, Qt::Alignment alignment) {
     }
 }
 
-void TAdvGrid::setColumnAlignment(int col, Qt::Alignment alignment) {
+void TAdvGrid::setColumnAlignment(int col, Qt::Alignment alignment)
+{
     m_model->setColumnAlignment(col, alignment);
     changed();
 }
 
-void TAdvGrid::setColumnEditor(int col, Editor editor, const QStringList &items, int min, int max) {
+void TAdvGrid::setColumnEditor(int col, Editor editor, const QStringList &items, int min, int max)
+{
     if (col < 0 || col >= m_columns.size())
         return;
     m_columns[col].editor = editor;
@@ -384,21 +406,25 @@ void TAdvGrid::setColumnEditor(int col, Editor editor, const QStringList &items,
     changed();
 }
 
-TAdvGrid::Editor TAdvGrid::columnEditor(int col) const {
+TAdvGrid::Editor TAdvGrid::columnEditor(int col) const
+{
     return (col >= 0 && col < m_columns.size()) ? m_columns[col].editor : NoEditor;
 }
 
-QStringList TAdvGrid::columnItems(int col) const {
+QStringList TAdvGrid::columnItems(int col) const
+{
     return (col >= 0 && col < m_columns.size()) ? m_columns[col].items : QStringList();
 }
 
-QPair<int, int> TAdvGrid::columnRange(int col) const {
+QPair<int, int> TAdvGrid::columnRange(int col) const
+{
     if (col < 0 || col >= m_columns.size())
         return {0, 0};
     return {m_columns[col].min, m_columns[col].max};
 }
 
-void TAdvGrid::endEdit() {
+void TAdvGrid::endEdit()
+{
     if (state() == QAbstractItemView::EditingState) {
         QWidget *editor = indexWidget(currentIndex());
         if (editor) {
@@ -408,32 +434,32 @@ void TAdvGrid::endEdit() {
     }
 }
 
-void TAdvGrid::clearRows() {
+void TAdvGrid::clearRows()
+{
     m_model->clearRows();
     changed();
 }
 
-void TAdvGrid::setDataRowCount(int rows) {
-    setRowCount(m_fixedRows + std::max(0, rows));
-}
+void TAdvGrid::setDataRowCount(int rows) { setRowCount(m_fixedRows + std::max(0, rows)); }
 
-void TAdvGrid::addSourceRows(int rows) {
-    m_model->appendSourceRows(rows);
-}
+void TAdvGrid::addSourceRows(int rows) { m_model->appendSourceRows(rows); }
 
-void TAdvGrid::setRowSource(int rows, std::function<void(int first, int last)> fill) {
+void TAdvGrid::setRowSource(int rows, std::function<void(int first, int last)> fill)
+{
     m_model->setRowSource(rows, std::move(fill));
     changed();
 }
 
-void TAdvGrid::setColumnSort(int col, SortKind kind) {
+void TAdvGrid::setColumnSort(int col, SortKind kind)
+{
     if (col < 0 || col >= m_columns.size())
         return;
     m_columns[col].sort = kind;
     m_columns[col].sortable = true;
 }
 
-void TAdvGrid::sortByColumn(int col, Qt::SortOrder order) {
+void TAdvGrid::sortByColumn(int col, Qt::SortOrder order)
+{
     if (col < 0 || col >= columnCount())
         return;
     m_model->fillAll();
@@ -457,21 +483,17 @@ void TAdvGrid::sortByColumn(int col, Qt::SortOrder order) {
     auto less = [&](int a, int b) {
         switch (kind) {
         case SortNumber:
-        case SortMoney:
-            return numbers[a] < numbers[b];
-        case SortDate:
-            return dates[a] < dates[b];
-        case SortText:
-            break;
+        case SortMoney: return numbers[a] < numbers[b];
+        case SortDate: return dates[a] < dates[b];
+        case SortText: break;
         }
         return QString::localeAwareCompare(texts[a], texts[b]) < 0;
     };
     QVector<int> order_(n);
     for (int i = 0; i < n; ++i)
         order_[i] = i;
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-        return order == Qt::AscendingOrder ? less(a, b) : less(b, a);
-    });
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](int a, int b) { return order == Qt::AscendingOrder ? less(a, b) : less(b, a); });
     for (int &r : order_)
         r += first;
     m_model->reorderRows(first, order_);
@@ -480,7 +502,8 @@ void TAdvGrid::sortByColumn(int col, Qt::SortOrder order) {
     changed();
 }
 
-QString TAdvGrid::toHtml(const QString &title) const {
+QString TAdvGrid::toHtml(const QString &title) const
+{
     QString html = QStringLiteral("<html><head><meta charset=\"utf-8\">");
     if (!title.isEmpty())
         html += QStringLiteral("<title>") + title.toHtmlEscaped() + QStringLiteral("</title>");
@@ -507,26 +530,30 @@ QString TAdvGrid::toHtml(const QString &title) const {
     return html;
 }
 
-void TAdvGrid::print(QPrinter *printer, const QString &title) const {
+void TAdvGrid::print(QPrinter *printer, const QString &title) const
+{
     QTextDocument doc;
     doc.setHtml(toHtml(title));
     doc.print(printer);
 }
 
-QList<int> TAdvGrid::columnWidths() const {
+QList<int> TAdvGrid::columnWidths() const
+{
     QList<int> widths;
     for (int c = 0; c < columnCount(); ++c)
         widths.append(columnWidth(c));
     return widths;
 }
 
-void TAdvGrid::setColumnWidths(const QList<int> &widths) {
+void TAdvGrid::setColumnWidths(const QList<int> &widths)
+{
     for (int c = 0; c < widths.size() && c < columnCount(); ++c)
         if (widths[c] > 0)
             setColumnWidth(c, widths[c]);
 }
 
-void ClearGridRows(TAdvGrid *grid) {
+void ClearGridRows(TAdvGrid *grid)
+{
     if (grid)
         grid->clearRows();
 }

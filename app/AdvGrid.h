@@ -70,8 +70,7 @@ public:
 
     // Editing: a column's editor applies to its data cells; NoEditor (the default) makes the
     // column read-only. A spin column takes whole numbers between min and max.
-    void setColumnEditor(int col, Editor editor, const QStringList &items = {}, int min = -99999,
-                         int max = 99999);
+    void setColumnEditor(int col, Editor editor, const QStringList &items = {}, int min = -99999, int max = 99999);
     Editor columnEditor(int col) const;
     QStringList columnItems(int col) const;
     QPair<int, int> columnRange(int col) const;

@@ -15,15 +15,9 @@ quint64 pageBits(int from, int to)
 
 TAdvGridModel::TAdvGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-int TAdvGridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_rowCount;
-}
+int TAdvGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rowCount; }
 
-int TAdvGridModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_cols;
-}
+int TAdvGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_cols; }
 
 Qt::Alignment TAdvGridModel::columnAlignment(int col) const
 {
@@ -38,29 +32,23 @@ QVariant TAdvGridModel::data(const QModelIndex &index, int role) const
     const Cell *c = cell(col, row);
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return c ? QVariant(c->text) : QVariant(QString());
-    case Qt::UserRole:
-        return c ? c->value : QVariant();
+    case Qt::EditRole: return c ? QVariant(c->text) : QVariant(QString());
+    case Qt::UserRole: return c ? c->value : QVariant();
     case Qt::ToolTipRole:
         // Hints show stored text literally: escaped for the tooltip's rich-text detection.
         return (c && !c->hint.isEmpty()) ? QVariant(c->hint.toHtmlEscaped()) : QVariant();
-    case HintRole:
-        return c ? QVariant(c->hint) : QVariant();
+    case HintRole: return c ? QVariant(c->hint) : QVariant();
     case Qt::DecorationRole:
         return (c && c->image >= 0 && c->image < m_images.size()) ? QVariant(m_images[c->image]) : QVariant();
-    case ImageRole:
-        return (c && c->image >= 0) ? QVariant(int(c->image)) : QVariant();
+    case ImageRole: return (c && c->image >= 0) ? QVariant(int(c->image)) : QVariant();
     case Qt::CheckStateRole:
         return (c && c->check >= 0) ? QVariant(int(c->check ? Qt::Checked : Qt::Unchecked)) : QVariant();
-    case ColourRole:
-        return (c && c->colour.isValid()) ? QVariant(c->colour) : QVariant();
+    case ColourRole: return (c && c->colour.isValid()) ? QVariant(c->colour) : QVariant();
     case Qt::TextAlignmentRole:
         if (c && c->ownAlignment)
             return QVariant(int(c->alignment));
         return row < m_fixedRows ? QVariant() : QVariant(int(columnAlignment(col)));
-    default:
-        return {};
+    default: return {};
     }
 }
 

@@ -7,20 +7,11 @@ QDateTime g_fixed;
 
 namespace Clock {
 
-QDateTime now()
-{
-    return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime();
-}
+QDateTime now() { return g_fixed.isValid() ? g_fixed : QDateTime::currentDateTime(); }
 
-QDate today()
-{
-    return now().date();
-}
+QDate today() { return now().date(); }
 
-void setNow(const QDateTime &moment)
-{
-    g_fixed = moment;
-}
+void setNow(const QDateTime &moment) { g_fixed = moment; }
 
 void advanceSeconds(qint64 seconds)
 {

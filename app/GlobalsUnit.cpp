@@ -21,15 +21,9 @@ constexpr std::array<int, 7> kWeekdayGoalPercent{20, 20, 40, 60, 80, 100, 100};
 std::array<int, 7> WeekdayGoalPercent = kWeekdayGoalPercent;
 TPrefs *Prefs = nullptr;
 
-QString CompiledFileVersion()
-{
-    return QStringLiteral(VRN_FILE_VERSION);
-}
+QString CompiledFileVersion() { return QStringLiteral(VRN_FILE_VERSION); }
 
-QString CompiledProductVersion()
-{
-    return QStringLiteral(VRN_PRODUCT_VERSION);
-}
+QString CompiledProductVersion() { return QStringLiteral(VRN_PRODUCT_VERSION); }
 
 QString ComposeBuildMessage(const QString &fileVersion)
 {

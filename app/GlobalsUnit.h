@@ -6,16 +6,16 @@
 class TPrefs;
 
 // Application-wide state, filled at start-up and read by many windows.
-extern QString AppFolder;        // program folder, ending with '/'
-extern QString FileVersion;      // "major.minor.patch.build"
-extern QString ProductVersion;   // "major.minor"
+extern QString AppFolder;       // program folder, ending with '/'
+extern QString FileVersion;     // "major.minor.patch.build"
+extern QString ProductVersion;  // "major.minor"
 extern QString BuildMessage;
-extern QString LastBuild;        // build that last ran, from the ini file; default "00"
+extern QString LastBuild;  // build that last ran, from the ini file; default "00"
 extern bool FirstRun;
 extern bool Closing;
 extern bool LargeFonts;
 extern QDateTime StartTime;
-extern int StartDayOfWeek;       // 1 = Sunday ... 7 = Saturday
+extern int StartDayOfWeek;                     // 1 = Sunday ... 7 = Saturday
 extern std::array<int, 7> WeekdayGoalPercent;  // index 0 = Sunday
 extern TPrefs *Prefs;
 

@@ -3,7 +3,6 @@
 #include "app/AdvGrid.h"
 #include "app/AdvGridModel.h"
 
-
 #include <algorithm>
 
 namespace {

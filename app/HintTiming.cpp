@@ -13,7 +13,8 @@ int g_hintHidePause = kHintHidePause;
 class HintStyle : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
-                  QStyleHintReturn *returnData) const override {
+                  QStyleHintReturn *returnData) const override
+    {
         if (hint == QStyle::SH_ToolTip_WakeUpDelay)
             return kHintPause;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
@@ -24,7 +25,8 @@ public:
 class HintTimer : public QObject {
 public:
     using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override {
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
         if (event->type() == QEvent::ToolTip) {
             auto *widget = qobject_cast<QWidget *>(watched);
             if (widget && !widget->toolTip().isEmpty()) {
@@ -39,7 +41,8 @@ public:
 
 }  // namespace
 
-void InstallHintTiming(QApplication &app) {
+void InstallHintTiming(QApplication &app)
+{
     app.setStyle(new HintStyle);
     app.installEventFilter(new HintTimer(&app));
 }

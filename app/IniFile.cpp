@@ -9,15 +9,9 @@ namespace {
 
 const QChar kReplacement(0xFFFD);
 
-bool isBlankLine(const QString &line)
-{
-    return line.trimmed().isEmpty();
-}
+bool isBlankLine(const QString &line) { return line.trimmed().isEmpty(); }
 
-bool isComment(const QString &line)
-{
-    return line.trimmed().startsWith(QLatin1Char(';'));
-}
+bool isComment(const QString &line) { return line.trimmed().startsWith(QLatin1Char(';')); }
 
 // A line break inside a key or value would split it into two lines in the file.
 QString oneLine(QString text)
@@ -26,10 +20,7 @@ QString oneLine(QString text)
     return text;
 }
 
-QString header(const QString &section)
-{
-    return QLatin1Char('[') + oneLine(section) + QLatin1Char(']');
-}
+QString header(const QString &section) { return QLatin1Char('[') + oneLine(section) + QLatin1Char(']'); }
 
 QString decode(const QByteArray &bytes)
 {
@@ -62,8 +53,7 @@ QStringList splitLines(const QString &text)
 
 }  // namespace
 
-TIniFile::TIniFile(const QString &path)
-    : m_path(path)
+TIniFile::TIniFile(const QString &path) : m_path(path)
 {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
@@ -74,10 +64,7 @@ TIniFile::~TIniFile() = default;
 
 namespace {
 
-bool isHeaderLine(const QString &line)
-{
-    return line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'));
-}
+bool isHeaderLine(const QString &line) { return line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')); }
 
 }  // namespace
 
@@ -151,10 +138,7 @@ int keyLine(const QStringList &lines, int from, int end, const QString &key)
     return -1;
 }
 
-bool startsSection(const QString &line)
-{
-    return line.trimmed().startsWith(QLatin1Char('['));
-}
+bool startsSection(const QString &line) { return line.trimmed().startsWith(QLatin1Char('[')); }
 
 }  // namespace
 
@@ -353,7 +337,8 @@ bool TIniFile::UpdateFile()
                 bytes += '\n';
             }
         } else {
-            const QByteArray spooled = m_spool->seek(m_blocks.at(b).offset) ? m_spool->read(m_blocks.at(b).size) : QByteArray();
+            const QByteArray spooled =
+                m_spool->seek(m_blocks.at(b).offset) ? m_spool->read(m_blocks.at(b).size) : QByteArray();
             if (spooled.size() != m_blocks.at(b).size)
                 return false;
             bytes += spooled;
@@ -492,10 +477,7 @@ bool needsQuotes(const QString &item)
 }
 
 // Blanks for the reader: every character up to the space, NUL included.
-bool isBlank(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
+bool isBlank(QChar c) { return c.unicode() <= 0x20; }
 
 }  // namespace
 

@@ -101,11 +101,11 @@ private:
     QStringList m_lines;
     std::unique_ptr<QTemporaryFile> m_spool;
     QVector<SpoolBlock> m_blocks;
-    QHash<QString, int> m_spoolIndex;      // case-folded header -> first block with it
-    QHash<int, QStringList> m_overlay;     // blocks written to since they were spooled
-    mutable int m_cachedBlock = -1;        // the block last read back, and its lines
+    QHash<QString, int> m_spoolIndex;   // case-folded header -> first block with it
+    QHash<int, QStringList> m_overlay;  // blocks written to since they were spooled
+    mutable int m_cachedBlock = -1;     // the block last read back, and its lines
     mutable QStringList m_cachedLines;
-    mutable QStringList m_allLines;        // lines() while sections are spooled
+    mutable QStringList m_allLines;  // lines() while sections are spooled
     mutable QHash<QString, int> m_sectionIndex;
     mutable int m_lastHeader = -1;
     mutable bool m_indexed = false;

@@ -43,8 +43,8 @@ IniState LoadIniState(const QString &iniPath, TPrefs &prefs)
     return state;
 }
 
-bool SaveIniState(const QString &iniPath, const IniState &state, const QString &fileVersion,
-                  const TPrefs &prefs, const QVector<QPair<QString, QVector<int>>> &gridWidths)
+bool SaveIniState(const QString &iniPath, const IniState &state, const QString &fileVersion, const TPrefs &prefs,
+                  const QVector<QPair<QString, QVector<int>>> &gridWidths)
 {
     TIniFile ini(iniPath);
     ini.BatchMode = true;

@@ -11,13 +11,13 @@ class TPrefs;
 
 // What "vrn.ini" holds besides the preferences and the grid widths.
 struct IniState {
-    bool firstRun = true;                 // "General" / "FirstTime"
+    bool firstRun = true;                      // "General" / "FirstTime"
     QString lastBuild = QStringLiteral("00");  // "General" / "LastBuild"
     // The lines of the reminders memo. A memo with no text is an empty list (one empty line
     // counts as no text too): it is saved as an empty value, so the next start shows the
     // default reminders again.
     QStringList reminders;
-    std::array<int, 10> history{};        // "History" / "0" ... "9"; 0 is an empty entry
+    std::array<int, 10> history{};  // "History" / "0" ... "9"; 0 is an empty entry
 };
 
 // The reminders of a start without any saved.
@@ -36,5 +36,5 @@ IniState LoadIniState(const QString &iniPath, TPrefs &prefs);
 // in the file, so two saves in a row give the same file. The file is saved once, through a
 // temporary file renamed over the old one, readable by the user only: a crash while saving
 // leaves the old file or the new one, never a mix. Returns false when it cannot be written.
-bool SaveIniState(const QString &iniPath, const IniState &state, const QString &fileVersion,
-                  const TPrefs &prefs, const QVector<QPair<QString, QVector<int>>> &gridWidths);
+bool SaveIniState(const QString &iniPath, const IniState &state, const QString &fileVersion, const TPrefs &prefs,
+                  const QVector<QPair<QString, QVector<int>>> &gridWidths);

@@ -34,10 +34,7 @@ constexpr Default kDefaults[] = {
 };
 }  // namespace
 
-QString InstallSettingsPath()
-{
-    return AppFolder + QStringLiteral("install.ini");
-}
+QString InstallSettingsPath() { return AppFolder + QStringLiteral("install.ini"); }
 
 QString InstallSettingDefault(const QString &key)
 {

@@ -8,7 +8,11 @@ public:
     virtual ~MainView() = default;
     // After every LoadContact: the contact shown is contactId (0 when the group is empty).
     // force is LoadContact's argument: the contact's data may have changed.
-    virtual void contactChanged(int contactId, bool force) { (void)contactId; (void)force; }
+    virtual void contactChanged(int contactId, bool force)
+    {
+        (void)contactId;
+        (void)force;
+    }
     // Every time the main window becomes active again, also after a modal dialog closed:
     // figures that dialogs may have changed are recomputed here.
     virtual void windowActivated() {}

@@ -4,12 +4,6 @@ namespace {
 INavigation *g_navigation = nullptr;
 }
 
-INavigation *Navigation()
-{
-    return g_navigation;
-}
+INavigation *Navigation() { return g_navigation; }
 
-void setNavigation(INavigation *nav)
-{
-    g_navigation = nav;
-}
+void setNavigation(INavigation *nav) { g_navigation = nav; }

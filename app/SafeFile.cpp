@@ -101,10 +101,7 @@ QString PrivateRuntimeFolder()
 
 AtomicFile::AtomicFile(const QString &target) : m_target(target) {}
 
-AtomicFile::~AtomicFile()
-{
-    discard();
-}
+AtomicFile::~AtomicFile() { discard(); }
 
 bool AtomicFile::open()
 {
@@ -187,13 +184,8 @@ void AtomicFile::fail(int error)
     case ELOOP:
         m_error = QStringLiteral("The name is a symbolic link, and Vantorel writes no file through a link.");
         break;
-    case EISDIR:
-        m_error = QStringLiteral("The name is a folder.");
-        break;
-    case EINVAL:
-        m_error = QStringLiteral("The name is not a plain file.");
-        break;
-    default:
-        m_error = QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
+    case EISDIR: m_error = QStringLiteral("The name is a folder."); break;
+    case EINVAL: m_error = QStringLiteral("The name is not a plain file."); break;
+    default: m_error = QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
     }
 }

@@ -11,19 +11,34 @@
 namespace {
 // Names that desktops and their helpers run, or hand to an interpreter, when opened.
 const char *const kRunnableSuffixes[] = {
-    "desktop", "directory", "sh", "bash", "zsh", "ksh", "csh", "fish", "run", "bin", "appimage", "flatpakref",
-    "py", "pyw", "pl", "pm", "rb", "php", "lua", "tcl", "js", "mjs", "jar", "class", "elf", "so", "out",
-    "exe", "com", "bat", "cmd", "msi", "ps1", "vbs", "vbe", "wsf", "scr", "pif", "lnk", "command", "deb", "rpm"};
+    "desktop",    "directory", "sh",  "bash", "zsh", "ksh", "csh",     "fish", "run", "bin", "appimage",
+    "flatpakref", "py",        "pyw", "pl",   "pm",  "rb",  "php",     "lua",  "tcl", "js",  "mjs",
+    "jar",        "class",     "elf", "so",   "out", "exe", "com",     "bat",  "cmd", "msi", "ps1",
+    "vbs",        "vbe",       "wsf", "scr",  "pif", "lnk", "command", "deb",  "rpm"};
 
 // Content types of programs, scripts and desktop entries (and what inherits from them).
-const char *const kRunnableTypes[] = {
-    "application/x-executable", "application/x-sharedlib", "application/x-pie-executable",
-    "application/x-desktop", "application/x-shellscript", "application/x-executable-script",
-    "text/x-python", "text/x-python3", "application/x-perl", "application/x-ruby", "application/x-php",
-    "application/javascript", "application/java-archive", "application/x-java-archive",
-    "application/vnd.appimage", "application/x-msdownload", "application/x-ms-dos-executable",
-    "application/x-msi", "application/x-bat", "application/x-deb", "application/vnd.debian.binary-package",
-    "application/x-rpm"};
+const char *const kRunnableTypes[] = {"application/x-executable",
+                                      "application/x-sharedlib",
+                                      "application/x-pie-executable",
+                                      "application/x-desktop",
+                                      "application/x-shellscript",
+                                      "application/x-executable-script",
+                                      "text/x-python",
+                                      "text/x-python3",
+                                      "application/x-perl",
+                                      "application/x-ruby",
+                                      "application/x-php",
+                                      "application/javascript",
+                                      "application/java-archive",
+                                      "application/x-java-archive",
+                                      "application/vnd.appimage",
+                                      "application/x-msdownload",
+                                      "application/x-ms-dos-executable",
+                                      "application/x-msi",
+                                      "application/x-bat",
+                                      "application/x-deb",
+                                      "application/vnd.debian.binary-package",
+                                      "application/x-rpm"};
 }  // namespace
 
 QString AttachmentRefusal(const QString &path)
@@ -43,7 +58,10 @@ QString AttachmentRefusal(const QString &path)
     QFile file(info.filePath());
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray head = file.read(4);
-        if (head.startsWith("#!") || head == "\x7f" "ELF")
+        if (head.startsWith("#!")
+            || head
+                   == "\x7f"
+                      "ELF")
             return refusal;
     }
     const QMimeType type = QMimeDatabase().mimeTypeForFile(info);

@@ -28,7 +28,7 @@ public:
     QString problem() const { return m_problem; }
 
 private:
-    QString m_dir;   // the private folder made in the temporary folder; empty when not used
+    QString m_dir;           // the private folder made in the temporary folder; empty when not used
     QString m_fallbackPath;  // the lock file in the program folder
     QString m_path;
     QString m_problem;

@@ -32,12 +32,6 @@ void writeTrace(const char *channel, const QString &message) noexcept
 
 }  // namespace
 
-void TraceFlow(const QString &message)
-{
-    writeTrace("flow", message);
-}
+void TraceFlow(const QString &message) { writeTrace("flow", message); }
 
-void TraceDetail(const QString &message)
-{
-    writeTrace("detail", message);
-}
+void TraceDetail(const QString &message) { writeTrace("detail", message); }

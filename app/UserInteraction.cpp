@@ -16,10 +16,7 @@ namespace {
 QPointer<QWidget> g_parent;
 
 // Message texts break lines with CR LF; the toolkit's labels want LF alone.
-QString shown(const QString &text)
-{
-    return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
+QString shown(const QString &text) { return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")); }
 
 // The real dialogs of the toolkit, placed by MessageParent.
 class QtUserInteraction : public UserInteraction {
@@ -33,7 +30,8 @@ public:
 
     void error(const QString &text) override
     {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantorel"), shown(text), QMessageBox::Ok, MessageParent());
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Vantorel"), shown(text), QMessageBox::Ok,
+                        MessageParent());
         box.setTextFormat(Qt::PlainText);  // texts may hold stored names: shown as typed
         box.exec();
     }
@@ -45,12 +43,9 @@ public:
         box.setTextFormat(Qt::PlainText);
         box.setDefaultButton(QMessageBox::Yes);
         switch (box.exec()) {
-        case QMessageBox::Yes:
-            return Yes;
-        case QMessageBox::No:
-            return No;
-        default:
-            return Cancel;  // also the window's close box and Escape
+        case QMessageBox::Yes: return Yes;
+        case QMessageBox::No: return No;
+        default: return Cancel;  // also the window's close box and Escape
         }
     }
 
@@ -100,10 +95,7 @@ std::unique_ptr<UserInteraction> setUi(std::unique_ptr<UserInteraction> ui)
     return std::exchange(installed(), std::move(ui));
 }
 
-void setUiParent(QWidget *parent)
-{
-    g_parent = parent;
-}
+void setUiParent(QWidget *parent) { g_parent = parent; }
 
 QWidget *MessageParent()
 {

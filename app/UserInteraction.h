@@ -20,10 +20,8 @@ public:
     virtual Answer confirm(const QString &text) = 0;
     // File dialogs; an empty result means the user cancelled. filter uses Qt's form
     // ("VRN Backups (*.vrn)").
-    virtual QString openFileName(const QString &title, const QString &filter,
-                                 const QString &defaultName) = 0;
-    virtual QString saveFileName(const QString &title, const QString &filter,
-                                 const QString &defaultName) = 0;
+    virtual QString openFileName(const QString &title, const QString &filter, const QString &defaultName) = 0;
+    virtual QString saveFileName(const QString &title, const QString &filter, const QString &defaultName) = 0;
     virtual void beep() = 0;
     // The print dialog: lets the user pick and set up the printer; false when cancelled.
     // With pageCount > 0 it offers the page range 1 to pageCount (read the choice from

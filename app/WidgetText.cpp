@@ -38,8 +38,8 @@ void CentreWindow(QWidget *w)
     const QSize size = w->isVisible() ? w->frameGeometry().size() : w->sizeHint().expandedTo(w->size());
     const QWidget *parent = w->parentWidget() ? w->parentWidget()->window() : nullptr;
     const QScreen *screen = parent && parent->isVisible() && parent->screen() ? parent->screen()
-                            : w->screen()                                   ? w->screen()
-                                                                            : QGuiApplication::primaryScreen();
+                            : w->screen()                                     ? w->screen()
+                                                                              : QGuiApplication::primaryScreen();
     const QRect screenArea = screen ? screen->availableGeometry() : QRect();
     const QRect area = parent && parent->isVisible() ? parent->frameGeometry() : screenArea;
     if (area.isEmpty())

@@ -31,9 +31,9 @@ QString makeScratchDatabase(Tdm &db, const QString &folder)
     }
     QStringList statements;
     {
-        QSqlQuery q = db.AdsConnection1.run(QStringLiteral(
-            "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
-            "ORDER BY CASE type WHEN 'table' THEN 0 ELSE 1 END, rowid"));
+        QSqlQuery q = db.AdsConnection1.run(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+                           "ORDER BY CASE type WHEN 'table' THEN 0 ELSE 1 END, rowid"));
         while (q.next())
             statements << q.value(0).toString();
     }
@@ -87,10 +87,7 @@ QStringList AutoBackupsNewestFirst(const QString &programFolder)
     return out;
 }
 
-QString AutoBackupFolder(const QString &programFolder)
-{
-    return programFolder + QStringLiteral("backups/auto/");
-}
+QString AutoBackupFolder(const QString &programFolder) { return programFolder + QStringLiteral("backups/auto/"); }
 
 bool HasAutoBackups(const QString &programFolder)
 {

@@ -9,7 +9,7 @@ class Tdm;
 
 struct AutoBackupResult {
     bool ok = false;
-    QString file;   // the new backup (removed again when it failed its check)
+    QString file;  // the new backup (removed again when it failed its check)
     QString error;
 };
 

@@ -116,11 +116,12 @@ bool RestoreCommand(QWidget *parent)
         return false;
     if (Ui().confirm(QStringLiteral("Restoring a backup file will first delete everything in the database.\r\n"
                                     "You will lose any information that is not backed up.\r\n"
-                                    "Do you wish to continue?")) != UserInteraction::Yes)
+                                    "Do you wish to continue?"))
+        != UserInteraction::Yes)
         return false;
     // The automatic backups are the likeliest thing to restore; start there when there are some.
-    const QString start = HasAutoBackups(AppFolder) ? AutoBackupFolder(AppFolder) + QStringLiteral("backup")
-                                                    : QStringLiteral("backup");
+    const QString start =
+        HasAutoBackups(AppFolder) ? AutoBackupFolder(AppFolder) + QStringLiteral("backup") : QStringLiteral("backup");
     const QString path = Ui().openFileName(QStringLiteral("Select a file to restore."),
                                            QStringLiteral("Vantorel Backups (*.vrn)"), start);
     if (path.isEmpty())

@@ -21,8 +21,8 @@ using BackupProgress = std::function<void(qint64 done, qint64 total)>;
 
 struct BackupResult {
     bool ok = false;
-    QString error;     // why the script could not be written (empty when ok)
-    qint64 rows = 0;   // rows written
+    QString error;    // why the script could not be written (empty when ok)
+    qint64 rows = 0;  // rows written
 };
 
 // Writes the script to folder + fileName (folder ends with a path separator), replacing an
@@ -32,11 +32,10 @@ struct BackupResult {
 // is deleted); work files are never read back. A table that cannot be read completely fails
 // the whole backup (the error names the table and the engine's reason) and the file at the
 // target stays as it was.
-BackupResult WriteBackupScript(Tdm &db, const QString &workFolder, const QString &folder,
-                               const QString &fileName, const BackupProgress &progress = {});
-// The same with the running program's data module and AppFolder + "backups/" as work folder.
-BackupResult WriteBackupScript(const QString &folder, const QString &fileName,
+BackupResult WriteBackupScript(Tdm &db, const QString &workFolder, const QString &folder, const QString &fileName,
                                const BackupProgress &progress = {});
+// The same with the running program's data module and AppFolder + "backups/" as work folder.
+BackupResult WriteBackupScript(const QString &folder, const QString &fileName, const BackupProgress &progress = {});
 // The safety copy "newbackup.sql" in the program folder (before an update, for feedback).
 BackupResult WriteSafetyBackup(const BackupProgress &progress = {});
 
@@ -45,13 +44,13 @@ BackupResult WriteSafetyBackup(const BackupProgress &progress = {});
 void ClearAllTables(Tdm &db);
 
 struct RestoreResult {
-    int statements = 0;  // complete statements found in the script
-    int restored = 0;    // rows inserted
-    int failed = 0;      // statements refused (not of the backup form, or rejected by the database)
-    bool ok = false;     // the database now holds the script's rows
+    int statements = 0;     // complete statements found in the script
+    int restored = 0;       // rows inserted
+    int failed = 0;         // statements refused (not of the backup form, or rejected by the database)
+    bool ok = false;        // the database now holds the script's rows
     bool declined = false;  // No to "the script may be incomplete": nothing was changed
     bool undone = false;    // No to "rows were refused": everything was rolled back
-    QString error;       // a failure that stopped the restore (file unreadable, database error)
+    QString error;          // a failure that stopped the restore (file unreadable, database error)
 };
 
 // A question to the user (Yes proceeds); the texts say what is at stake.

@@ -77,7 +77,8 @@ std::optional<RowTally> ParseEndMark(QByteArrayView line)
         if (!std::all_of(name.begin(), name.end(), isNameChar))
             return std::nullopt;
         const QByteArray digits = w.mid(eq + 1);
-        bool ok = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        bool ok =
+            !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
         const qint64 n = ok ? digits.toLongLong(&ok) : 0;
         if (!ok)
             return std::nullopt;
@@ -113,8 +114,8 @@ QString IncompleteScriptQuestion(const std::optional<RowTally> &mark, const RowT
             lack = QStringLiteral("It may lack rows at the end of %1 and every row of %2.")
                        .arg(tableOrder.at(last), tableOrder.mid(last + 1).join(QStringLiteral(", ")));
         return QStringLiteral("This backup file has no end mark: it was made by an older version of Vantorel, "
-                              "or it was cut off (a full disk, an unfinished copy or download).\r\n") +
-               holds + QStringLiteral("\r\n") + lack + QStringLiteral("\r\n\r\n") + kAsk;
+                              "or it was cut off (a full disk, an unfinished copy or download).\r\n")
+               + holds + QStringLiteral("\r\n") + lack + QStringLiteral("\r\n\r\n") + kAsk;
     }
 
     QStringList differences;
@@ -132,6 +133,6 @@ QString IncompleteScriptQuestion(const std::optional<RowTally> &mark, const RowT
                           "the file holds %2.\r\nRows found: %3.\r\n\r\n")
                .arg(mark->total())
                .arg(found.total())
-               .arg(differences.join(QStringLiteral(", "))) +
-           kAsk;
+               .arg(differences.join(QStringLiteral(", ")))
+           + kAsk;
 }

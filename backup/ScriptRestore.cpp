@@ -152,8 +152,8 @@ public:
         sqlite3_reset(stmt);
         // Errors of the row itself: constraint (duplicate key), datatype mismatch, too big.
         const int code = rc & 0xff;
-        if (code != SQLITE_CONSTRAINT && code != SQLITE_MISMATCH && code != SQLITE_TOOBIG && code != SQLITE_RANGE &&
-            code != SQLITE_ERROR)
+        if (code != SQLITE_CONSTRAINT && code != SQLITE_MISMATCH && code != SQLITE_TOOBIG && code != SQLITE_RANGE
+            && code != SQLITE_ERROR)
             throw RestoreAbort{text};
         // Some failures (a trigger's RAISE(ROLLBACK), an I/O error) end the transaction
         // themselves; then nothing of the restore may go on.
@@ -221,10 +221,10 @@ private:
             columns.append(t->columns.at(*c).name);
             marks.append(QStringLiteral("?"));
         }
-        const QByteArray sql = (QStringLiteral("INSERT INTO ") + t->name + QStringLiteral(" (") +
-                                columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
-                                marks.join(QLatin1Char(',')) + QLatin1Char(')'))
-                                   .toUtf8();
+        const QByteArray sql =
+            (QStringLiteral("INSERT INTO ") + t->name + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+             + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))
+                .toUtf8();
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &shape.stmt, nullptr) != SQLITE_OK)
             throw RestoreAbort{QString::fromUtf8(sqlite3_errmsg(m_db))};
         // Heads differ only in their blanks and letter case; a script with endless variations
@@ -239,10 +239,8 @@ private:
     bool bind(sqlite3_stmt *stmt, int index, const Literal &l, Kind kind, bool utf8)
     {
         switch (l.type) {
-        case Literal::Null:
-            return sqlite3_bind_null(stmt, index) == SQLITE_OK;
-        case Literal::Boolean:
-            return sqlite3_bind_int64(stmt, index, l.flag ? 1 : 0) == SQLITE_OK;
+        case Literal::Null: return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+        case Literal::Boolean: return sqlite3_bind_int64(stmt, index, l.flag ? 1 : 0) == SQLITE_OK;
         case Literal::Number: {
             const char *b = l.p;
             const char *e = l.p + l.n;
@@ -260,8 +258,7 @@ private:
                 d = QByteArray(b, e - b).toDouble();  // out of range: the library's own answer
             return sqlite3_bind_double(stmt, index, d) == SQLITE_OK;
         }
-        case Literal::Text:
-            break;
+        case Literal::Text: break;
         }
         // The text with its quotes undoubled, as UTF-8. Text that needs no change is bound in
         // place: the statement's bytes outlive the step that reads them, and every step
@@ -298,7 +295,8 @@ private:
         }
         // An empty text stays an empty text (a null pointer would bind NULL).
         return sqlite3_bind_text(stmt, index, text.isNull() ? "" : text.data(), int(text.size()),
-                                 inPlace ? SQLITE_STATIC : SQLITE_TRANSIENT) == SQLITE_OK;
+                                 inPlace ? SQLITE_STATIC : SQLITE_TRANSIENT)
+               == SQLITE_OK;
     }
 };
 
@@ -331,10 +329,10 @@ QStringList dropSecondaryIndexes(Tdm &db)
 
 void refreshCursors(Tdm &db)
 {
-    TableCursor *cursors[] = {&db.dmTPeople,     &db.dmTTitle,          &db.dmtTickle,
-                              &db.dmTTicklesByContactID, &db.dmTTickleTypes, &db.dmTDeadline,
-                              &db.dmTDeadlineStatus, &db.dmTGroupMembers, &db.dmTProductivity,
-                              &db.dmTOrder,      &db.dmTItem};
+    TableCursor *cursors[] = {
+        &db.dmTPeople,   &db.dmTTitle,          &db.dmtTickle,       &db.dmTTicklesByContactID, &db.dmTTickleTypes,
+        &db.dmTDeadline, &db.dmTDeadlineStatus, &db.dmTGroupMembers, &db.dmTProductivity,       &db.dmTOrder,
+        &db.dmTItem};
     for (TableCursor *c : cursors) {
         try {
             if (c->isActive())
@@ -382,9 +380,9 @@ QString refusedRowsQuestion(const RestoreResult &r, const QString &firstReason)
 
 void ClearAllTables(Tdm &db)
 {
-    static const char *const kOrder[] = {"groups",  "tickle_type",  "dstatus",    "people", "people_x",
-                                         "tickle",  "orders",       "deadline",   "groupmembers",
-                                         "item",    "order_item",   "indicators", "productivity"};
+    static const char *const kOrder[] = {"groups",     "tickle_type", "dstatus",     "people",       "people_x",
+                                         "tickle",     "orders",      "deadline",    "groupmembers", "item",
+                                         "order_item", "indicators",  "productivity"};
     {
         TransactionGuard guard(db.AdsConnection1);
         for (const char *t : kOrder)

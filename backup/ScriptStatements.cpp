@@ -8,10 +8,7 @@ namespace BackupDetail {
 namespace {
 
 // A line break or a quote: the bytes that can end a statement or change how the rest reads.
-inline bool isStop(char c)
-{
-    return c == '\n' || c == '\r' || c == '\'';
-}
+inline bool isStop(char c) { return c == '\n' || c == '\r' || c == '\''; }
 
 constexpr qsizetype kMaxStatementBytes = 64 << 20;  // a longer "statement" is not a row of ours
 
@@ -128,8 +125,7 @@ bool StatementParser::literal(Literal &out)
     return true;
 }
 
-bool forEachStatement(const QString &path, const ScriptEvents &events, qint64 &size, bool &trailing,
-                      QString &error)
+bool forEachStatement(const QString &path, const ScriptEvents &events, qint64 &size, bool &trailing, QString &error)
 {
     trailing = false;
     QFile file(path);
@@ -143,8 +139,8 @@ bool forEachStatement(const QString &path, const ScriptEvents &events, qint64 &s
     // comment: before its own line break). Runs inside one chunk are handed over in place; the
     // part of a run that a chunk boundary cuts off waits in carry.
     QByteArray carry;
-    bool started = false;            // the current statement has begun
-    bool overflow = false;           // the statement outgrew kMaxStatementBytes; it is dropped
+    bool started = false;   // the current statement has begun
+    bool overflow = false;  // the statement outgrew kMaxStatementBytes; it is dropped
     bool inQuote = false;
     bool endsWithSemicolon = false;  // the text so far ends, blanks aside, with ";" outside quotes
     enum { NoComment, FirstDash, InComment } comment = NoComment;

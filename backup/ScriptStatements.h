@@ -29,8 +29,7 @@ struct ScriptEvents {
 // statement would begin is a comment. size is set to the file's size; trailing is set when
 // text that ends no statement is left at the end (the script was cut off, or is no script).
 // Returns false (error set) when the file cannot be read.
-bool forEachStatement(const QString &path, const ScriptEvents &events, qint64 &size, bool &trailing,
-                      QString &error);
+bool forEachStatement(const QString &path, const ScriptEvents &events, qint64 &size, bool &trailing, QString &error);
 
 // A statement as text for the trace, shortened.
 QString traceText(QByteArrayView statement);

@@ -154,10 +154,8 @@ QString valueText(const QVariant &v, Kind kind)
         const QTime t = timeFromDb(s);
         return quoted(t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : s);
     }
-    case Kind::Memo:
-        return quoted(trimMemo(v.toString()));
-    case Kind::Text:
-        break;
+    case Kind::Memo: return quoted(trimMemo(v.toString()));
+    case Kind::Text: break;
     }
     return quoted(v.toString());
 }
@@ -185,9 +183,7 @@ void appendValue(QByteArray &out, sqlite3_stmt *stmt, int i, Kind kind)
         const QByteArrayView text(p, sqlite3_column_bytes(stmt, i));
         if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; })) {
             switch (kind) {
-            case Kind::Text:
-                appendQuoted(out, text);
-                return;
+            case Kind::Text: appendQuoted(out, text); return;
             case Kind::Memo: {
                 qsizetype b = 0, e = text.size();
                 while (b < e && uchar(text[b]) <= 0x20)
@@ -213,15 +209,14 @@ void appendValue(QByteArray &out, sqlite3_stmt *stmt, int i, Kind kind)
                     return;
                 }
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }
     out += valueText(engineColumnValue(stmt, i, type), kind).toUtf8();
 }
 
-constexpr qint64 kProgressStep = 2000;  // rows between progress calls
+constexpr qint64 kProgressStep = 2000;      // rows between progress calls
 constexpr qsizetype kBlockBytes = 1 << 18;  // rows gathered before they are written
 
 QString unreadable(const QString &table, const QString &reason)
@@ -237,8 +232,7 @@ class TableWriter {
 public:
     TableWriter(const Connection &conn, QIODevice &dest, qint64 total, const BackupProgress &progress)
         : m_conn(conn), m_dest(dest), m_total(total), m_progress(progress)
-    {
-    }
+    {}
     qint64 done() const { return m_done; }
 
     bool write(const QString &table, const QString &workPath, qint64 &rows, QString &error)
@@ -267,8 +261,8 @@ public:
         }
         EngineStatement select;
         // Table and column names come from the schema.
-        const QByteArray sql = (QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
-                                table + QStringLiteral(" ORDER BY rowid"))
+        const QByteArray sql = (QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                + table + QStringLiteral(" ORDER BY rowid"))
                                    .toUtf8();
         if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &select.stmt, nullptr) != SQLITE_OK) {
             error = unreadable(table, QString::fromUtf8(sqlite3_errmsg(db)));
@@ -285,8 +279,8 @@ public:
             QFile::remove(tmpPath);
             return false;
         };
-        const QByteArray head = "INSERT INTO " + table.toUtf8() + "\r\n  (" + names.join(QLatin1Char(',')).toUtf8() +
-                                ")\r\nVALUES\r\n  (";
+        const QByteArray head =
+            "INSERT INTO " + table.toUtf8() + "\r\n  (" + names.join(QLatin1Char(',')).toUtf8() + ")\r\nVALUES\r\n  (";
         // Rows are gathered and handed to both files in blocks: two writes per block instead
         // of two per row.
         QByteArray block;

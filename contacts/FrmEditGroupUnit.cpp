@@ -17,7 +17,8 @@
 
 TFrmEditGroup::TFrmEditGroup(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint) {
+                          | Qt::WindowCloseButtonHint)
+{
     setObjectName(QStringLiteral("FrmEditGroup"));
     setWindowTitle(QStringLiteral("Group Management"));
     setModal(true);
@@ -79,14 +80,16 @@ TFrmEditGroup::TFrmEditGroup(QWidget *parent)
     NameEdited();
 }
 
-bool TFrmEditGroup::Manage() {
+bool TFrmEditGroup::Manage()
+{
     m_pickMode = false;
     bb_undoImport->setVisible(true);
     exec();
     return m_changed;
 }
 
-int TFrmEditGroup::PickGroup() {
+int TFrmEditGroup::PickGroup()
+{
     lbl_Action->setText(QStringLiteral("Please select a Group to insert into"));
     m_pickMode = true;
     // Picking a group to fill is no moment to take an import back.
@@ -95,7 +98,8 @@ int TFrmEditGroup::PickGroup() {
     return exec() == QDialog::Accepted ? m_chosen : 0;
 }
 
-void TFrmEditGroup::showEvent(QShowEvent *event) {
+void TFrmEditGroup::showEvent(QShowEvent *event)
+{
     FillList();
     Edit_Group->clear();
     Edit_Group->setFocus();
@@ -103,14 +107,15 @@ void TFrmEditGroup::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-void TFrmEditGroup::FillList() {
+void TFrmEditGroup::FillList()
+{
     IdList groups;
     dm->GetGroups(groups);
     const QSignalBlocker block(lb_groups);
     lb_groups->clear();
     for (const auto &g : groups) {
-        auto *item = new QListWidgetItem(g.first + QStringLiteral(" (") + QString::number(dm->CountGroupMembers(g.second))
-                                         + QLatin1Char(')'));
+        auto *item = new QListWidgetItem(g.first + QStringLiteral(" (")
+                                         + QString::number(dm->CountGroupMembers(g.second)) + QLatin1Char(')'));
         item->setData(Qt::UserRole, g.second);
         item->setToolTip(PlainHint(item->text()));  // a long name is cut at the list's edge
         lb_groups->addItem(item);
@@ -123,12 +128,14 @@ void TFrmEditGroup::FillList() {
     m_undoCheckedId = -1;
 }
 
-int TFrmEditGroup::selectedId() const {
+int TFrmEditGroup::selectedId() const
+{
     const QListWidgetItem *item = lb_groups->currentItem();
     return item && item->isSelected() ? item->data(Qt::UserRole).toInt() : -1;
 }
 
-void TFrmEditGroup::EntryClicked() {
+void TFrmEditGroup::EntryClicked()
+{
     const int id = selectedId();
     if (id < 0)
         return;
@@ -154,14 +161,16 @@ void TFrmEditGroup::EntryClicked() {
     NameEdited();
 }
 
-void TFrmEditGroup::NameEdited() {
+void TFrmEditGroup::NameEdited()
+{
     const bool addable = GroupNameAddable(Edit_Group->text());
     bb_insert->setEnabled(addable);
     const int id = selectedId();
     bb_rename->setEnabled(addable && id > 0);
 }
 
-void TFrmEditGroup::AddClicked() {
+void TFrmEditGroup::AddClicked()
+{
     const QString name = Edit_Group->text().trimmed();
     if (!GroupNameAddable(name))
         return;
@@ -180,7 +189,8 @@ void TFrmEditGroup::AddClicked() {
     FillList();
 }
 
-void TFrmEditGroup::RenameClicked() {
+void TFrmEditGroup::RenameClicked()
+{
     const int id = selectedId();
     if (id <= 0 || !GroupNameAddable(Edit_Group->text()))
         return;
@@ -193,7 +203,8 @@ void TFrmEditGroup::RenameClicked() {
     FillList();
 }
 
-void TFrmEditGroup::DeleteClicked() {
+void TFrmEditGroup::DeleteClicked()
+{
     const int id = selectedId();
     if (id <= 0)
         return;
@@ -213,7 +224,8 @@ void TFrmEditGroup::DeleteClicked() {
     FillList();
 }
 
-void TFrmEditGroup::UndoImportClicked() {
+void TFrmEditGroup::UndoImportClicked()
+{
     const int id = selectedId();
     if (id <= 0)
         return;
@@ -227,11 +239,13 @@ void TFrmEditGroup::UndoImportClicked() {
     FillList();
 }
 
-void TFrmEditGroup::DoneClicked() {
+void TFrmEditGroup::DoneClicked()
+{
     if (m_pickMode) {
         const int id = selectedId();
         if (id < 0) {
-            Ui().message(QStringLiteral("Please select a group from the grouplist\r\nor add a new group and select it."));
+            Ui().message(
+                QStringLiteral("Please select a group from the grouplist\r\nor add a new group and select it."));
             return;
         }
         if (id == 0) {

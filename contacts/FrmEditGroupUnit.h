@@ -26,11 +26,11 @@ public:
     QLabel *lbl_Action = nullptr;
     QListWidget *lb_groups = nullptr;
     QLineEdit *Edit_Group = nullptr;
-    QPushButton *bb_insert = nullptr;   // "Add"
-    QPushButton *bb_rename = nullptr;   // "Rename"
-    QPushButton *bb_delete = nullptr;   // "Delete"
+    QPushButton *bb_insert = nullptr;      // "Add"
+    QPushButton *bb_rename = nullptr;      // "Rename"
+    QPushButton *bb_delete = nullptr;      // "Delete"
     QPushButton *bb_undoImport = nullptr;  // "Undo import"
-    QPushButton *btn_done = nullptr;    // "OK"
+    QPushButton *btn_done = nullptr;       // "OK"
 
     int chosenGroupId() const { return m_chosen; }
     bool pickMode() const { return m_pickMode; }

@@ -26,7 +26,7 @@ enum Kind { Text, Date, Choice, Company, Link };
 struct Field {
     Kind kind;
     const char *label;
-    const char *column;       // Link: the topic number as text
+    const char *column;  // Link: the topic number as text
     QStringList choices = {};
     const char *hint = nullptr;
 };
@@ -37,14 +37,15 @@ struct Box {
 
 QStringList pair(const char *a, const char *b) { return {QLatin1String(a), QLatin1String(b)}; }
 
-QVector<QVector<Box>> sections() {
+QVector<QVector<Box>> sections()
+{
     const QStringList marital{QStringLiteral("Single"), QStringLiteral("Married"), QStringLiteral("Divorced"),
                               QStringLiteral("Widow/er"), QStringLiteral("Remarried")};
     QVector<Field> descriptors;
-    const QVector<QStringList> pd{pair("Aggressive", "Passive"),   pair("Cooperative", "Inflexible"),
-                                  pair("Detail-oriented", "Big-Picture"), pair("Confident", "Timid"),
-                                  pair("Personable", "Disagreeable"), pair("Serious", "Entertaining"),
-                                  pair("Honest", "Insincere"),     pair("Efficient", "Disorganized")};
+    const QVector<QStringList> pd{
+        pair("Aggressive", "Passive"), pair("Cooperative", "Inflexible"),  pair("Detail-oriented", "Big-Picture"),
+        pair("Confident", "Timid"),    pair("Personable", "Disagreeable"), pair("Serious", "Entertaining"),
+        pair("Honest", "Insincere"),   pair("Efficient", "Disorganized")};
     static const char *pdColumns[] = {"PD_1", "PD_2", "PD_3", "PD_4", "PD_5", "PD_6", "PD_7", "PD_8"};
     for (int i = 0; i < 8; ++i)
         descriptors.append({Choice, "", pdColumns[i], pd[i]});
@@ -61,10 +62,12 @@ QVector<QVector<Box>> sections() {
         buying.append({Choice, "", bsColumns[i], bs[i]});
 
     auto goals = [](const char *title, const char *c1, const char *c2, const char *c3, const char *c4) {
-        return Box{title, {{Text, "Goal #1:", c1}, {Text, "Goal #2:", c2}, {Text, "Goal #3:", c3}, {Text, "Goal #4:", c4}}};
+        return Box{title,
+                   {{Text, "Goal #1:", c1}, {Text, "Goal #2:", c2}, {Text, "Goal #3:", c3}, {Text, "Goal #4:", c4}}};
     };
     return {
-        {{"Youth", {{Date, "Birthdate:", "birthdate"}, {Text, "Birthplace:", "birthplace"}, {Text, "Hometown:", "hometown"}}},
+        {{"Youth",
+          {{Date, "Birthdate:", "birthdate"}, {Text, "Birthplace:", "birthplace"}, {Text, "Hometown:", "hometown"}}},
          {"Marriage",
           {{Choice, "Marriage Status:", "marital_status", marital, "Select Marriage Status"},
            {Date, "Anniversary:", "anniversary"}}},
@@ -96,7 +99,9 @@ QVector<QVector<Box>> sections() {
            {Text, "Title:", "previouswork2title"},
            {Text, "Yrs", "previouswork2_yrs"}}},
          {"Military Service",
-          {{Text, "Branch:", "military_branch"}, {Text, "Rank:", "military_rank"}, {Text, "Honors", "military_honors"}}}},
+          {{Text, "Branch:", "military_branch"},
+           {Text, "Rank:", "military_rank"},
+           {Text, "Honors", "military_honors"}}}},
         {{"Religion",
           {{Text, "Religion:", "religion"},
            {Text, "Church:", "religion_church"},
@@ -135,10 +140,11 @@ QVector<QVector<Box>> sections() {
     };
 }
 
-const char *kSectionNames[] = {"Biographical", "Education", "Employment", "Affiliations", "Interests", "Goals",
-                               "Personality"};
+const char *kSectionNames[] = {"Biographical", "Education", "Employment", "Affiliations",
+                               "Interests",    "Goals",     "Personality"};
 
-QLabel *plainLabel(const QString &text, QWidget *parent) {
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
     auto *l = new QLabel(text, parent);
     l->setTextFormat(Qt::PlainText);
     return l;
@@ -146,7 +152,8 @@ QLabel *plainLabel(const QString &text, QWidget *parent) {
 
 }  // namespace
 
-QWidget *TFrmEditRecord::BuildHomePage() {
+QWidget *TFrmEditRecord::BuildHomePage()
+{
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("TS_Contact1"));
     auto *grid = new QGridLayout(page);
@@ -242,7 +249,8 @@ QWidget *TFrmEditRecord::BuildHomePage() {
     return page;
 }
 
-QWidget *TFrmEditRecord::BuildWorkPage(int person) {
+QWidget *TFrmEditRecord::BuildWorkPage(int person)
+{
     auto *page = new QWidget(this);
     page->setObjectName(person == 1 ? QStringLiteral("TS_Work1") : QStringLiteral("TS_Work2"));
     auto *grid = new QGridLayout(page);
@@ -292,7 +300,8 @@ QWidget *TFrmEditRecord::BuildWorkPage(int person) {
     return page;
 }
 
-QWidget *TFrmEditRecord::BuildPersonalPage(int person) {
+QWidget *TFrmEditRecord::BuildPersonalPage(int person)
+{
     auto *page = new QWidget(this);
     page->setObjectName(person == 1 ? QStringLiteral("TS_Personal1") : QStringLiteral("TS_Personal2"));
     auto *outer = new QVBoxLayout(page);
@@ -341,7 +350,8 @@ QWidget *TFrmEditRecord::BuildPersonalPage(int person) {
     return page;
 }
 
-QWidget *TFrmEditRecord::BuildSection(int person, int section, FieldBinder *binder) {
+QWidget *TFrmEditRecord::BuildSection(int person, int section, FieldBinder *binder)
+{
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -431,7 +441,8 @@ QWidget *TFrmEditRecord::BuildSection(int person, int section, FieldBinder *bind
                     ++row;
                 }
                 const int topic = QByteArray(f.column).toInt();
-                auto *link = new QLabel(QStringLiteral("<a href=\"#%1\">%2</a>").arg(topic).arg(QLatin1String(f.label)), frame);
+                auto *link =
+                    new QLabel(QStringLiteral("<a href=\"#%1\">%2</a>").arg(topic).arg(QLatin1String(f.label)), frame);
                 link->setObjectName(QStringLiteral("lbl_link%1_%2").arg(topic).arg(person));
                 link->setTextFormat(Qt::RichText);
                 link->setCursor(Qt::PointingHandCursor);

@@ -57,7 +57,8 @@ const char *kUnchanged = "You have made no changes to this contact since it was 
 }  // namespace
 
 TFrmEditRecord::TFrmEditRecord(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
     setObjectName(QStringLiteral("FrmEditRecord"));
     setWindowTitle(QStringLiteral("Edit Contact Information"));
     setModal(true);
@@ -129,7 +130,8 @@ TFrmEditRecord::TFrmEditRecord(QWidget *parent)
     resize(kEditorWidth, 560);
 }
 
-TFrmEditRecord::~TFrmEditRecord() {
+TFrmEditRecord::~TFrmEditRecord()
+{
     if (FrmEditRecord == this)
         FrmEditRecord = nullptr;
 }
@@ -137,7 +139,8 @@ TFrmEditRecord::~TFrmEditRecord() {
 // ---------------------------------------------------------------------------------------
 // Opening
 
-void TFrmEditRecord::FillLookups() {
+void TFrmEditRecord::FillLookups()
+{
     for (QComboBox *c : {DBLC_Title1, DBLC_Title2}) {
         const QSignalBlocker block(c);
         c->clear();
@@ -163,7 +166,8 @@ void TFrmEditRecord::FillLookups() {
         w->setVisible(network);
 }
 
-void TFrmEditRecord::LoadFields() {
+void TFrmEditRecord::LoadFields()
+{
     // The current sponsor's entry is read on its own when its page is not read yet, so the
     // box shows the name at once.
     if (const int sponsor = dm->GetSponsorId(); sponsor > 0) {
@@ -183,18 +187,18 @@ void TFrmEditRecord::LoadFields() {
         e->setCursorPosition(0);
 }
 
-SponsorModel *TFrmEditRecord::sponsors() const {
-    return static_cast<SponsorModel *>(DBLC_Sponsor->model());
-}
+SponsorModel *TFrmEditRecord::sponsors() const { return static_cast<SponsorModel *>(DBLC_Sponsor->model()); }
 
-void TFrmEditRecord::CaptionPerson1(const QString &first) {
+void TFrmEditRecord::CaptionPerson1(const QString &first)
+{
     m_first1 = first.trimmed().isEmpty() ? QString() : first;
     FitTabCaptions();
     SetElidedText(lbl_Work1For, QStringLiteral("Work Information for ") + first);
     SetElidedText(lbl_Personal1For, first);
 }
 
-void TFrmEditRecord::FitTabCaptions() {
+void TFrmEditRecord::FitTabCaptions()
+{
     // Each name tab reads the first name + a fixed ending. When the five captions are wider
     // than the bar, the names (not the endings) are cut, all to the same width, until the
     // tabs fit; the whole caption is then the tab's hint.
@@ -230,7 +234,8 @@ void TFrmEditRecord::FitTabCaptions() {
     }
 }
 
-void TFrmEditRecord::ShowPerson2(const QString &first) {
+void TFrmEditRecord::ShowPerson2(const QString &first)
+{
     const bool shown = !first.trimmed().isEmpty();
     PageControl1->setTabVisible(PageControl1->indexOf(TS_Work2), shown);
     PageControl1->setTabVisible(PageControl1->indexOf(TS_Personal2), shown);
@@ -242,13 +247,15 @@ void TFrmEditRecord::ShowPerson2(const QString &first) {
     SetElidedText(lbl_Personal2For, first);
 }
 
-void TFrmEditRecord::SetCaptions(int id) {
+void TFrmEditRecord::SetCaptions(int id)
+{
     SetElidedText(lbl_name, dm->GetContactName(id));
     ShowPerson2(edit(QStringLiteral("c2_fname"))->text());
     CaptionPerson1(edit(QStringLiteral("c1_fname"))->text());
 }
 
-int TFrmEditRecord::Run() {
+int TFrmEditRecord::Run()
+{
     // The editor's hints are long; they stay up longer while it is open.
     const HintHidePauseScope hints(4500);
     m_checkTimer.start();
@@ -257,7 +264,8 @@ int TFrmEditRecord::Run() {
     return result;
 }
 
-bool TFrmEditRecord::AddContact() {
+bool TFrmEditRecord::AddContact()
+{
     m_mode = QStringLiteral("Add");
     FillLookups();
     SetElidedText(lbl_name, QStringLiteral("New Contact Information"));
@@ -299,7 +307,8 @@ bool TFrmEditRecord::AddContact() {
     return false;
 }
 
-TFrmEditRecord::Result TFrmEditRecord::EditContact(int id) {
+TFrmEditRecord::Result TFrmEditRecord::EditContact(int id)
+{
     m_mode = QStringLiteral("Edit");
     m_id = id;
     FillLookups();
@@ -318,7 +327,8 @@ TFrmEditRecord::Result TFrmEditRecord::EditContact(int id) {
     return Result(Run());
 }
 
-TFrmEditRecord::Result TFrmEditRecord::EditProfile(int id, bool primary) {
+TFrmEditRecord::Result TFrmEditRecord::EditProfile(int id, bool primary)
+{
     m_mode = QStringLiteral("EditPersonal");
     m_id = id;
     FillLookups();
@@ -335,7 +345,8 @@ TFrmEditRecord::Result TFrmEditRecord::EditProfile(int id, bool primary) {
     return Result(Run());
 }
 
-void TFrmEditRecord::showEvent(QShowEvent *event) {
+void TFrmEditRecord::showEvent(QShowEvent *event)
+{
     CentreWindow(this);
     QDialog::showEvent(event);
     // Placed again once the window manager has framed it: at the first showing the frame's
@@ -346,12 +357,14 @@ void TFrmEditRecord::showEvent(QShowEvent *event) {
     });
 }
 
-void TFrmEditRecord::hideEvent(QHideEvent *event) {
+void TFrmEditRecord::hideEvent(QHideEvent *event)
+{
     m_checkTimer.stop();
     QDialog::hideEvent(event);
 }
 
-void TFrmEditRecord::keyPressEvent(QKeyEvent *event) {
+void TFrmEditRecord::keyPressEvent(QKeyEvent *event)
+{
     // The editor closes only through its buttons: Escape would throw away what was typed.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
@@ -360,7 +373,8 @@ void TFrmEditRecord::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
-void TFrmEditRecord::closeEvent(QCloseEvent *event) {
+void TFrmEditRecord::closeEvent(QCloseEvent *event)
+{
     if (event->spontaneous()) {
         event->ignore();
         return;
@@ -368,21 +382,21 @@ void TFrmEditRecord::closeEvent(QCloseEvent *event) {
     QDialog::closeEvent(event);
 }
 
-void TFrmEditRecord::reject() {
-    CancelClicked();
-}
+void TFrmEditRecord::reject() { CancelClicked(); }
 
 // ---------------------------------------------------------------------------------------
 // While open
 
-bool TFrmEditRecord::Dirty() const {
+bool TFrmEditRecord::Dirty() const
+{
     for (const TableCursor *c : {&dm->dmTPeople, &dm->dmTPeopleX1, &dm->dmTPeopleX2})
         if (c->state() == TableCursor::Edit || c->state() == TableCursor::Insert)
             return true;
     return false;
 }
 
-void TFrmEditRecord::CheckChanges() {
+void TFrmEditRecord::CheckChanges()
+{
     if (!dm)
         return;
     const bool dirty = Dirty();
@@ -398,11 +412,10 @@ void TFrmEditRecord::CheckChanges() {
         bb_save->setEnabled(false);
 }
 
-void TFrmEditRecord::FirstName1Left() {
-    CaptionPerson1(edit(QStringLiteral("c1_fname"))->text());
-}
+void TFrmEditRecord::FirstName1Left() { CaptionPerson1(edit(QStringLiteral("c1_fname"))->text()); }
 
-void TFrmEditRecord::FirstName2Left() {
+void TFrmEditRecord::FirstName2Left()
+{
     const QString first = edit(QStringLiteral("c2_fname"))->text();
     if (first.trimmed().isEmpty())
         return;
@@ -418,13 +431,15 @@ void TFrmEditRecord::FirstName2Left() {
     }
 }
 
-void TFrmEditRecord::NoSponsorClicked() {
+void TFrmEditRecord::NoSponsorClicked()
+{
     DBLC_Sponsor->setCurrentIndex(0);  // the empty entry, id 0
     m_people->store();
     dm->dmTPeople.setField(QStringLiteral("sponsor_id"), 0);
 }
 
-bool TFrmEditRecord::CheckLastName() {
+bool TFrmEditRecord::CheckLastName()
+{
     QLineEdit *last = edit(QStringLiteral("c1_lname"));
     QString name;
     if (!NormaliseLastName(last->text(), name)) {
@@ -440,7 +455,8 @@ bool TFrmEditRecord::CheckLastName() {
     return true;
 }
 
-bool TFrmEditRecord::SaveContact() {
+bool TFrmEditRecord::SaveContact()
+{
     try {
         TransactionGuard transaction(dm->AdsConnection1);
         for (TableCursor *c : {&dm->dmTPeople, &dm->dmTPeopleX1, &dm->dmTPeopleX2})
@@ -454,7 +470,8 @@ bool TFrmEditRecord::SaveContact() {
     return true;
 }
 
-void TFrmEditRecord::CancelEdits() {
+void TFrmEditRecord::CancelEdits()
+{
     // The profile rows first: cancelling the contact row makes its detail rows follow it,
     // which would store their pending changes.
     dm->dmTPeopleX1.cancel();
@@ -462,7 +479,8 @@ void TFrmEditRecord::CancelEdits() {
     dm->dmTPeople.cancel();
 }
 
-void TFrmEditRecord::OkClicked() {
+void TFrmEditRecord::OkClicked()
+{
     CheckChanges();
     if (!bb_ok->isEnabled() || !CheckLastName())
         return;
@@ -471,7 +489,8 @@ void TFrmEditRecord::OkClicked() {
     done(Saved);
 }
 
-void TFrmEditRecord::SaveClicked() {
+void TFrmEditRecord::SaveClicked()
+{
     CheckChanges();
     if (!bb_save->isEnabled() || !CheckLastName())
         return;
@@ -481,18 +500,21 @@ void TFrmEditRecord::SaveClicked() {
     }
 }
 
-void TFrmEditRecord::CancelClicked() {
+void TFrmEditRecord::CancelClicked()
+{
     CancelEdits();
     done(Cancelled);
 }
 
-void TFrmEditRecord::DeleteClicked() {
+void TFrmEditRecord::DeleteClicked()
+{
     if (m_id == 1) {
         Ui().message(QStringLiteral("You cannot delete this contact"));
         return;
     }
-    if (Ui().confirm(QStringLiteral("Are you sure you wish to delete this contact?\r\nYou will lose all associated Notes, "
-                                    "Reminders, etc."))
+    if (Ui().confirm(
+            QStringLiteral("Are you sure you wish to delete this contact?\r\nYou will lose all associated Notes, "
+                           "Reminders, etc."))
         != UserInteraction::Yes)
         return;
     CancelEdits();

@@ -58,16 +58,18 @@ public:
     QComboBox *DBLC_Title1 = nullptr, *DBLC_Title2 = nullptr;
     QLabel *lbl_Work1For = nullptr, *lbl_Work2For = nullptr;
     QLabel *lbl_Personal1For = nullptr, *lbl_Personal2For = nullptr;
-    QStackedWidget *Sections1 = nullptr, *Sections2 = nullptr;   // the profile sections
+    QStackedWidget *Sections1 = nullptr, *Sections2 = nullptr;  // the profile sections
     QButtonGroup *SectionButtons1 = nullptr, *SectionButtons2 = nullptr;
 
     // The edit field bound to a column of people ("c1_fname") or of a profile row
     // ("birthplace", person 1 or 2); null when there is none.
     QLineEdit *edit(const QString &column) const { return m_edits.value(column); }
-    QLineEdit *profileEdit(const QString &column, int person) const {
+    QLineEdit *profileEdit(const QString &column, int person) const
+    {
         return m_edits.value(column + QLatin1Char('#') + QString::number(person));
     }
-    QButtonGroup *profileChoice(const QString &column, int person) const {
+    QButtonGroup *profileChoice(const QString &column, int person) const
+    {
         return m_choices.value(column + QLatin1Char('#') + QString::number(person));
     }
 

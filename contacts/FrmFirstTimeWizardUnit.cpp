@@ -28,7 +28,8 @@
 namespace {
 const char *kMaroon = "color: maroon;";
 
-QStringList welcomeLines() {
+QStringList welcomeLines()
+{
     return {QStringLiteral("Welcome to Dravik Corporation's Vantorel"),
             QString(),
             QStringLiteral("As we strive to make the best software possible, we are constantly updating "),
@@ -40,15 +41,15 @@ QStringList welcomeLines() {
             QStringLiteral("will ensure that you always have the best we have to offer.")};
 }
 
-QStringList restoreLines() {
-    return {QStringLiteral("Is this the first time you are installing Vantorel?"),
-            QString(),
-            QStringLiteral("Or do you wish to restore from a backup?"),
-            QString(),
+QStringList restoreLines()
+{
+    return {QStringLiteral("Is this the first time you are installing Vantorel?"), QString(),
+            QStringLiteral("Or do you wish to restore from a backup?"), QString(),
             QStringLiteral("If this is your first time using Vantorel, please click \"Next\"")};
 }
 
-QStringList introLines() {
+QStringList introLines()
+{
     return {QStringLiteral("The following screens will help us setup and personalize your "),
             QStringLiteral("experience using our software."),
             QString(),
@@ -60,7 +61,8 @@ QStringList introLines() {
             QStringLiteral("you.")};
 }
 
-QStringList closingLines() {
+QStringList closingLines()
+{
     return {QStringLiteral("Thank you."),
             QString(),
             QStringLiteral("Since this is your first time using Vantorel, we will start by setting up "),
@@ -73,7 +75,8 @@ QStringList closingLines() {
 }  // namespace
 
 TFrmFirstTimeWizard::TFrmFirstTimeWizard(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
     setObjectName(QStringLiteral("FrmFirstTimeWizard"));
     setWindowTitle(QStringLiteral("Vantorel Customization Wizard"));
     setModal(true);
@@ -147,7 +150,8 @@ TFrmFirstTimeWizard::TFrmFirstTimeWizard(QWidget *parent)
 
 TFrmFirstTimeWizard::~TFrmFirstTimeWizard() = default;
 
-QWidget *TFrmFirstTimeWizard::BuildPage(const char *name, const QStringList &lines) {
+QWidget *TFrmFirstTimeWizard::BuildPage(const char *name, const QStringList &lines)
+{
     auto *page = new QWidget(PageControl);
     page->setObjectName(QLatin1String(name));
     auto *layout = new QVBoxLayout(page);
@@ -159,7 +163,8 @@ QWidget *TFrmFirstTimeWizard::BuildPage(const char *name, const QStringList &lin
     return page;
 }
 
-QWidget *TFrmFirstTimeWizard::BuildOwnerPage() {
+QWidget *TFrmFirstTimeWizard::BuildOwnerPage()
+{
     auto *page = new QWidget(PageControl);
     page->setObjectName(QStringLiteral("Step2"));
     auto *outer = new QVBoxLayout(page);
@@ -188,8 +193,7 @@ QWidget *TFrmFirstTimeWizard::BuildOwnerPage() {
         c->addItem(QString(), 0);
         if (dm) {
             for (dm->dmTTitle.first(); !dm->dmTTitle.eof(); dm->dmTTitle.next())
-                c->addItem(dm->dmTTitle.fieldText(QStringLiteral("name")),
-                           dm->dmTTitle.fieldInt(QStringLiteral("id")));
+                c->addItem(dm->dmTTitle.fieldText(QStringLiteral("name")), dm->dmTTitle.fieldInt(QStringLiteral("id")));
         }
         return c;
     };
@@ -200,8 +204,8 @@ QWidget *TFrmFirstTimeWizard::BuildOwnerPage() {
     grid->addWidget(label(QStringLiteral("*Last Name")), 0, 4);
 
     // One row of the grid per person: title, first, middle and last name.
-    auto nameRow = [&](int row, const QString &caption, QWidget *title, QWidget *first,
-                       QWidget *middle, QWidget *last) {
+    auto nameRow = [&](int row, const QString &caption, QWidget *title, QWidget *first, QWidget *middle,
+                       QWidget *last) {
         grid->addWidget(label(caption), row, 0);
         int column = 1;
         for (QWidget *w : {title, first, middle, last})
@@ -289,14 +293,16 @@ QWidget *TFrmFirstTimeWizard::BuildOwnerPage() {
     return page;
 }
 
-void TFrmFirstTimeWizard::StartRow() {
+void TFrmFirstTimeWizard::StartRow()
+{
     if (dm && dm->dmTPeople.state() == TableCursor::Browse)
         dm->dmTPeople.append();
 }
 
 int TFrmFirstTimeWizard::currentPage() const { return PageControl->currentIndex(); }
 
-void TFrmFirstTimeWizard::ShowPage(int index) {
+void TFrmFirstTimeWizard::ShowPage(int index)
+{
     PageControl->setCurrentIndex(index);
     BB_Back->setEnabled(index != 0);
     BB_Next->setEnabled(index != 4);
@@ -307,7 +313,8 @@ void TFrmFirstTimeWizard::ShowPage(int index) {
         DBLC_Title1->setFocus();
 }
 
-void TFrmFirstTimeWizard::Next() {
+void TFrmFirstTimeWizard::Next()
+{
     const int page = currentPage();
     if (page == 3) {
         // Only first name, last name, zip and e-mail are enforced; a field of blanks counts
@@ -318,7 +325,8 @@ void TFrmFirstTimeWizard::Next() {
             {Edit_Firstname, "First Name"}, {Edit_Lastname, "Last Name"}, {Edit_Zip, "Zip"}, {Edit_email, "Email"}};
         for (const auto &[field, caption] : required) {
             if (field->text().trimmed().isEmpty()) {
-                Ui().message(QStringLiteral("Please complete all required fields\r\nMissing: ") + QLatin1String(caption));
+                Ui().message(QStringLiteral("Please complete all required fields\r\nMissing: ")
+                             + QLatin1String(caption));
                 field->setFocus();
                 return;
             }
@@ -328,12 +336,14 @@ void TFrmFirstTimeWizard::Next() {
         ShowPage(page + 1);
 }
 
-void TFrmFirstTimeWizard::Back() {
+void TFrmFirstTimeWizard::Back()
+{
     if (currentPage() > 0)
         ShowPage(currentPage() - 1);
 }
 
-bool TFrmFirstTimeWizard::Finish() {
+bool TFrmFirstTimeWizard::Finish()
+{
     QString lastName;
     if (!NormaliseLastName(Edit_Lastname->text(), lastName)) {
         Ui().message(LastNameMessage());
@@ -381,13 +391,15 @@ bool TFrmFirstTimeWizard::Finish() {
     return true;
 }
 
-void TFrmFirstTimeWizard::showEvent(QShowEvent *event) {
+void TFrmFirstTimeWizard::showEvent(QShowEvent *event)
+{
     // Shown before the main window: centred on the screen rather than at its corner.
     CentreWindow(this);
     QDialog::showEvent(event);
 }
 
-void TFrmFirstTimeWizard::keyPressEvent(QKeyEvent *event) {
+void TFrmFirstTimeWizard::keyPressEvent(QKeyEvent *event)
+{
     // The wizard ends by Finish, a restore or the update offer; Escape must not throw away
     // what the user typed and end the program.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -397,32 +409,37 @@ void TFrmFirstTimeWizard::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
-void TFrmFirstTimeWizard::closeEvent(QCloseEvent *event) {
+void TFrmFirstTimeWizard::closeEvent(QCloseEvent *event)
+{
     // A close request from the window system (the desktop's close command) is the one way
     // out besides the buttons: it asks first, since it ends the program.
     if (event->spontaneous()
         && Ui().confirm(QStringLiteral("Do you want to stop the set-up?\r\nNothing you entered is kept, "
-                                       "and Vantorel closes.")) != UserInteraction::Yes) {
+                                       "and Vantorel closes."))
+               != UserInteraction::Yes) {
         event->ignore();
         return;
     }
     QDialog::closeEvent(event);
 }
 
-void TFrmFirstTimeWizard::reject() {
+void TFrmFirstTimeWizard::reject()
+{
     if (dm && dm->dmTPeople.state() != TableCursor::Browse)
         dm->dmTPeople.cancel();
     QDialog::reject();
 }
 
-void TFrmFirstTimeWizard::changeEvent(QEvent *event) {
+void TFrmFirstTimeWizard::changeEvent(QEvent *event)
+{
     // Every activation of the wizard checks for a newer build (a running check goes on).
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         updateCheck->start();
     QDialog::changeEvent(event);
 }
 
-bool TFrmFirstTimeWizard::eventFilter(QObject *watched, QEvent *event) {
+bool TFrmFirstTimeWizard::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched == lbl_check && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         updateCheck->start();

@@ -20,8 +20,7 @@ public:
     ~TFrmFirstTimeWizard() override;
 
     QStackedWidget *PageControl = nullptr;
-    QWidget *StepA = nullptr, *StepB = nullptr, *Step1 = nullptr, *Step2 = nullptr,
-            *Step4 = nullptr;
+    QWidget *StepA = nullptr, *StepB = nullptr, *Step1 = nullptr, *Step2 = nullptr, *Step4 = nullptr;
     QLabel *lbl_check = nullptr;
     QLabel *lbl_Latest = nullptr;
     UpdateCheckLabel *updateCheck = nullptr;  // drives lbl_Latest
@@ -34,9 +33,9 @@ public:
     QLineEdit *Edit_Firstname = nullptr, *DBEdit14 = nullptr, *Edit_Lastname = nullptr;
     QComboBox *DBLookupComboBox2 = nullptr;
     QLineEdit *DBEdit_c2_fname = nullptr, *DBEdit17 = nullptr, *DBEdit_c2_lname = nullptr;
-    QLineEdit *DBEdit3 = nullptr;  // home business
-    QLineEdit *DBEdit6 = nullptr, *DBEdit7 = nullptr;  // address lines
-    QLineEdit *DBEdit8 = nullptr, *DBEdit9 = nullptr, *Edit_Zip = nullptr;  // city, state, zip
+    QLineEdit *DBEdit3 = nullptr;                                            // home business
+    QLineEdit *DBEdit6 = nullptr, *DBEdit7 = nullptr;                        // address lines
+    QLineEdit *DBEdit8 = nullptr, *DBEdit9 = nullptr, *Edit_Zip = nullptr;   // city, state, zip
     QLineEdit *DBEdit4 = nullptr, *DBEdit12 = nullptr, *DBEdit13 = nullptr;  // phone, fax, cell
     QLineEdit *Edit_email = nullptr;
 

@@ -14,7 +14,8 @@
 #include <QSet>
 
 namespace {
-QListWidgetItem *entry(const QString &name, int id) {
+QListWidgetItem *entry(const QString &name, int id)
+{
     auto *item = new QListWidgetItem(name);
     item->setData(Qt::UserRole, id);
     item->setToolTip(PlainHint(name));  // a long group name is cut at the list's edge
@@ -22,7 +23,8 @@ QListWidgetItem *entry(const QString &name, int id) {
 }
 }  // namespace
 
-TGroupsTab::TGroupsTab(QWidget *parent) : QWidget(parent) {
+TGroupsTab::TGroupsTab(QWidget *parent) : QWidget(parent)
+{
     setObjectName(QStringLiteral("GroupsTab"));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
@@ -61,9 +63,10 @@ TGroupsTab::TGroupsTab(QWidget *parent) : QWidget(parent) {
         return b;
     };
     buttons->addStretch(1);
-    btn_AddToGroup = button("btn_AddToGroup", QStringLiteral("  Add"), QStringLiteral("Click here to Add contact to selected group"));
-    btn_RemoveFromGroup =
-        button("btn_RemoveFromGroup", QStringLiteral("Remove"), QStringLiteral("Click here to Remove contact to selected group"));
+    btn_AddToGroup = button("btn_AddToGroup", QStringLiteral("  Add"),
+                            QStringLiteral("Click here to Add contact to selected group"));
+    btn_RemoveFromGroup = button("btn_RemoveFromGroup", QStringLiteral("Remove"),
+                                 QStringLiteral("Click here to Remove contact to selected group"));
     buttons->addStretch(1);
     btn_Groups = button("btn_Groups", QStringLiteral("Groups"), QStringLiteral("Click here to manage groups"));
 
@@ -88,7 +91,8 @@ TGroupsTab::TGroupsTab(QWidget *parent) : QWidget(parent) {
     connect(pnl_GroupsHelp, &QLabel::linkActivated, this, [this] { OpenHelpTopic(439, this); });
 }
 
-void TGroupsTab::contactChanged(int contactId, bool force) {
+void TGroupsTab::contactChanged(int contactId, bool force)
+{
     if (contactId != m_contact || force)
         m_stale = true;
     m_contact = contactId;
@@ -96,19 +100,22 @@ void TGroupsTab::contactChanged(int contactId, bool force) {
         Refresh();
 }
 
-void TGroupsTab::showEvent(QShowEvent *event) {
+void TGroupsTab::showEvent(QShowEvent *event)
+{
     QWidget::showEvent(event);
     Refresh();
 }
 
-void TGroupsTab::Refresh() {
+void TGroupsTab::Refresh()
+{
     m_stale = false;
     if (!dm)
         return;
     dm->SelectContact(m_contact);
     const bool couple = !dm->GetSecondFirstName().isEmpty();
-    SetElidedText(lbl_InGroups, dm->GetFirstNames() + (couple ? QStringLiteral("\nare members of:")
-                                                              : QStringLiteral("\nis a member of:")));
+    SetElidedText(lbl_InGroups,
+                  dm->GetFirstNames()
+                      + (couple ? QStringLiteral("\nare members of:") : QStringLiteral("\nis a member of:")));
     IdList in, all;
     dm->GetContactGroups(m_contact, in);
     dm->GetGroups(all);
@@ -124,7 +131,8 @@ void TGroupsTab::Refresh() {
             lb_AvailGroups->addItem(entry(g.first, g.second));
 }
 
-void TGroupsTab::AddClicked() {
+void TGroupsTab::AddClicked()
+{
     QListWidgetItem *item = lb_AvailGroups->currentItem();
     if (!item || !item->isSelected() || m_contact <= 0)
         return;
@@ -137,7 +145,8 @@ void TGroupsTab::AddClicked() {
     lb_InGroups->addItem(lb_AvailGroups->takeItem(lb_AvailGroups->row(item)));
 }
 
-void TGroupsTab::RemoveClicked() {
+void TGroupsTab::RemoveClicked()
+{
     QListWidgetItem *item = lb_InGroups->currentItem();
     if (!item || !item->isSelected() || m_contact <= 0)
         return;
@@ -155,7 +164,8 @@ void TGroupsTab::RemoveClicked() {
     lb_AvailGroups->addItem(lb_InGroups->takeItem(lb_InGroups->row(item)));
 }
 
-void TGroupsTab::GroupsClicked() {
+void TGroupsTab::GroupsClicked()
+{
     TFrmEditGroup editor(window());
     editor.Manage();
     Refresh();

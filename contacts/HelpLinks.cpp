@@ -2,7 +2,4 @@
 
 #include "mentor/FrmMentorUnit.h"
 
-void OpenHelpTopic(int topic, QWidget *parent)
-{
-    ShowMentor(topic, parent);
-}
+void OpenHelpTopic(int topic, QWidget *parent) { ShowMentor(topic, parent); }

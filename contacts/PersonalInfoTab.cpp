@@ -15,7 +15,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TPersonalInfoTab::TPersonalInfoTab(QWidget *parent) : QWidget(parent) {
+TPersonalInfoTab::TPersonalInfoTab(QWidget *parent) : QWidget(parent)
+{
     setObjectName(QStringLiteral("PersonalInfoTab"));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
@@ -35,8 +36,8 @@ TPersonalInfoTab::TPersonalInfoTab(QWidget *parent) : QWidget(parent) {
     left->addWidget(rb_contact2);
 
     sectionButtons = new QButtonGroup(this);
-    const char *captions[] = {"All", "Biographical", "Education", "Employment", "Affiliations", "Interests", "Goals",
-                              "Personality"};
+    const char *captions[] = {"All",          "Biographical", "Education", "Employment",
+                              "Affiliations", "Interests",    "Goals",     "Personality"};
     for (int i = 0; i < 8; ++i) {
         auto *b = new QPushButton(QLatin1String(captions[i]), this);
         b->setObjectName(QStringLiteral("btn_section") + QString::number(i));
@@ -75,19 +76,22 @@ TPersonalInfoTab::TPersonalInfoTab(QWidget *parent) : QWidget(parent) {
     });
 }
 
-void TPersonalInfoTab::contactChanged(int contactId, bool force) {
+void TPersonalInfoTab::contactChanged(int contactId, bool force)
+{
     (void)force;
     m_contact = contactId;
     if (isVisible())
         Refresh();
 }
 
-void TPersonalInfoTab::showEvent(QShowEvent *event) {
+void TPersonalInfoTab::showEvent(QShowEvent *event)
+{
     QWidget::showEvent(event);
     Refresh();
 }
 
-void TPersonalInfoTab::Refresh() {
+void TPersonalInfoTab::Refresh()
+{
     if (!dm)
         return;
     SetElidedText(rb_contact1, dm->GetFirstName(m_contact));
@@ -103,7 +107,8 @@ void TPersonalInfoTab::Refresh() {
     ShowSection(m_section);
 }
 
-void TPersonalInfoTab::ShowSection(int section) {
+void TPersonalInfoTab::ShowSection(int section)
+{
     m_section = section;
     if (QAbstractButton *b = sectionButtons->button(section))
         b->setChecked(true);
@@ -118,7 +123,8 @@ void TPersonalInfoTab::ShowSection(int section) {
     HTML_Personal->setHtml(lines.join(QLatin1Char('\n')));
 }
 
-void TPersonalInfoTab::EditClicked() {
+void TPersonalInfoTab::EditClicked()
+{
     if (!dm || m_contact <= 0)
         return;
     EditRecordForm(window())->EditProfile(m_contact, rb_contact1->isChecked());

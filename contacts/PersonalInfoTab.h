@@ -16,7 +16,7 @@ public:
 
     void contactChanged(int contactId, bool force) override;
     void Refresh();
-    void ShowSection(int section);   // 0 all ... 7 Personality
+    void ShowSection(int section);  // 0 all ... 7 Personality
     int section() const { return m_section; }
     void EditClicked();
 

@@ -34,13 +34,12 @@ constexpr int kRootMargin = 32;
 // Rows filled below the top of the view however small it is, so a tree that is not laid
 // out yet still shows its first screenful whole.
 const int kMinRowsFilled = 40;
-}
+}  // namespace
 
-TRelationshipsTab::~TRelationshipsTab() {
-    qDeleteAll(m_dropped);
-}
+TRelationshipsTab::~TRelationshipsTab() { qDeleteAll(m_dropped); }
 
-TRelationshipsTab::TRelationshipsTab(QWidget *parent) : QWidget(parent) {
+TRelationshipsTab::TRelationshipsTab(QWidget *parent) : QWidget(parent)
+{
     setObjectName(QStringLiteral("RelationshipsTab"));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
@@ -73,9 +72,10 @@ TRelationshipsTab::TRelationshipsTab(QWidget *parent) : QWidget(parent) {
     grid->setRowStretch(1, 1);
 
     // Floats along the bottom of the tab while there is nothing to show.
-    pnl_DownlineHelp = new QLabel(QStringLiteral("<a href=\"#443\" style=\"color: navy\">Click here to learn more about "
-                                                 "effective use of Relationships</a>"),
-                                  this);
+    pnl_DownlineHelp =
+        new QLabel(QStringLiteral("<a href=\"#443\" style=\"color: navy\">Click here to learn more about "
+                                  "effective use of Relationships</a>"),
+                   this);
     pnl_DownlineHelp->setTextFormat(Qt::RichText);
     pnl_DownlineHelp->setObjectName(QStringLiteral("pnl_DownlineHelp"));
     pnl_DownlineHelp->setToolTip(QStringLiteral("Click here to go to the help file"));
@@ -114,7 +114,8 @@ TRelationshipsTab::TRelationshipsTab(QWidget *parent) : QWidget(parent) {
     Reset();
 }
 
-void TRelationshipsTab::Reset() {
+void TRelationshipsTab::Reset()
+{
     btn_LoadDownlinePerson->setEnabled(false);
     btn_LoadDownlinePerson->setText(QStringLiteral("No Contact Selected"));
     btn_LoadDownlinePerson->setToolTip(QString::fromLatin1(kLoadHint));
@@ -124,7 +125,8 @@ void TRelationshipsTab::Reset() {
     m_rootMore = false;
 }
 
-void TRelationshipsTab::contactChanged(int contactId, bool force) {
+void TRelationshipsTab::contactChanged(int contactId, bool force)
+{
     (void)force;
     m_contact = contactId;
     Reset();
@@ -132,20 +134,23 @@ void TRelationshipsTab::contactChanged(int contactId, bool force) {
         BuildTree();
 }
 
-void TRelationshipsTab::showEvent(QShowEvent *event) {
+void TRelationshipsTab::showEvent(QShowEvent *event)
+{
     QWidget::showEvent(event);
     if (!m_built)
         BuildTree();
     PlaceHelp();
 }
 
-void TRelationshipsTab::resizeEvent(QResizeEvent *event) {
+void TRelationshipsTab::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     PlaceHelp();
     FillInSight();
 }
 
-void TRelationshipsTab::PlaceHelp() {
+void TRelationshipsTab::PlaceHelp()
+{
     // Along the bottom of the tab, 8 pixels from the left edge, 50 high, as wide as the
     // tab less 16.
     pnl_DownlineHelp->setGeometry(8, height() - 50 - 4, width() - 16, 50);
@@ -162,10 +167,12 @@ namespace {
 class DownlineNode : public QTreeWidgetItem {
 public:
     explicit DownlineNode(const DownlineEntry &e)
-        : QTreeWidgetItem(QStringList{e.text + QStringLiteral(" (") + QString::number(e.count) + QLatin1Char(')')}) {
+        : QTreeWidgetItem(QStringList{e.text + QStringLiteral(" (") + QString::number(e.count) + QLatin1Char(')')})
+    {
         setData(0, Qt::UserRole, e.id);
     }
-    QVariant data(int column, int role) const override {
+    QVariant data(int column, int role) const override
+    {
         if (role == Qt::ToolTipRole && column == 0)
             return PlainHint(text(0));
         return QTreeWidgetItem::data(column, role);
@@ -175,7 +182,8 @@ public:
 
 // Adds one level under parent in one insertion (items set up before they join the tree
 // signal nothing).
-void addLevel(QTreeWidgetItem *parent, const QVector<DownlineEntry> &level, bool expandable) {
+void addLevel(QTreeWidgetItem *parent, const QVector<DownlineEntry> &level, bool expandable)
+{
     QList<QTreeWidgetItem *> items;
     items.reserve(level.size());
     for (const DownlineEntry &e : level) {
@@ -190,7 +198,8 @@ void addLevel(QTreeWidgetItem *parent, const QVector<DownlineEntry> &level, bool
 }
 }  // namespace
 
-void TRelationshipsTab::BuildTree() {
+void TRelationshipsTab::BuildTree()
+{
     if (!dm)
         return;
     TreeView1->setUpdatesEnabled(false);
@@ -238,7 +247,8 @@ void TRelationshipsTab::BuildTree() {
     TreeView1->setUpdatesEnabled(true);
 }
 
-bool TRelationshipsTab::ReadNextRootPage() {
+bool TRelationshipsTab::ReadNextRootPage()
+{
     if (!m_rootMore || !dm || TreeView1->topLevelItemCount() == 0)
         return false;
     QTreeWidgetItem *root = TreeView1->topLevelItem(0);
@@ -250,14 +260,16 @@ bool TRelationshipsTab::ReadNextRootPage() {
     return !page.isEmpty();
 }
 
-bool TRelationshipsTab::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == TreeView1 && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_End)
+bool TRelationshipsTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TreeView1 && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_End)
         FillToEnd();
     return QWidget::eventFilter(watched, event);
 }
 
-void TRelationshipsTab::FillToEnd() {
+void TRelationshipsTab::FillToEnd()
+{
     // End (and Ctrl+End) goes to the last row of the whole tree, not of what is read so far:
     // the rest of the first level is read, and the last screenful gets its levels before the
     // view moves there, so that no level opens above the row it lands on afterwards.
@@ -274,13 +286,15 @@ void TRelationshipsTab::FillToEnd() {
     }
 }
 
-int TRelationshipsTab::RowsInSight() const {
+int TRelationshipsTab::RowsInSight() const
+{
     // Every node is one line high (uniform rows).
     const int rowHeight = std::max(1, TreeView1->visualItemRect(TreeView1->topLevelItem(0)).height());
     return std::max(kMinRowsFilled, TreeView1->viewport()->height() / rowHeight + 1);
 }
 
-void TRelationshipsTab::BuildLevel(QTreeWidgetItem *item) {
+void TRelationshipsTab::BuildLevel(QTreeWidgetItem *item)
+{
     auto *node = dynamic_cast<DownlineNode *>(item);
     if (!node || !node->pending)
         return;
@@ -291,7 +305,8 @@ void TRelationshipsTab::BuildLevel(QTreeWidgetItem *item) {
     node->setExpanded(true);
 }
 
-void TRelationshipsTab::FillInSight() {
+void TRelationshipsTab::FillInSight()
+{
     // Every node shows expanded: the first-level nodes from the top of the view down to its
     // bottom get their contacts now, the others as scrolling brings them into sight. The
     // rows are counted from the tree itself, one level at a time. The root's next page is
@@ -319,7 +334,8 @@ void TRelationshipsTab::FillInSight() {
     m_filling = false;
 }
 
-void TRelationshipsTab::NodeClicked(QTreeWidgetItem *item) {
+void TRelationshipsTab::NodeClicked(QTreeWidgetItem *item)
+{
     if (!item || !item->data(0, Qt::UserRole).isValid())
         return;
     const int id = item->data(0, Qt::UserRole).toInt();
@@ -332,7 +348,8 @@ void TRelationshipsTab::NodeClicked(QTreeWidgetItem *item) {
     m_person = id;
 }
 
-void TRelationshipsTab::LoadPersonClicked() {
+void TRelationshipsTab::LoadPersonClicked()
+{
     INavigation *nav = Navigation();
     if (!nav || m_person <= 0)
         return;

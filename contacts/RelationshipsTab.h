@@ -54,6 +54,6 @@ private:
     int m_person = 0;  // the contact of the clicked node
     bool m_built = false;
     bool m_filling = false;
-    bool m_rootMore = false;  // the root's last page read was full: more may follow
+    bool m_rootMore = false;             // the root's last page read was full: more may follow
     QList<QTreeWidgetItem *> m_dropped;  // trees taken out of the view, destroyed when idle
 };

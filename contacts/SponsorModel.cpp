@@ -106,8 +106,8 @@ void SponsorModel::open(Connection &connection)
 
 void SponsorModel::readPage()
 {
-    const QVector<Row> page = read(QLatin1String(kColumns) + QLatin1String(kOrder) + QStringLiteral(" LIMIT ? OFFSET ?"),
-                                   {m_pageSize, m_read});
+    const QVector<Row> page = read(
+        QLatin1String(kColumns) + QLatin1String(kOrder) + QStringLiteral(" LIMIT ? OFFSET ?"), {m_pageSize, m_read});
     m_read += int(page.size());
     m_atEnd = page.size() < m_pageSize;
     insertSorted(page);
@@ -137,10 +137,7 @@ void SponsorModel::insertSorted(const QVector<Row> &rows)
     }
 }
 
-int SponsorModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
+int SponsorModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 QVariant SponsorModel::data(const QModelIndex &index, int role) const
 {

@@ -57,98 +57,105 @@ void FieldBinder::userChanged(int index)
 
 void FieldBinder::bindEdit(QLineEdit *w, const QString &field)
 {
-    const int index = add(field, [this, w, field] { w->setText(m_cursor.fieldText(field)); },
-                          [this, w, field] { m_cursor.setField(field, w->text()); });
+    const int index = add(
+        field, [this, w, field] { w->setText(m_cursor.fieldText(field)); },
+        [this, w, field] { m_cursor.setField(field, w->text()); });
     connect(w, &QLineEdit::textChanged, this, [this, index] { changed(index); });
     connect(w, &QLineEdit::textEdited, this, [this, index] { userChanged(index); });
 }
 
 void FieldBinder::bindMemo(QPlainTextEdit *w, const QString &field)
 {
-    const int index = add(field, [this, w, field] { w->setPlainText(m_cursor.fieldText(field)); },
-                          [this, w, field] { m_cursor.setField(field, w->toPlainText()); });
+    const int index = add(
+        field, [this, w, field] { w->setPlainText(m_cursor.fieldText(field)); },
+        [this, w, field] { m_cursor.setField(field, w->toPlainText()); });
     connect(w, &QPlainTextEdit::textChanged, this, [this, index] { userChanged(index); });
 }
 
 void FieldBinder::bindCombo(QComboBox *w, const QString &field)
 {
-    const int index = add(field,
-                          [this, w, field] {
-                              // Stored values compare as text, so 3 and "3" find the same entry.
-                              const QVariant v = m_cursor.field(field);
-                              int found = -1;
-                              if (!v.isNull()) {
-                                  const QString key = trimRight(v.toString());
-                                  for (int i = 0; i < w->count() && found < 0; ++i)
-                                      if (w->itemData(i).toString() == key)
-                                          found = i;
-                              }
-                              w->setCurrentIndex(found);
-                          },
-                          [this, w, field] {
-                              if (w->currentIndex() >= 0)
-                                  m_cursor.setField(field, w->currentData());
-                          });
+    const int index = add(
+        field,
+        [this, w, field] {
+            // Stored values compare as text, so 3 and "3" find the same entry.
+            const QVariant v = m_cursor.field(field);
+            int found = -1;
+            if (!v.isNull()) {
+                const QString key = trimRight(v.toString());
+                for (int i = 0; i < w->count() && found < 0; ++i)
+                    if (w->itemData(i).toString() == key)
+                        found = i;
+            }
+            w->setCurrentIndex(found);
+        },
+        [this, w, field] {
+            if (w->currentIndex() >= 0)
+                m_cursor.setField(field, w->currentData());
+        });
     connect(w, &QComboBox::currentIndexChanged, this, [this, index] { userChanged(index); });
 }
 
 void FieldBinder::bindCheck(QCheckBox *w, const QString &field)
 {
-    const int index = add(field, [this, w, field] { w->setChecked(m_cursor.fieldInt(field) != 0); },
-                          [this, w, field] { m_cursor.setField(field, w->isChecked()); });
+    const int index = add(
+        field, [this, w, field] { w->setChecked(m_cursor.fieldInt(field) != 0); },
+        [this, w, field] { m_cursor.setField(field, w->isChecked()); });
     connect(w, &QCheckBox::toggled, this, [this, index] { userChanged(index); });
 }
 
 void FieldBinder::bindDate(QDateEdit *w, const QString &field)
 {
-    const int index = add(field,
-                          [this, w, field] {
-                              const QDate d = dateFromDb(m_cursor.field(field));
-                              w->setDate(d.isValid() ? d : w->minimumDate());
-                          },
-                          [this, w, field] {
-                              const QDate d = w->date();
-                              m_cursor.setField(field, d == w->minimumDate() ? QVariant() : QVariant(d));
-                          });
+    const int index = add(
+        field,
+        [this, w, field] {
+            const QDate d = dateFromDb(m_cursor.field(field));
+            w->setDate(d.isValid() ? d : w->minimumDate());
+        },
+        [this, w, field] {
+            const QDate d = w->date();
+            m_cursor.setField(field, d == w->minimumDate() ? QVariant() : QVariant(d));
+        });
     connect(w, &QDateEdit::dateChanged, this, [this, index] { userChanged(index); });
 }
 
 void FieldBinder::bindTime(QTimeEdit *w, const QString &field)
 {
-    const int index = add(field,
-                          [this, w, field] {
-                              const QTime t = timeFromDb(m_cursor.field(field));
-                              w->setTime(t.isValid() ? t : w->minimumTime());
-                          },
-                          [this, w, field] { m_cursor.setField(field, w->time()); });
+    const int index = add(
+        field,
+        [this, w, field] {
+            const QTime t = timeFromDb(m_cursor.field(field));
+            w->setTime(t.isValid() ? t : w->minimumTime());
+        },
+        [this, w, field] { m_cursor.setField(field, w->time()); });
     connect(w, &QTimeEdit::timeChanged, this, [this, index] { userChanged(index); });
 }
 
 void FieldBinder::bindChoice(QButtonGroup *g, const QString &field)
 {
-    const int index = add(field,
-                          [this, g, field] {
-                              const QString value = m_cursor.fieldText(field);
-                              QAbstractButton *match = nullptr;
-                              for (QAbstractButton *b : g->buttons())
-                                  if (!value.isEmpty() && b->text() == value)
-                                      match = b;
-                              if (match) {
-                                  match->setChecked(true);
-                              } else {
-                                  // An exclusive group keeps one button checked; uncheck all
-                                  // with exclusivity switched off for a moment.
-                                  const bool exclusive = g->exclusive();
-                                  g->setExclusive(false);
-                                  for (QAbstractButton *b : g->buttons())
-                                      b->setChecked(false);
-                                  g->setExclusive(exclusive);
-                              }
-                          },
-                          [this, g, field] {
-                              QAbstractButton *b = g->checkedButton();
-                              m_cursor.setField(field, b ? b->text() : QString());
-                          });
+    const int index = add(
+        field,
+        [this, g, field] {
+            const QString value = m_cursor.fieldText(field);
+            QAbstractButton *match = nullptr;
+            for (QAbstractButton *b : g->buttons())
+                if (!value.isEmpty() && b->text() == value)
+                    match = b;
+            if (match) {
+                match->setChecked(true);
+            } else {
+                // An exclusive group keeps one button checked; uncheck all
+                // with exclusivity switched off for a moment.
+                const bool exclusive = g->exclusive();
+                g->setExclusive(false);
+                for (QAbstractButton *b : g->buttons())
+                    b->setChecked(false);
+                g->setExclusive(exclusive);
+            }
+        },
+        [this, g, field] {
+            QAbstractButton *b = g->checkedButton();
+            m_cursor.setField(field, b ? b->text() : QString());
+        });
     connect(g, &QButtonGroup::buttonToggled, this, [this, index](QAbstractButton *, bool checked) {
         if (checked)
             userChanged(index);

@@ -30,10 +30,7 @@ QString seedScript(const QString &table)
     return statements.join(QStringLiteral(";\n"));
 }
 
-QString esc(const QString &s)
-{
-    return s.toHtmlEscaped();
-}
+QString esc(const QString &s) { return s.toHtmlEscaped(); }
 
 // The address block shared by the home, work and invoice panels: each line only when its
 // first value is not empty. Values are HTML-escaped; the markup is ours.
@@ -79,21 +76,17 @@ QString personLine(const QString &first, const QString &middle, const QString &l
 
 Tdm::Tdm()
     : dmQuery1(AdsConnection1), dmQuery2(AdsConnection1), AdsQuery_Tickle(AdsConnection1),
-      dmTPeople(AdsConnection1, QStringLiteral("people")),
-      dmTPeopleX1(AdsConnection1, QStringLiteral("people_x")),
-      dmTPeopleX2(AdsConnection1, QStringLiteral("people_x")),
-      dmTTitle(AdsConnection1, QStringLiteral("title_type")),
+      dmTPeople(AdsConnection1, QStringLiteral("people")), dmTPeopleX1(AdsConnection1, QStringLiteral("people_x")),
+      dmTPeopleX2(AdsConnection1, QStringLiteral("people_x")), dmTTitle(AdsConnection1, QStringLiteral("title_type")),
       dmtTickle(AdsConnection1, QStringLiteral("tickle")),
       dmTTicklesByContactID(AdsConnection1, QStringLiteral("tickle")),
       dmTCompletedTickles(AdsConnection1, QStringLiteral("tickle")),
-      dmTTickleTypes(AdsConnection1, QStringLiteral("tickle_type")),
-      dmQPeople2(AdsConnection1),
+      dmTTickleTypes(AdsConnection1, QStringLiteral("tickle_type")), dmQPeople2(AdsConnection1),
       dmTDeadline(AdsConnection1, QStringLiteral("deadline")),
       dmTDeadlineStatus(AdsConnection1, QStringLiteral("dstatus")),
       dmTGroupMembers(AdsConnection1, QStringLiteral("groupmembers")),
       dmTProductivity(AdsConnection1, QStringLiteral("productivity")),
-      dmTOrder(AdsConnection1, QStringLiteral("orders")),
-      dmTItem(AdsConnection1, QStringLiteral("item")),
+      dmTOrder(AdsConnection1, QStringLiteral("orders")), dmTItem(AdsConnection1, QStringLiteral("item")),
       Qry_OrderItems(AdsConnection1), Qry_Search(AdsConnection1),
       TableNames({QStringLiteral("people"), QStringLiteral("people_x"), QStringLiteral("tickle"),
                   QStringLiteral("deadline"), QStringLiteral("tickle_type"), QStringLiteral("groups"),
@@ -159,10 +152,7 @@ void Tdm::Connect(const QString &path)
     }
 }
 
-bool Tdm::Connected() const
-{
-    return AdsConnection1.isOpen();
-}
+bool Tdm::Connected() const { return AdsConnection1.isOpen(); }
 
 void Tdm::OpenTables()
 {
@@ -176,8 +166,8 @@ void Tdm::OpenTables()
     dmTDeadlineStatus.open();
     dmTGroupMembers.open();
     dmTProductivity.open();
-    dmTCompletedTickles.setFilter(QStringLiteral("donedate = '%1' AND completed = 1 AND priority = 0")
-                                      .arg(dateToDb(Clock::today())));
+    dmTCompletedTickles.setFilter(
+        QStringLiteral("donedate = '%1' AND completed = 1 AND priority = 0").arg(dateToDb(Clock::today())));
     dmTCompletedTickles.open();
     dmTOrder.open();
     dmTItem.open();
@@ -186,8 +176,8 @@ void Tdm::OpenTables()
 void Tdm::RefreshCompletedTickles()
 {
     // The date is produced here from the clock, never typed by a user.
-    dmTCompletedTickles.setFilter(QStringLiteral("donedate = '%1' AND completed = 1 AND priority = 0")
-                                      .arg(dateToDb(Clock::today())));
+    dmTCompletedTickles.setFilter(
+        QStringLiteral("donedate = '%1' AND completed = 1 AND priority = 0").arg(dateToDb(Clock::today())));
     dmTCompletedTickles.refresh();
 }
 
@@ -230,8 +220,8 @@ int Tdm::NextValue(const QString &tableName)
             AdsConnection1.run(QStringLiteral("INSERT INTO lastvalues (tablename, lastvalue) VALUES (?, 1)"),
                                {tableName});
         } else {
-            QSqlQuery read = AdsConnection1.run(
-                QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = ?"), {tableName});
+            QSqlQuery read =
+                AdsConnection1.run(QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = ?"), {tableName});
             if (read.next())
                 result = read.value(0).toInt();
             TraceDetail(QStringLiteral("next value ") + tableName + QLatin1Char(' ') + QString::number(result));
@@ -241,8 +231,8 @@ int Tdm::NextValue(const QString &tableName)
     } catch (const DbError &) {
         // A failed write still hands out the value it meant to write; a failed read gives 1.
         try {
-            QSqlQuery read = AdsConnection1.run(
-                QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = ?"), {tableName});
+            QSqlQuery read =
+                AdsConnection1.run(QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = ?"), {tableName});
             return read.next() ? read.value(0).toInt() + 1 : 1;
         } catch (const DbError &) {
             return 1;
@@ -327,15 +317,9 @@ int Tdm::ReadInt(const QString &sql, const QVector<QVariant> &params)
     return dmQuery1.value(0).toInt();
 }
 
-QString Tdm::GetFirstName(int id)
-{
-    return ReadText(QStringLiteral("SELECT c1_fname FROM people WHERE id = ?"), {id});
-}
+QString Tdm::GetFirstName(int id) { return ReadText(QStringLiteral("SELECT c1_fname FROM people WHERE id = ?"), {id}); }
 
-QString Tdm::GetLastName(int id)
-{
-    return ReadText(QStringLiteral("SELECT c1_lname FROM people WHERE id = ?"), {id});
-}
+QString Tdm::GetLastName(int id) { return ReadText(QStringLiteral("SELECT c1_lname FROM people WHERE id = ?"), {id}); }
 
 static ContactNames namesOf(const Query &q)
 {
@@ -375,8 +359,8 @@ QString Tdm::GetListName(int id)
 
 QString Tdm::GetTitle(int id)
 {
-    return ReadText(QStringLiteral("SELECT t.name FROM people p JOIN title_type t ON t.id = p.title_id1 WHERE p.id = ?"),
-                    {id});
+    return ReadText(
+        QStringLiteral("SELECT t.name FROM people p JOIN title_type t ON t.id = p.title_id1 WHERE p.id = ?"), {id});
 }
 
 QString Tdm::GetHomeEmail(int id)
@@ -391,11 +375,12 @@ void Tdm::GetHomeHtml(int id, QStringList &lines)
         lines << QStringLiteral("Top of Database") << QStringLiteral("Please select a contact");
         return;
     }
-    if (!Read(dmQuery1,
-              QStringLiteral("SELECT c1_fname, c1_mname, c1_lname, c2_fname, c2_mname, c2_lname, home_addr1, home_addr2, "
-                             "home_city, home_state, home_zip, home_phone, home_fax, home_mobile, home_email, "
-                             "business_name FROM people WHERE id = ?"),
-              {id})
+    if (!Read(
+            dmQuery1,
+            QStringLiteral("SELECT c1_fname, c1_mname, c1_lname, c2_fname, c2_mname, c2_lname, home_addr1, home_addr2, "
+                           "home_city, home_state, home_zip, home_phone, home_fax, home_mobile, home_email, "
+                           "business_name FROM people WHERE id = ?"),
+            {id})
         || dmQuery1.eof()) {
         lines << QStringLiteral("Please select a contact");
         return;
@@ -449,8 +434,9 @@ void Tdm::GetDownline(int id, IdList &list)
     if (!Read(dmQuery1, QStringLiteral("SELECT id, c1_lname, c1_fname FROM people WHERE sponsor_id = ?"), {id}))
         return;
     for (; !dmQuery1.eof(); dmQuery1.next())
-        list.append({dmQuery1.text(QStringLiteral("c1_lname")) + QLatin1Char(',') + dmQuery1.text(QStringLiteral("c1_fname")),
-                     dmQuery1.integer(QStringLiteral("id"))});
+        list.append(
+            {dmQuery1.text(QStringLiteral("c1_lname")) + QLatin1Char(',') + dmQuery1.text(QStringLiteral("c1_fname")),
+             dmQuery1.integer(QStringLiteral("id"))});
 }
 
 int Tdm::CountDownline(int id)
@@ -511,7 +497,8 @@ QString Tdm::GetSecondFirstName()
 QString Tdm::GetFirstNames()
 {
     try {
-        return FirstNamesOf(dmTPeople.fieldText(QStringLiteral("c1_fname")), dmTPeople.fieldText(QStringLiteral("c2_fname")));
+        return FirstNamesOf(dmTPeople.fieldText(QStringLiteral("c1_fname")),
+                            dmTPeople.fieldText(QStringLiteral("c2_fname")));
     } catch (const DbError &) {
         return {};
     }
@@ -623,8 +610,10 @@ int Tdm::CountGroupMembers(int groupId)
 
 bool Tdm::HasGroupMembers(int groupId)
 {
-    return ReadInt(QStringLiteral("SELECT EXISTS (SELECT 1 FROM groupmembers WHERE group_id = ? AND contact_id IS NOT NULL)"),
-                   {groupId}) != 0;
+    return ReadInt(QStringLiteral(
+                       "SELECT EXISTS (SELECT 1 FROM groupmembers WHERE group_id = ? AND contact_id IS NOT NULL)"),
+                   {groupId})
+           != 0;
 }
 
 bool Tdm::IsGroupMember(int contactId, int groupId)
@@ -683,8 +672,8 @@ void Tdm::RemoveDuplicateMemberships()
         int rows = 0;
         QSet<QString> distinct;
         {
-            QSqlQuery q = AdsConnection1.run(QStringLiteral("SELECT contact_id FROM groupmembers WHERE group_id = ?"),
-                                             {group});
+            QSqlQuery q =
+                AdsConnection1.run(QStringLiteral("SELECT contact_id FROM groupmembers WHERE group_id = ?"), {group});
             while (q.next()) {
                 ++rows;
                 distinct.insert(q.value(0).toString());

@@ -30,16 +30,16 @@ public:
 
     Connection AdsConnection1;
     Query dmQuery1, dmQuery2, AdsQuery_Tickle;
-    TableCursor dmTPeople;       // people, index id; the current-contact cursor
-    TableCursor dmTPeopleX1;     // people_x, primary row of the current contact
-    TableCursor dmTPeopleX2;     // people_x, secondary row of the current contact
-    TableCursor dmTTitle;        // title_type, index id
-    TableCursor dmtTickle;       // tickle, index id
+    TableCursor dmTPeople;    // people, index id; the current-contact cursor
+    TableCursor dmTPeopleX1;  // people_x, primary row of the current contact
+    TableCursor dmTPeopleX2;  // people_x, secondary row of the current contact
+    TableCursor dmTTitle;     // title_type, index id
+    TableCursor dmtTickle;    // tickle, index id
     TableCursor dmTTicklesByContactID;
-    TableCursor dmTCompletedTickles;   // today's completed activities (not priority notes)
-    TableCursor dmTTickleTypes;  // tickle_type, filter isTickle
-    Query dmQPeople2;            // sponsor lookup list (id, fullname), by last and first name;
-                                 // read with ReadSponsorList
+    TableCursor dmTCompletedTickles;  // today's completed activities (not priority notes)
+    TableCursor dmTTickleTypes;       // tickle_type, filter isTickle
+    Query dmQPeople2;                 // sponsor lookup list (id, fullname), by last and first name;
+                                      // read with ReadSponsorList
     TableCursor dmTDeadline;
     TableCursor dmTDeadlineStatus;
     TableCursor dmTGroupMembers;
@@ -78,7 +78,7 @@ public:
     // row (the list holds every contact, so it is not kept in memory between uses).
     // Throws DbError.
     void ReadSponsorList(QVector<QPair<QString, int>> &rows);
-    int CountContacts();         // all rows of people, whatever dmTPeople's filter
+    int CountContacts();  // all rows of people, whatever dmTPeople's filter
     // Only the list name of one contact (the cheap read of the previous/next repeat).
     QString GetListName(int id);
 
@@ -142,7 +142,7 @@ public:
     QVector<DeadlineRow> LoadDeadlines(bool *ok = nullptr);
     void PurgeFinishedDeadlines();
     bool SelectDeadline(int id);
-    void AppendDeadline();   // as AppendTickle, on dmTDeadline
+    void AppendDeadline();  // as AppendTickle, on dmTDeadline
 
 private:
     // Opens q on sql with positional parameters; false (q closed) on an engine error.

@@ -11,7 +11,8 @@ class Tdm;
 struct DataStamp {
     qint64 changes = -1, version = -1;
     bool valid() const { return changes >= 0 && version >= 0; }
-    bool operator==(const DataStamp &o) const {
+    bool operator==(const DataStamp &o) const
+    {
         return valid() && o.valid() && changes == o.changes && version == o.version;
     }
     bool operator!=(const DataStamp &o) const { return !(*this == o); }

@@ -72,7 +72,8 @@ DerivedTablesSuspended::DerivedTablesSuspended(Connection &conn, const QStringLi
         bool found = false;
         for (const QString &trigger : tables.at(i).triggers) {
             QSqlQuery q = m_conn.run(
-                QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name = ? COLLATE NOCASE"),
+                QStringLiteral(
+                    "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name = ? COLLATE NOCASE"),
                 {trigger});
             if (!q.next())
                 continue;  // an older schema without it

@@ -38,7 +38,7 @@ public:
 
 private:
     Connection &m_conn;
-    QStringList m_creates;      // the dropped triggers' own statements
+    QStringList m_creates;     // the dropped triggers' own statements
     QVector<int> m_suspended;  // entries of DerivedTables() whose triggers were dropped
 };
 

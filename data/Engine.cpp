@@ -41,7 +41,8 @@ void foldCaseFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     // Plain ASCII (most names): only A-Z change, as FoldCase would change them, folded in
     // place of a copy without making a string of it (the search calls this for every row).
     char small[256];
-    if (text && length < int(sizeof small) && std::all_of(text, text + length, [](char c) { return uchar(c) < 0x80; })) {
+    if (text && length < int(sizeof small)
+        && std::all_of(text, text + length, [](char c) { return uchar(c) < 0x80; })) {
         for (int i = 0; i < length; ++i)
             small[i] = (text[i] >= 'A' && text[i] <= 'Z') ? char(text[i] - 'A' + 'a') : text[i];
         sqlite3_result_text(ctx, small, length, SQLITE_TRANSIENT);
@@ -83,8 +84,10 @@ void registerTextFolding(const QSqlDatabase &db)
         throw DbError(QStringLiteral("The database engine gives no handle for its text functions."));
     sqlite3 *engine = *static_cast<sqlite3 *const *>(handle.constData());
     if (sqlite3_create_function_v2(engine, kFoldCaseFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                   nullptr, foldCaseFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_collation_v2(engine, kNameCollation, SQLITE_UTF8, nullptr, nameCollation, nullptr) != SQLITE_OK)
+                                   nullptr, foldCaseFunction, nullptr, nullptr, nullptr)
+            != SQLITE_OK
+        || sqlite3_create_collation_v2(engine, kNameCollation, SQLITE_UTF8, nullptr, nameCollation, nullptr)
+               != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(engine)));
 }
 
@@ -95,15 +98,11 @@ void registerTextFolding(const QSqlDatabase &db)
 DbError::DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
 
 DbError::DbError(const QString &text, const QString &statement)
-    : std::runtime_error((text + QStringLiteral("\n[") + statement + QLatin1Char(']')).toStdString()),
-      m_text(text), m_statement(statement)
-{
-}
+    : std::runtime_error((text + QStringLiteral("\n[") + statement + QLatin1Char(']')).toStdString()), m_text(text),
+      m_statement(statement)
+{}
 
-QString dateToDb(const QDate &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-}
+QString dateToDb(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
 
 namespace {
 // The day of a stored "yyyy-MM-dd" text read straight from its ASCII digits; an invalid date
@@ -149,10 +148,7 @@ QString dateText(const QVariant &dbValue)
     return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
 }
 
-QString timeToDb(const QTime &t)
-{
-    return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString();
-}
+QString timeToDb(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString(); }
 
 QTime timeFromDb(const QVariant &v)
 {
@@ -176,8 +172,7 @@ QString trimRight(const QString &s)
 QVariant dbValue(const QVariant &v, bool trimText)
 {
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? 1 : 0;
+    case QMetaType::Bool: return v.toBool() ? 1 : 0;
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
         const QDate d = v.typeId() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
@@ -187,10 +182,8 @@ QVariant dbValue(const QVariant &v, bool trimText)
         const QTime t = v.toTime();
         return t.isValid() ? QVariant(timeToDb(t)) : QVariant();
     }
-    case QMetaType::QString:
-        return trimText ? QVariant(trimRight(v.toString())) : v;
-    default:
-        return v;
+    case QMetaType::QString: return trimText ? QVariant(trimRight(v.toString())) : v;
+    default: return v;
     }
 }
 
@@ -198,10 +191,7 @@ QVariant dbValue(const QVariant &v, bool trimText)
 
 Connection::Connection() : m_name(QStringLiteral("vrn_connection_%1").arg(++connectionCounter)) {}
 
-Connection::~Connection()
-{
-    close();
-}
+Connection::~Connection() { close(); }
 
 void Connection::open(const QString &path)
 {
@@ -250,10 +240,7 @@ bool Connection::isOpen() const
     return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
 }
 
-QSqlDatabase Connection::db() const
-{
-    return QSqlDatabase::database(m_name, false);
-}
+QSqlDatabase Connection::db() const { return QSqlDatabase::database(m_name, false); }
 
 int Connection::schemaVersion() const
 {
@@ -272,18 +259,14 @@ sqlite3 *engineHandle(const Connection &conn)
 QVariant engineColumnValue(sqlite3_stmt *stmt, int c, int type)
 {
     switch (type) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, c));
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, c));
     case SQLITE_BLOB: {
         const char *p = static_cast<const char *>(sqlite3_column_blob(stmt, c));
         return QVariant(QByteArray(p, sqlite3_column_bytes(stmt, c)));
     }
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    default:
-        break;
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    default: break;
     }
     const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
     return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt, c)));
@@ -297,21 +280,17 @@ int engineBindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::Long:
-    case QMetaType::Short:
-        return sqlite3_bind_int64(stmt, index, v.toLongLong());
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(stmt, index, qint64(v.toULongLong()));
+    case QMetaType::Short: return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::ULongLong: return sqlite3_bind_int64(stmt, index, qint64(v.toULongLong()));
     case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::Float: return sqlite3_bind_double(stmt, index, v.toDouble());
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
         if (b.isNull())
             return sqlite3_bind_null(stmt, index);
         return sqlite3_bind_blob64(stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
     }
-    default:
-        break;
+    default: break;
     }
     if (!v.isValid() || v.isNull())
         return sqlite3_bind_null(stmt, index);
@@ -345,10 +324,7 @@ sqlite3_stmt *enginePrepare(const Connection &conn, const QString &sql, const QV
     return stmt;
 }
 
-EngineStatement::~EngineStatement()
-{
-    sqlite3_finalize(stmt);
-}
+EngineStatement::~EngineStatement() { sqlite3_finalize(stmt); }
 
 QSqlQuery Connection::run(const QString &sql, const QVector<QVariant> &params) const
 {
@@ -377,9 +353,7 @@ bool Connection::inTransaction() const
 bool Connection::hasTable(const QString &table) const
 {
     QSqlQuery q = runStatement(
-        *this,
-        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-        {table});
+        *this, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
     return q.next();
 }
 
@@ -408,10 +382,7 @@ void Query::bind(const QString &name, const QVariant &value)
     m_named.append({key, value});
 }
 
-void Query::addParam(const QVariant &value)
-{
-    m_positional.append(value);
-}
+void Query::addParam(const QVariant &value) { m_positional.append(value); }
 
 QSqlQuery Query::run(bool trimText)
 {
@@ -469,10 +440,7 @@ void Query::executeScript(const QString &script)
     guard.commit();
 }
 
-void Query::first()
-{
-    m_pos = 0;
-}
+void Query::first() { m_pos = 0; }
 
 void Query::next()
 {
@@ -495,15 +463,9 @@ QVariant Query::value(int index) const
     return m_rows.at(m_pos).at(index);
 }
 
-QString Query::text(const QString &column) const
-{
-    return trimRight(value(column).toString());
-}
+QString Query::text(const QString &column) const { return trimRight(value(column).toString()); }
 
-int Query::integer(const QString &column) const
-{
-    return value(column).toInt();
-}
+int Query::integer(const QString &column) const { return value(column).toInt(); }
 
 void Query::close()
 {

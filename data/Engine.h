@@ -73,11 +73,11 @@ private:
 class Query {
 public:
     explicit Query(Connection &conn);
-    void setSql(const QString &sql);           // clears parameters and any open result
+    void setSql(const QString &sql);  // clears parameters and any open result
     QString sql() const { return m_sql; }
     void bind(const QString &name, const QVariant &value);  // named
-    void addParam(const QVariant &value);                    // positional, in order
-    void open();       // SELECT; throws DbError; positions on the first row
+    void addParam(const QVariant &value);                   // positional, in order
+    void open();                                            // SELECT; throws DbError; positions on the first row
     // other statements; throws DbError. Strings lose their trailing blanks (they are written
     // into text columns); open() binds them unchanged (LIKE patterns, comparisons).
     void execute();
@@ -149,45 +149,45 @@ public:
     TableCursor(Connection &conn, const QString &table);
     QString tableName() const { return m_table; }
 
-    void setIndexOrder(const QString &orderBy);   // e.g. "id" or "people_id"
-    void setFilter(const QString &condition);     // empty = none; applied when filtered
+    void setIndexOrder(const QString &orderBy);  // e.g. "id" or "people_id"
+    void setFilter(const QString &condition);    // empty = none; applied when filtered
     void setFiltered(bool on);
     // Master link: show only rows whose detailField equals master's current masterField;
     // an appended row receives that value. The detail refreshes when the master moves.
     void setMaster(TableCursor *master, const QString &masterField, const QString &detailField);
 
-    void open();      // throws DbError
+    void open();  // throws DbError
     void close();
     bool isActive() const { return m_state != Inactive; }
     QString filter() const { return m_filter; }
     bool filtered() const { return m_filtered; }
-    void refresh();   // re-reads the key list, keeping the position on the same row if present
+    void refresh();  // re-reads the key list, keeping the position on the same row if present
     State state() const { return m_state; }
 
     int recordCount() const;
-    bool eof() const;   // no current row
+    bool eof() const;  // no current row
     void first();
     void next();
     void prior();
     void last();
     bool locate(const QString &field, const QVariant &value);
     int recNo() const;
-    qint64 rowId() const;   // rowid of the current row; -1 when there is none (or inserting)
+    qint64 rowId() const;  // rowid of the current row; -1 when there is none (or inserting)
 
-    QVariant field(const QString &name) const;      // value of the current row (or of the edit buffer)
-    QString fieldText(const QString &name) const;   // trailing blanks removed; null -> ""
+    QVariant field(const QString &name) const;     // value of the current row (or of the edit buffer)
+    QString fieldText(const QString &name) const;  // trailing blanks removed; null -> ""
     int fieldInt(const QString &name) const;
     void setField(const QString &name, const QVariant &value);  // only in Edit or Insert
-    QStringList fieldNames() const;   // column names as the schema spells them
+    QStringList fieldNames() const;                             // column names as the schema spells them
     bool hasField(const QString &name) const;
-    bool modified() const { return m_modified; }   // setField() since append() or edit()
+    bool modified() const { return m_modified; }  // setField() since append() or edit()
 
-    void append();   // Insert state with an empty buffer (master value filled in)
-    void edit();     // Edit state on the current row
-    void post();     // writes the buffer; throws DbError (the buffer stays); back to Browse on
-                     // the row written. Does nothing while browsing.
-    void cancel();   // drops the buffer
-    void remove();   // deletes the current row; throws DbError
+    void append();  // Insert state with an empty buffer (master value filled in)
+    void edit();    // Edit state on the current row
+    void post();    // writes the buffer; throws DbError (the buffer stays); back to Browse on
+                    // the row written. Does nothing while browsing.
+    void cancel();  // drops the buffer
+    void remove();  // deletes the current row; throws DbError
 
     // Called by the cursor on position or content changes (details re-read themselves).
     void addDetail(TableCursor *detail);
@@ -210,22 +210,22 @@ private:
     qint64 m_currentRow = -1;
     QStringList m_columns;
     QHash<QString, QString> m_columnByLower;  // lower-case name -> schema spelling
-    QHash<QString, QVariant> m_current;  // lower-case column -> value
-    QHash<QString, QVariant> m_buffer;   // edit/insert buffer, lower-case column -> value
-    bool m_modified = false;             // setField() since append() or edit()
+    QHash<QString, QVariant> m_current;       // lower-case column -> value
+    QHash<QString, QVariant> m_buffer;        // edit/insert buffer, lower-case column -> value
+    bool m_modified = false;                  // setField() since append() or edit()
     void loadKeys() const;
-    void readKeys() const;            // loadKeys() once, placing m_pos on the current row
-    qint64 firstRow() const;          // rowid of the first visible row; -1 when none
-    bool isVisible(qint64 rowid) const;   // under the filter and master link now
-    void placeOn(qint64 rowid);       // current row by rowid, without the key list
+    void readKeys() const;               // loadKeys() once, placing m_pos on the current row
+    qint64 firstRow() const;             // rowid of the first visible row; -1 when none
+    bool isVisible(qint64 rowid) const;  // under the filter and master link now
+    void placeOn(qint64 rowid);          // current row by rowid, without the key list
     void loadCurrent();
     void notifyDetails();
-    void reload(bool keepRow);        // keys + current row + details
-    void checkBrowseMode();           // posts or cancels a pending buffer
-    QString column(const QString &name) const;   // schema spelling; throws when unknown
+    void reload(bool keepRow);                  // keys + current row + details
+    void checkBrowseMode();                     // posts or cancels a pending buffer
+    QString column(const QString &name) const;  // schema spelling; throws when unknown
     QString whereClause(QVector<QVariant> &params) const;
     void masterChanged();
-    void moveTo(int pos);             // posts or cancels a pending buffer, then moves
+    void moveTo(int pos);  // posts or cancels a pending buffer, then moves
 };
 
 // Begins a transaction; commits on commit(); rolls back if destroyed without commit (also

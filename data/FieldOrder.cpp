@@ -35,9 +35,9 @@ const char *const kProfileComes =
 bool textAffinity(const QString &declared)
 {
     const QString type = declared.toUpper();
-    return !type.contains(QLatin1String("INT")) &&
-           (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
-            type.contains(QLatin1String("TEXT")));
+    return !type.contains(QLatin1String("INT"))
+           && (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB"))
+               || type.contains(QLatin1String("TEXT")));
 }
 
 void check(sqlite3 *db, int rc, const char *sql)
@@ -57,54 +57,50 @@ QString FieldOrderSchema()
       << QStringLiteral("CREATE INDEX IF NOT EXISTS orderkeys_order ON orderkeys (field_id, sortkey, profile_id);")
       << QStringLiteral("CREATE INDEX IF NOT EXISTS orderkeys_pending ON orderkeys (field_id, profile_id) "
                         "WHERE sortkey IS NULL;")
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_profile_added AFTER INSERT ON people_x BEGIN ") +
-             QLatin1String(kProfileComes) + QStringLiteral(" END;")
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_profile_removed AFTER DELETE ON people_x BEGIN ") +
-             QLatin1String(kProfileGone) + QStringLiteral(" END;")
+      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_profile_added AFTER INSERT ON people_x BEGIN ")
+             + QLatin1String(kProfileComes) + QStringLiteral(" END;")
+      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_profile_removed AFTER DELETE ON people_x BEGIN ")
+             + QLatin1String(kProfileGone) + QStringLiteral(" END;")
       // Any change of a profile row makes its keys pending (its own fields, its contact, its
       // id or whether it is primary).
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_profile_changed AFTER UPDATE ON people_x BEGIN ") +
-             QLatin1String(kProfileGone) + QLatin1Char(' ') + QLatin1String(kProfileComes) + QStringLiteral(" END;")
+      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_profile_changed AFTER UPDATE ON people_x BEGIN ")
+             + QLatin1String(kProfileGone) + QLatin1Char(' ') + QLatin1String(kProfileComes) + QStringLiteral(" END;")
       << FieldOrderContactTriggers();
     return s.join(QLatin1Char('\n'));
 }
 
 QString FieldOrderContactTriggers()
 {
-    return QStringList{QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_added AFTER INSERT ON people BEGIN ") +
-                           contactChanged(QStringLiteral("new.id")) + QStringLiteral(" END;"),
-                       QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_removed AFTER DELETE ON people BEGIN ") +
-                           contactChanged(QStringLiteral("old.id")) + QStringLiteral(" END;"),
-                       QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_changed AFTER UPDATE ON people BEGIN ") +
-                           contactChanged(QStringLiteral("old.id")) + QLatin1Char(' ') +
-                           contactChanged(QStringLiteral("new.id")) + QStringLiteral(" END;")}
+    return QStringList{
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_added AFTER INSERT ON people BEGIN ")
+            + contactChanged(QStringLiteral("new.id")) + QStringLiteral(" END;"),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_removed AFTER DELETE ON people BEGIN ")
+            + contactChanged(QStringLiteral("old.id")) + QStringLiteral(" END;"),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_changed AFTER UPDATE ON people BEGIN ")
+            + contactChanged(QStringLiteral("old.id")) + QLatin1Char(' ') + contactChanged(QStringLiteral("new.id"))
+            + QStringLiteral(" END;")}
         .join(QLatin1Char('\n'));
 }
 
-QString FieldOrderRefill()
-{
-    return QStringLiteral("DELETE FROM orderkeys;\nDELETE FROM orderfields;");
-}
+QString FieldOrderRefill() { return QStringLiteral("DELETE FROM orderkeys;\nDELETE FROM orderfields;"); }
 
 QString FieldOrderPendingFor(const QString &contacts)
 {
     return QStringLiteral("INSERT OR REPLACE INTO orderkeys (field_id, profile_id, sortkey) SELECT f.id, x.id, NULL "
-                          "FROM orderfields f JOIN people_x x ON x.isPrimary = 1 AND x.people_id IN (") +
-           contacts + QLatin1Char(')');
+                          "FROM orderfields f JOIN people_x x ON x.isPrimary = 1 AND x.people_id IN (")
+           + contacts + QLatin1Char(')');
 }
 
 QByteArray ValueSortKey(int engineType, const char *bytes, int size)
 {
     switch (engineType) {
-    case SQLITE_NULL:
-        return QByteArray(1, '\0');
+    case SQLITE_NULL: return QByteArray(1, '\0');
     case SQLITE_BLOB: {
         QByteArray key(1, '\2');
         key.append(bytes, size);
         return key;
     }
-    default:
-        return TextSortKey(QString::fromUtf8(bytes, size));
+    default: return TextSortKey(QString::fromUtf8(bytes, size));
     }
 }
 
@@ -186,17 +182,17 @@ int RefreshFieldOrder(Connection &conn, const QString &column)
     };
     // A profile row or contact that is gone gives the key of NULL: never shown, never pending.
     if (registering)
-        computeKeys(QStringLiteral("SELECT people_x.id, ") + column +
-                        QStringLiteral(" FROM people_x LEFT JOIN people ON people.id = people_x.people_id "
-                                       "WHERE ?1 = ?1 AND people_x.id > ?2 AND people_x.isPrimary = 1 "
-                                       "ORDER BY people_x.id LIMIT %1")
-                            .arg(kBatch),
+        computeKeys(QStringLiteral("SELECT people_x.id, ") + column
+                        + QStringLiteral(" FROM people_x LEFT JOIN people ON people.id = people_x.people_id "
+                                         "WHERE ?1 = ?1 AND people_x.id > ?2 AND people_x.isPrimary = 1 "
+                                         "ORDER BY people_x.id LIMIT %1")
+                              .arg(kBatch),
                     "INSERT OR REPLACE INTO orderkeys (sortkey, field_id, profile_id) VALUES (?1, ?2, ?3)");
-    computeKeys(QStringLiteral("SELECT k.profile_id, ") + column +
-                    QStringLiteral(" FROM orderkeys k INDEXED BY orderkeys_pending LEFT JOIN people_x ON "
-                                   "people_x.id = k.profile_id LEFT JOIN people ON people.id = people_x.people_id "
-                                   "WHERE k.field_id = ?1 AND k.sortkey IS NULL LIMIT %1")
-                        .arg(kBatch),
+    computeKeys(QStringLiteral("SELECT k.profile_id, ") + column
+                    + QStringLiteral(" FROM orderkeys k INDEXED BY orderkeys_pending LEFT JOIN people_x ON "
+                                     "people_x.id = k.profile_id LEFT JOIN people ON people.id = people_x.people_id "
+                                     "WHERE k.field_id = ?1 AND k.sortkey IS NULL LIMIT %1")
+                          .arg(kBatch),
                 "UPDATE orderkeys SET sortkey = ?1 WHERE field_id = ?2 AND profile_id = ?3");
     guard.commit();
     return fieldId;

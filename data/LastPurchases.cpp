@@ -13,11 +13,12 @@ namespace {
 // the item.
 QString refreshPairs(const QString &contacts, const QString &items)
 {
-    return QStringLiteral("DELETE FROM lastpurchases WHERE contact_id IN %1 AND item_id IN %2; "
-                          "INSERT INTO lastpurchases (contact_id, item_id, lastdate, dueday) SELECT c, i, m, %3 FROM "
-                          "(SELECT o.contact_id AS c, oi.item_id AS i, MAX(o.date) AS m FROM orders o JOIN order_item oi "
-                          "ON oi.order_id = o.id WHERE o.contact_id IN %1 AND +oi.item_id IN %2 AND o.date IS NOT NULL "
-                          "GROUP BY o.contact_id, oi.item_id);")
+    return QStringLiteral(
+               "DELETE FROM lastpurchases WHERE contact_id IN %1 AND item_id IN %2; "
+               "INSERT INTO lastpurchases (contact_id, item_id, lastdate, dueday) SELECT c, i, m, %3 FROM "
+               "(SELECT o.contact_id AS c, oi.item_id AS i, MAX(o.date) AS m FROM orders o JOIN order_item oi "
+               "ON oi.order_id = o.id WHERE o.contact_id IN %1 AND +oi.item_id IN %2 AND o.date IS NOT NULL "
+               "GROUP BY o.contact_id, oi.item_id);")
         .arg(contacts, items, DueDayExpr(QStringLiteral("m"), QStringLiteral("i")));
 }
 
@@ -78,10 +79,10 @@ QString DueDayExpr(const QString &lastDate, const QString &itemId)
 
 QStringList LastPurchasesTriggers()
 {
-    return {QStringLiteral("lastpurchases_line_added"),   QStringLiteral("lastpurchases_line_removed"),
-            QStringLiteral("lastpurchases_line_changed"), QStringLiteral("lastpurchases_order_added"),
+    return {QStringLiteral("lastpurchases_line_added"),    QStringLiteral("lastpurchases_line_removed"),
+            QStringLiteral("lastpurchases_line_changed"),  QStringLiteral("lastpurchases_order_added"),
             QStringLiteral("lastpurchases_order_removed"), QStringLiteral("lastpurchases_order_changed"),
-            QStringLiteral("lastpurchases_item_added"),   QStringLiteral("lastpurchases_item_removed"),
+            QStringLiteral("lastpurchases_item_added"),    QStringLiteral("lastpurchases_item_removed"),
             QStringLiteral("lastpurchases_item_changed")};
 }
 
@@ -89,8 +90,9 @@ QString LastPurchasesSchema()
 {
     const QStringList names = LastPurchasesTriggers();
     QStringList s;
-    s << QStringLiteral("CREATE TABLE IF NOT EXISTS lastpurchases (contact_id INTEGER NOT NULL, item_id INTEGER NOT NULL, "
-                        "lastdate TEXT NOT NULL, dueday TEXT, PRIMARY KEY (contact_id, item_id)) WITHOUT ROWID;")
+    s << QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS lastpurchases (contact_id INTEGER NOT NULL, item_id INTEGER NOT NULL, "
+        "lastdate TEXT NOT NULL, dueday TEXT, PRIMARY KEY (contact_id, item_id)) WITHOUT ROWID;")
       << createIndexes().trimmed()
       // A new line only moves its contact's last purchase of the item later (or adds it).
       << trigger(names[0], QStringLiteral("AFTER INSERT ON order_item"), QString(),
@@ -113,8 +115,8 @@ QString LastPurchasesSchema()
                  refreshPairs(QStringLiteral("(old.contact_id)"), itemsOfOrders(QStringLiteral("(old.id)"))))
       << trigger(names[5], QStringLiteral("AFTER UPDATE OF id, contact_id, date ON orders"),
                  QStringLiteral("(old.id IS NOT new.id OR old.contact_id IS NOT new.contact_id OR old.date IS NOT "
-                                "new.date) AND ") +
-                     hasLines(QStringLiteral("(old.id, new.id)")),
+                                "new.date) AND ")
+                     + hasLines(QStringLiteral("(old.id, new.id)")),
                  refreshPairs(QStringLiteral("(old.contact_id, new.contact_id)"),
                               itemsOfOrders(QStringLiteral("(old.id, new.id)"))))
       // An item's turn rate sets the due day of each of its rows.
@@ -133,12 +135,14 @@ QString LastPurchasesRefill()
     // fraction of keeping them row by row.
     QString sql = QStringLiteral("DELETE FROM lastpurchases;\n");
     for (const char *index : kIndexes)
-        sql += QStringLiteral("DROP INDEX IF EXISTS ") +
-               QLatin1String(index, qsizetype(std::strchr(index, ' ') - index)) + QStringLiteral(";\n");
-    return sql + QStringLiteral("INSERT INTO lastpurchases (contact_id, item_id, lastdate, dueday) SELECT c, i, m, %1 FROM "
-                          "(SELECT o.contact_id AS c, oi.item_id AS i, MAX(o.date) AS m FROM orders o JOIN order_item oi "
-                          "ON oi.order_id = o.id WHERE o.date IS NOT NULL AND +o.contact_id IS NOT NULL AND "
-                          "+oi.item_id IS NOT NULL GROUP BY o.contact_id, oi.item_id);\n")
-                     .arg(DueDayExpr(QStringLiteral("m"), QStringLiteral("i"))) +
-           createIndexes();
+        sql += QStringLiteral("DROP INDEX IF EXISTS ")
+               + QLatin1String(index, qsizetype(std::strchr(index, ' ') - index)) + QStringLiteral(";\n");
+    return sql
+           + QStringLiteral(
+                 "INSERT INTO lastpurchases (contact_id, item_id, lastdate, dueday) SELECT c, i, m, %1 FROM "
+                 "(SELECT o.contact_id AS c, oi.item_id AS i, MAX(o.date) AS m FROM orders o JOIN order_item oi "
+                 "ON oi.order_id = o.id WHERE o.date IS NOT NULL AND +o.contact_id IS NOT NULL AND "
+                 "+oi.item_id IS NOT NULL GROUP BY o.contact_id, oi.item_id);\n")
+                 .arg(DueDayExpr(QStringLiteral("m"), QStringLiteral("i")))
+           + createIndexes();
 }

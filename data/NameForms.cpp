@@ -16,15 +16,9 @@ QString lastNameFirst(const ContactNames &n, const QString &joiner)
 
 }  // namespace
 
-QString ContactNameOf(const ContactNames &n)
-{
-    return lastNameFirst(n, QStringLiteral(" and "));
-}
+QString ContactNameOf(const ContactNames &n) { return lastNameFirst(n, QStringLiteral(" and ")); }
 
-QString ListNameOf(const ContactNames &n)
-{
-    return lastNameFirst(n, QStringLiteral(" & "));
-}
+QString ListNameOf(const ContactNames &n) { return lastNameFirst(n, QStringLiteral(" & ")); }
 
 QString FullNameOf(const ContactNames &n)
 {

@@ -137,8 +137,8 @@ int RefreshNameOrder(Connection &conn)
                 }
                 const ContactNames n{trimRight(q.value(3).toString()), trimRight(q.value(2).toString()),
                                      trimRight(q.value(5).toString()), trimRight(q.value(4).toString())};
-                batch.append({q.value(0).toLongLong(), NameSortKey(q.value(2), q.value(3)),
-                              BaseLetterNumber(ListNameOf(n))});
+                batch.append(
+                    {q.value(0).toLongLong(), NameSortKey(q.value(2), q.value(3)), BaseLetterNumber(ListNameOf(n))});
             }
         }
         if (batch.isEmpty())
@@ -180,8 +180,8 @@ QVector<QPair<QString, int>> ReadGroupList(Connection &conn, int groupId)
     if (!db)
         throw DbError(QStringLiteral("The database is not open."));
     EngineStatement select;
-    if (sqlite3_prepare_v2(db, kGroupContactsSql, -1, &select.stmt, nullptr) != SQLITE_OK ||
-        sqlite3_bind_int64(select.stmt, 1, groupId) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, kGroupContactsSql, -1, &select.stmt, nullptr) != SQLITE_OK
+        || sqlite3_bind_int64(select.stmt, 1, groupId) != SQLITE_OK)
         throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), QString::fromLatin1(kGroupContactsSql));
     const auto text = [&](std::string_view bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); };
     QVector<QPair<QString, int>> list;
@@ -203,8 +203,9 @@ QVector<QPair<QString, int>> ReadGroupList(Connection &conn, int groupId)
             continue;
         }
         const bool second = !l2.empty(), secondLast = second && l2 != l1;
-        QString name(qsizetype(l1.size() + 2 + f1.size() + (second ? 3 + f2.size() : 0) + (secondLast ? l2.size() + 2 : 0)),
-                     Qt::Uninitialized);
+        QString name(
+            qsizetype(l1.size() + 2 + f1.size() + (second ? 3 + f2.size() : 0) + (secondLast ? l2.size() + 2 : 0)),
+            Qt::Uninitialized);
         QChar *out = name.data();
         put(out, l1);
         put(out, ", ");

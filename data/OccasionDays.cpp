@@ -30,22 +30,13 @@ QString OccasionDayExpr(const QString &column, const QString &alias)
 namespace {
 const char *const kColumns[] = {"birthdate", "anniversary"};
 
-QString monthDay(const QDate &d)
-{
-    return d.toString(QStringLiteral("MM-dd"));
-}
+QString monthDay(const QDate &d) { return d.toString(QStringLiteral("MM-dd")); }
 
 // 29 February falls on 28 February in other years (OccasionInYear).
-bool takesLeapDay(const QDate &d)
-{
-    return d.month() == 2 && d.day() == 28 && !QDate::isLeapYear(d.year());
-}
+bool takesLeapDay(const QDate &d) { return d.month() == 2 && d.day() == 28 && !QDate::isLeapYear(d.year()); }
 }  // namespace
 
-bool Tdm::HasOrphanProfiles()
-{
-    return OrphansMayExist(AdsConnection1, QStringLiteral("profiles"));
-}
+bool Tdm::HasOrphanProfiles() { return OrphansMayExist(AdsConnection1, QStringLiteral("profiles")); }
 
 OccasionDays::OccasionDays(Tdm &dm, int view, const QDate &today) : m_dm(dm)
 {
@@ -112,13 +103,13 @@ QVector<int> OccasionDays::countDays(const QVector<QDate> &dates)
                       .arg(QString::number(i), monthDay(dates[i]),
                            takesLeapDay(dates[i]) ? QStringLiteral("'02-29'") : QStringLiteral("NULL"));
     }
-    QSqlQuery q = m_dm.AdsConnection1.run(QStringLiteral("WITH d(i, md, leap) AS (VALUES %1) SELECT d.i, "
-                                                         "(SELECT COUNT(*) FROM people_x WHERE %2 IN (d.md, d.leap)%4), "
-                                                         "(SELECT COUNT(DISTINCT people_id) FROM people_x WHERE %3 IN "
-                                                         "(d.md, d.leap)%4) FROM d")
-                                              .arg(values.join(QLatin1Char(',')),
-                                                   OccasionDayExpr(QLatin1String(kColumns[0])),
-                                                   OccasionDayExpr(QLatin1String(kColumns[1])), owned));
+    QSqlQuery q =
+        m_dm.AdsConnection1.run(QStringLiteral("WITH d(i, md, leap) AS (VALUES %1) SELECT d.i, "
+                                               "(SELECT COUNT(*) FROM people_x WHERE %2 IN (d.md, d.leap)%4), "
+                                               "(SELECT COUNT(DISTINCT people_id) FROM people_x WHERE %3 IN "
+                                               "(d.md, d.leap)%4) FROM d")
+                                    .arg(values.join(QLatin1Char(',')), OccasionDayExpr(QLatin1String(kColumns[0])),
+                                         OccasionDayExpr(QLatin1String(kColumns[1])), owned));
     QVector<int> counts(dates.size());
     while (q.next()) {
         const int i = q.value(0).toInt();

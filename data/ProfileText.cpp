@@ -12,7 +12,8 @@ public:
     QString v(const QString &column) const { return m_value(column).toHtmlEscaped(); }
     void fixed(const char *text) { m_lines.append(QLatin1String(text)); }
     // label + value, only when the value is not empty.
-    void line(const char *label, const QString &column) {
+    void line(const char *label, const QString &column)
+    {
         const QString value = v(column);
         if (!value.isEmpty())
             m_lines.append(QLatin1String(label) + value);
@@ -21,7 +22,8 @@ public:
     void text(const QString &line) { m_lines.append(line); }
     // "<br>" + n + " " + value for each numbered column that is not empty.
     // (withNumber false: "<br>" + value alone.)
-    void numbered(const QString &prefix, int from, int to, bool withNumber = true) {
+    void numbered(const QString &prefix, int from, int to, bool withNumber = true)
+    {
         for (int n = from; n <= to; ++n) {
             const QString value = v(prefix + QString::number(n));
             if (!value.isEmpty())
@@ -29,12 +31,13 @@ public:
                                + value);
         }
     }
-    void links(const QString &prefix, int from, int to, int topic, const char *title) {
+    void links(const QString &prefix, int from, int to, int topic, const char *title)
+    {
         for (int n = from; n <= to; ++n) {
             const QString value = v(prefix + QString::number(n));
             if (!value.isEmpty())
-                m_lines.append(QStringLiteral("<br><a href=#%1 title=\"%2\">").arg(topic).arg(QLatin1String(title)) + value
-                               + QStringLiteral("</a>"));
+                m_lines.append(QStringLiteral("<br><a href=#%1 title=\"%2\">").arg(topic).arg(QLatin1String(title))
+                               + value + QStringLiteral("</a>"));
         }
     }
 
@@ -43,7 +46,8 @@ private:
     QStringList &m_lines;
 };
 
-void biographical(Builder &b) {
+void biographical(Builder &b)
+{
     b.fixed("<b><u>Biographical</u></b>");
     b.line("<br>Birthdate: ", QStringLiteral("birthdate"));
     b.line("<br>Birthplace: ", QStringLiteral("birthplace"));
@@ -55,7 +59,8 @@ void biographical(Builder &b) {
     b.fixed("<br>");
 }
 
-void education(Builder &b) {
+void education(Builder &b)
+{
     b.fixed("<b><u>Education</u></b>");
     b.line("<br>HighSchool: ", QStringLiteral("highschool"));
     b.line("<br>Class of: ", QStringLiteral("hs_classOf"));
@@ -73,7 +78,8 @@ void education(Builder &b) {
     b.fixed("<br>");
 }
 
-void employment(Builder &b, const QString &company) {
+void employment(Builder &b, const QString &company)
+{
     b.fixed("<b><u>Employment</u></b>");
     for (const char *n : {"1", "2"}) {
         const QString work = QStringLiteral("previouswork") + QLatin1String(n);
@@ -101,7 +107,8 @@ void employment(Builder &b, const QString &company) {
     b.fixed("<br>");
 }
 
-void affiliations(Builder &b) {
+void affiliations(Builder &b)
+{
     b.fixed("<b><u>Affiliations</u></b>");
     b.fixed("<br><u>Religion</u>");
     b.line("<br>Religion: ", QStringLiteral("religion"));
@@ -122,7 +129,8 @@ void affiliations(Builder &b) {
     b.fixed("<br>");
 }
 
-void interests(Builder &b) {
+void interests(Builder &b)
+{
     b.fixed("<b><u>Interests</u></b>");
     b.fixed("<br><u>Hobbies</u>: ");
     for (const char *n : {"1", "2"}) {
@@ -142,7 +150,8 @@ void interests(Builder &b) {
     b.fixed("<br>");
 }
 
-void goals(Builder &b) {
+void goals(Builder &b)
+{
     b.fixed("<b><u>Goals</u></b>");
     b.fixed("<br><u>Short Range Goals</u>: ");
     b.numbered(QStringLiteral("SR_Goal_"), 1, 4);
@@ -153,7 +162,8 @@ void goals(Builder &b) {
     b.fixed("<br>");
 }
 
-void personality(Builder &b) {
+void personality(Builder &b)
+{
     b.fixed("<b><u>Personality</u></b>");
     b.fixed("<br><u>Personality Descriptors</u>: ");
     b.links(QStringLiteral("PD_"), 1, 8, 482, "Click to view personality help");

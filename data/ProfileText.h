@@ -12,8 +12,7 @@ class Tdm;
 // value(column) is the profile row's column read as text (dates as "MM/dd/yyyy"); company
 // is the person's current work company. Stored values are HTML-escaped, so they show as
 // typed; the markup is ours.
-QStringList ProfileSections(const std::function<QString(const QString &)> &value, const QString &company,
-                            int section);
+QStringList ProfileSections(const std::function<QString(const QString &)> &value, const QString &company, int section);
 
 // Puts the current-contact cursor on contact id, creates its primary and secondary profile
 // rows when missing (keys from NextValue), and fills lines with the profile of contact 1

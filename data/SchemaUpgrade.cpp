@@ -41,9 +41,10 @@ const QStringList kUpgradeSteps = {
     QStringLiteral("CREATE INDEX IF NOT EXISTS tickle_open ON tickle (completed, date);"
                    "CREATE INDEX IF NOT EXISTS people_x_birthday ON people_x (substr(birthdate, 6, 5));"
                    "CREATE INDEX IF NOT EXISTS people_x_anniversary ON people_x (substr(anniversary, 6, 5))"),
-    QStringLiteral("CREATE TABLE IF NOT EXISTS mergelog (id INTEGER PRIMARY KEY AUTOINCREMENT, kept_id INTEGER DEFAULT 0, "
-                   "removed_id INTEGER DEFAULT 0, merged_on TEXT, kept_name TEXT DEFAULT '', removed_name TEXT DEFAULT '', "
-                   "data TEXT DEFAULT '', fingerprint TEXT DEFAULT '')"),
+    QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS mergelog (id INTEGER PRIMARY KEY AUTOINCREMENT, kept_id INTEGER DEFAULT 0, "
+        "removed_id INTEGER DEFAULT 0, merged_on TEXT, kept_name TEXT DEFAULT '', removed_name TEXT DEFAULT '', "
+        "data TEXT DEFAULT '', fingerprint TEXT DEFAULT '')"),
     QStringLiteral(
         "CREATE INDEX IF NOT EXISTS groupmembers_order ON groupmembers (group_id, sortkey, contact_id, letter);"
         "CREATE INDEX IF NOT EXISTS groupmembers_letter ON groupmembers (group_id, letter, sortkey, contact_id);"
@@ -78,7 +79,8 @@ const QStringList kUpgradeSteps = {
         "WHERE NOT EXISTS (SELECT 1 FROM groupmembers WHERE contact_id = old.contact_id AND +group_id = old.group_id "
         "AND +letter = old.letter AND id <> old.id) "
         "ON CONFLICT (group_id, letter) DO UPDATE SET members = members - 1; END;"
-        "CREATE TRIGGER IF NOT EXISTS groupletters_changed AFTER UPDATE OF group_id, contact_id, letter ON groupmembers "
+        "CREATE TRIGGER IF NOT EXISTS groupletters_changed AFTER UPDATE OF group_id, contact_id, letter ON "
+        "groupmembers "
         "WHEN old.group_id IS NOT new.group_id OR old.contact_id IS NOT new.contact_id OR old.letter IS NOT new.letter "
         "BEGIN "
         "INSERT INTO groupletters (group_id, letter, members) SELECT old.group_id, old.letter, -1 "
@@ -97,18 +99,20 @@ const QStringList kUpgradeSteps = {
         "INSERT INTO groupletters (group_id, letter, members) "
         "SELECT group_id, letter, COUNT(*) FROM (SELECT DISTINCT group_id, contact_id, letter FROM groupmembers "
         "WHERE letter >= 0 AND group_id IS NOT NULL) GROUP BY group_id, letter;")
-        + QStringLiteral("CREATE INDEX IF NOT EXISTS tickle_done_type ON tickle (completed, donedate, tickletype_id);"
-                         "CREATE INDEX IF NOT EXISTS tickle_open_rows ON tickle (completed, date, priority, contact_id, "
-                         "tickletype_id) WHERE completed = 0;"
-                         "CREATE INDEX IF NOT EXISTS people_x_birthday_day ON people_x ((%1), people_id);"
-                         "CREATE INDEX IF NOT EXISTS people_x_anniversary_day ON people_x ((%2), people_id)")
+        + QStringLiteral(
+              "CREATE INDEX IF NOT EXISTS tickle_done_type ON tickle (completed, donedate, tickletype_id);"
+              "CREATE INDEX IF NOT EXISTS tickle_open_rows ON tickle (completed, date, priority, contact_id, "
+              "tickletype_id) WHERE completed = 0;"
+              "CREATE INDEX IF NOT EXISTS people_x_birthday_day ON people_x ((%1), people_id);"
+              "CREATE INDEX IF NOT EXISTS people_x_anniversary_day ON people_x ((%2), people_id)")
               .arg(OccasionDayExpr(QStringLiteral("birthdate")), OccasionDayExpr(QStringLiteral("anniversary"))),
     TicklerCountsSchema() + QLatin1Char('\n') + OccasionCountsRefill() + QLatin1Char('\n') + OrphanCountsRefill(),
-    FieldOrderSchema() + QLatin1Char('\n') + LastPurchasesSchema() + QLatin1Char('\n') + LastPurchasesRefill() + QLatin1Char('\n') +
-        DueCountsSchema() + QLatin1Char('\n') + DueCountsRefill(),
-    QStringLiteral("DROP TRIGGER IF EXISTS orderkeys_contact_added;\nDROP TRIGGER IF EXISTS orderkeys_contact_removed;\n"
-                   "DROP TRIGGER IF EXISTS orderkeys_contact_changed;\n") +
-        FieldOrderContactTriggers(),
+    FieldOrderSchema() + QLatin1Char('\n') + LastPurchasesSchema() + QLatin1Char('\n') + LastPurchasesRefill()
+        + QLatin1Char('\n') + DueCountsSchema() + QLatin1Char('\n') + DueCountsRefill(),
+    QStringLiteral(
+        "DROP TRIGGER IF EXISTS orderkeys_contact_added;\nDROP TRIGGER IF EXISTS orderkeys_contact_removed;\n"
+        "DROP TRIGGER IF EXISTS orderkeys_contact_changed;\n")
+        + FieldOrderContactTriggers(),
 };
 
 // The columns a step adds (before its script runs), each only where it is missing: a

@@ -152,8 +152,7 @@ QString TableCursor::whereClause(QVector<QVariant> &params) const
     if (m_filtered && !m_filter.trimmed().isEmpty())
         conditions.append(QLatin1Char('(') + m_filter + QLatin1Char(')'));
     if (m_master) {
-        const QVariant key = m_master->isActive() && !m_master->eof() ? m_master->field(m_masterField)
-                                                                       : QVariant();
+        const QVariant key = m_master->isActive() && !m_master->eof() ? m_master->field(m_masterField) : QVariant();
         if (key.isNull()) {
             conditions.append(QStringLiteral("0"));
         } else {
@@ -200,8 +199,7 @@ bool TableCursor::isVisible(qint64 rowid) const
     QString where = whereClause(params);
     where += where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
     params.append(rowid);
-    return m_conn.run(QStringLiteral("SELECT 1 FROM ") + m_table + where + QStringLiteral("rowid = ?"), params)
-        .next();
+    return m_conn.run(QStringLiteral("SELECT 1 FROM ") + m_table + where + QStringLiteral("rowid = ?"), params).next();
 }
 
 void TableCursor::placeOn(qint64 rowid)
@@ -218,8 +216,7 @@ void TableCursor::loadCurrent()
     m_current.clear();
     if (m_currentRow < 0)
         return;
-    QSqlQuery q = m_conn.run(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(m_table),
-                               {m_currentRow});
+    QSqlQuery q = m_conn.run(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(m_table), {m_currentRow});
     if (!q.next())
         return;  // deleted by another statement since the keys were read
     const QSqlRecord rec = q.record();
@@ -388,15 +385,9 @@ QVariant TableCursor::field(const QString &name) const
     return m_current.value(key);
 }
 
-QString TableCursor::fieldText(const QString &name) const
-{
-    return trimRight(field(name).toString());
-}
+QString TableCursor::fieldText(const QString &name) const { return trimRight(field(name).toString()); }
 
-int TableCursor::fieldInt(const QString &name) const
-{
-    return field(name).toInt();
-}
+int TableCursor::fieldInt(const QString &name) const { return field(name).toInt(); }
 
 void TableCursor::setField(const QString &name, const QVariant &value)
 {
@@ -406,15 +397,9 @@ void TableCursor::setField(const QString &name, const QVariant &value)
     m_modified = true;
 }
 
-QStringList TableCursor::fieldNames() const
-{
-    return m_columns;
-}
+QStringList TableCursor::fieldNames() const { return m_columns; }
 
-bool TableCursor::hasField(const QString &name) const
-{
-    return m_columnByLower.contains(name.toLower());
-}
+bool TableCursor::hasField(const QString &name) const { return m_columnByLower.contains(name.toLower()); }
 
 void TableCursor::append()
 {

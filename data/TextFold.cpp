@@ -54,7 +54,7 @@ QString FoldForSorting(const QString &text)
     out.reserve(decomposed.size());
     for (const QChar c : decomposed) {
         if (c.category() == QChar::Mark_NonSpacing)
-            continue;   // the accents the decomposition split off
+            continue;  // the accents the decomposition split off
         out += StrokeBase(c);
     }
     return out.toCaseFolded();

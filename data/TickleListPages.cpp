@@ -16,10 +16,7 @@ const QString kOwned = QStringLiteral(" AND EXISTS (SELECT 1 FROM people p WHERE
                                       " AND EXISTS (SELECT 1 FROM tickle_type y WHERE y.id = t.tickletype_id)");
 }  // namespace
 
-bool Tdm::HasOrphanActivities()
-{
-    return OrphansMayExist(AdsConnection1, QStringLiteral("activities"));
-}
+bool Tdm::HasOrphanActivities() { return OrphansMayExist(AdsConnection1, QStringLiteral("activities")); }
 
 TickleListPages::TickleListPages(Tdm &dm, int view, const QDate &today) : m_dm(dm), m_view(view), m_today(today)
 {
@@ -72,17 +69,10 @@ QString TickleListPages::openCondition(QVector<QVariant> *params) const
     // Every view lists what is overdue, so each view is "due on or before" its last day (the
     // week and the month both contain today).
     switch (m_view) {
-    case ViewToday:
-        *params << dateToDb(m_today);
-        break;
-    case ViewThisWeek:
-        *params << dateToDb(WeekOf(m_today).to);
-        break;
-    case ViewThisMonth:
-        *params << dateToDb(MonthOf(m_today).to);
-        break;
-    default:
-        return QString();
+    case ViewToday: *params << dateToDb(m_today); break;
+    case ViewThisWeek: *params << dateToDb(WeekOf(m_today).to); break;
+    case ViewThisMonth: *params << dateToDb(MonthOf(m_today).to); break;
+    default: return QString();
     }
     return QStringLiteral(" AND t.date <= ?");
 }
@@ -126,10 +116,10 @@ void TickleListPages::readFrom(int dueIndex)
     const QString open = openCondition(&params);
     params << range << dateToDb(m_today) << range;
     QSqlQuery q =
-        m_dm.AdsConnection1.run(TickleListColumns() + QStringLiteral("WHERE t.completed = 0 AND t.priority = 0") +
-                                    open + within + QStringLiteral(" UNION ALL ") + TickleListColumns() +
-                                    QStringLiteral("WHERE +t.completed = 1 AND t.donedate = ? AND t.priority = 0") +
-                                    within + QStringLiteral(" ORDER BY 5, 1"),
+        m_dm.AdsConnection1.run(TickleListColumns() + QStringLiteral("WHERE t.completed = 0 AND t.priority = 0") + open
+                                    + within + QStringLiteral(" UNION ALL ") + TickleListColumns()
+                                    + QStringLiteral("WHERE +t.completed = 1 AND t.donedate = ? AND t.priority = 0")
+                                    + within + QStringLiteral(" ORDER BY 5, 1"),
                                 params);
     const int end = to.first + to.count;
     for (int i = from.first; i < end && q.next(); ++i) {

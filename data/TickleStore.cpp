@@ -77,19 +77,13 @@ int TickleStatus(const QDate &due, const QDateTime &now)
 QString TickleStatusHint(int status)
 {
     switch (status) {
-    case 4:
-        return QStringLiteral("Late");
-    case 5:
-        return QStringLiteral("Very Late");
-    default:
-        return QStringLiteral("On Time");
+    case 4: return QStringLiteral("Late");
+    case 5: return QStringLiteral("Very Late");
+    default: return QStringLiteral("On Time");
     }
 }
 
-int DaysLeft(const QDate &day, const QDate &today)
-{
-    return int(today.daysTo(day));
-}
+int DaysLeft(const QDate &day, const QDate &today) { return int(today.daysTo(day)); }
 
 QString LongTimeText(const QTime &time)
 {
@@ -134,14 +128,10 @@ QDate OccasionInYear(const QDate &date, int year)
 DayRange OccasionPeriod(int view, const QDate &today)
 {
     switch (view) {
-    case ViewToday:
-        return {today, today};
-    case ViewThisWeek:
-        return WeekOf(today);
-    case ViewThisMonth:
-        return MonthOf(today);
-    default:
-        return {today, today.addDays(364)};
+    case ViewToday: return {today, today};
+    case ViewThisWeek: return WeekOf(today);
+    case ViewThisMonth: return MonthOf(today);
+    default: return {today, today.addDays(364)};
     }
 }
 
@@ -150,10 +140,7 @@ DayRange OccasionPeriod(int view, const QDate &today)
 
 namespace {
 
-QString day(const QDate &d)
-{
-    return dateToDb(d);
-}
+QString day(const QDate &d) { return dateToDb(d); }
 
 const QString kDateForm = QStringLiteral("MM/dd/yyyy");
 
@@ -179,8 +166,7 @@ QVector<TickleRow> Tdm::LoadTickleList(int view)
         openCondition = QStringLiteral(" AND t.date <= ?");
         params << day(MonthOf(today).to);
         break;
-    default:
-        break;
+    default: break;
     }
     params << day(today);
     const QString columns = TickleListColumns();
@@ -189,11 +175,12 @@ QVector<TickleRow> Tdm::LoadTickleList(int view)
     // second select writes "+t.completed": otherwise SQLite walks the index on (completed,
     // date), which hands it the completed rows already sorted for the ORDER BY but reads
     // the whole history; the index on donedate reads only today's.
-    QSqlQuery q = AdsConnection1.run(columns + QStringLiteral("WHERE t.completed = 0 AND t.priority = 0") + openCondition
-                                         + QStringLiteral(" UNION ALL ") + columns
-                                         + QStringLiteral("WHERE +t.completed = 1 AND t.donedate = ? AND t.priority = 0 "
-                                                          "ORDER BY 5, 1"),
-                                     params);
+    QSqlQuery q =
+        AdsConnection1.run(columns + QStringLiteral("WHERE t.completed = 0 AND t.priority = 0") + openCondition
+                               + QStringLiteral(" UNION ALL ") + columns
+                               + QStringLiteral("WHERE +t.completed = 1 AND t.donedate = ? AND t.priority = 0 "
+                                                "ORDER BY 5, 1"),
+                           params);
     QVector<TickleRow> rows;
     while (q.next())
         rows.append(TickleRowFromQuery(q));
@@ -285,8 +272,8 @@ QString Tdm::GetNextContact(int contactId)
               {contactId})
         || dmQuery1.eof())
         return QStringLiteral("No Activities Scheduled");
-    return NextContactText(dateFromDb(dmQuery1.value(0)), dmQuery1.value(1).toInt() != 0,
-                           timeFromDb(dmQuery1.value(2)), dmQuery1.text(QStringLiteral("name")), Clock::now());
+    return NextContactText(dateFromDb(dmQuery1.value(0)), dmQuery1.value(1).toInt() != 0, timeFromDb(dmQuery1.value(2)),
+                           dmQuery1.text(QStringLiteral("name")), Clock::now());
 }
 
 QVector<NoteRow> Tdm::LoadPriorityNotes(int contactId, bool *ok)
@@ -307,13 +294,12 @@ QVector<NoteRow> Tdm::LoadPriorityNotes(int contactId, bool *ok)
 QVector<NoteRow> Tdm::LoadAccountNotes(int contactId, bool *ok)
 {
     QVector<NoteRow> rows;
-    const bool read =
-        Read(dmQuery1,
-             QStringLiteral("SELECT t.id, t.donedate, y.name, t.note, t.attach FROM tickle t "
-                            "JOIN tickle_type y ON y.id = t.tickletype_id "
-                            "WHERE t.contact_id = ? AND t.priority = 0 AND +t.completed = 1 "
-                            "ORDER BY t.donedate DESC, t.id DESC"),
-             {contactId});
+    const bool read = Read(dmQuery1,
+                           QStringLiteral("SELECT t.id, t.donedate, y.name, t.note, t.attach FROM tickle t "
+                                          "JOIN tickle_type y ON y.id = t.tickletype_id "
+                                          "WHERE t.contact_id = ? AND t.priority = 0 AND +t.completed = 1 "
+                                          "ORDER BY t.donedate DESC, t.id DESC"),
+                           {contactId});
     if (ok)
         *ok = read;
     for (; read && !dmQuery1.eof(); dmQuery1.next())
@@ -359,8 +345,9 @@ void Tdm::AdjustUnscheduled(int typeId, int delta)
         try {
             // Today's rows through the index on donedate, not every unscheduled row ever
             // counted through the index on contact_id.
-            removed = Exec(QStringLiteral("DELETE FROM tickle WHERE +contact_id = 0 AND tickletype_id = ? AND donedate = ?"),
-                           {typeId, day(today)});
+            removed =
+                Exec(QStringLiteral("DELETE FROM tickle WHERE +contact_id = 0 AND tickletype_id = ? AND donedate = ?"),
+                     {typeId, day(today)});
         } catch (const DbError &) {
             removed = 0;
         }
@@ -443,7 +430,8 @@ QVector<OccasionRow> Tdm::LoadOccasions(int view, bool *ok)
                                    "p.c2_fname FROM people_x x JOIN people p ON p.id = x.people_id "
                                    "WHERE %3 BETWEEN ? AND ?")
                         .arg(QLatin1String(column),
-                             birthday ? QStringLiteral("x.gift_idea_birthday") : QStringLiteral("x.gift_idea_anniversary"),
+                             birthday ? QStringLiteral("x.gift_idea_birthday")
+                                      : QStringLiteral("x.gift_idea_anniversary"),
                              expr),
                     {s.from, s.to});
                 while (q.next()) {
@@ -489,10 +477,9 @@ QVector<OccasionRow> Tdm::LoadOccasions(int view, bool *ok)
 QVector<DeadlineRow> Tdm::LoadDeadlines(bool *ok)
 {
     QVector<DeadlineRow> rows;
-    const bool read = Read(dmQuery1,
-                           QStringLiteral("SELECT d.id, s.name, d.date, d.description, d.note, d.dstatus_id "
-                                          "FROM deadline d JOIN dstatus s ON s.id = d.dstatus_id "
-                                          "ORDER BY d.date, d.id"));
+    const bool read = Read(dmQuery1, QStringLiteral("SELECT d.id, s.name, d.date, d.description, d.note, d.dstatus_id "
+                                                    "FROM deadline d JOIN dstatus s ON s.id = d.dstatus_id "
+                                                    "ORDER BY d.date, d.id"));
     if (ok)
         *ok = read;
     for (; read && !dmQuery1.eof(); dmQuery1.next())

@@ -98,7 +98,7 @@ struct OccasionRow {
     Kind kind = Birthday;
     int contactId = 0;
     QString lastName, firstName;
-    QDate date;      // the day it falls on in the period
+    QDate date;  // the day it falls on in the period
     QString giftIdea;
 };
 QString OccasionName(OccasionRow::Kind kind);  // "Birthday", "Anniversary"

@@ -11,14 +11,8 @@ namespace {
 
 // Functions, not QString constants: the upgrade steps are built during static
 // initialisation, when another file's constants may not be built yet.
-QString birthdateColumn()
-{
-    return QStringLiteral("birthdate");
-}
-QString anniversaryColumn()
-{
-    return QStringLiteral("anniversary");
-}
+QString birthdateColumn() { return QStringLiteral("birthdate"); }
+QString anniversaryColumn() { return QStringLiteral("anniversary"); }
 
 // Adds delta to the count of a kind and day; the day is the value of dayExpr over the row
 // (old or new). A day that is no date of the calendar counts nowhere. An anniversary counts
@@ -28,11 +22,12 @@ QString occasionStep(int kind, const QString &row, int delta, const QString &whe
 {
     const bool birthday = kind == 0;
     const QString day = OccasionDayExpr(birthday ? birthdateColumn() : anniversaryColumn(), row);
-    QString sql = QStringLiteral("INSERT INTO occasioncounts (kind, day, people) SELECT %1, d, %2 FROM (SELECT %3 AS d) "
-                                 "WHERE d IS NOT NULL")
-                      .arg(kind)
-                      .arg(delta)
-                      .arg(day);
+    QString sql =
+        QStringLiteral("INSERT INTO occasioncounts (kind, day, people) SELECT %1, d, %2 FROM (SELECT %3 AS d) "
+                       "WHERE d IS NOT NULL")
+            .arg(kind)
+            .arg(delta)
+            .arg(day);
     if (!birthday)
         sql += QStringLiteral(" AND %1.people_id IS NOT NULL AND NOT EXISTS (SELECT 1 FROM people_x WHERE %2 = d AND "
                               "people_id = %1.people_id AND id <> %1.id)")
@@ -50,10 +45,7 @@ QString orphanActivity(const QString &row)
         .arg(row);
 }
 
-QString flag(const QString &condition)
-{
-    return QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(condition);
-}
+QString flag(const QString &condition) { return QStringLiteral("(CASE WHEN %1 THEN 1 ELSE 0 END)").arg(condition); }
 
 QString orphanProfile(const QString &row)
 {
@@ -117,29 +109,35 @@ QString TicklerCountsSchema()
              + occasionStep(0, QStringLiteral("new"), 1, birthdayMoved)
              + occasionStep(1, QStringLiteral("old"), -1, anniversaryMoved)
              + occasionStep(1, QStringLiteral("new"), 1, anniversaryMoved) + QStringLiteral(" END;")
-      << QStringLiteral("CREATE TABLE IF NOT EXISTS orphancounts (kind TEXT PRIMARY KEY, n INTEGER NOT NULL DEFAULT 0);")
+      << QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS orphancounts (kind TEXT PRIMARY KEY, n INTEGER NOT NULL DEFAULT 0);")
       // The open activities of each contact, for the contact triggers below. Both columns of
       // their condition lead the index, so the engine prefers it to the open activities by date.
-      << QStringLiteral("CREATE INDEX IF NOT EXISTS tickle_open_contact ON tickle (contact_id, completed, tickletype_id) "
-                        "WHERE completed = 0;")
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphancounts_profile_added AFTER INSERT ON people_x BEGIN %1 END;")
+      << QStringLiteral(
+             "CREATE INDEX IF NOT EXISTS tickle_open_contact ON tickle (contact_id, completed, tickletype_id) "
+             "WHERE completed = 0;")
+      << QStringLiteral(
+             "CREATE TRIGGER IF NOT EXISTS orphancounts_profile_added AFTER INSERT ON people_x BEGIN %1 END;")
              .arg(add(QStringLiteral("profiles"), orphanProfile(QStringLiteral("new"))))
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphancounts_profile_removed AFTER DELETE ON people_x BEGIN %1 END;")
+      << QStringLiteral(
+             "CREATE TRIGGER IF NOT EXISTS orphancounts_profile_removed AFTER DELETE ON people_x BEGIN %1 END;")
              .arg(add(QStringLiteral("profiles"), QStringLiteral("-") + orphanProfile(QStringLiteral("old"))))
       << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphancounts_profile_moved AFTER UPDATE OF people_id ON people_x "
                         "WHEN old.people_id IS NOT new.people_id BEGIN %1 END;")
-             .arg(add(QStringLiteral("profiles"),
-                      orphanProfile(QStringLiteral("new")) + QStringLiteral(" - ") + orphanProfile(QStringLiteral("old"))))
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphancounts_contact_added AFTER INSERT ON people BEGIN %1 %2 END;")
+             .arg(add(QStringLiteral("profiles"), orphanProfile(QStringLiteral("new")) + QStringLiteral(" - ")
+                                                      + orphanProfile(QStringLiteral("old"))))
+      << QStringLiteral(
+             "CREATE TRIGGER IF NOT EXISTS orphancounts_contact_added AFTER INSERT ON people BEGIN %1 %2 END;")
              .arg(add(QStringLiteral("profiles"), QStringLiteral("-") + profilesOf(QStringLiteral("new.id"))),
                   add(QStringLiteral("activities"), QStringLiteral("-") + typedActivitiesOf(QStringLiteral("new.id"))))
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphancounts_contact_removed AFTER DELETE ON people BEGIN %1 %2 END;")
+      << QStringLiteral(
+             "CREATE TRIGGER IF NOT EXISTS orphancounts_contact_removed AFTER DELETE ON people BEGIN %1 %2 END;")
              .arg(add(QStringLiteral("profiles"), profilesOf(QStringLiteral("old.id"))),
                   add(QStringLiteral("activities"), typedActivitiesOf(QStringLiteral("old.id"))))
       << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphancounts_contact_renumbered AFTER UPDATE OF id ON people "
                         "WHEN old.id IS NOT new.id BEGIN %1 %2 END;")
-             .arg(add(QStringLiteral("profiles"),
-                      profilesOf(QStringLiteral("old.id")) + QStringLiteral(" - ") + profilesOf(QStringLiteral("new.id"))),
+             .arg(add(QStringLiteral("profiles"), profilesOf(QStringLiteral("old.id")) + QStringLiteral(" - ")
+                                                      + profilesOf(QStringLiteral("new.id"))),
                   add(QStringLiteral("activities"), typedActivitiesOf(QStringLiteral("old.id")) + QStringLiteral(" - ")
                                                         + typedActivitiesOf(QStringLiteral("new.id"))))
       << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphancounts_activity_added AFTER INSERT ON tickle WHEN %1 "
@@ -148,14 +146,17 @@ QString TicklerCountsSchema()
       << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphancounts_activity_removed AFTER DELETE ON tickle WHEN %1 "
                         "BEGIN %2 END;")
              .arg(orphanActivity(QStringLiteral("old")), add(QStringLiteral("activities"), QStringLiteral("-1")))
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphancounts_activity_changed AFTER UPDATE OF contact_id, "
-                        "tickletype_id, completed ON tickle WHEN old.contact_id IS NOT new.contact_id OR "
-                        "old.tickletype_id IS NOT new.tickletype_id OR old.completed IS NOT new.completed BEGIN %1 END;")
+      << QStringLiteral(
+             "CREATE TRIGGER IF NOT EXISTS orphancounts_activity_changed AFTER UPDATE OF contact_id, "
+             "tickletype_id, completed ON tickle WHEN old.contact_id IS NOT new.contact_id OR "
+             "old.tickletype_id IS NOT new.tickletype_id OR old.completed IS NOT new.completed BEGIN %1 END;")
              .arg(add(QStringLiteral("activities"), flag(orphanActivity(QStringLiteral("new"))) + QStringLiteral(" - ")
                                                         + flag(orphanActivity(QStringLiteral("old")))))
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphancounts_type_added AFTER INSERT ON tickle_type BEGIN %1 END;")
+      << QStringLiteral(
+             "CREATE TRIGGER IF NOT EXISTS orphancounts_type_added AFTER INSERT ON tickle_type BEGIN %1 END;")
              .arg(add(QStringLiteral("activities"), QStringLiteral("-") + ownedActivitiesOf(QStringLiteral("new.id"))))
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphancounts_type_removed AFTER DELETE ON tickle_type BEGIN %1 END;")
+      << QStringLiteral(
+             "CREATE TRIGGER IF NOT EXISTS orphancounts_type_removed AFTER DELETE ON tickle_type BEGIN %1 END;")
              .arg(add(QStringLiteral("activities"), ownedActivitiesOf(QStringLiteral("old.id"))))
       << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orphancounts_type_renumbered AFTER UPDATE OF id ON tickle_type "
                         "WHEN old.id IS NOT new.id BEGIN %1 END;")
@@ -195,7 +196,8 @@ QString DueCountsSchema()
         "CREATE INDEX IF NOT EXISTS duecounts_day ON duecounts (day);\n"
         "CREATE TRIGGER IF NOT EXISTS duecounts_added AFTER INSERT ON tickle WHEN new.completed = 0 AND "
         "new.priority = 0 BEGIN "
-        "INSERT INTO duecounts (day, n) SELECT new.date, 0 WHERE NOT EXISTS (SELECT 1 FROM duecounts WHERE day IS new.date); "
+        "INSERT INTO duecounts (day, n) SELECT new.date, 0 WHERE NOT EXISTS (SELECT 1 FROM duecounts WHERE day IS "
+        "new.date); "
         "UPDATE duecounts SET n = n + 1 WHERE day IS new.date; END;\n"
         "CREATE TRIGGER IF NOT EXISTS duecounts_removed AFTER DELETE ON tickle WHEN old.completed = 0 AND "
         "old.priority = 0 BEGIN "

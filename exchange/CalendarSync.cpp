@@ -40,7 +40,8 @@ void TCalendarSync::applyPreferences()
 {
     if (!Prefs)
         return;
-    setTarget(Prefs->IsYes(QLatin1String(kKeepCalendarPref)) ? Prefs->Get(QLatin1String(kCalendarFilePref)) : QString());
+    setTarget(Prefs->IsYes(QLatin1String(kKeepCalendarPref)) ? Prefs->Get(QLatin1String(kCalendarFilePref))
+                                                             : QString());
 }
 
 void TCalendarSync::setTarget(const QString &path)

@@ -18,10 +18,8 @@ bool IsEmptyValue(const QVariant &v)
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::Double:
-        return v.toDouble() == 0;
-    default:
-        return v.toString().trimmed().isEmpty();
+    case QMetaType::Double: return v.toDouble() == 0;
+    default: return v.toString().trimmed().isEmpty();
     }
 }
 
@@ -46,7 +44,8 @@ QJsonObject RowObject(const QSqlQuery &q)
     const QSqlRecord r = q.record();
     QJsonObject o;
     for (int i = 0; i < r.count(); ++i)
-        o.insert(r.fieldName(i), q.value(i).isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue::fromVariant(q.value(i)));
+        o.insert(r.fieldName(i),
+                 q.value(i).isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue::fromVariant(q.value(i)));
     return o;
 }
 
@@ -92,7 +91,8 @@ void InsertRow(Connection &conn, const QString &table, const QJsonObject &row)
         marks.append(QStringLiteral("?"));
         values.append(it.value().toVariant());
     }
-    conn.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    conn.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
              values);
 }
 
@@ -114,8 +114,8 @@ bool IsBlankProfile(const QJsonObject &row)
 {
     for (auto it = row.begin(); it != row.end(); ++it) {
         const QString c = it.key().toLower();
-        if (c != QLatin1String("id") && c != QLatin1String("people_id") && c != QLatin1String("isprimary") &&
-            !IsEmptyValue(it.value().toVariant()))
+        if (c != QLatin1String("id") && c != QLatin1String("people_id") && c != QLatin1String("isprimary")
+            && !IsEmptyValue(it.value().toVariant()))
             return false;
     }
     return true;
@@ -128,11 +128,13 @@ QString KeptFingerprint(const Connection &conn, int keepId)
 {
     QJsonArray parts;
     parts.append(Row(conn, QStringLiteral("people"), keepId));
-    for (const QJsonValue &v : Rows(conn, QStringLiteral("SELECT * FROM people_x WHERE people_id = ? ORDER BY id"), {keepId}))
+    for (const QJsonValue &v :
+         Rows(conn, QStringLiteral("SELECT * FROM people_x WHERE people_id = ? ORDER BY id"), {keepId}))
         if (!IsBlankProfile(v.toObject()))
             parts.append(v);
     return QString::fromLatin1(
-        QCryptographicHash::hash(QJsonDocument(parts).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256).toHex());
+        QCryptographicHash::hash(QJsonDocument(parts).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256)
+            .toHex());
 }
 
 QString ListName(const QJsonObject &person)
@@ -250,16 +252,18 @@ int MergeContacts(Connection &conn, int keepId, int otherId, const QSet<QString>
     const QJsonArray orders = Ids(conn, QStringLiteral("SELECT id FROM orders WHERE contact_id = ?"), {otherId});
     conn.run(QStringLiteral("UPDATE orders SET contact_id = ? WHERE contact_id = ?"), {keepId, otherId});
     const QString shared = QStringLiteral("group_id IN (SELECT group_id FROM groupmembers WHERE contact_id = ?)");
-    const QJsonArray dropped = Rows(conn, QStringLiteral("SELECT * FROM groupmembers WHERE contact_id = ? AND ") + shared,
-                                    {otherId, keepId});
+    const QJsonArray dropped =
+        Rows(conn, QStringLiteral("SELECT * FROM groupmembers WHERE contact_id = ? AND ") + shared, {otherId, keepId});
     conn.run(QStringLiteral("DELETE FROM groupmembers WHERE contact_id = ? AND ") + shared, {otherId, keepId});
     const QJsonArray members = Ids(conn, QStringLiteral("SELECT id FROM groupmembers WHERE contact_id = ?"), {otherId});
     conn.run(QStringLiteral("UPDATE groupmembers SET contact_id = ? WHERE contact_id = ?"), {keepId, otherId});
     const QJsonArray sponsored =
         Ids(conn, QStringLiteral("SELECT id FROM people WHERE sponsor_id = ? AND id <> ?"), {otherId, keepId});
-    conn.run(QStringLiteral("UPDATE people SET sponsor_id = ? WHERE sponsor_id = ? AND id <> ?"), {keepId, otherId, keepId});
+    conn.run(QStringLiteral("UPDATE people SET sponsor_id = ? WHERE sponsor_id = ? AND id <> ?"),
+             {keepId, otherId, keepId});
     // Neither the other contact nor the kept one itself can sponsor the kept contact.
-    conn.run(QStringLiteral("UPDATE people SET sponsor_id = 0 WHERE id = ? AND sponsor_id IN (?, ?)"), {keepId, keepId, otherId});
+    conn.run(QStringLiteral("UPDATE people SET sponsor_id = 0 WHERE id = ? AND sponsor_id IN (?, ?)"),
+             {keepId, keepId, otherId});
     conn.run(QStringLiteral("DELETE FROM people WHERE id = ?"), {otherId});
 
     log.insert(QStringLiteral("tickle"), tickles);
@@ -268,8 +272,9 @@ int MergeContacts(Connection &conn, int keepId, int otherId, const QSet<QString>
     log.insert(QStringLiteral("membersDropped"), dropped);
     log.insert(QStringLiteral("sponsored"), sponsored);
 
-    conn.run(QStringLiteral("INSERT INTO mergelog (kept_id, removed_id, merged_on, kept_name, removed_name, data, fingerprint) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+    conn.run(QStringLiteral(
+                 "INSERT INTO mergelog (kept_id, removed_id, merged_on, kept_name, removed_name, data, fingerprint) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
              {keepId, otherId, dateToDb(Clock::today()), ListName(keepRow), ListName(otherRow),
               QString::fromUtf8(QJsonDocument(log).toJson(QJsonDocument::Compact)), KeptFingerprint(conn, keepId)});
     QSqlQuery id = conn.run(QStringLiteral("SELECT last_insert_rowid()"));
@@ -281,8 +286,9 @@ int MergeContacts(Connection &conn, int keepId, int otherId, const QSet<QString>
 QVector<MergeLogEntry> MergeLog(const Connection &conn)
 {
     QVector<MergeLogEntry> entries;
-    QSqlQuery q = conn.run(QStringLiteral("SELECT id, kept_id, removed_id, kept_name, removed_name, merged_on FROM mergelog "
-                                          "ORDER BY id DESC"));
+    QSqlQuery q =
+        conn.run(QStringLiteral("SELECT id, kept_id, removed_id, kept_name, removed_name, merged_on FROM mergelog "
+                                "ORDER BY id DESC"));
     while (q.next())
         entries.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toString(),
                         q.value(4).toString(), dateFromDb(q.value(5))});
@@ -299,7 +305,8 @@ struct LoggedMerge {
 
 bool ReadLog(const Connection &conn, int logId, LoggedMerge &m)
 {
-    QSqlQuery q = conn.run(QStringLiteral("SELECT kept_id, removed_id, fingerprint, data FROM mergelog WHERE id = ?"), {logId});
+    QSqlQuery q =
+        conn.run(QStringLiteral("SELECT kept_id, removed_id, fingerprint, data FROM mergelog WHERE id = ?"), {logId});
     if (!q.next())
         return false;
     m.keepId = q.value(0).toInt();
@@ -314,7 +321,8 @@ QString Refusal(const Connection &conn, const LoggedMerge &m)
     if (!Exists(conn, m.keepId))
         return QStringLiteral("The merged contact has been deleted since, so the merge cannot be undone.");
     if (Exists(conn, m.otherId))
-        return QStringLiteral("A contact with the merged-away contact's number exists again, so the merge cannot be undone.");
+        return QStringLiteral(
+            "A contact with the merged-away contact's number exists again, so the merge cannot be undone.");
     if (KeptFingerprint(conn, m.keepId) != m.fingerprint)
         return QStringLiteral("The merged contact has changed since the merge, so the merge cannot be undone.");
     // Every moved row must still belong to the kept contact.
@@ -327,8 +335,7 @@ QString Refusal(const Connection &conn, const LoggedMerge &m)
     };
     for (const auto &m2 : moved) {
         const QJsonArray ids = m.data.value(QLatin1String(m2.key)).toArray();
-        if (!ids.isEmpty() &&
-            Count(conn, QString::fromLatin1(m2.sql).arg(IdList(ids)), {m.keepId}) != ids.size())
+        if (!ids.isEmpty() && Count(conn, QString::fromLatin1(m2.sql).arg(IdList(ids)), {m.keepId}) != ids.size())
             return QStringLiteral("An activity, order or group membership of the merged contacts has changed since the "
                                   "merge, so the merge cannot be undone.");
     }
@@ -367,8 +374,9 @@ void UndoMerge(Connection &conn, int logId)
     auto moveBack = [&](const char *key, const char *table) {
         const QJsonArray ids = m.data.value(QLatin1String(key)).toArray();
         if (!ids.isEmpty())
-            conn.run(QStringLiteral("UPDATE %1 SET contact_id = ? WHERE id IN (%2)").arg(QLatin1String(table), IdList(ids)),
-                     {m.otherId});
+            conn.run(
+                QStringLiteral("UPDATE %1 SET contact_id = ? WHERE id IN (%2)").arg(QLatin1String(table), IdList(ids)),
+                {m.otherId});
     };
     moveBack("tickle", "tickle");
     moveBack("orders", "orders");
@@ -377,7 +385,8 @@ void UndoMerge(Connection &conn, int logId)
         InsertRow(conn, QStringLiteral("groupmembers"), row.toObject());
     const QJsonArray sponsored = m.data.value(QStringLiteral("sponsored")).toArray();
     if (!sponsored.isEmpty())
-        conn.run(QStringLiteral("UPDATE people SET sponsor_id = ? WHERE sponsor_id = ? AND id IN (%1)").arg(IdList(sponsored)),
+        conn.run(QStringLiteral("UPDATE people SET sponsor_id = ? WHERE sponsor_id = ? AND id IN (%1)")
+                     .arg(IdList(sponsored)),
                  {m.otherId, m.keepId});
     conn.run(QStringLiteral("DELETE FROM mergelog WHERE id = ?"), {logId});
     guard.commit();

@@ -11,8 +11,8 @@
 class Connection;
 
 struct DuplicatePair {
-    int keep = 0;    // the older contact (the lower id; the owner is always kept)
-    int other = 0;   // the contact that would be merged into it
+    int keep = 0;                 // the older contact (the lower id; the owner is always kept)
+    int other = 0;                // the contact that would be merged into it
     QString keepName, otherName;  // "Last, First"
     QStringList reasons;          // "Same e-mail", "Same phone", "Same name", most telling first
     int score = 0;                // e-mail 4, phone 2, name 1, added up

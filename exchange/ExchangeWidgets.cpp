@@ -41,7 +41,8 @@ void ReportExport(const ExportResult &result, const QString &path, const QString
     if (result.cancelled)
         return;  // nothing was written
     if (!result.ok) {
-        Ui().error(QStringLiteral("The file %1 could not be written: %2").arg(QDir::toNativeSeparators(path), result.error));
+        Ui().error(
+            QStringLiteral("The file %1 could not be written: %2").arg(QDir::toNativeSeparators(path), result.error));
         return;
     }
     Ui().message(QStringLiteral("%1 %2 written to %3.").arg(result.records).arg(what, QDir::toNativeSeparators(path)));

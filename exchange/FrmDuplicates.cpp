@@ -46,8 +46,8 @@ QString FieldLabel(const QString &column)
 
 QString ValueText(const MergeField &f, const QVariant &v)
 {
-    if (f.column.compare(QLatin1String("sponsor_id"), Qt::CaseInsensitive) == 0 ||
-        f.column.startsWith(QLatin1String("title_id"), Qt::CaseInsensitive)) {
+    if (f.column.compare(QLatin1String("sponsor_id"), Qt::CaseInsensitive) == 0
+        || f.column.startsWith(QLatin1String("title_id"), Qt::CaseInsensitive)) {
         const bool sponsor = f.column.startsWith(QLatin1String("sponsor"), Qt::CaseInsensitive);
         if (v.toInt() == 0)
             return {};
@@ -66,18 +66,19 @@ QString ValueText(const MergeField &f, const QVariant &v)
 
 }  // namespace
 
-TFrmMergeContacts::TFrmMergeContacts(const QVector<MergeField> &fields, const QString &keepName, const QString &otherName,
-                                     QWidget *parent)
+TFrmMergeContacts::TFrmMergeContacts(const QVector<MergeField> &fields, const QString &keepName,
+                                     const QString &otherName, QWidget *parent)
     : QDialog(parent), m_fields(fields)
 {
     setObjectName(QStringLiteral("FrmMergeContacts"));
     setWindowTitle(QStringLiteral("Merge Contacts"));
     resize(720, 480);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Tick the value that stays in each field. Activities, notes, orders, groups "
-                                                "and sponsored contacts of both are kept.\nThe merge can be undone in "
-                                                "Find Duplicates as long as the merged contact is not changed."),
-                                 this));
+    layout->addWidget(
+        new QLabel(QStringLiteral("Tick the value that stays in each field. Activities, notes, orders, groups "
+                                  "and sponsored contacts of both are kept.\nThe merge can be undone in "
+                                  "Find Duplicates as long as the merged contact is not changed."),
+                   this));
     sg_fields = new QTableWidget(int(fields.size()), 3, this);
     sg_fields->setObjectName(QStringLiteral("sg_fields"));
     sg_fields->setHorizontalHeaderLabels({QStringLiteral("Field"), keepName, otherName});
@@ -105,7 +106,8 @@ TFrmMergeContacts::TFrmMergeContacts(const QVector<MergeField> &fields, const QS
     layout->addWidget(sg_fields, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    bb_merge = NamedButton(this, "bb_merge", QStringLiteral("Merge"), QStringLiteral("Merge the right-hand contact into the left-hand one"));
+    bb_merge = NamedButton(this, "bb_merge", QStringLiteral("Merge"),
+                           QStringLiteral("Merge the right-hand contact into the left-hand one"));
     bb_cancel = NamedButton(this, "bb_cancel", QStringLiteral("Cancel"), QString());
     buttons->addWidget(bb_merge);
     buttons->addWidget(bb_cancel);
@@ -132,14 +134,16 @@ TFrmDuplicates::TFrmDuplicates(INavigation *navigation, QWidget *parent) : QDial
     auto *top = new QHBoxLayout;
     lbl_status = new QLabel(QStringLiteral("Contacts with the same e-mail, phone or name."), this);
     lbl_status->setObjectName(QStringLiteral("lbl_status"));
-    bb_find = NamedButton(this, "bb_find", QStringLiteral("Find Duplicates"), QStringLiteral("Look for contacts that are likely the same"));
+    bb_find = NamedButton(this, "bb_find", QStringLiteral("Find Duplicates"),
+                          QStringLiteral("Look for contacts that are likely the same"));
     top->addWidget(lbl_status, 1);
     top->addWidget(bb_find);
     layout->addLayout(top);
 
     sg_duplicates = new QTableWidget(0, 3, this);
     sg_duplicates->setObjectName(QStringLiteral("sg_duplicates"));
-    sg_duplicates->setHorizontalHeaderLabels({QStringLiteral("Contact"), QStringLiteral("Possible duplicate"), QStringLiteral("Reason")});
+    sg_duplicates->setHorizontalHeaderLabels(
+        {QStringLiteral("Contact"), QStringLiteral("Possible duplicate"), QStringLiteral("Reason")});
     sg_duplicates->verticalHeader()->hide();
     sg_duplicates->setSelectionBehavior(QAbstractItemView::SelectRows);
     sg_duplicates->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -148,7 +152,8 @@ TFrmDuplicates::TFrmDuplicates(INavigation *navigation, QWidget *parent) : QDial
     layout->addWidget(sg_duplicates, 3);
     auto *mergeRow = new QHBoxLayout;
     mergeRow->addStretch();
-    bb_merge = NamedButton(this, "bb_merge", QStringLiteral("Merge..."), QStringLiteral("Merge the selected pair into one contact"));
+    bb_merge = NamedButton(this, "bb_merge", QStringLiteral("Merge..."),
+                           QStringLiteral("Merge the selected pair into one contact"));
     bb_merge->setEnabled(false);
     mergeRow->addWidget(bb_merge);
     layout->addLayout(mergeRow);
@@ -159,7 +164,8 @@ TFrmDuplicates::TFrmDuplicates(INavigation *navigation, QWidget *parent) : QDial
     layout->addWidget(lv_merges, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    bb_undoMerge = NamedButton(this, "bb_undoMerge", QStringLiteral("Undo merge"), QStringLiteral("Restore both contacts as they were"));
+    bb_undoMerge = NamedButton(this, "bb_undoMerge", QStringLiteral("Undo merge"),
+                               QStringLiteral("Restore both contacts as they were"));
     bb_undoMerge->setEnabled(false);
     bb_close = NamedButton(this, "bb_close", QStringLiteral("Close"), QString());
     bottom->addWidget(bb_undoMerge);
@@ -202,7 +208,8 @@ void TFrmDuplicates::Find()
     if (m_pairs.isEmpty())
         lbl_status->setText(QStringLiteral("No duplicates found."));
     else if (found > m_pairs.size())
-        lbl_status->setText(QStringLiteral("%1 possible duplicates; the %2 most likely are listed.").arg(found).arg(m_pairs.size()));
+        lbl_status->setText(
+            QStringLiteral("%1 possible duplicates; the %2 most likely are listed.").arg(found).arg(m_pairs.size()));
     else
         lbl_status->setText(QStringLiteral("%1 possible duplicate(s), most likely first.").arg(found));
     if (!m_pairs.isEmpty())
@@ -252,8 +259,9 @@ void TFrmDuplicates::UndoSelected()
             Ui().message(refusal);
             return;
         }
-        if (Ui().confirm(QStringLiteral("Undo the merge of %1 and restore both contacts as they were?").arg(item->text())) !=
-            UserInteraction::Yes)
+        if (Ui().confirm(
+                QStringLiteral("Undo the merge of %1 and restore both contacts as they were?").arg(item->text()))
+            != UserInteraction::Yes)
             return;
         for (const MergeLogEntry &e : MergeLog(dm->AdsConnection1))
             if (e.id == logId)
@@ -275,9 +283,10 @@ void TFrmDuplicates::fillMerges()
     lv_merges->clear();
     try {
         for (const MergeLogEntry &e : MergeLog(dm->AdsConnection1)) {
-            auto *item = new QListWidgetItem(QStringLiteral("%1 into %2 (%3)")
-                                                 .arg(e.otherName, e.keepName, e.mergedOn.toString(QStringLiteral("MM/dd/yyyy"))),
-                                             lv_merges);
+            auto *item = new QListWidgetItem(
+                QStringLiteral("%1 into %2 (%3)")
+                    .arg(e.otherName, e.keepName, e.mergedOn.toString(QStringLiteral("MM/dd/yyyy"))),
+                lv_merges);
             item->setData(Qt::UserRole, e.id);
         }
     } catch (const DbError &e) {

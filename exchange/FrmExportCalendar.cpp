@@ -75,7 +75,8 @@ TFrmExportCalendar::TFrmExportCalendar(std::function<void()> preferencesChanged,
 
     auto *exportRow = new QHBoxLayout;
     exportRow->addStretch();
-    bb_export = NamedButton(this, "bb_export", QStringLiteral("Export..."), QStringLiteral("Choose the file and write the events"));
+    bb_export = NamedButton(this, "bb_export", QStringLiteral("Export..."),
+                            QStringLiteral("Choose the file and write the events"));
     exportRow->addWidget(bb_export);
     layout->addLayout(exportRow);
 
@@ -84,21 +85,24 @@ TFrmExportCalendar::TFrmExportCalendar(std::function<void()> preferencesChanged,
     cb_keepUpToDate = new QCheckBox(QStringLiteral("Keep a calendar file up to date"), keep);
     cb_keepUpToDate->setObjectName(QStringLiteral("cb_keepUpToDate"));
     keepLayout->addWidget(cb_keepUpToDate);
-    keepLayout->addWidget(new QLabel(QStringLiteral("Every open activity, deadline, birthday and anniversary, written again "
-                                                    "whenever they change,\nfor a calendar program or a synced folder to subscribe to."),
-                                     keep));
+    keepLayout->addWidget(
+        new QLabel(QStringLiteral("Every open activity, deadline, birthday and anniversary, written again "
+                                  "whenever they change,\nfor a calendar program or a synced folder to subscribe to."),
+                   keep));
     auto *fileRow = new QHBoxLayout;
     ed_calendarFile = new QLineEdit(keep);
     ed_calendarFile->setObjectName(QStringLiteral("ed_calendarFile"));
     ed_calendarFile->setReadOnly(true);
-    bb_chooseFile = NamedButton(keep, "bb_chooseFile", QStringLiteral("Choose..."), QStringLiteral("Choose the file to keep up to date"));
+    bb_chooseFile = NamedButton(keep, "bb_chooseFile", QStringLiteral("Choose..."),
+                                QStringLiteral("Choose the file to keep up to date"));
     fileRow->addWidget(ed_calendarFile, 1);
     fileRow->addWidget(bb_chooseFile);
     keepLayout->addLayout(fileRow);
     layout->addWidget(keep);
     if (Prefs) {
         ed_calendarFile->setText(Prefs->Get(QLatin1String(kCalendarFilePref)));
-        cb_keepUpToDate->setChecked(Prefs->IsYes(QLatin1String(kKeepCalendarPref)) && !ed_calendarFile->text().isEmpty());
+        cb_keepUpToDate->setChecked(Prefs->IsYes(QLatin1String(kKeepCalendarPref))
+                                    && !ed_calendarFile->text().isEmpty());
     }
 
     auto *buttons = new QHBoxLayout;
@@ -142,9 +146,9 @@ void TFrmExportCalendar::Export()
 
 void TFrmExportCalendar::ChooseFile()
 {
-    const QString path = Ui().saveFileName(QStringLiteral("Keep a calendar file up to date"), kFilter,
-                                           ed_calendarFile->text().isEmpty() ? QStringLiteral("vantorel.ics")
-                                                                             : ed_calendarFile->text());
+    const QString path =
+        Ui().saveFileName(QStringLiteral("Keep a calendar file up to date"), kFilter,
+                          ed_calendarFile->text().isEmpty() ? QStringLiteral("vantorel.ics") : ed_calendarFile->text());
     if (path.isEmpty())
         return;
     ed_calendarFile->setText(path);
@@ -171,7 +175,8 @@ void TFrmExportCalendar::storePreferences()
     if (!Prefs)
         return;
     Prefs->Set(QLatin1String(kCalendarFilePref), ed_calendarFile->text());
-    Prefs->Set(QLatin1String(kKeepCalendarPref), cb_keepUpToDate->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
+    Prefs->Set(QLatin1String(kKeepCalendarPref),
+               cb_keepUpToDate->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
     if (m_preferencesChanged)
         m_preferencesChanged();
 }

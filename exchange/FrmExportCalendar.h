@@ -30,8 +30,8 @@ public:
     QPushButton *bb_chooseFile = nullptr;
     QPushButton *bb_close = nullptr;
 
-    void Export();          // the Export button
-    void ChooseFile();      // the Choose button of the kept file
+    void Export();      // the Export button
+    void ChooseFile();  // the Choose button of the kept file
     void KeepToggled(bool on);
 
 private:

@@ -49,7 +49,8 @@ TFrmExportVCard::TFrmExportVCard(int currentContactId, int currentGroupId, QWidg
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    bb_export = NamedButton(this, "bb_export", QStringLiteral("Export..."), QStringLiteral("Choose the file and write the cards"));
+    bb_export = NamedButton(this, "bb_export", QStringLiteral("Export..."),
+                            QStringLiteral("Choose the file and write the cards"));
     bb_close = NamedButton(this, "bb_close", QStringLiteral("Close"), QString());
     buttons->addWidget(bb_export);
     buttons->addWidget(bb_close);
@@ -75,14 +76,14 @@ void TFrmExportVCard::Export()
         Ui().error(e.text());
         return;
     }
-    const QString path = Ui().saveFileName(QStringLiteral("Export Contacts to vCard"), QStringLiteral("vCard files (*.vcf)"),
-                                           QStringLiteral("contacts.vcf"));
+    const QString path = Ui().saveFileName(QStringLiteral("Export Contacts to vCard"),
+                                           QStringLiteral("vCard files (*.vcf)"), QStringLiteral("contacts.vcf"));
     if (path.isEmpty())
         return;
     QProgressDialog progress(QStringLiteral("Writing contacts..."), QStringLiteral("Cancel"), 0, 1000, this);
     const ExportResult result =
-        ExportVCards(dm->AdsConnection1, scope, cb_version->currentIndex() == 1 ? VCardVersion::V3 : VCardVersion::V4, path,
-                     DialogProgress(progress));
+        ExportVCards(dm->AdsConnection1, scope, cb_version->currentIndex() == 1 ? VCardVersion::V3 : VCardVersion::V4,
+                     path, DialogProgress(progress));
     progress.close();
     ReportExport(result, path, QStringLiteral("contact(s)"));
 }

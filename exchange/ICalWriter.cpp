@@ -4,16 +4,12 @@
 #include "data/NameForms.h"
 #include "data/TickleStore.h"
 
-
 #include <QSet>
 #include <QSqlQuery>
 
 namespace {
 
-QString DateValue(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyyMMdd"));
-}
+QString DateValue(const QDate &d) { return d.toString(QStringLiteral("yyyyMMdd")); }
 
 // A name "First Last" from the stored parts; empty parts left out.
 QString PersonName(const QString &first, const QString &last)
@@ -28,8 +24,7 @@ public:
     CalendarBuilder(const Connection &conn, const CalendarOptions &options, const ExchangeProgress &progress)
         : m_conn(conn), m_options(options), m_progress(progress),
           m_stamp(Clock::now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")))
-    {
-    }
+    {}
 
     // Writes every event through sink; false when cancelled.
     template <typename Sink>
@@ -79,12 +74,13 @@ private:
     {
         return QStringLiteral("SELECT %1 FROM tickle t LEFT JOIN tickle_type y ON y.id = t.tickletype_id "
                               "LEFT JOIN people p ON p.id = t.contact_id WHERE t.completed = 0 AND t.priority = 0")
-                   .arg(what) + dateCondition("t.date", params);
+                   .arg(what)
+               + dateCondition("t.date", params);
     }
     QString deadlineSql(const QString &what, QVector<QVariant> &params) const
     {
-        return QStringLiteral("SELECT %1 FROM deadline d WHERE d.dstatus_id <> 3").arg(what) +
-               dateCondition("d.date", params);
+        return QStringLiteral("SELECT %1 FROM deadline d WHERE d.dstatus_id <> 3").arg(what)
+               + dateCondition("d.date", params);
     }
     qint64 count(const QString &sql, const QVector<QVariant> &params) const
     {
@@ -137,8 +133,8 @@ private:
         QVector<QVariant> params;
         QSqlQuery q = m_conn.run(activitySql(QStringLiteral("t.id, t.date, t.useTime, t.time, t.note, y.name, "
                                                             "p.c1_fname, p.c1_lname, p.c2_fname"),
-                                             params) +
-                                     QStringLiteral(" ORDER BY t.date, t.id"),
+                                             params)
+                                     + QStringLiteral(" ORDER BY t.date, t.id"),
                                  params);
         while (q.next()) {
             const QDate day = dateFromDb(q.value(1));
@@ -170,8 +166,8 @@ private:
     bool deadlines(Sink &sink)
     {
         QVector<QVariant> params;
-        QSqlQuery q = m_conn.run(deadlineSql(QStringLiteral("d.id, d.date, d.description, d.note"), params) +
-                                     QStringLiteral(" ORDER BY d.date, d.id"),
+        QSqlQuery q = m_conn.run(deadlineSql(QStringLiteral("d.id, d.date, d.description, d.note"), params)
+                                     + QStringLiteral(" ORDER BY d.date, d.id"),
                                  params);
         while (q.next()) {
             const QDate day = dateFromDb(q.value(1));
@@ -179,7 +175,8 @@ private:
                 continue;
             QByteArray out = begin(QStringLiteral("deadline-%1@vantorel").arg(q.value(0).toLongLong()));
             allDay(out, day);
-            if (!finish(sink, out, QStringLiteral("Deadline: ") + trimRight(q.value(2).toString()), q.value(3).toString()))
+            if (!finish(sink, out, QStringLiteral("Deadline: ") + trimRight(q.value(2).toString()),
+                        q.value(3).toString()))
                 return false;
         }
         return true;
@@ -213,8 +210,8 @@ private:
             const QString c2First = trimRight(q.value(7).toString()), c2Last = trimRight(q.value(8).toString());
             const QDate birth = dateFromDb(q.value(3));
             if (birth.isValid() && inPeriod(birth)) {
-                const QString name = primary ? PersonName(c1First, c1Last)
-                                             : PersonName(c2First, c2Last.isEmpty() ? c1Last : c2Last);
+                const QString name =
+                    primary ? PersonName(c1First, c1Last) : PersonName(c2First, c2Last.isEmpty() ? c1Last : c2Last);
                 sink(yearly(QStringLiteral("birthday-%1@vantorel").arg(q.value(0).toLongLong()), birth,
                             QStringLiteral("Birthday: ") + name));
                 if (!step())

@@ -24,11 +24,53 @@ const char *const kSelect =
     "LEFT JOIN people_x x2 ON x2.id = (SELECT MIN(id) FROM people_x WHERE people_id = p.id AND isPrimary = 0) ";
 
 enum Col {
-    Id, C1First, C1Middle, C1Last, C2First, C2Middle, C2Last, Business,
-    HomeAddr1, HomeAddr2, HomeCity, HomeState, HomeZip, HomePhone, HomeFax, HomeMobile, HomeEmail, HomeWeb,
-    W1Company, W1Addr1, W1Addr2, W1City, W1State, W1Zip, W1Phone, W1Fax, W1Mobile, W1Email, W1Web,
-    W2Company, W2Addr1, W2Addr2, W2City, W2State, W2Zip, W2Phone, W2Fax, W2Mobile, W2Email,
-    Title1, Title2, Birth1, Anniv1, JobTitle1, Birth2, Anniv2, JobTitle2,
+    Id,
+    C1First,
+    C1Middle,
+    C1Last,
+    C2First,
+    C2Middle,
+    C2Last,
+    Business,
+    HomeAddr1,
+    HomeAddr2,
+    HomeCity,
+    HomeState,
+    HomeZip,
+    HomePhone,
+    HomeFax,
+    HomeMobile,
+    HomeEmail,
+    HomeWeb,
+    W1Company,
+    W1Addr1,
+    W1Addr2,
+    W1City,
+    W1State,
+    W1Zip,
+    W1Phone,
+    W1Fax,
+    W1Mobile,
+    W1Email,
+    W1Web,
+    W2Company,
+    W2Addr1,
+    W2Addr2,
+    W2City,
+    W2State,
+    W2Zip,
+    W2Phone,
+    W2Fax,
+    W2Mobile,
+    W2Email,
+    Title1,
+    Title2,
+    Birth1,
+    Anniv1,
+    JobTitle1,
+    Birth2,
+    Anniv2,
+    JobTitle2,
 };
 
 // One person's card, built from the columns of a row.
@@ -44,15 +86,15 @@ public:
         QString family = text(first ? C1Last : C2Last);
         if (!first && family.isEmpty())
             family = text(C1Last);  // a couple shares the last name unless contact 2 has one
-        const QString company = first ? (text(W1Company).isEmpty() ? text(Business) : text(W1Company))
-                                      : text(W2Company);
+        const QString company =
+            first ? (text(W1Company).isEmpty() ? text(Business) : text(W1Company)) : text(W2Company);
 
         QByteArray out("BEGIN:VCARD\r\n");
         out += m_v4 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
         out += FoldedLine("PRODID", QStringLiteral("-//Vantorel//Vantorel//EN"));
         const QString key = QStringLiteral("vantorel/contact/%1/%2").arg(m_q.value(Id).toInt()).arg(person);
-        out += FoldedLine("UID", QStringLiteral("urn:uuid:") +
-                                     QUuid::createUuidV5(Namespace(), key).toString(QUuid::WithoutBraces));
+        out += FoldedLine("UID", QStringLiteral("urn:uuid:")
+                                     + QUuid::createUuidV5(Namespace(), key).toString(QUuid::WithoutBraces));
 
         QStringList nameParts;
         for (const QString &s : {given, middle, family})
@@ -120,8 +162,9 @@ private:
         const QString city = text(addr1 + 2), state = text(addr1 + 3), zip = text(addr1 + 4);
         if (street.isEmpty() && city.isEmpty() && state.isEmpty() && zip.isEmpty())
             return;
-        out += FoldedLine(QByteArray("ADR;TYPE=") + type,
-                          StructuredValue({QString(), QString(), street.join(QLatin1Char('\n')), city, state, zip, QString()}));
+        out += FoldedLine(
+            QByteArray("ADR;TYPE=") + type,
+            StructuredValue({QString(), QString(), street.join(QLatin1Char('\n')), city, state, zip, QString()}));
     }
     void date(QByteArray &out, const char *name, int col) const
     {
@@ -144,8 +187,8 @@ bool WriteCards(const Connection &conn, const ContactScope &scope, VCardVersion 
         if (!progress(0, total))
             return false;
     }
-    QSqlQuery q = conn.run(QLatin1String(kSelect) + QStringLiteral("WHERE ") + where +
-                               QStringLiteral(" ORDER BY p.c1_lname COLLATE NOCASE, p.c1_fname COLLATE NOCASE, p.id"),
+    QSqlQuery q = conn.run(QLatin1String(kSelect) + QStringLiteral("WHERE ") + where
+                               + QStringLiteral(" ORDER BY p.c1_lname COLLATE NOCASE, p.c1_fname COLLATE NOCASE, p.id"),
                            params);
     const CardBuilder builder(q, version);
     while (q.next()) {
@@ -167,14 +210,16 @@ QByteArray VCardsText(const Connection &conn, const ContactScope &scope, VCardVe
 {
     QByteArray out;
     qint64 written = 0;
-    WriteCards(conn, scope, version, [&out](const QByteArray &card) { out += card; }, {}, written);
+    WriteCards(
+        conn, scope, version, [&out](const QByteArray &card) { out += card; }, {}, written);
     return out;
 }
 
-ExportResult ExportVCards(const Connection &conn, const ContactScope &scope, VCardVersion version,
-                          const QString &path, const ExchangeProgress &progress)
+ExportResult ExportVCards(const Connection &conn, const ContactScope &scope, VCardVersion version, const QString &path,
+                          const ExchangeProgress &progress)
 {
     return WriteExport(path, [&](ExportFile &file, qint64 &records) {
-        return WriteCards(conn, scope, version, [&file](const QByteArray &card) { file.write(card); }, progress, records);
+        return WriteCards(
+            conn, scope, version, [&file](const QByteArray &card) { file.write(card); }, progress, records);
     });
 }

@@ -15,8 +15,8 @@ enum class VCardVersion { V3, V4 };
 
 // Writes the contacts of the scope to path, in last-name order. Returns ok with the number
 // of contacts, or the reason the file could not be written (then no file is left).
-ExportResult ExportVCards(const Connection &conn, const ContactScope &scope, VCardVersion version,
-                          const QString &path, const ExchangeProgress &progress = {});
+ExportResult ExportVCards(const Connection &conn, const ContactScope &scope, VCardVersion version, const QString &path,
+                          const ExchangeProgress &progress = {});
 
 // The cards of the scope as one block of text (for small exports and tests).
 QByteArray VCardsText(const Connection &conn, const ContactScope &scope, VCardVersion version);

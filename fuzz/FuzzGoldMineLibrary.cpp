@@ -13,15 +13,9 @@ const unsigned char *g_data = nullptr;
 std::size_t g_size = 0;
 std::size_t g_pos = 0;
 
-unsigned char nextByte()
-{
-    return g_pos < g_size ? g_data[g_pos++] : 0;
-}
+unsigned char nextByte() { return g_pos < g_size ? g_data[g_pos++] : 0; }
 
-int nextResult()
-{
-    return static_cast<signed char>(nextByte());
-}
+int nextResult() { return static_cast<signed char>(nextByte()); }
 
 void nextChunk(const unsigned char *&begin, std::size_t &length)
 {
@@ -45,26 +39,22 @@ __attribute__((visibility("default"))) void FuzzGoldMineFeed(const unsigned char
     g_pos = 0;
 }
 
-__attribute__((visibility("default"))) int GMW_LoadBDE(const char *, const char *, const char *, const char *, const char *)
+__attribute__((visibility("default"))) int GMW_LoadBDE(const char *, const char *, const char *, const char *,
+                                                       const char *)
 {
     return nextResult();
 }
 
-__attribute__((visibility("default"))) int GMW_UnloadBDE()
-{
-    return 1;
-}
+__attribute__((visibility("default"))) int GMW_UnloadBDE() { return 1; }
 
-__attribute__((visibility("default"))) std::intptr_t GMW_NV_Create()
-{
-    return nextByte() == 0xFF ? 0 : 77;
-}
+__attribute__((visibility("default"))) std::intptr_t GMW_NV_Create() { return nextByte() == 0xFF ? 0 : 77; }
 
 __attribute__((visibility("default"))) void GMW_NV_Delete(std::intptr_t) {}
 __attribute__((visibility("default"))) void GMW_NV_SetValue(std::intptr_t, const char *, const char *) {}
 __attribute__((visibility("default"))) void GMW_NV_EraseAll(std::intptr_t) {}
 
-__attribute__((visibility("default"))) int GMW_NV_GetValue(std::intptr_t, const char *, const char *, char *buffer, int size)
+__attribute__((visibility("default"))) int GMW_NV_GetValue(std::intptr_t, const char *, const char *, char *buffer,
+                                                           int size)
 {
     const unsigned char *value = nullptr;
     std::size_t length = 0;
@@ -78,10 +68,8 @@ __attribute__((visibility("default"))) int GMW_NV_GetValue(std::intptr_t, const 
             std::memcpy(buffer, value, std::size_t(n));
         }
         return int(length);
-    case 2:
-        return -1 - int(mode >> 3);
-    case 3:
-        return 0x7fffffff;
+    case 2: return -1 - int(mode >> 3);
+    case 3: return 0x7fffffff;
     case 4:  // a length larger than the value
         if (size > 0) {
             std::memcpy(buffer, value, std::size_t(n));
@@ -97,14 +85,8 @@ __attribute__((visibility("default"))) int GMW_NV_GetValue(std::intptr_t, const 
     }
 }
 
-__attribute__((visibility("default"))) int GMW_NV_Count(std::intptr_t)
-{
-    return nextResult();
-}
+__attribute__((visibility("default"))) int GMW_NV_Count(std::intptr_t) { return nextResult(); }
 
-__attribute__((visibility("default"))) int GMW_Execute(const char *, std::intptr_t)
-{
-    return nextResult();
-}
+__attribute__((visibility("default"))) int GMW_Execute(const char *, std::intptr_t) { return nextResult(); }
 
 }  // extern "C"

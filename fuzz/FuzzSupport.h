@@ -29,7 +29,9 @@ inline QString ScratchPath(const QString &name)
     static const QString base = [] {
         const QString dir = QDir::tempPath() + QStringLiteral("/vrn-fuzz-") + QString::number(getpid());
         QDir().mkpath(dir);
-        std::atexit([] { QDir(QDir::tempPath() + QStringLiteral("/vrn-fuzz-") + QString::number(getpid())).removeRecursively(); });
+        std::atexit([] {
+            QDir(QDir::tempPath() + QStringLiteral("/vrn-fuzz-") + QString::number(getpid())).removeRecursively();
+        });
         return dir + QLatin1Char('/');
     }();
     return base + name;
@@ -67,12 +69,12 @@ inline void WriteSeed(const QString &name, const QByteArray &bytes)
 }
 
 // A broken expectation: abort so libFuzzer keeps the input.
-#define FUZZ_CHECK(cond)                                                                  \
-    do {                                                                                  \
-        if (!(cond)) {                                                                    \
-            fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);     \
-            abort();                                                                      \
-        }                                                                                 \
+#define FUZZ_CHECK(cond)                                                                                               \
+    do {                                                                                                               \
+        if (!(cond)) {                                                                                                 \
+            fprintf(stderr, "check failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__);                                  \
+            abort();                                                                                                   \
+        }                                                                                                              \
     } while (0)
 
 }  // namespace fuzz

@@ -21,7 +21,8 @@ QString RowCounts(Tdm &db)
     QStringList parts;
     for (const QString &table : db.TableNames)
         parts << QStringLiteral("(SELECT count(*) FROM ") + table + QLatin1Char(')');
-    return SqlRows(db.AdsConnection1, QStringLiteral("SELECT ") + parts.join(QStringLiteral(" || ',' || "))).join(QString());
+    return SqlRows(db.AdsConnection1, QStringLiteral("SELECT ") + parts.join(QStringLiteral(" || ',' || ")))
+        .join(QString());
 }
 
 QString g_counts;
@@ -37,13 +38,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         // A script the program writes of a database in which every column holds a value.
         FillEveryColumn(g_db->AdsConnection1, 1);
         const QString folder = fuzz::ScratchPath(QString());
-        const BackupResult written = WriteBackupScript(*g_db, folder + QStringLiteral("work/"), folder,
-                                                       QStringLiteral("every-column.vrn"));
+        const BackupResult written =
+            WriteBackupScript(*g_db, folder + QStringLiteral("work/"), folder, QStringLiteral("every-column.vrn"));
         if (!written.ok)
             abort();
         fuzz::WriteSeed(QStringLiteral("every-column.vrn"), ReadAll(folder + QStringLiteral("every-column.vrn")));
-        fuzz::WriteSeed(QStringLiteral("one-row.vrn"),
-                        "INSERT INTO people\r\n  (id,lastname,firstname)\r\nVALUES\r\n  (7,'O''Brien','Zo\xc3\xab');\r\n\r\n");
+        fuzz::WriteSeed(
+            QStringLiteral("one-row.vrn"),
+            "INSERT INTO people\r\n  (id,lastname,firstname)\r\nVALUES\r\n  (7,'O''Brien','Zo\xc3\xab');\r\n\r\n");
     }
     g_counts = RowCounts(*g_db);
     return 0;

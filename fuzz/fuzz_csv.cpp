@@ -5,24 +5,27 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    fuzz::WriteSeed(QStringLiteral("google.csv"),
-                    "\xEF\xBB\xBF" "First Name,Last Name,E-mail Address,Home Street,Phone 1 - Value\r\n"
-                    "Ann,Lee,a@x,\"1 Main\r\n\"\"B\"\"\",1\r\nBo;Roe,,,,\r\n");
+    fuzz::WriteSeed(QStringLiteral("google.csv"), "\xEF\xBB\xBF"
+                                                  "First Name,Last Name,E-mail Address,Home Street,Phone 1 - Value\r\n"
+                                                  "Ann,Lee,a@x,\"1 Main\r\n\"\"B\"\"\",1\r\nBo;Roe,,,,\r\n");
     fuzz::WriteSeed(QStringLiteral("google-new.csv"),
                     "Name,Given Name,Family Name,E-mail 1 - Type,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,"
                     "Address 1 - Street,Address 1 - City,Address 1 - Postal Code\n"
                     "Ann Lee,Ann,Lee,* Home,a@x ::: b@y,Mobile,+47 1,\"2 Side\nBack\",Bergen,5003\n");
-    fuzz::WriteSeed(QStringLiteral("outlook.csv"),
-                    "\"Title\",\"First Name\",\"Middle Name\",\"Last Name\",\"Company\",\"Business Street\","
-                    "\"Home Phone\",\"Mobile Phone\",\"E-mail Address\",\"Notes\"\r\n"
-                    "\"\",\"J\xf6rg\",\"\",\"M\xfcller\",\"Gamma\",\"1 Main\",\"555\",\"\",\"j@x\",\"a \"\"b\"\"\r\nc\"\r\n");
-    fuzz::WriteSeed(QStringLiteral("thunderbird.csv"),
-                    "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Work Phone,Home Phone,"
-                    "Fax Number,Mobile Number,Home Address,Home Address 2,Home City,Home State,Home ZipCode,"
-                    "Home Country,Work Address,Work City,Organization,Notes\r\n"
-                    "Ann,Lee,Ann Lee,,a@x,,+47 2,555,556,+47 1,1 Main,Flat 2,Oslo,,0150,NO,2 Side,Bergen,Gamma,\"x,\r\ny\"\r\n");
+    fuzz::WriteSeed(
+        QStringLiteral("outlook.csv"),
+        "\"Title\",\"First Name\",\"Middle Name\",\"Last Name\",\"Company\",\"Business Street\","
+        "\"Home Phone\",\"Mobile Phone\",\"E-mail Address\",\"Notes\"\r\n"
+        "\"\",\"J\xf6rg\",\"\",\"M\xfcller\",\"Gamma\",\"1 Main\",\"555\",\"\",\"j@x\",\"a \"\"b\"\"\r\nc\"\r\n");
+    fuzz::WriteSeed(
+        QStringLiteral("thunderbird.csv"),
+        "First Name,Last Name,Display Name,Nickname,Primary Email,Secondary Email,Work Phone,Home Phone,"
+        "Fax Number,Mobile Number,Home Address,Home Address 2,Home City,Home State,Home ZipCode,"
+        "Home Country,Work Address,Work City,Organization,Notes\r\n"
+        "Ann,Lee,Ann Lee,,a@x,,+47 2,555,556,+47 1,1 Main,Flat 2,Oslo,,0150,NO,2 Side,Bergen,Gamma,\"x,\r\ny\"\r\n");
     fuzz::WriteSeed(QStringLiteral("semicolon.csv"), "First Name;Last Name;E-mail Address\nAnn;Lee;a@x\n\nBo\n");
-    static const char utf16[] = "\xff\xfe" "F\0i\0r\0s\0t\0 \0N\0a\0m\0e\0\t\0L\0\n\0A\0\t\0B\0";
+    static const char utf16[] = "\xff\xfe"
+                                "F\0i\0r\0s\0t\0 \0N\0a\0m\0e\0\t\0L\0\n\0A\0\t\0B\0";
     fuzz::WriteSeed(QStringLiteral("utf16.csv"), QByteArray(utf16, sizeof utf16 - 1));
     return 0;
 }

@@ -33,17 +33,40 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // Answers in call order: codes and handles as bytes, values as chunks with their mode.
     struct Answers {
         QByteArray bytes;
-        Answers &code(int c) { bytes += char(c); return *this; }
-        Answers &value(const QByteArray &v, int mode = 0) { bytes += v + '\x1f' + char(mode); return *this; }
+        Answers &code(int c)
+        {
+            bytes += char(c);
+            return *this;
+        }
+        Answers &value(const QByteArray &v, int mode = 0)
+        {
+            bytes += v + '\x1f' + char(mode);
+            return *this;
+        }
     };
     // Login 1, a container, a count query that succeeds, then an import of two records.
-    fuzz::WriteSeed(QStringLiteral("two-contacts"),
-                    Answers()
-                        .code(1).code(0).code(1).value("COUNT\r\n2")
-                        .code(0).code(1).code(0).code(1).value("RECID\r\nA1\r\nB2\r\n")
-                        .code(0).code(1).code(5).value("Ann Marie Lee").value("Lee").value("1 Main\r\nBack", 4)
-                        .value("+47 1").value("ext").code(0).code(1).code(0)
-                        .bytes);
+    fuzz::WriteSeed(QStringLiteral("two-contacts"), Answers()
+                                                        .code(1)
+                                                        .code(0)
+                                                        .code(1)
+                                                        .value("COUNT\r\n2")
+                                                        .code(0)
+                                                        .code(1)
+                                                        .code(0)
+                                                        .code(1)
+                                                        .value("RECID\r\nA1\r\nB2\r\n")
+                                                        .code(0)
+                                                        .code(1)
+                                                        .code(5)
+                                                        .value("Ann Marie Lee")
+                                                        .value("Lee")
+                                                        .value("1 Main\r\nBack", 4)
+                                                        .value("+47 1")
+                                                        .value("ext")
+                                                        .code(0)
+                                                        .code(1)
+                                                        .code(0)
+                                                        .bytes);
     fuzz::WriteSeed(QStringLiteral("users"), Answers().code(0).code(0).code(1).value("MASTER, ann ,,BO").bytes);
     return 0;
 }
@@ -65,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TIniFile staging(fuzz::ScratchPath(QStringLiteral("staging.ini")));
     staging.Clear();
     int row = 1;
-    RetrieveGoldMine(gm, GoldMineLogin{QStringLiteral("sys"), QStringLiteral("gold"), QStringLiteral("common"),
-                                       QStringLiteral("MASTER"), QString()},
+    RetrieveGoldMine(gm,
+                     GoldMineLogin{QStringLiteral("sys"), QStringLiteral("gold"), QStringLiteral("common"),
+                                   QStringLiteral("MASTER"), QString()},
                      staging, row, {});
     FUZZ_CHECK(row >= 1 && row <= 10000);
     FUZZ_CHECK(StagedCount(staging) == row - 1);

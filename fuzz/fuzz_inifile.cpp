@@ -22,11 +22,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzz::WriteSeed(QStringLiteral("vrn.ini"),
                     "; written by the program\n[Preferences]\nShowTips=1\nTickleDays=14\nLastUser=Ann \xc3\x9cnal\n\n"
-                    "[Reminders]\nR1=\"2026-03-10 09:00\",\"Call \"\"Bo\"\"\",1\nR2=a, b ,,c\n[History]\n[preferences]\nShowTips=0\n");
-    fuzz::WriteSeed(QStringLiteral("install.ini"),
-                    "\xef\xbb\xbf[update]\r\nserver=http://127.0.0.1:9\r\npublic_key=AbC=\r\n[mail]\rhost=mail\rport=x25\r");
-    fuzz::WriteSeed(QStringLiteral("staging.ini"),
-                    "[1]\nSource=3\nc1_lname=Lee\nc1_fname=\nfullname=Ann Lee\n\n[2]\nSource=1\n;comment\n  [3]\nSource=\n");
+                    "[Reminders]\nR1=\"2026-03-10 09:00\",\"Call \"\"Bo\"\"\",1\nR2=a, b "
+                    ",,c\n[History]\n[preferences]\nShowTips=0\n");
+    fuzz::WriteSeed(
+        QStringLiteral("install.ini"),
+        "\xef\xbb\xbf[update]\r\nserver=http://127.0.0.1:9\r\npublic_key=AbC=\r\n[mail]\rhost=mail\rport=x25\r");
+    fuzz::WriteSeed(
+        QStringLiteral("staging.ini"),
+        "[1]\nSource=3\nc1_lname=Lee\nc1_fname=\nfullname=Ann Lee\n\n[2]\nSource=1\n;comment\n  [3]\nSource=\n");
     static const char binary[] = "[a]\x00k=\xff\xfe\n[\x00]\nk\x00=v";
     fuzz::WriteSeed(QStringLiteral("binary.ini"), QByteArray(binary, sizeof binary - 1));
     return 0;
@@ -43,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Every section the file names, with each key of it.
     QStringList sections;
     for (const QString &line : ini.lines())
-        if (line.size() >= 2 && line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')) && sections.size() < 8)
+        if (line.size() >= 2 && line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))
+            && sections.size() < 8)
             sections << line.mid(1, line.size() - 2);
     sections << QStringLiteral("fuzz");
     for (const QString &section : std::as_const(sections)) {

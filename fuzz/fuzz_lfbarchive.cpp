@@ -7,10 +7,7 @@
 
 namespace {
 
-std::string local(const QString &path)
-{
-    return QFile::encodeName(path).toStdString();
-}
+std::string local(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
 // An archive made by the program itself from bytes.
 QByteArray archiveOf(const QString &name, const QByteArray &plain)

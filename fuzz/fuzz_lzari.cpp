@@ -52,18 +52,16 @@ QByteArray seed(const std::vector<unsigned char> &plain)
     return bytes;
 }
 
-std::vector<unsigned char> text(const char *s)
-{
-    return std::vector<unsigned char>(s, s + std::strlen(s));
-}
+std::vector<unsigned char> text(const char *s) { return std::vector<unsigned char>(s, s + std::strlen(s)); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzz::WriteSeed(QStringLiteral("empty"), seed({}));
-    fuzz::WriteSeed(QStringLiteral("text"), seed(text("INSERT INTO people\r\n  (id,name)\r\nVALUES\r\n  (1,'Ann');\r\n\r\n"
-                                                       "INSERT INTO people\r\n  (id,name)\r\nVALUES\r\n  (2,'Bo');\r\n")));
+    fuzz::WriteSeed(QStringLiteral("text"),
+                    seed(text("INSERT INTO people\r\n  (id,name)\r\nVALUES\r\n  (1,'Ann');\r\n\r\n"
+                              "INSERT INTO people\r\n  (id,name)\r\nVALUES\r\n  (2,'Bo');\r\n")));
     std::vector<unsigned char> runs(5000);
     for (std::size_t i = 0; i < runs.size(); ++i)
         runs[i] = static_cast<unsigned char>(i % 7 == 0 ? i : 'a' + i % 3);

@@ -28,11 +28,10 @@ const QString kNo = QStringLiteral("No");
 QString yesNo(bool on) { return on ? kYes : kNo; }
 
 const char *const kPageNames[] = {
-    "ts_first", "ts_hours", "ts_activities", "ts_indicators", "ts_financial", "ts_summary",
-    "ts_phone", "ts_FaceContacts", "ts_ProductParties", "ts_ProductDeliveries",
-    "ts_ProductMailings", "ts_Referrals", "ts_OtherActivities", "ts_NewProspects",
-    "ts_NewCustomers", "ts_NewAssociates", "ts_SalesClosed", "ts_Contracts",
-    "ts_OtherIndicators", "ts_last"};
+    "ts_first",           "ts_hours",       "ts_activities",      "ts_indicators",      "ts_financial",
+    "ts_summary",         "ts_phone",       "ts_FaceContacts",    "ts_ProductParties",  "ts_ProductDeliveries",
+    "ts_ProductMailings", "ts_Referrals",   "ts_OtherActivities", "ts_NewProspects",    "ts_NewCustomers",
+    "ts_NewAssociates",   "ts_SalesClosed", "ts_Contracts",       "ts_OtherIndicators", "ts_last"};
 
 // The six activities of page 2, in order: caption, preference flag, target key, target box.
 struct Tracked {
@@ -69,17 +68,25 @@ struct TypePage {
     const char *question;
 };
 constexpr TypePage kTypePages[3] = {
-    {"Phone Calls:", "Phone calls are an important sales activity.",
-     {"While every business is different, it is unusual that sales campaigns are successful with fewer than 50-70 phone calls each week.",
-      "While every business is different, it is unusual that part-time sales campaigns are successful with fewer than 30-50 phone calls each week.",
-      "While every business is different, it is unusual that short-hour sales campaigns are successful with fewer than 20-30 phone calls each week."},
+    {"Phone Calls:",
+     "Phone calls are an important sales activity.",
+     {"While every business is different, it is unusual that sales campaigns are successful with fewer than 50-70 "
+      "phone calls each week.",
+      "While every business is different, it is unusual that part-time sales campaigns are successful with fewer than "
+      "30-50 phone calls each week.",
+      "While every business is different, it is unusual that short-hour sales campaigns are successful with fewer than "
+      "20-30 phone calls each week."},
      {60, 40, 25},
      "How many phone calls each week will it take for you to be successful in your business?"},
     {"Face Contacts:",
-     "Face contacts are defined as any activity which takes place face-to-face with a prospect or client.  Some examples are:  cold calls, product demonstrations, and drop-by visits.",
-     {"While every business is different, it is unusual that sales campaigns are successful with fewer than 10-15 face contacts each week.",
-      "While every business is different, it is unusual that part-time sales campaigns are successful with fewer than 7-10 face contacts each week.",
-      "While every business is different, it is unusual that short-hour sales campaigns are successful with fewer than 3-6 face contacts each week."},
+     "Face contacts are defined as any activity which takes place face-to-face with a prospect or client.  Some "
+     "examples are:  cold calls, product demonstrations, and drop-by visits.",
+     {"While every business is different, it is unusual that sales campaigns are successful with fewer than 10-15 face "
+      "contacts each week.",
+      "While every business is different, it is unusual that part-time sales campaigns are successful with fewer than "
+      "7-10 face contacts each week.",
+      "While every business is different, it is unusual that short-hour sales campaigns are successful with fewer than "
+      "3-6 face contacts each week."},
      {12, 8, 5},
      "How many face contacts each week will it take for you to be successful in your business? "},
     {"Product Parties:",
@@ -91,7 +98,8 @@ constexpr TypePage kTypePages[3] = {
      "How many product parties each week will it take for you to be successful in your business? "},
 };
 
-QStringList L(std::initializer_list<const char *> lines) {
+QStringList L(std::initializer_list<const char *> lines)
+{
     QStringList out;
     for (const char *l : lines)
         out << QString::fromUtf8(l);
@@ -101,7 +109,8 @@ QStringList L(std::initializer_list<const char *> lines) {
 }  // namespace
 
 TFrmGoalWizard::TFrmGoalWizard(TPrefs &prefs, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_prefs(prefs) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_prefs(prefs)
+{
     setObjectName(QStringLiteral("FrmGoalWizard"));
     setWindowTitle(QStringLiteral("Goals Wizard"));
     setModal(true);
@@ -165,11 +174,13 @@ TFrmGoalWizard::TFrmGoalWizard(TPrefs &prefs, QWidget *parent)
 
 int TFrmGoalWizard::currentPage() const { return PageControl->currentIndex(); }
 
-QString TFrmGoalWizard::pageText(int page) const {
+QString TFrmGoalWizard::pageText(int page) const
+{
     return (page >= 0 && page < PageCount && m_texts[page]) ? m_texts[page]->text() : QString();
 }
 
-QWidget *TFrmGoalWizard::addPage(int index, const char *name, const QStringList &lines) {
+QWidget *TFrmGoalWizard::addPage(int index, const char *name, const QStringList &lines)
+{
     auto *page = new QWidget(PageControl);
     page->setObjectName(QLatin1String(name));
     auto *layout = new QVBoxLayout(page);
@@ -181,7 +192,8 @@ QWidget *TFrmGoalWizard::addPage(int index, const char *name, const QStringList 
     return page;
 }
 
-QLabel *TFrmGoalWizard::textBox(QWidget *page, const QStringList &lines) {
+QLabel *TFrmGoalWizard::textBox(QWidget *page, const QStringList &lines)
+{
     auto *text = new QLabel(lines.join(QLatin1Char('\n')), page);
     text->setObjectName(QStringLiteral("memo_") + page->objectName());
     text->setTextFormat(Qt::PlainText);
@@ -191,11 +203,13 @@ QLabel *TFrmGoalWizard::textBox(QWidget *page, const QStringList &lines) {
     return text;
 }
 
-void TFrmGoalWizard::setText(int page, const QStringList &lines) {
+void TFrmGoalWizard::setText(int page, const QStringList &lines)
+{
     m_texts[page]->setText(lines.join(QLatin1Char('\n')));
 }
 
-QLineEdit *TFrmGoalWizard::targetBox(QWidget *page, const char *name, int maxLength) {
+QLineEdit *TFrmGoalWizard::targetBox(QWidget *page, const char *name, int maxLength)
+{
     auto *box = new QLineEdit(page);
     box->setObjectName(QLatin1String(name));
     box->setFixedWidth(60);
@@ -210,7 +224,8 @@ QLineEdit *TFrmGoalWizard::targetBox(QWidget *page, const char *name, int maxLen
     return box;
 }
 
-void TFrmGoalWizard::buildPages() {
+void TFrmGoalWizard::buildPages()
+{
     addPage(PFirst, kPageNames[PFirst],
             L({"Welcome to the Goals Wizard.  ", "",
                "Setting and keeping realistic goals are important parts of running a ", "successful business.", "",
@@ -219,8 +234,8 @@ void TFrmGoalWizard::buildPages() {
                "You can return to this wizard at any time by selecting Goals -> Goal ", "Wizard from the main menu."}));
     static_cast<QVBoxLayout *>(pages[PFirst]->layout())->addStretch(1);
 
-    QWidget *hours = addPage(PHours, kPageNames[PHours],
-                             L({"How many hours (on average) do you dedicate to work each week?"}));
+    QWidget *hours =
+        addPage(PHours, kPageNames[PHours], L({"How many hours (on average) do you dedicate to work each week?"}));
     rg_type = new QGroupBox(QStringLiteral("Business Type"), hours);
     rg_type->setObjectName(QStringLiteral("rg_type"));
     rg_type->setToolTip(QStringLiteral("Please select what best represents your business."));
@@ -268,8 +283,8 @@ void TFrmGoalWizard::buildPages() {
         static_cast<QVBoxLayout *>(page->layout())->addLayout(grid);
         static_cast<QVBoxLayout *>(page->layout())->addStretch(1);
     };
-    checkPage(PActivities, L({"What prospecting or selling activities do you use in your business?"}), kActivities,
-              6, cb_activities, cb_OtherA, Edit_OtherAName, "OtherA");
+    checkPage(PActivities, L({"What prospecting or selling activities do you use in your business?"}), kActivities, 6,
+              cb_activities, cb_OtherA, Edit_OtherAName, "OtherA");
     checkPage(PIndicators, L({"What productivity indicators will help you measure your success?"}), kIndicators, 5,
               cb_indicators, cb_OtherI, Edit_OtherIName, "OtherI");
 
@@ -295,9 +310,9 @@ void TFrmGoalWizard::buildPages() {
     rateRow->addWidget(new QLabel(QStringLiteral("percent."), fin));
     rateRow->addStretch(1);
     finLayout->addLayout(rateRow);
-    finLayout->addWidget(textBox(fin, L({"Using your selection above to track your goal,",
-                                         "how much money will you have to make each week for you to be ",
-                                         "successful in your business? "})));
+    finLayout->addWidget(textBox(
+        fin, L({"Using your selection above to track your goal,",
+                "how much money will you have to make each week for you to be ", "successful in your business? "})));
     auto *amountRow = new QHBoxLayout;
     amountRow->addWidget(new QLabel(QStringLiteral("Amount"), fin));
     amountRow->addWidget(Edit_Amount);
@@ -317,8 +332,8 @@ void TFrmGoalWizard::buildPages() {
     static_cast<QVBoxLayout *>(pages[PSummary]->layout())->addStretch(1);
 
     // The target pages: a text, then the box (and the "Other" rows on pages 12 and 18).
-    const int activityPages[6] = {PPhone, PFaceContacts, PProductParties, PProductDeliveries, PProductMailings,
-                                  PReferrals};
+    const int activityPages[6] = {PPhone,           PFaceContacts, PProductParties, PProductDeliveries,
+                                  PProductMailings, PReferrals};
     for (int i = 0; i < 6; ++i) {
         QWidget *page = addPage(activityPages[i], kPageNames[activityPages[i]]);
         Edit_activityGoal[size_t(i)] = targetBox(page, kActivities[i].boxName);
@@ -372,39 +387,50 @@ void TFrmGoalWizard::buildPages() {
     static_cast<QVBoxLayout *>(pages[PLast]->layout())->addStretch(1);
 }
 
-void TFrmGoalWizard::buildTargetPages() {
+void TFrmGoalWizard::buildTargetPages()
+{
     setText(PProductDeliveries,
             L({"Product Deliveries:", "",
-               "Product deliveries are a necessary part of many businesses.  They are also an excellent time to cultivate relationships--and the next sale!",
-               "Since the number of product deliveries is closely related to the number of sales closed previously, these goals should be closely related.",
+               "Product deliveries are a necessary part of many businesses.  They are also an excellent time to "
+               "cultivate relationships--and the next sale!",
+               "Since the number of product deliveries is closely related to the number of sales closed previously, "
+               "these goals should be closely related.",
                "", "How many product deliveries each week will it take for you to be successful in your business? "}));
     setText(PProductMailings,
             L({"Product Mailings:", "",
-               "Product mailings are an important marketing tool for many businesses.  With proper follow-up, they can dramatically increase your pool of customers.",
+               "Product mailings are an important marketing tool for many businesses.  With proper follow-up, they can "
+               "dramatically increase your pool of customers.",
                "",
-               "Generally, smaller weekly mailings are more effective than larger monthly mailings.  They are also make follow-up easier.",
+               "Generally, smaller weekly mailings are more effective than larger monthly mailings.  They are also "
+               "make follow-up easier.",
                "", "How may pieces of direct mail will it take each week for you to be successful in your business?"}));
     setText(PReferrals,
             L({"Referrals:", "",
-               "Regardless of your business, referrals are the most effective way to increase your customer base.  Better still, they are generally cultivated by simply asking.",
-               "While referrals should be part of your sales stategy, the actual number of referrals required to be successful will depend on your industry.",
+               "Regardless of your business, referrals are the most effective way to increase your customer base.  "
+               "Better still, they are generally cultivated by simply asking.",
+               "While referrals should be part of your sales stategy, the actual number of referrals required to be "
+               "successful will depend on your industry.",
                "", "How many referrals will it take each week for you to be successful in your business?"}));
     BuildOtherText(true);
     setText(PNewProspects,
             L({"New Prospects:", "",
-               "The number of new prospects you identify and contact each week is an important measure of sales success.  The flow of new prospects is a significant indicator of business vitality and future growth.",
+               "The number of new prospects you identify and contact each week is an important measure of sales "
+               "success.  The flow of new prospects is a significant indicator of business vitality and future growth.",
                "", "How many new prospects each week are necessary for success in your business?"}));
     setText(PNewCustomers,
             L({"New Customers:", "",
-               "The number of new customers you add each week is an important measure of your sales efforts.  A healthy flow of new customers critical to keeping a business a long-term success.",
+               "The number of new customers you add each week is an important measure of your sales efforts.  A "
+               "healthy flow of new customers critical to keeping a business a long-term success.",
                "", "How many new customers must you add each week to ensure longterm success in your business?"}));
     setText(PNewAssociates,
             L({"New Associates:", "",
-               "The number of new associates you add each week is an important measure of your sales efforts.  A healthy flow of new associates is critical to keeping your business a long-term success.",
+               "The number of new associates you add each week is an important measure of your sales efforts.  A "
+               "healthy flow of new associates is critical to keeping your business a long-term success.",
                "", "How many new associates must you add each week to ensure long-term success in your business?"}));
     setText(PSalesClosed,
             L({"Sales Closed:", "",
-               "The number of sales you close each week is an important measure of your sales efforts.  In the long-run, closing sales is the most important measure of the effectiveness of your efforts.",
+               "The number of sales you close each week is an important measure of your sales efforts.  In the "
+               "long-run, closing sales is the most important measure of the effectiveness of your efforts.",
                "", "How many sales must you close each week to ensure long-term success in your business?"}));
     setText(PContracts,
             L({"Contracts Signed:", "",
@@ -413,25 +439,32 @@ void TFrmGoalWizard::buildTargetPages() {
     BuildOtherText(false);
 }
 
-void TFrmGoalWizard::BuildOtherText(bool activities) {
+void TFrmGoalWizard::BuildOtherText(bool activities)
+{
     if (activities) {
         setText(POtherActivities,
-                QStringList{QStringLiteral("Other:"), QString(),
-                            m_otherActivities == 1
-                                ? QStringLiteral("You have indicated that the following is an important sales activity for your business.")
-                                : QStringLiteral("You have indicated that the following are important sales activities for your business."),
-                            QStringLiteral("Set a weekly target for each activity so you can track your progress.")});
+                QStringList{
+                    QStringLiteral("Other:"), QString(),
+                    m_otherActivities == 1
+                        ? QStringLiteral(
+                            "You have indicated that the following is an important sales activity for your business.")
+                        : QStringLiteral(
+                            "You have indicated that the following are important sales activities for your business."),
+                    QStringLiteral("Set a weekly target for each activity so you can track your progress.")});
     } else {
-        setText(POtherIndicators,
-                QStringList{QStringLiteral("Other:"), QString(),
-                            m_otherIndicators == 1
-                                ? QStringLiteral("You have indicated that the following is an important measure for your business.")
-                                : QStringLiteral("You have indicated that the following are important measures for your business."),
-                            QString(), QStringLiteral("Set a weekly target for each measure so you can track your success")});
+        setText(
+            POtherIndicators,
+            QStringList{
+                QStringLiteral("Other:"), QString(),
+                m_otherIndicators == 1
+                    ? QStringLiteral("You have indicated that the following is an important measure for your business.")
+                    : QStringLiteral("You have indicated that the following are important measures for your business."),
+                QString(), QStringLiteral("Set a weekly target for each measure so you can track your success")});
     }
 }
 
-void TFrmGoalWizard::BuildTypePages() {
+void TFrmGoalWizard::BuildTypePages()
+{
     const int type = std::max(0, typeGroup->checkedId());
     const int typePages[3] = {PPhone, PFaceContacts, PProductParties};
     for (int i = 0; i < 3; ++i) {
@@ -442,7 +475,8 @@ void TFrmGoalWizard::BuildTypePages() {
     }
 }
 
-void TFrmGoalWizard::LoadGoals() {
+void TFrmGoalWizard::LoadGoals()
+{
     auto yes = [this](const QString &k) { return m_prefs.IsYes(k); };
     for (int i = 0; i < 6; ++i) {
         cb_activities[size_t(i)]->setChecked(yes(QLatin1String(kActivities[i].useKey)));
@@ -471,7 +505,8 @@ void TFrmGoalWizard::LoadGoals() {
     Edit_Rate->setText(m_prefs.Get(QStringLiteral("CommissionRate")));
 }
 
-void TFrmGoalWizard::OtherToggled(QCheckBox *box, QLineEdit *name, int page, bool on) {
+void TFrmGoalWizard::OtherToggled(QCheckBox *box, QLineEdit *name, int page, bool on)
+{
     (void)box;
     name->setEnabled(on);
     QPalette pal = name->palette();
@@ -481,7 +516,8 @@ void TFrmGoalWizard::OtherToggled(QCheckBox *box, QLineEdit *name, int page, boo
         name->setFocus();
 }
 
-void TFrmGoalWizard::RefreshOtherRows(bool activities) {
+void TFrmGoalWizard::RefreshOtherRows(bool activities)
+{
     if (activities) {
         m_otherActivities = 0;
         for (int i = 0; i < 3; ++i) {
@@ -505,7 +541,8 @@ void TFrmGoalWizard::RefreshOtherRows(bool activities) {
     }
 }
 
-void TFrmGoalWizard::UpdatePageState() {
+void TFrmGoalWizard::UpdatePageState()
+{
     const int page = currentPage();
     bb_next->setEnabled(page != PLast);
     bb_back->setEnabled(page != PFirst);
@@ -533,7 +570,8 @@ void TFrmGoalWizard::UpdatePageState() {
         focus->setFocus();
 }
 
-bool TFrmGoalWizard::ValidatePage() {
+bool TFrmGoalWizard::ValidatePage()
+{
     const int page = currentPage();
     if (page == PActivities) {
         for (int i = 0; i < 3; ++i)
@@ -551,7 +589,8 @@ bool TFrmGoalWizard::ValidatePage() {
     return true;
 }
 
-bool TFrmGoalWizard::pageApplies(int page) const {
+bool TFrmGoalWizard::pageApplies(int page) const
+{
     if (page >= PPhone && page <= PReferrals)
         return cb_activities[size_t(page - PPhone)]->isChecked();
     if (page == POtherActivities)
@@ -563,14 +602,16 @@ bool TFrmGoalWizard::pageApplies(int page) const {
     return true;
 }
 
-int TFrmGoalWizard::NextPage(int direction) const {
+int TFrmGoalWizard::NextPage(int direction) const
+{
     int page = currentPage() + direction;
     while (page > PFirst && page < PLast && !pageApplies(page))
         page += direction;
     return std::clamp(page, int(PFirst), int(PLast));
 }
 
-void TFrmGoalWizard::Go(int direction) {
+void TFrmGoalWizard::Go(int direction)
+{
     CleanMoneyBoxes();
     if (!ValidatePage())
         return;
@@ -581,7 +622,8 @@ void TFrmGoalWizard::Go(int direction) {
 void TFrmGoalWizard::Next() { Go(1); }
 void TFrmGoalWizard::Back() { Go(-1); }
 
-void TFrmGoalWizard::Finish() {
+void TFrmGoalWizard::Finish()
+{
     CleanMoneyBoxes();
     if (!ValidatePage())
         return;
@@ -589,7 +631,8 @@ void TFrmGoalWizard::Finish() {
     accept();
 }
 
-void TFrmGoalWizard::SaveGoals() {
+void TFrmGoalWizard::SaveGoals()
+{
     TPrefs &p = m_prefs;
     p.Set(QStringLiteral("BusinessType"), QString::number(std::max(0, typeGroup->checkedId())));
     p.Set(QStringLiteral("GoalsSet"), kYes);
@@ -618,12 +661,13 @@ void TFrmGoalWizard::SaveGoals() {
         p.Set(key("OtherIndicator%1Name", i + 1), Edit_OtherIName[size_t(i)]->text());
 }
 
-void TFrmGoalWizard::CleanMoneyBoxes() {
+void TFrmGoalWizard::CleanMoneyBoxes()
+{
     bool beep = false;
     for (QLineEdit *box : {Edit_Amount, Edit_Rate}) {
         bool changed = false;
-        const QString clean = box == Edit_Amount ? Goals::CleanAmount(box->text(), &changed)
-                                                 : Goals::CleanRate(box->text(), &changed);
+        const QString clean =
+            box == Edit_Amount ? Goals::CleanAmount(box->text(), &changed) : Goals::CleanRate(box->text(), &changed);
         if (clean != box->text())
             box->setText(clean);
         beep = beep || changed;
@@ -632,12 +676,14 @@ void TFrmGoalWizard::CleanMoneyBoxes() {
         Ui().beep();
 }
 
-bool TFrmGoalWizard::eventFilter(QObject *watched, QEvent *event) {
+bool TFrmGoalWizard::eventFilter(QObject *watched, QEvent *event)
+{
     // The amount and rate boxes refuse letters as they are typed.
     if ((watched == Edit_Amount || watched == Edit_Rate) && event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent *>(event)->text();
-        if (text.size() == 1 && ((text[0] >= QLatin1Char('a') && text[0] <= QLatin1Char('z')) ||
-                                 (text[0] >= QLatin1Char('A') && text[0] <= QLatin1Char('Z')))) {
+        if (text.size() == 1
+            && ((text[0] >= QLatin1Char('a') && text[0] <= QLatin1Char('z'))
+                || (text[0] >= QLatin1Char('A') && text[0] <= QLatin1Char('Z')))) {
             Ui().beep();
             return true;
         }

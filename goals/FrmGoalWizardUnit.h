@@ -22,18 +22,34 @@ class TFrmGoalWizard : public QDialog {
 public:
     // Page numbers, in order.
     enum Page {
-        PFirst, PHours, PActivities, PIndicators, PFinancial, PSummary, PPhone, PFaceContacts,
-        PProductParties, PProductDeliveries, PProductMailings, PReferrals, POtherActivities,
-        PNewProspects, PNewCustomers, PNewAssociates, PSalesClosed, PContracts, POtherIndicators,
-        PLast, PageCount
+        PFirst,
+        PHours,
+        PActivities,
+        PIndicators,
+        PFinancial,
+        PSummary,
+        PPhone,
+        PFaceContacts,
+        PProductParties,
+        PProductDeliveries,
+        PProductMailings,
+        PReferrals,
+        POtherActivities,
+        PNewProspects,
+        PNewCustomers,
+        PNewAssociates,
+        PSalesClosed,
+        PContracts,
+        POtherIndicators,
+        PLast,
+        PageCount
     };
 
     explicit TFrmGoalWizard(TPrefs &prefs, QWidget *parent = nullptr);
 
     QStackedWidget *PageControl = nullptr;
     std::array<QWidget *, PageCount> pages{};  // ts_first ... ts_last
-    QPushButton *bb_cancel = nullptr, *bb_back = nullptr, *bb_next = nullptr,
-                *bb_finished = nullptr;
+    QPushButton *bb_cancel = nullptr, *bb_back = nullptr, *bb_next = nullptr, *bb_finished = nullptr;
 
     QGroupBox *rg_type = nullptr;
     QButtonGroup *typeGroup = nullptr;  // ids 0 FullTime, 1 PartTime, 2 Hobby

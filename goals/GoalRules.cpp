@@ -9,12 +9,14 @@
 namespace Goals {
 
 // The program's one week rule (Sunday to Saturday, cut at the turn of the year).
-Period WeekOf(const QDate &date) {
+Period WeekOf(const QDate &date)
+{
     const DayRange week = ::WeekOf(date);
     return {week.from, week.to};
 }
 
-QVector<Period> WeeksUpTo(const QDate &date, int count) {
+QVector<Period> WeeksUpTo(const QDate &date, int count)
+{
     QVector<Period> weeks;
     QDate day = date;
     for (int i = 0; i < count; ++i) {
@@ -25,12 +27,14 @@ QVector<Period> WeeksUpTo(const QDate &date, int count) {
     return weeks;
 }
 
-int PacePercent(int dayOfWeekSundayFirst) {
+int PacePercent(int dayOfWeekSundayFirst)
+{
     const int index = std::clamp(dayOfWeekSundayFirst, 1, 7) - 1;
     return WeekdayGoalPercent[static_cast<size_t>(index)];
 }
 
-bool ParseWhole(const QString &text, qint64 *value) {
+bool ParseWhole(const QString &text, qint64 *value)
+{
     const QString t = text.trimmed();
     int i = 0;
     if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
@@ -47,21 +51,24 @@ bool ParseWhole(const QString &text, qint64 *value) {
     return ok;
 }
 
-qint64 DueToday(qint64 weeklyTarget, int pace, qint64 doneThisWeek) {
+qint64 DueToday(qint64 weeklyTarget, int pace, qint64 doneThisWeek)
+{
     // target × pace / 100 rounded to the nearest whole number, halves away from zero.
     const qint64 scaled = weeklyTarget * pace;
     const qint64 share = scaled >= 0 ? (scaled + 50) / 100 : -((-scaled + 50) / 100);
     return std::max<qint64>(std::max<qint64>(share, 1) - doneThisWeek, 0);
 }
 
-qint64 DueTodayCents(qint64 goalCents, int pace, qint64 weekCents) {
+qint64 DueTodayCents(qint64 goalCents, int pace, qint64 weekCents)
+{
     goalCents = std::min(goalCents, kMaxAmountCents);
     // Kept to the nearest cent: the share itself may fall between two cents.
     const qint64 share = (goalCents * pace + 50) / 100;
     return std::max<qint64>(0, std::max<qint64>(100, share) - weekCents);
 }
 
-Mark MarkFor(qint64 progress) {
+Mark MarkFor(qint64 progress)
+{
     if (progress > 75)
         return Mark::Green;
     if (progress > 35)
@@ -69,7 +76,8 @@ Mark MarkFor(qint64 progress) {
     return Mark::Red;
 }
 
-WeeklyFigure WeeklyCount(const QString &goalCell, const QString &totalCell, int pace) {
+WeeklyFigure WeeklyCount(const QString &goalCell, const QString &totalCell, int pace)
+{
     WeeklyFigure f;
     qint64 target = 1, total = 0;
     if (!goalCell.trimmed().isEmpty() && !ParseWhole(goalCell, &target))
@@ -84,7 +92,8 @@ WeeklyFigure WeeklyCount(const QString &goalCell, const QString &totalCell, int 
     return f;
 }
 
-WeeklyFigure WeeklyMoney(qint64 goalCents, qint64 salesCents, int pace) {
+WeeklyFigure WeeklyMoney(qint64 goalCents, qint64 salesCents, int pace)
+{
     WeeklyFigure f;
     const qint64 goal = std::clamp<qint64>(goalCents, 100, kMaxAmountCents);
     const qint64 sales = std::clamp<qint64>(salesCents, -kMaxAmountCents, kMaxAmountCents);
@@ -97,7 +106,8 @@ WeeklyFigure WeeklyMoney(qint64 goalCents, qint64 salesCents, int pace) {
     return f;
 }
 
-bool ParseMoney(const QString &text, qint64 *cents) {
+bool ParseMoney(const QString &text, qint64 *cents)
+{
     const QString t = text.trimmed();
     const int dot = t.indexOf(QLatin1Char('.'));
     const QString whole = dot < 0 ? t : t.left(dot);
@@ -117,17 +127,19 @@ bool ParseMoney(const QString &text, qint64 *cents) {
     return true;
 }
 
-QString MoneyText(qint64 cents) {
+QString MoneyText(qint64 cents)
+{
     const qint64 a = cents < 0 ? -cents : cents;
     QString units = QString::number(a / 100);
     for (int i = units.size() - 3; i > 0; i -= 3)
         units.insert(i, QLatin1Char(','));
-    const QString text = QStringLiteral("$") + units + QLatin1Char('.')
-                         + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    const QString text =
+        QStringLiteral("$") + units + QLatin1Char('.') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
     return cents < 0 ? QLatin1Char('(') + text + QLatin1Char(')') : text;
 }
 
-QString CleanTarget(const QString &text) {
+QString CleanTarget(const QString &text)
+{
     if (text.isEmpty())
         return text;
     for (const QChar c : text)
@@ -138,7 +150,8 @@ QString CleanTarget(const QString &text) {
 
 namespace {
 // The common part of the amount and rate rules; limit in cents.
-QString cleanNumber(const QString &text, bool *beep, qint64 limitCents, const QString &limitText) {
+QString cleanNumber(const QString &text, bool *beep, qint64 limitCents, const QString &limitText)
+{
     bool changed = false;
     QString kept;
     for (const QChar c : text) {
@@ -167,18 +180,17 @@ QString cleanNumber(const QString &text, bool *beep, qint64 limitCents, const QS
 }
 }  // namespace
 
-QString CleanAmount(const QString &text, bool *beep) {
+QString CleanAmount(const QString &text, bool *beep)
+{
     return cleanNumber(text, beep, kMaxAmountCents, QString::number(kMaxAmountCents / 100));
 }
 
-QString CleanRate(const QString &text, bool *beep) {
-    return cleanNumber(text, beep, 100 * 100, QStringLiteral("100"));
-}
+QString CleanRate(const QString &text, bool *beep) { return cleanNumber(text, beep, 100 * 100, QStringLiteral("100")); }
 
 namespace {
 struct ItemSpec {
-    const char *name;      // fixed name, or null for a user-named item
-    const char *nameKey;   // preference holding the user's name
+    const char *name;     // fixed name, or null for a user-named item
+    const char *nameKey;  // preference holding the user's name
     const char *useKey;
     int id;
     const char *targetKey;
@@ -209,7 +221,8 @@ constexpr ItemSpec kIndicators[] = {
 };
 
 template <size_t N>
-QVector<GoalItem> items(const TPrefs &prefs, const ItemSpec (&specs)[N]) {
+QVector<GoalItem> items(const TPrefs &prefs, const ItemSpec (&specs)[N])
+{
     QVector<GoalItem> rows;
     for (const ItemSpec &s : specs) {
         if (!prefs.IsYes(QLatin1String(s.useKey)))
@@ -228,9 +241,10 @@ QVector<GoalItem> items(const TPrefs &prefs, const ItemSpec (&specs)[N]) {
 QVector<GoalItem> ActivityItems(const TPrefs &prefs) { return items(prefs, kActivities); }
 QVector<GoalItem> IndicatorItems(const TPrefs &prefs) { return items(prefs, kIndicators); }
 
-QString ResultsName(const TPrefs &prefs) {
+QString ResultsName(const TPrefs &prefs)
+{
     return prefs.IsYes(QStringLiteral("TotalRevenue")) ? QStringLiteral("Total Revenue")
-                                                         : QStringLiteral("Personal Income");
+                                                       : QStringLiteral("Personal Income");
 }
 
 }  // namespace Goals

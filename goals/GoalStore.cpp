@@ -16,7 +16,8 @@ const QString kYes = QStringLiteral("Yes");
 
 // The first column of the first row as a whole number; 0 when there is none or the query
 // fails.
-qint64 readNumber(Tdm &dm, const QString &sql, const QVector<QVariant> &params) {
+qint64 readNumber(Tdm &dm, const QString &sql, const QVector<QVariant> &params)
+{
     try {
         QSqlQuery q = dm.AdsConnection1.run(sql, params);
         return q.next() ? q.value(0).toLongLong() : 0;
@@ -59,7 +60,8 @@ constexpr FlagRow kFlagRows[] = {
 
 }  // namespace
 
-void ApplyGoalFlags(Tdm &dm, TPrefs &prefs) {
+void ApplyGoalFlags(Tdm &dm, TPrefs &prefs)
+{
     Connection &conn = dm.AdsConnection1;
     // Runs on every activation of the main window: the statements change only rows that
     // differ, and one transaction keeps it to a single commit.
@@ -81,9 +83,7 @@ void ApplyGoalFlags(Tdm &dm, TPrefs &prefs) {
                          .arg(r.id),
                      {flag, name, flag, name});
         } else {
-            conn.run(QStringLiteral("UPDATE %1 SET isGoal = ? WHERE id = %2 AND isGoal IS NOT ?")
-                         .arg(table)
-                         .arg(r.id),
+            conn.run(QStringLiteral("UPDATE %1 SET isGoal = ? WHERE id = %2 AND isGoal IS NOT ?").arg(table).arg(r.id),
                      {flag, flag});
         }
     }
@@ -93,7 +93,8 @@ void ApplyGoalFlags(Tdm &dm, TPrefs &prefs) {
         prefs.Set(QStringLiteral("TotalRevenue"), kYes);
 }
 
-qint64 SumProductivityThisWeek(Tdm &dm, int indicatorId) {
+qint64 SumProductivityThisWeek(Tdm &dm, int indicatorId)
+{
     const Period week = thisWeek();
     return readNumber(dm,
                       QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM productivity "
@@ -102,7 +103,8 @@ qint64 SumProductivityThisWeek(Tdm &dm, int indicatorId) {
                       {day(week.first), day(week.last)});
 }
 
-qint64 SumProductivityToday(Tdm &dm, int indicatorId) {
+qint64 SumProductivityToday(Tdm &dm, int indicatorId)
+{
     return readNumber(dm,
                       QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM productivity "
                                      "WHERE date = ? AND indicator_id = %1")
@@ -110,7 +112,8 @@ qint64 SumProductivityToday(Tdm &dm, int indicatorId) {
                       {day(Clock::today())});
 }
 
-void AddProductivity(Tdm &dm, int indicatorId, qint64 amount) {
+void AddProductivity(Tdm &dm, int indicatorId, qint64 amount)
+{
     dm.AdsConnection1.run(QStringLiteral("INSERT INTO productivity (indicator_id, date, amount) "
                                          "VALUES (%1, ?, ?)")
                               .arg(indicatorId),
@@ -123,33 +126,36 @@ namespace {
 const char *kCentsSum = "COALESCE(SUM(CAST(ROUND(total * 100) AS INTEGER)), 0)";
 }  // namespace
 
-qint64 SalesThisWeek(Tdm &dm) {
+qint64 SalesThisWeek(Tdm &dm)
+{
     const Period week = thisWeek();
     return readNumber(dm,
                       QStringLiteral("SELECT %1 FROM orders WHERE date BETWEEN ? AND ?").arg(QLatin1String(kCentsSum)),
                       {day(week.first), day(week.last)});
 }
 
-qint64 SalesToday(Tdm &dm) {
+qint64 SalesToday(Tdm &dm)
+{
     return readNumber(dm, QStringLiteral("SELECT %1 FROM orders WHERE date = ?").arg(QLatin1String(kCentsSum)),
                       {day(Clock::today())});
 }
 
-DayFigures LoadDayFigures(Tdm &dm) {
+DayFigures LoadDayFigures(Tdm &dm)
+{
     DayFigures f;
     const Period week = thisWeek();
     const QVariant today = day(Clock::today()), from = day(week.first), to = day(week.last);
     Connection &conn = dm.AdsConnection1;
     // Each query reads the week's rows once through its date index; today lies in the week.
     try {
-        QSqlQuery q = conn.run(QStringLiteral("SELECT tickletype_id, COUNT(*), "
-                                              "SUM(donedate = ? AND contact_id > 0), SUM(donedate = ? AND contact_id = 0) "
-                                              "FROM tickle WHERE completed = 1 AND donedate BETWEEN ? AND ? "
-                                              "GROUP BY tickletype_id"),
-                               {today, today, from, to});
+        QSqlQuery q =
+            conn.run(QStringLiteral("SELECT tickletype_id, COUNT(*), "
+                                    "SUM(donedate = ? AND contact_id > 0), SUM(donedate = ? AND contact_id = 0) "
+                                    "FROM tickle WHERE completed = 1 AND donedate BETWEEN ? AND ? "
+                                    "GROUP BY tickletype_id"),
+                     {today, today, from, to});
         while (q.next())
-            f.activities.insert(q.value(0).toInt(),
-                                {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()});
+            f.activities.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()});
     } catch (const DbError &) {
     }
     try {
@@ -176,7 +182,8 @@ DayFigures LoadDayFigures(Tdm &dm) {
     return f;
 }
 
-QVector<qint64> HistorySeries::percents() const {
+QVector<qint64> HistorySeries::percents() const
+{
     QVector<qint64> result;
     const qint64 t = std::max<qint64>(target, 1);
     for (qint64 total : totals)
@@ -184,7 +191,8 @@ QVector<qint64> HistorySeries::percents() const {
     return result;
 }
 
-WeeklyHistory LoadWeeklyHistory(Tdm &dm, const TPrefs &prefs, int weeks) {
+WeeklyHistory LoadWeeklyHistory(Tdm &dm, const TPrefs &prefs, int weeks)
+{
     WeeklyHistory history;
     history.weeks = WeeksUpTo(Clock::today(), std::max(weeks, 1));
     const QVariant from = day(history.weeks.first().first), to = day(history.weeks.last().last);
@@ -224,17 +232,17 @@ WeeklyHistory LoadWeeklyHistory(Tdm &dm, const TPrefs &prefs, int weeks) {
 
     const QVector<GoalItem> activities = ActivityItems(prefs);
     if (!activities.isEmpty()) {
-        const auto counts = grouped(QStringLiteral(
-            "SELECT tickletype_id, donedate, COUNT(*) FROM tickle WHERE completed = 1 "
-            "AND donedate BETWEEN ? AND ? GROUP BY tickletype_id, donedate"));
+        const auto counts =
+            grouped(QStringLiteral("SELECT tickletype_id, donedate, COUNT(*) FROM tickle WHERE completed = 1 "
+                                   "AND donedate BETWEEN ? AND ? GROUP BY tickletype_id, donedate"));
         for (const GoalItem &item : activities)
             addSeries(item, counts);
     }
     const QVector<GoalItem> indicators = IndicatorItems(prefs);
     if (!indicators.isEmpty()) {
-        const auto sums = grouped(QStringLiteral(
-            "SELECT indicator_id, date, SUM(amount) FROM productivity WHERE date BETWEEN ? AND ? "
-            "GROUP BY indicator_id, date"));
+        const auto sums = grouped(
+            QStringLiteral("SELECT indicator_id, date, SUM(amount) FROM productivity WHERE date BETWEEN ? AND ? "
+                           "GROUP BY indicator_id, date"));
         for (const GoalItem &item : indicators)
             addSeries(item, sums);
     }

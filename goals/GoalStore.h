@@ -40,9 +40,9 @@ qint64 SalesToday(Tdm &dm);
 // Every figure of the Daily Goals page and the weekly totals beside it, read with one
 // grouped query per table over this week's dates. Items without rows count 0.
 struct ActivityCounts {
-    int doneThisWeek = 0;         // completed this week
-    int doneTodayScheduled = 0;   // completed today from the tickler (contact_id > 0)
-    int doneTodayUnscheduled = 0; // counted today through the Add cell (contact_id = 0)
+    int doneThisWeek = 0;          // completed this week
+    int doneTodayScheduled = 0;    // completed today from the tickler (contact_id > 0)
+    int doneTodayUnscheduled = 0;  // counted today through the Add cell (contact_id = 0)
 };
 struct LedgerSums {
     qint64 thisWeek = 0, today = 0;
@@ -61,8 +61,8 @@ using ::ReadDataStamp;
 // The weekly history of the tracked items, for the chart beside the weekly figures.
 struct HistorySeries {
     QString name;
-    qint64 target = 1;        // weekly target (cents for money), at least 1
-    QVector<qint64> totals;   // one per week, oldest first
+    qint64 target = 1;       // weekly target (cents for money), at least 1
+    QVector<qint64> totals;  // one per week, oldest first
     // Each week's total as a share of the target, in percent (truncated).
     QVector<qint64> percents() const;
 };

@@ -28,7 +28,8 @@ constexpr int kNormalPanel = 209, kLargePanel = 275;
 enum FlagImage { FlagRed, FlagYellow, FlagGreen };
 
 // The three 16 × 16 flags of the "How am I doing?" column.
-QList<QIcon> flagImages() {
+QList<QIcon> flagImages()
+{
     QList<QIcon> icons;
     for (const QColor &c : {QColor(Qt::red), QColor(0xF0, 0xD0, 0x00), QColor(0x00, 0xA0, 0x00)}) {
         QPixmap pm(16, 16);
@@ -47,7 +48,8 @@ int flagFor(Mark m) { return m == Mark::Green ? FlagGreen : m == Mark::Yellow ? 
 
 QColor tooltipColour() { return QToolTip::palette().color(QPalette::ToolTipBase); }
 
-void setupGrid(TAdvGrid *g, int columns) {
+void setupGrid(TAdvGrid *g, int columns)
+{
     g->setFixedRows(0);
     g->setColRow(columns, 0);
     g->verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -69,9 +71,9 @@ QList<int> widths(std::initializer_list<int> w) { return QList<int>(w); }
 // ---------------------------------------------------------------------------------------
 // Panels
 
-TGoalPanel::TGoalPanel(const char *name, const QString &captionText, const char *gridName, int columns,
-                       QWidget *parent)
-    : QWidget(parent) {
+TGoalPanel::TGoalPanel(const char *name, const QString &captionText, const char *gridName, int columns, QWidget *parent)
+    : QWidget(parent)
+{
     setObjectName(QLatin1String(name));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -97,7 +99,8 @@ TGoalPanel::TGoalPanel(const char *name, const QString &captionText, const char 
     layout->addWidget(grid, 1);
 }
 
-void TGoalPanel::setLayout(const QList<int> &w, const QStringList &titleTexts) {
+void TGoalPanel::setLayout(const QList<int> &w, const QStringList &titleTexts)
+{
     bool twoLines = false;
     for (int c = 0; c < w.size() && c < grid->columnCount(); ++c)
         grid->setColumnWidth(c, w[c]);
@@ -112,12 +115,14 @@ void TGoalPanel::setLayout(const QList<int> &w, const QStringList &titleTexts) {
 
 void TGoalPanel::setCorner(QWidget *w) { m_top->addWidget(w); }
 
-void TGoalPanel::resizeEvent(QResizeEvent *event) {
+void TGoalPanel::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     placeTitles();
 }
 
-void TGoalPanel::placeTitles() {
+void TGoalPanel::placeTitles()
+{
     // Each title sits over its column; the caption over the first.
     const int h = m_header->height();
     int x = grid->frameWidth() + grid->columnWidth(0);
@@ -131,18 +136,21 @@ void TGoalPanel::placeTitles() {
 // ---------------------------------------------------------------------------------------
 // Chart
 
-TWeeklyChart::TWeeklyChart(QWidget *parent) : QWidget(parent) {
+TWeeklyChart::TWeeklyChart(QWidget *parent) : QWidget(parent)
+{
     setObjectName(QStringLiteral("chart_weekly"));
     setAutoFillBackground(true);
     setToolTip(QStringLiteral("Each bar is one week's total as a share of the weekly goal; the line marks 100 %"));
 }
 
-void TWeeklyChart::setHistory(const WeeklyHistory &history) {
+void TWeeklyChart::setHistory(const WeeklyHistory &history)
+{
     m_history = history;
     update();
 }
 
-void TWeeklyChart::paintEvent(QPaintEvent *) {
+void TWeeklyChart::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Base));
     const auto &series = m_history.series;
@@ -172,8 +180,9 @@ void TWeeklyChart::paintEvent(QPaintEvent *) {
             const int h = int(span * share / kScale);
             const QRect bar(nameWidth + int(w * barStep) + 1, base - h, std::max(2, int(barStep) - 2), h);
             const Mark m = MarkFor(shares[w]);
-            p.fillRect(bar, m == Mark::Green ? QColor(0x00, 0xA0, 0x00)
-                            : m == Mark::Yellow ? QColor(0xE0, 0xB0, 0x00) : QColor(0xD0, 0x30, 0x30));
+            p.fillRect(bar, m == Mark::Green    ? QColor(0x00, 0xA0, 0x00)
+                            : m == Mark::Yellow ? QColor(0xE0, 0xB0, 0x00)
+                                                : QColor(0xD0, 0x30, 0x30));
         }
         // The goal: 100 % of the weekly target.
         const int goalY = base - int(span * 100 / kScale);
@@ -187,7 +196,8 @@ void TWeeklyChart::paintEvent(QPaintEvent *) {
 // ---------------------------------------------------------------------------------------
 // Pages
 
-TDailyGoalsTab::TDailyGoalsTab(QWidget *parent) : QWidget(parent) {
+TDailyGoalsTab::TDailyGoalsTab(QWidget *parent) : QWidget(parent)
+{
     setObjectName(QStringLiteral("DailyGoals"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -214,17 +224,20 @@ TDailyGoalsTab::TDailyGoalsTab(QWidget *parent) : QWidget(parent) {
     pnl_DailyR->setFixedHeight(kRowHeight + 60);
 }
 
-void TDailyGoalsTab::windowActivated() {
+void TDailyGoalsTab::windowActivated()
+{
     if (m_owner)
         m_owner->windowActivated();
 }
 
-void TDailyGoalsTab::largeScreenChanged(bool large) {
+void TDailyGoalsTab::largeScreenChanged(bool large)
+{
     if (m_owner)
         m_owner->largeScreenChanged(large);
 }
 
-TWeeklySummaryTab::TWeeklySummaryTab(QWidget *parent) : QWidget(parent) {
+TWeeklySummaryTab::TWeeklySummaryTab(QWidget *parent) : QWidget(parent)
+{
     setObjectName(QStringLiteral("WeeklySummary"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -262,7 +275,8 @@ TWeeklySummaryTab::TWeeklySummaryTab(QWidget *parent) : QWidget(parent) {
             [this](bool on) { stack_weekly->setCurrentIndex(on ? 1 : 0); });
 }
 
-TGoalsTab::TGoalsTab(QWidget *parent) : QWidget(parent) {
+TGoalsTab::TGoalsTab(QWidget *parent) : QWidget(parent)
+{
     setObjectName(QStringLiteral("GoalsTab"));
     auto *layout = new QVBoxLayout(this);
     layout->addStretch(1);
@@ -270,13 +284,11 @@ TGoalsTab::TGoalsTab(QWidget *parent) : QWidget(parent) {
     memo_goals->setObjectName(QStringLiteral("memo_goals"));
     memo_goals->setTextFormat(Qt::PlainText);
     memo_goals->setWordWrap(true);  // a line wider than the pane wraps instead of being cut
-    memo_goals->setText(QStringList{QStringLiteral("This tab represents your progress "),
-                                    QStringLiteral("against the Goals you have set."), QString(),
-                                    QStringLiteral("You must complete the Goal Wizard "),
-                                    QStringLiteral("before using this Goals tab."), QString(),
-                                    QStringLiteral("The Goal Wizard can be found in the "),
-                                    QStringLiteral("menu under Goals, or you can select the "),
-                                    QStringLiteral("link below.")}
+    memo_goals->setText(QStringList{
+        QStringLiteral("This tab represents your progress "), QStringLiteral("against the Goals you have set."),
+        QString(), QStringLiteral("You must complete the Goal Wizard "), QStringLiteral("before using this Goals tab."),
+        QString(), QStringLiteral("The Goal Wizard can be found in the "),
+        QStringLiteral("menu under Goals, or you can select the "), QStringLiteral("link below.")}
                             .join(QLatin1Char('\n')));
     layout->addWidget(memo_goals, 0, Qt::AlignHCenter);
     lbl_RunGoalWizard = new QLabel(QStringLiteral("Click here to run the Goal Wizard."), this);
@@ -290,7 +302,8 @@ TGoalsTab::TGoalsTab(QWidget *parent) : QWidget(parent) {
     layout->addStretch(2);
 }
 
-bool TGoalsTab::eventFilter(QObject *watched, QEvent *event) {
+bool TGoalsTab::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched == lbl_RunGoalWizard && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         Q_EMIT runWizard();
@@ -303,7 +316,8 @@ bool TGoalsTab::eventFilter(QObject *watched, QEvent *event) {
 // The goal pages together
 
 TGoalTabs::TGoalTabs(QTabWidget *pane, QWidget *dialogParent)
-    : QObject(dialogParent), m_pane(pane), m_dialogParent(dialogParent) {
+    : QObject(dialogParent), m_pane(pane), m_dialogParent(dialogParent)
+{
     daily = new TDailyGoalsTab;
     daily->m_owner = this;
     weekly = new TWeeklySummaryTab;
@@ -316,10 +330,8 @@ TGoalTabs::TGoalTabs(QTabWidget *pane, QWidget *dialogParent)
             Ui().error(e.text());
         }
     });
-    connect(daily->asg_DailyA, &TAdvGrid::cellEdited, this,
-            [this](int col, int row) { AddEdited(true, col, row); });
-    connect(daily->asg_DailyI, &TAdvGrid::cellEdited, this,
-            [this](int col, int row) { AddEdited(false, col, row); });
+    connect(daily->asg_DailyA, &TAdvGrid::cellEdited, this, [this](int col, int row) { AddEdited(true, col, row); });
+    connect(daily->asg_DailyI, &TAdvGrid::cellEdited, this, [this](int col, int row) { AddEdited(false, col, row); });
     connect(weekly->bb_WeeklyChart, &QPushButton::toggled, this, [this](bool on) {
         if (on)
             RefreshChart();
@@ -334,7 +346,8 @@ TGoalTabs::TGoalTabs(QTabWidget *pane, QWidget *dialogParent)
 
 int TGoalTabs::Pace() { return PacePercent(StartDayOfWeek); }
 
-QWidget *TGoalTabs::pageOf(QWidget *view) const {
+QWidget *TGoalTabs::pageOf(QWidget *view) const
+{
     // The page of the pane that holds the view (the view sits in it once placed).
     for (QWidget *w = view; w; w = w->parentWidget())
         if (m_pane && m_pane->indexOf(w) >= 0)
@@ -342,7 +355,8 @@ QWidget *TGoalTabs::pageOf(QWidget *view) const {
     return nullptr;
 }
 
-void TGoalTabs::ApplyFlags() {
+void TGoalTabs::ApplyFlags()
+{
     if (!dm || !Prefs)
         return;
     try {
@@ -352,7 +366,8 @@ void TGoalTabs::ApplyFlags() {
     }
 }
 
-TGoalTabs::FillKey TGoalTabs::currentKey() const {
+TGoalTabs::FillKey TGoalTabs::currentKey() const
+{
     FillKey key;
     key.db = dm;
     if (dm)
@@ -363,7 +378,8 @@ TGoalTabs::FillKey TGoalTabs::currentKey() const {
     return key;
 }
 
-void TGoalTabs::windowActivated() {
+void TGoalTabs::windowActivated()
+{
     // The activation refreshes the pages only when something they show may have changed: a
     // row written by this program or by another, the preferences, or the day.
     FillKey key = currentKey();
@@ -386,11 +402,13 @@ void TGoalTabs::windowActivated() {
         // The run that began with the set-up wizard continues with the Goal Wizard, once,
         // after the activation has finished.
         FirstRun = false;
-        QMetaObject::invokeMethod(this, [this] { RunGoalWizard(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { RunGoalWizard(); }, Qt::QueuedConnection);
     }
 }
 
-bool TGoalTabs::RunGoalWizard() {
+bool TGoalTabs::RunGoalWizard()
+{
     if (!Prefs)
         return false;
     TFrmGoalWizard wizard(*Prefs, m_dialogParent);
@@ -405,7 +423,8 @@ bool TGoalTabs::RunGoalWizard() {
     return true;
 }
 
-void TGoalTabs::ShowGoalTabs() {
+void TGoalTabs::ShowGoalTabs()
+{
     if (!Prefs)
         return;
     const bool set = Prefs->IsYes(QStringLiteral("GoalsSet"));
@@ -427,7 +446,8 @@ void TGoalTabs::ShowGoalTabs() {
         RefreshWeeklySummary();
 }
 
-void TGoalTabs::SetupGoalGrids() {
+void TGoalTabs::SetupGoalGrids()
+{
     auto fill = [](TAdvGrid *day, TAdvGrid *week, const QVector<GoalItem> &items, int addCol,
                    const QStringList &dayHints) {
         day->endEdit();
@@ -480,7 +500,8 @@ void TGoalTabs::SetupGoalGrids() {
     LayoutHeaders();
 }
 
-void TGoalTabs::RefreshDailyGoals() {
+void TGoalTabs::RefreshDailyGoals()
+{
     if (!dm)
         return;
     const DayFigures figures = LoadDayFigures(*dm);
@@ -491,22 +512,26 @@ void TGoalTabs::RefreshDailyGoals() {
     ShowFinancial(figures);
 }
 
-void TGoalTabs::UpdateActivity(int row) {
+void TGoalTabs::UpdateActivity(int row)
+{
     if (dm)
         ShowActivity(row, LoadDayFigures(*dm));
 }
 
-void TGoalTabs::UpdateIndicator(int row) {
+void TGoalTabs::UpdateIndicator(int row)
+{
     if (dm)
         ShowIndicator(row, LoadDayFigures(*dm));
 }
 
-void TGoalTabs::UpdateFinancial() {
+void TGoalTabs::UpdateFinancial()
+{
     if (dm)
         ShowFinancial(LoadDayFigures(*dm));
 }
 
-void TGoalTabs::ShowActivity(int row, const DayFigures &figures) {
+void TGoalTabs::ShowActivity(int row, const DayFigures &figures)
+{
     TAdvGrid *day = daily->asg_DailyA, *week = weekly->asg_weeklyA;
     qint64 target = 0;
     const QString goalCell = week->cells(2, row);
@@ -524,7 +549,8 @@ void TGoalTabs::ShowActivity(int row, const DayFigures &figures) {
     day->setCells(1, row, QString::number(DueToday(target, Pace(), done)));
 }
 
-void TGoalTabs::ShowIndicator(int row, const DayFigures &figures) {
+void TGoalTabs::ShowIndicator(int row, const DayFigures &figures)
+{
     TAdvGrid *day = daily->asg_DailyI, *week = weekly->asg_weeklyI;
     const LedgerSums sums = figures.indicators.value(day->cellValue(0, row).toInt());
     const qint64 done = sums.thisWeek;
@@ -540,7 +566,8 @@ void TGoalTabs::ShowIndicator(int row, const DayFigures &figures) {
     day->setCells(1, row, QString::number(DueToday(target, Pace(), done)));
 }
 
-void TGoalTabs::ShowFinancial(const DayFigures &figures) {
+void TGoalTabs::ShowFinancial(const DayFigures &figures)
+{
     if (!Prefs)
         return;
     TAdvGrid *day = daily->asg_DailyR, *week = weekly->asg_weeklyR;
@@ -556,7 +583,8 @@ void TGoalTabs::ShowFinancial(const DayFigures &figures) {
     day->setCells(1, 0, MoneyText(DueTodayCents(goal, Pace(), weekCents)));
 }
 
-void TGoalTabs::RefreshWeeklySummary() {
+void TGoalTabs::RefreshWeeklySummary()
+{
     const int pace = Pace();
     for (TAdvGrid *g : {weekly->asg_weeklyA, weekly->asg_weeklyI}) {
         for (int r = 0; r < g->dataRowCount(); ++r) {
@@ -582,7 +610,8 @@ void TGoalTabs::RefreshWeeklySummary() {
         RefreshChart();
 }
 
-void TGoalTabs::RefreshChart() {
+void TGoalTabs::RefreshChart()
+{
     if (!dm || !Prefs)
         return;
     // Twelve weeks of history are read again only when something they come from changed.
@@ -593,7 +622,8 @@ void TGoalTabs::RefreshChart() {
     m_charted = std::move(key);
 }
 
-void TGoalTabs::AddEdited(bool activity, int col, int row) {
+void TGoalTabs::AddEdited(bool activity, int col, int row)
+{
     TAdvGrid *g = activity ? daily->asg_DailyA : daily->asg_DailyI;
     const int addCol = activity ? 3 : 2;
     if (col != addCol || !dm)
@@ -623,14 +653,16 @@ void TGoalTabs::AddEdited(bool activity, int col, int row) {
         UpdateIndicator(row);
 }
 
-void TGoalTabs::largeScreenChanged(bool large) {
+void TGoalTabs::largeScreenChanged(bool large)
+{
     m_large = large;
     daily->asg_DailyA->endEdit();
     daily->asg_DailyI->endEdit();
     LayoutHeaders();
 }
 
-void TGoalTabs::LayoutHeaders() {
+void TGoalTabs::LayoutHeaders()
+{
     const bool large = m_large;
     const int h = large ? kLargePanel : kNormalPanel;
     for (QWidget *p : std::initializer_list<QWidget *>{daily->pnl_DailyA, daily->pnl_DailyI, weekly->pnl_weeklyA,

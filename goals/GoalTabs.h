@@ -26,8 +26,7 @@ class QTabWidget;
 class TGoalPanel : public QWidget {
     Q_OBJECT
 public:
-    TGoalPanel(const char *name, const QString &caption, const char *gridName, int columns,
-               QWidget *parent);
+    TGoalPanel(const char *name, const QString &caption, const char *gridName, int columns, QWidget *parent);
     TAdvGrid *grid = nullptr;
     QLabel *caption = nullptr;
     QVector<QLabel *> titles;  // one per column after the first
@@ -142,7 +141,8 @@ private:
         Goals::DataStamp stamp;
         QStringList prefs;
         QDate today;
-        bool operator==(const FillKey &o) const {
+        bool operator==(const FillKey &o) const
+        {
             return db == o.db && stamp == o.stamp && prefs == o.prefs && today == o.today;
         }
     };

@@ -49,9 +49,9 @@ void ForEachCsvRecord(const QString &text, QChar sep, const std::function<void(c
         record.append(field.isEmpty() ? QString() : QString(field.constData(), field.size()));
         field.resize(0);
     };
-    bool quoted = false;      // inside a quoted field
-    bool wasQuoted = false;   // the field began with a quote
-    bool any = false;         // the record has begun
+    bool quoted = false;     // inside a quoted field
+    bool wasQuoted = false;  // the field began with a quote
+    bool any = false;        // the record has begun
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
@@ -111,8 +111,7 @@ class Row {
 public:
     Row(const QHash<QString, int> &index, const QStringList &fields)
         : m_index(index), m_fields(fields), m_used(fields.size(), false)
-    {
-    }
+    {}
     // The value of a column, which goes into the contact.
     QString operator()(const QString &header) const
     {
@@ -144,9 +143,10 @@ private:
 void UseNameColumnIfCovered(const Row &r, const QString &header, const ContactProperties &c)
 {
     static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
-    const QStringList parts = (c.value(QStringLiteral("FirstName")) + QLatin1Char(' ') + c.value(QStringLiteral("MiddleName")) +
-                               QLatin1Char(' ') + c.value(QStringLiteral("LastName")))
-                                  .split(separators, Qt::SkipEmptyParts);
+    const QStringList parts =
+        (c.value(QStringLiteral("FirstName")) + QLatin1Char(' ') + c.value(QStringLiteral("MiddleName"))
+         + QLatin1Char(' ') + c.value(QStringLiteral("LastName")))
+            .split(separators, Qt::SkipEmptyParts);
     for (const QString &word : r.peek(header).split(separators, Qt::SkipEmptyParts))
         if (!parts.contains(word, Qt::CaseInsensitive))
             return;
@@ -168,8 +168,8 @@ ContactProperties OutlookRow(const Row &r)
     c[QStringLiteral("FirstName")] = r(QStringLiteral("First Name"));
     c[QStringLiteral("MiddleName")] = r(QStringLiteral("Middle Name"));
     c[QStringLiteral("LastName")] = r(QStringLiteral("Last Name"));
-    c[QStringLiteral("MailingAddressStreet")] =
-        JoinLines({r(QStringLiteral("Home Street")), r(QStringLiteral("Home Street 2")), r(QStringLiteral("Home Street 3"))});
+    c[QStringLiteral("MailingAddressStreet")] = JoinLines(
+        {r(QStringLiteral("Home Street")), r(QStringLiteral("Home Street 2")), r(QStringLiteral("Home Street 3"))});
     c[QStringLiteral("MailingAddressPostOfficeBox")] = r(QStringLiteral("Home Address PO Box"));
     c[QStringLiteral("MailingAddressCity")] = r(QStringLiteral("Home City"));
     c[QStringLiteral("MailingAddressState")] = r(QStringLiteral("Home State"));
@@ -181,8 +181,9 @@ ContactProperties OutlookRow(const Row &r)
     c[QStringLiteral("MobileTelephoneNumber")] = r(QStringLiteral("Mobile Phone"));
     c[QStringLiteral("BusinessTelephoneNumber")] = r(QStringLiteral("Business Phone"));
     c[QStringLiteral("BusinessFaxNumber")] = r(QStringLiteral("Business Fax"));
-    c[QStringLiteral("BusinessAddressStreet")] = JoinLines(
-        {r(QStringLiteral("Business Street")), r(QStringLiteral("Business Street 2")), r(QStringLiteral("Business Street 3"))});
+    c[QStringLiteral("BusinessAddressStreet")] =
+        JoinLines({r(QStringLiteral("Business Street")), r(QStringLiteral("Business Street 2")),
+                   r(QStringLiteral("Business Street 3"))});
     c[QStringLiteral("BusinessAddressPostOfficeBox")] = r(QStringLiteral("Business Address PO Box"));
     c[QStringLiteral("BusinessAddressCity")] = r(QStringLiteral("Business City"));
     c[QStringLiteral("BusinessAddressState")] = r(QStringLiteral("Business State"));
@@ -285,9 +286,9 @@ ContactProperties GoogleRow(const Row &r)
     int homeAddr = 0, workAddr = 0, otherAddr = 0;
     for (int n = 1; n <= 20; ++n) {
         const QString l = label(QStringLiteral("Address"), n);
-        const bool has = !r.peek(QStringLiteral("Address %1 - Street").arg(n)).isEmpty() ||
-                         !r.peek(QStringLiteral("Address %1 - City").arg(n)).isEmpty() ||
-                         !r.peek(QStringLiteral("Address %1 - Formatted").arg(n)).isEmpty();
+        const bool has = !r.peek(QStringLiteral("Address %1 - Street").arg(n)).isEmpty()
+                         || !r.peek(QStringLiteral("Address %1 - City").arg(n)).isEmpty()
+                         || !r.peek(QStringLiteral("Address %1 - Formatted").arg(n)).isEmpty();
         if (!has)
             continue;
         if (l.contains(QLatin1String("work"))) {
@@ -311,7 +312,7 @@ ContactProperties GoogleRow(const Row &r)
         if (street.isEmpty() && city.isEmpty())
             street = r(a + QLatin1String("Formatted"));  // only the formatted block is there
         else
-            r.use(a + QLatin1String("Formatted"));       // the same address, laid out
+            r.use(a + QLatin1String("Formatted"));  // the same address, laid out
         const QString p = QLatin1String(prefix);
         c[p + QLatin1String("Street")] = street;
         c[p + QLatin1String("PostOfficeBox")] = r(a + QLatin1String("PO Box"));
@@ -384,11 +385,11 @@ CsvContacts::Kind HeaderKind(const QStringList &header, QHash<QString, int> &ind
         if (googleColumn.match(h).hasMatch() || h == QLatin1String("given name") || h == QLatin1String("family name"))
             return CsvContacts::Google;
     // Thunderbird also has "First Name" and "Last Name", so it is told apart first.
-    if (index.contains(QStringLiteral("primary email")) || index.contains(QStringLiteral("home zipcode")) ||
-        index.contains(QStringLiteral("work zipcode")))
+    if (index.contains(QStringLiteral("primary email")) || index.contains(QStringLiteral("home zipcode"))
+        || index.contains(QStringLiteral("work zipcode")))
         return CsvContacts::Thunderbird;
-    if (index.contains(QStringLiteral("first name")) || index.contains(QStringLiteral("last name")) ||
-        index.contains(QStringLiteral("e-mail address")))
+    if (index.contains(QStringLiteral("first name")) || index.contains(QStringLiteral("last name"))
+        || index.contains(QStringLiteral("e-mail address")))
         return CsvContacts::Outlook;
     return CsvContacts::Unknown;
 }
@@ -418,8 +419,8 @@ QString UnimportedColumnsQuestion(const QList<CsvColumn> &columns)
                          .arg(c.name)
                          .arg(c.rows)
                          .arg(c.rows == 1 ? QStringLiteral("contact") : QStringLiteral("contacts")));
-    return QStringLiteral("These columns of the file hold data that will not be imported:\n\n") +
-           lines.join(QLatin1Char('\n')) + QStringLiteral("\n\nImport the rest anyway?");
+    return QStringLiteral("These columns of the file hold data that will not be imported:\n\n")
+           + lines.join(QLatin1Char('\n')) + QStringLiteral("\n\nImport the rest anyway?");
 }
 
 CsvContacts ReadContactsCsv(const QByteArray &bytes)
@@ -440,7 +441,7 @@ CsvContacts ReadContactsCsv(const QByteArray &bytes, const std::function<void(Co
     bool header = true;
     QHash<QString, int> index;
     QStringList headers;
-    QVector<int> leftOut;   // per column: rows whose cell holds data that was not taken
+    QVector<int> leftOut;  // per column: rows whose cell holds data that was not taken
     ForEachCsvRecord(text, GuessCsvSeparator(text), [&](const QStringList &fields) {
         if (header) {
             header = false;
@@ -482,7 +483,8 @@ CsvContacts ReadContactsCsv(const QByteArray &bytes, const std::function<void(Co
         if (leftOut.at(i) == 0)
             continue;
         const QString name = headers.value(i).trimmed();
-        result.unimported.append({name.isEmpty() ? QStringLiteral("Column %1 (no heading)").arg(i + 1) : name, leftOut.at(i)});
+        result.unimported.append(
+            {name.isEmpty() ? QStringLiteral("Column %1 (no heading)").arg(i + 1) : name, leftOut.at(i)});
     }
     if (header) {
         result.error = QStringLiteral("The file is empty.");

@@ -18,14 +18,14 @@ namespace {
 
 // The people columns an import fills, each from the staging key of the same name.
 const QStringList kPeopleColumns = {
-    QStringLiteral("c1_fname"),     QStringLiteral("c1_lname"),          QStringLiteral("c1_mname"),
-    QStringLiteral("c2_fname"),     QStringLiteral("home_addr1"),        QStringLiteral("home_addr2"),
-    QStringLiteral("home_city"),    QStringLiteral("home_state"),        QStringLiteral("home_zip"),
-    QStringLiteral("home_email"),   QStringLiteral("business_name"),     QStringLiteral("work1_company_name"),
-    QStringLiteral("home_phone"),   QStringLiteral("home_fax"),          QStringLiteral("home_mobile"),
-    QStringLiteral("home_website"), QStringLiteral("work1_website"),     QStringLiteral("work1_phone"),
-    QStringLiteral("work1_fax"),    QStringLiteral("work1_addr1"),       QStringLiteral("work1_addr2"),
-    QStringLiteral("work1_city"),   QStringLiteral("work1_state"),       QStringLiteral("work1_zip"),
+    QStringLiteral("c1_fname"),     QStringLiteral("c1_lname"),      QStringLiteral("c1_mname"),
+    QStringLiteral("c2_fname"),     QStringLiteral("home_addr1"),    QStringLiteral("home_addr2"),
+    QStringLiteral("home_city"),    QStringLiteral("home_state"),    QStringLiteral("home_zip"),
+    QStringLiteral("home_email"),   QStringLiteral("business_name"), QStringLiteral("work1_company_name"),
+    QStringLiteral("home_phone"),   QStringLiteral("home_fax"),      QStringLiteral("home_mobile"),
+    QStringLiteral("home_website"), QStringLiteral("work1_website"), QStringLiteral("work1_phone"),
+    QStringLiteral("work1_fax"),    QStringLiteral("work1_addr1"),   QStringLiteral("work1_addr2"),
+    QStringLiteral("work1_city"),   QStringLiteral("work1_state"),   QStringLiteral("work1_zip"),
 };
 
 QString InsertPeopleSql()
@@ -65,10 +65,7 @@ private:
     QSqlQuery m_query;
 };
 
-QString Upper(const QVariant &v)
-{
-    return v.toString().trimmed().toUpper();
-}
+QString Upper(const QVariant &v) { return v.toString().trimmed().toUpper(); }
 
 // Writes the staged contacts of one run: the statements are prepared once, the keys of
 // every contact are taken from the counters in one step, and the import log is written at
@@ -76,16 +73,13 @@ QString Upper(const QVariant &v)
 class ContactWriter {
 public:
     ContactWriter(TdmImport &store, int groupId, int count)
-        : m_conn(store.AdsConnection1),
-          m_group(groupId),
-          m_firstPeople(store.ReserveIdentifiers(QStringLiteral("people"), count)),
-          m_nextPeople(m_firstPeople),
+        : m_conn(store.AdsConnection1), m_group(groupId),
+          m_firstPeople(store.ReserveIdentifiers(QStringLiteral("people"), count)), m_nextPeople(m_firstPeople),
           m_nextProfile(store.ReserveIdentifiers(QStringLiteral("people_x"), 2 * count)),
           m_people(m_conn, InsertPeopleSql()),
           m_profile(m_conn, QStringLiteral("INSERT INTO people_x (id, people_id, isPrimary) VALUES (?, ?, ?)")),
           m_member(m_conn, QStringLiteral("INSERT INTO groupmembers (contact_id, group_id) VALUES (?, ?)"))
-    {
-    }
+    {}
 
     int add(int section, const TIniFile &ini)
     {
@@ -120,7 +114,8 @@ public:
     {
         if (m_nextPeople == m_firstPeople)
             return;
-        Statement insert(m_conn, QStringLiteral("INSERT INTO importlog (group_id, contact_id, fingerprint) VALUES (?, ?, ?)"));
+        Statement insert(m_conn,
+                         QStringLiteral("INSERT INTO importlog (group_id, contact_id, fingerprint) VALUES (?, ?, ?)"));
         for (const auto &[id, fingerprint] : ContactFingerprints(m_conn, m_firstPeople, m_nextPeople - 1))
             insert.run({m_group, id, fingerprint});
     }
@@ -209,9 +204,11 @@ int TdmImport::ReserveIdentifiers(const QString &table, int count)
         QStringLiteral("UPDATE lastvalues SET lastvalue = lastvalue + ? WHERE tablename = ?"), {count, table});
     int last = count;
     if (update.numRowsAffected() == 0) {
-        AdsConnection1.run(QStringLiteral("INSERT INTO lastvalues (tablename, lastvalue) VALUES (?, ?)"), {table, count});
+        AdsConnection1.run(QStringLiteral("INSERT INTO lastvalues (tablename, lastvalue) VALUES (?, ?)"),
+                           {table, count});
     } else {
-        QSqlQuery read = AdsConnection1.run(QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = ?"), {table});
+        QSqlQuery read =
+            AdsConnection1.run(QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = ?"), {table});
         if (read.next())
             last = read.value(0).toInt();
     }
@@ -256,7 +253,8 @@ int TdmImport::ImportRun(const QList<int> &sections, const TIniFile &ini, const 
         // lock, so no other writer comes between, and a rollback brings the triggers back.
         std::optional<DerivedTablesSuspended> counts, keys;
         if (n >= countsAsideFrom) {
-            counts.emplace(AdsConnection1, QStringList{QStringLiteral("occasioncounts"), QStringLiteral("orphancounts")});
+            counts.emplace(AdsConnection1,
+                           QStringList{QStringLiteral("occasioncounts"), QStringLiteral("orphancounts")});
             keys.emplace(AdsConnection1, QStringList{QStringLiteral("orderkeys")});
         }
         ContactWriter writer(*this, group, n);
@@ -271,8 +269,8 @@ int TdmImport::ImportRun(const QList<int> &sections, const TIniFile &ini, const 
         if (counts)
             counts->finish();
         if (keys) {
-            AdsConnection1.run(FieldOrderPendingFor(QStringLiteral("SELECT contact_id FROM importlog WHERE group_id = ?")),
-                               {group});
+            AdsConnection1.run(
+                FieldOrderPendingFor(QStringLiteral("SELECT contact_id FROM importlog WHERE group_id = ?")), {group});
             keys->putBack();
         }
     }

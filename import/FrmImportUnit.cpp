@@ -69,10 +69,7 @@ QLabel *TextLabel(const QStringList &lines, QWidget *parent)
     return l;
 }
 
-QString Section(int s)
-{
-    return QString::number(s);
-}
+QString Section(int s) { return QString::number(s); }
 
 }  // namespace
 
@@ -103,12 +100,14 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
     // Page 1: welcome, and the files the Outlook and address-book sources read.
     {
         auto *l = new QVBoxLayout(TS_Step1);
-        l->addWidget(TextLabel({QStringLiteral("Welcome to the Vantorel import tool."), QString(),
-                                QStringLiteral("First we will try to identify what data is available for import."), QString(),
-                                QStringLiteral("If we cannot find the data you expect to find, please let use know by selecting Help -> Feedback "),
-                                QStringLiteral("from the main screen of Vantorel, and let us know what you feel is missing."),
-                                QStringLiteral("This will help us improve our processes and better serve you.")},
-                               TS_Step1));
+        l->addWidget(TextLabel(
+            {QStringLiteral("Welcome to the Vantorel import tool."), QString(),
+             QStringLiteral("First we will try to identify what data is available for import."), QString(),
+             QStringLiteral(
+                 "If we cannot find the data you expect to find, please let use know by selecting Help -> Feedback "),
+             QStringLiteral("from the main screen of Vantorel, and let us know what you feel is missing."),
+             QStringLiteral("This will help us improve our processes and better serve you.")},
+            TS_Step1));
         l->addSpacing(16);
         auto *grid = new QGridLayout;
         Edit_OutlookFile = named(new QLineEdit(TS_Step1), "Edit_OutlookFile");
@@ -117,8 +116,10 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
         Edit_AddressBook = named(new QLineEdit(TS_Step1), "Edit_AddressBook");
         Edit_AddressBook->setPlaceholderText(QStringLiteral("No file or folder chosen"));
         btn_AddressBookFile = named(new QPushButton(QStringLiteral("Choose File..."), TS_Step1), "btn_AddressBookFile");
-        btn_AddressBookFolder = named(new QPushButton(QStringLiteral("Choose Folder..."), TS_Step1), "btn_AddressBookFolder");
-        grid->addWidget(new QLabel(QStringLiteral("Outlook, Google Contacts or Thunderbird export (.csv):"), TS_Step1), 0, 0);
+        btn_AddressBookFolder =
+            named(new QPushButton(QStringLiteral("Choose Folder..."), TS_Step1), "btn_AddressBookFolder");
+        grid->addWidget(new QLabel(QStringLiteral("Outlook, Google Contacts or Thunderbird export (.csv):"), TS_Step1),
+                        0, 0);
         grid->addWidget(Edit_OutlookFile, 0, 1);
         grid->addWidget(btn_OutlookFile, 0, 2);
         grid->addWidget(new QLabel(QStringLiteral("Address book (vCard .vcf file or folder):"), TS_Step1), 1, 0);
@@ -132,19 +133,22 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
             Edit_AddressBook->setText(Prefs->Get(QStringLiteral("ImportAddressBook")));
         }
         connect(btn_OutlookFile, &QPushButton::clicked, this, [this] {
-            const QString f = Ui().openFileName(QStringLiteral("Contacts Export"),
-                                                QStringLiteral("Contacts (*.csv);;All Files (*)"), Edit_OutlookFile->text());
+            const QString f =
+                Ui().openFileName(QStringLiteral("Contacts Export"), QStringLiteral("Contacts (*.csv);;All Files (*)"),
+                                  Edit_OutlookFile->text());
             if (!f.isEmpty())
                 Edit_OutlookFile->setText(f);
         });
         connect(btn_AddressBookFile, &QPushButton::clicked, this, [this] {
-            const QString f = Ui().openFileName(QStringLiteral("Address Book"),
-                                                QStringLiteral("vCard (*.vcf *.vcard);;All Files (*)"), Edit_AddressBook->text());
+            const QString f =
+                Ui().openFileName(QStringLiteral("Address Book"),
+                                  QStringLiteral("vCard (*.vcf *.vcard);;All Files (*)"), Edit_AddressBook->text());
             if (!f.isEmpty())
                 Edit_AddressBook->setText(f);
         });
         connect(btn_AddressBookFolder, &QPushButton::clicked, this, [this] {
-            const QString f = QFileDialog::getExistingDirectory(this, QStringLiteral("Address Book Folder"), Edit_AddressBook->text());
+            const QString f = QFileDialog::getExistingDirectory(this, QStringLiteral("Address Book Folder"),
+                                                                Edit_AddressBook->text());
             if (!f.isEmpty())
                 Edit_AddressBook->setText(f);
         });
@@ -152,17 +156,20 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
     // Page 2.
     {
         auto *l = new QGridLayout(TS_Step2);
-        l->addWidget(TextLabel({QStringLiteral("Please select from the following data sources."), QString(),
-                                QStringLiteral("If we did not find the data you expected to find, please let use know by selecting "),
-                                QStringLiteral("Help -> Feedback from the main screen of Vantorel, and tell us what "),
-                                QStringLiteral("you were trying to import."),
-                                QStringLiteral("This will help us improve our processes and better serve you.")},
-                               TS_Step2),
-                     0, 0, 1, 2);
+        l->addWidget(
+            TextLabel(
+                {QStringLiteral("Please select from the following data sources."), QString(),
+                 QStringLiteral("If we did not find the data you expected to find, please let use know by selecting "),
+                 QStringLiteral("Help -> Feedback from the main screen of Vantorel, and tell us what "),
+                 QStringLiteral("you were trying to import."),
+                 QStringLiteral("This will help us improve our processes and better serve you.")},
+                TS_Step2),
+            0, 0, 1, 2);
         clb_importable = named(new QListWidget(TS_Step2), "clb_importable");
         l->addWidget(clb_importable, 1, 0);
         l->addWidget(TextLabel({QStringLiteral("It is advisable to only select one import source "),
-                                QStringLiteral("at a time, in order to prevent duplication of "), QStringLiteral("contacts in Vantorel.")},
+                                QStringLiteral("at a time, in order to prevent duplication of "),
+                                QStringLiteral("contacts in Vantorel.")},
                                TS_Step2),
                      1, 1, Qt::AlignTop);
         lbl_ProcessStatus = named(new QLabel(TS_Step2), "lbl_ProcessStatus");
@@ -182,7 +189,8 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
         const QList<QIcon> icons = StatusIcons();
         const QList<QPair<QString, QString>> captions = {
             {QStringLiteral("OK to import"), QStringLiteral("These contacts are ready to import")},
-            {QStringLiteral("Possible Duplicates"), QStringLiteral("Might be a duplicate entry, select contact to determine")},
+            {QStringLiteral("Possible Duplicates"),
+             QStringLiteral("Might be a duplicate entry, select contact to determine")},
             {QStringLiteral("Missing Information"), QStringLiteral("Must have Firstname and Lastname to import")}};
         const int iconOf[] = {isReady, isDuplicate, isMissing};
         for (int i = 0; i < 3; ++i) {
@@ -239,16 +247,20 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
         lbl_ImportInfo = named(new QLabel(TS_Step4), "lbl_ImportInfo");
         l->addWidget(lbl_ImportInfo);
         l->addSpacing(12);
-        l->addWidget(TextLabel({QStringLiteral("By default, all contacts are contained in the group 'All'"),
-                                QStringLiteral("In addition to this group, these contacts you are importing today will be part of a group called:")},
-                               TS_Step4));
+        l->addWidget(TextLabel(
+            {QStringLiteral("By default, all contacts are contained in the group 'All'"),
+             QStringLiteral(
+                 "In addition to this group, these contacts you are importing today will be part of a group called:")},
+            TS_Step4));
         lbl_newGroup = named(new QLabel(TS_Step4), "lbl_newGroup");
         lbl_newGroup->setTextFormat(Qt::PlainText);
         lbl_newGroup->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold"));
         l->addWidget(lbl_newGroup);
-        l->addWidget(TextLabel({QStringLiteral("Feel free to rename this group to anything appropriate by selecting Group -> Group Management "),
-                                QStringLiteral("from the main menu of Vantorel after you have finished the import.")},
-                               TS_Step4));
+        l->addWidget(TextLabel(
+            {QStringLiteral(
+                 "Feel free to rename this group to anything appropriate by selecting Group -> Group Management "),
+             QStringLiteral("from the main menu of Vantorel after you have finished the import.")},
+            TS_Step4));
         l->addStretch();
     }
     // Page 5.
@@ -256,10 +268,11 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
         auto *l = new QVBoxLayout(TS_Step5);
         lbl_importProgress = named(new QLabel(TS_Step5), "lbl_importProgress");
         l->addWidget(lbl_importProgress);
-        memo_finished = named(TextLabel({QStringLiteral("You may now select Back to import more contacts from other data sources,"),
-                                         QStringLiteral("or select OK to exit the Vantorel import tool.")},
-                                        TS_Step5),
-                              "memo_finished");
+        memo_finished =
+            named(TextLabel({QStringLiteral("You may now select Back to import more contacts from other data sources,"),
+                             QStringLiteral("or select OK to exit the Vantorel import tool.")},
+                            TS_Step5),
+                  "memo_finished");
         memo_finished->hide();
         l->addWidget(memo_finished);
         l->addStretch();
@@ -299,8 +312,8 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
     // temporary folder; never at a fixed name in a folder every user may write, where a
     // link laid in advance would send the saves into another of the user's files.
     const QString base = PrivateRuntimeFolder();
-    m_stagingDir = std::make_unique<QTemporaryDir>((base.isEmpty() ? QDir::tempPath() : base) +
-                                                   QStringLiteral("/vrn-import-XXXXXX"));
+    m_stagingDir = std::make_unique<QTemporaryDir>((base.isEmpty() ? QDir::tempPath() : base)
+                                                   + QStringLiteral("/vrn-import-XXXXXX"));
     m_ini = std::make_unique<TIniFile>(stagingPath());
     m_ini->Clear();
     try {
@@ -470,9 +483,9 @@ bool TFrm_Import::Retrieve()
     // behind and let the user stop before anything is staged.
     for (int i = 0; i < clb_importable->count(); ++i) {
         const QListWidgetItem *item = clb_importable->item(i);
-        if (item->checkState() == Qt::Checked && item->data(kSourceRole).toInt() == srcOutlook && m_outlook &&
-            !m_outlook->unimportedColumns().isEmpty() &&
-            Ui().confirm(UnimportedColumnsQuestion(m_outlook->unimportedColumns())) != UserInteraction::Yes)
+        if (item->checkState() == Qt::Checked && item->data(kSourceRole).toInt() == srcOutlook && m_outlook
+            && !m_outlook->unimportedColumns().isEmpty()
+            && Ui().confirm(UnimportedColumnsQuestion(m_outlook->unimportedColumns())) != UserInteraction::Yes)
             return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -494,7 +507,9 @@ bool TFrm_Import::Retrieve()
     m_ini->Clear();
     sg1->clearRows();
     sg1->setColRow(9, 2);
-    const StagingProgress show = [this](int s) { progress(lbl_ProcessStatus, QStringLiteral("Retrieving Contact %1").arg(s)); };
+    const StagingProgress show = [this](int s) {
+        progress(lbl_ProcessStatus, QStringLiteral("Retrieving Contact %1").arg(s));
+    };
     for (int i = 0; i < clb_importable->count(); ++i) {
         QListWidgetItem *item = clb_importable->item(i);
         if (item->checkState() != Qt::Checked)
@@ -527,14 +542,16 @@ bool TFrm_Import::Retrieve()
         sg1->setCells(colLast, s, m_ini->ReadString(sec, QStringLiteral("c1_lname"), {}));
         sg1->setCells(colPhone, s, m_ini->ReadString(sec, QStringLiteral("home_phone"), {}));
         sg1->setCells(colEmail, s, m_ini->ReadString(sec, QStringLiteral("home_email"), {}));
-        sg1->setCellImage(colStatus, s, ImportStatus(sg1->cells(colFirst, s), sg1->cells(colLast, s),
-                                                     sg1->cells(colEmail, s), m_emailKeys, m_lastNameKeys));
+        sg1->setCellImage(colStatus, s,
+                          ImportStatus(sg1->cells(colFirst, s), sg1->cells(colLast, s), sg1->cells(colEmail, s),
+                                       m_emailKeys, m_lastNameKeys));
         progress(lbl_ProcessStatus, QStringLiteral("Processing Contact %1").arg(s));
     }
     sg1->setUpdatesEnabled(true);
     Label2->setText(QStringLiteral("Count: %1").arg(sg1->dataRowCount()));
-    sg1->setRowTexts(0, {QStringLiteral("Index"), QStringLiteral("Import"), QStringLiteral("Status"), QStringLiteral("First"),
-                         QStringLiteral("Last"), QStringLiteral("Phone"), QStringLiteral("Email")});
+    sg1->setRowTexts(0, {QStringLiteral("Index"), QStringLiteral("Import"), QStringLiteral("Status"),
+                         QStringLiteral("First"), QStringLiteral("Last"), QStringLiteral("Phone"),
+                         QStringLiteral("Email")});
     sizeColumns();
     QApplication::restoreOverrideCursor();
     PageControl1->setCurrentWidget(TS_Step3);
@@ -556,10 +573,7 @@ void TFrm_Import::sizeColumns()
     sg1->setColumnWidth(colIndex, 40);
 }
 
-TImportStatus TFrm_Import::rowStatus(int row) const
-{
-    return TImportStatus(sg1->cellImage(colStatus, row));
-}
+TImportStatus TFrm_Import::rowStatus(int row) const { return TImportStatus(sg1->cellImage(colStatus, row)); }
 
 void TFrm_Import::cellEdited(int col, int row)
 {
@@ -570,8 +584,8 @@ void TFrm_Import::cellEdited(int col, int row)
         if (!v.isEmpty() && !StartsWithCapital(v))
             sg1->setCells(colLast, row, CorrectLastName(v));
     }
-    const TImportStatus status = ImportStatus(sg1->cells(colFirst, row), sg1->cells(colLast, row), sg1->cells(colEmail, row),
-                                              m_emailKeys, m_lastNameKeys);
+    const TImportStatus status = ImportStatus(sg1->cells(colFirst, row), sg1->cells(colLast, row),
+                                              sg1->cells(colEmail, row), m_emailKeys, m_lastNameKeys);
     if (status != rowStatus(row))
         sg1->setCellImage(colStatus, row, status);
     if (status == isMissing && sg1->isChecked(colImport, row))

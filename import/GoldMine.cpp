@@ -9,10 +9,7 @@ namespace {
 
 // Texts pass to the library as UTF-8 and come back as UTF-8, or Windows-1252 when they
 // are not valid UTF-8.
-QByteArray Out(const QString &s)
-{
-    return s.toUtf8();
-}
+QByteArray Out(const QString &s) { return s.toUtf8(); }
 
 // The most a value may claim to be; a larger length is taken for garbage.
 constexpr int kMaxValue = 64 * 1024 * 1024;
@@ -30,10 +27,7 @@ QString LineValue(const QStringList &lines, const QString &key)
 
 TGoldMine::TGoldMine(const ImportSettings &settings) : m_settings(settings) {}
 
-TGoldMine::~TGoldMine()
-{
-    Release();
-}
+TGoldMine::~TGoldMine() { Release(); }
 
 QString TGoldMine::ResultText(int code)
 {
@@ -51,14 +45,14 @@ QString TGoldMine::ResultText(int code)
 
 QStringList TGoldMine::FieldMap()
 {
-    return {QStringLiteral("CONTACT=fullname"),     QStringLiteral("ADDRESS1=home_addr1"),
-            QStringLiteral("ADDRESS2=home_addr2"),  QStringLiteral("CITY=home_city"),
+    return {QStringLiteral("CONTACT=fullname"),      QStringLiteral("ADDRESS1=home_addr1"),
+            QStringLiteral("ADDRESS2=home_addr2"),   QStringLiteral("CITY=home_city"),
             QStringLiteral("COMPANY=business_name"), QStringLiteral("DEPARTMENT=present_work_location"),
-            QStringLiteral("Email=home_email"),     QStringLiteral("FAX=home_fax"),
-            QStringLiteral("LASTNAME=c1_lname"),    QStringLiteral("PHONE1=home_phone"),
-            QStringLiteral("EXT1=home_phone_ext"),  QStringLiteral("PHONE2=home_mobile"),
-            QStringLiteral("STATE=home_state"),     QStringLiteral("TITLE=title_id1"),
-            QStringLiteral("WebSite=home_website"), QStringLiteral("ZIP=home_zip")};
+            QStringLiteral("Email=home_email"),      QStringLiteral("FAX=home_fax"),
+            QStringLiteral("LASTNAME=c1_lname"),     QStringLiteral("PHONE1=home_phone"),
+            QStringLiteral("EXT1=home_phone_ext"),   QStringLiteral("PHONE2=home_mobile"),
+            QStringLiteral("STATE=home_state"),      QStringLiteral("TITLE=title_id1"),
+            QStringLiteral("WebSite=home_website"),  QStringLiteral("ZIP=home_zip")};
 }
 
 bool TGoldMine::Load()
@@ -112,19 +106,13 @@ int TGoldMine::LoadBDE(const QString &sys, const QString &gold, const QString &c
 {
     if (!m_LoadBDE)
         return 0;
-    return m_LoadBDE(Out(sys).constData(), Out(gold).constData(), Out(common).constData(),
-                     Out(user).constData(), Out(password).constData());
+    return m_LoadBDE(Out(sys).constData(), Out(gold).constData(), Out(common).constData(), Out(user).constData(),
+                     Out(password).constData());
 }
 
-int TGoldMine::UnloadBDE()
-{
-    return m_UnloadBDE ? m_UnloadBDE() : 0;
-}
+int TGoldMine::UnloadBDE() { return m_UnloadBDE ? m_UnloadBDE() : 0; }
 
-std::intptr_t TGoldMine::NvCreate()
-{
-    return m_NvCreate ? m_NvCreate() : 0;
-}
+std::intptr_t TGoldMine::NvCreate() { return m_NvCreate ? m_NvCreate() : 0; }
 
 void TGoldMine::NvDelete(std::intptr_t h)
 {
@@ -165,10 +153,7 @@ void TGoldMine::NvEraseAll(std::intptr_t h)
         m_NvEraseAll(h);
 }
 
-int TGoldMine::NvCount(std::intptr_t h)
-{
-    return m_NvCount ? m_NvCount(h) : 0;
-}
+int TGoldMine::NvCount(std::intptr_t h) { return m_NvCount ? m_NvCount(h) : 0; }
 
 int TGoldMine::Execute(const QString &function, std::intptr_t h)
 {
@@ -193,10 +178,7 @@ bool TGoldMine::IsInstalled()
     return ok;
 }
 
-QString TGoldMine::InstallationFolder() const
-{
-    return m_settings.goldMineFolder;
-}
+QString TGoldMine::InstallationFolder() const { return m_settings.goldMineFolder; }
 
 bool TGoldMine::UserList(const QString &sysDir, QStringList &list)
 {
@@ -250,8 +232,8 @@ bool TGoldMine::TestLoginAndCount(const QString &sysDir, const QString &baseDir,
     return ok;
 }
 
-bool TGoldMine::Open(const QString &sysDir, const QString &baseDir, const QString &commonDir,
-                     const QString &user, const QString &password)
+bool TGoldMine::Open(const QString &sysDir, const QString &baseDir, const QString &commonDir, const QString &user,
+                     const QString &password)
 {
     if (!Load())
         return false;

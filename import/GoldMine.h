@@ -35,14 +35,14 @@ public:
     // The field map, as lines "FIELD=key".
     static QStringList FieldMap();
 
-    bool IsInstalled();                 // the library can be loaded (released at once)
-    QString InstallationFolder() const; // the configured GoldMine folder; empty when none
+    bool IsInstalled();                  // the library can be loaded (released at once)
+    QString InstallationFolder() const;  // the configured GoldMine folder; empty when none
     bool UserList(const QString &sysDir, QStringList &list);
     // success, and number := the contact count (or the failing login code)
-    bool TestLoginAndCount(const QString &sysDir, const QString &baseDir, const QString &commonDir,
-                           const QString &user, const QString &password, int &number);
-    bool Open(const QString &sysDir, const QString &baseDir, const QString &commonDir,
-              const QString &user, const QString &password);
+    bool TestLoginAndCount(const QString &sysDir, const QString &baseDir, const QString &commonDir, const QString &user,
+                           const QString &password, int &number);
+    bool Open(const QString &sysDir, const QString &baseDir, const QString &commonDir, const QString &user,
+              const QString &password);
     bool ListRecordIds(QStringList &list);
     bool ReadContact(const QString &recId, QStringList &lines);
     void Close();
@@ -87,8 +87,8 @@ private:
     FnNvCount m_NvCount = nullptr;
     FnExecute m_Execute = nullptr;
     // Looked up as the library offers them, but never called.
-    void *m_NvGetNameFromIndex = nullptr, *m_NvGetValueFromIndex = nullptr, *m_DbOpen = nullptr,
-         *m_DbClose = nullptr, *m_DbIsSQL = nullptr;
+    void *m_NvGetNameFromIndex = nullptr, *m_NvGetValueFromIndex = nullptr, *m_DbOpen = nullptr, *m_DbClose = nullptr,
+         *m_DbIsSQL = nullptr;
 };
 
 // The value of the first line "key=..." of a list of lines; empty when there is none.

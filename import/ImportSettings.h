@@ -5,11 +5,11 @@
 
 struct ImportSettings {
     QString goldMineLibrary = QStringLiteral("libgm5s32.so");  // file name of the GoldMine library
-    QString goldMineLibraryFolder;   // folder of the library; empty = the system's search path
-    QString goldMineFolder;          // GoldMine's own folder (the system directory default)
+    QString goldMineLibraryFolder;  // folder of the library; empty = the system's search path
+    QString goldMineFolder;         // GoldMine's own folder (the system directory default)
     QString goldMineUser = QStringLiteral("MASTER");
-    QString goldMinePassword;        // empty unless the installation sets one
-    QString fallbackDatabase;        // database used when the program folder has none
+    QString goldMinePassword;  // empty unless the installation sets one
+    QString fallbackDatabase;  // database used when the program folder has none
 
     // The settings of this installation.
     static ImportSettings load();

@@ -14,10 +14,7 @@ bool KeyLess(const QPair<QString, int> &a, const QPair<QString, int> &b)
     return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
 }
 
-QString Section(int s)
-{
-    return QString::number(s);
-}
+QString Section(int s) { return QString::number(s); }
 
 }  // namespace
 
@@ -68,8 +65,8 @@ QString CorrectLastName(const QString &last)
     return last.left(1).toUpper() + last.mid(1);
 }
 
-TImportStatus ImportStatus(const QString &first, const QString &last, const QString &email,
-                           const TKeyList &emailKeys, const TKeyList &lastNameKeys)
+TImportStatus ImportStatus(const QString &first, const QString &last, const QString &email, const TKeyList &emailKeys,
+                           const TKeyList &lastNameKeys)
 {
     TImportStatus status = isReady;
     if ((!email.isEmpty() && emailKeys.contains(email.toUpper())) || lastNameKeys.contains(last.toUpper()))
@@ -88,8 +85,8 @@ QStringList ImportInfoLines(const TIniFile &ini, int section)
         return ini.ReadString(s, QLatin1String(key), def);
     };
     QStringList lines;
-    lines.append(v("c1_fname", QStringLiteral("NO FIRSTNAME")) + QLatin1Char(' ') + v("c1_mname") +
-                 QLatin1Char(' ') + v("c1_lname", QStringLiteral("NO LASTNAME")));
+    lines.append(v("c1_fname", QStringLiteral("NO FIRSTNAME")) + QLatin1Char(' ') + v("c1_mname") + QLatin1Char(' ')
+                 + v("c1_lname", QStringLiteral("NO LASTNAME")));
     for (const char *key : {"business_name", "home_addr1", "home_addr2"})
         if (!v(key).isEmpty())
             lines.append(v(key));
@@ -106,15 +103,16 @@ QStringList ImportComments(TImportStatus status, const TIniFile &ini, int sectio
     case isMissing: {
         QStringList c = {QStringLiteral("Contact must have first and last name to import"),
                          QStringLiteral("You may edit these fields by typing in the appropriate column")};
-        if (!StartsWithCapital(ini.ReadString(Section(section), QStringLiteral("c1_lname"), QStringLiteral("NO LASTNAME"))))
+        if (!StartsWithCapital(
+                ini.ReadString(Section(section), QStringLiteral("c1_lname"), QStringLiteral("NO LASTNAME"))))
             c << QStringLiteral("Last Name must start with a letter") << QStringLiteral("between A and Z");
         return c;
     }
     case isDuplicate:
         return {QStringLiteral("This contact appears to already exist"), QStringLiteral("in Vantorel"),
-                QStringLiteral("If they are not the same contact"), QStringLiteral("select the checkbox in the import column")};
-    case isReady:
-        break;
+                QStringLiteral("If they are not the same contact"),
+                QStringLiteral("select the checkbox in the import column")};
+    case isReady: break;
     }
     return {QStringLiteral("This contact is ready to import")};
 }
@@ -173,7 +171,7 @@ void RetrieveOutlook(TOutlookConnect &outlook, TIniFile &ini, int &row, const St
         {"BusinessAddressState", "work1_state"},
         {"BusinessAddressPostalCode", "work1_zip"},
         {"WebPage", "home_website"},
-        {"BusinessHomePage", "work1_website"},   // only Thunderbird's export has a work page
+        {"BusinessHomePage", "work1_website"},  // only Thunderbird's export has a work page
     };
     static const QStringList folded = {QStringLiteral("home_addr1"), QStringLiteral("home_addr2"),
                                        QStringLiteral("work1_addr1"), QStringLiteral("work1_addr2")};
@@ -256,7 +254,8 @@ void RetrieveGoldMine(TGoldMine &gm, const GoldMineLogin &login, TIniFile &ini, 
                 for (const char *key : {"c1_fname", "c1_mname", "c1_lname"})
                     ini.WriteString(s, QLatin1String(key), v(key));
                 ini.WriteString(s, QStringLiteral("home_addr1"), FoldLineBreaks(v("home_addr1")));
-                for (const char *key : {"home_addr2", "home_city", "home_state", "home_zip", "home_email", "business_name"})
+                for (const char *key :
+                     {"home_addr2", "home_city", "home_state", "home_zip", "home_email", "business_name"})
                     ini.WriteString(s, QLatin1String(key), v(key));
                 ini.WriteString(s, QStringLiteral("work1_company_name"), v("business_name"));
                 for (const char *key : {"home_phone", "home_fax", "home_mobile", "home_website"})

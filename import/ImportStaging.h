@@ -17,7 +17,11 @@ class TGoldMine;
 // find the first entry of a key in list order.
 class TKeyList {
 public:
-    void clear() { m_entries.clear(); m_sorted = true; }
+    void clear()
+    {
+        m_entries.clear();
+        m_sorted = true;
+    }
     void add(const QString &key, int id);
     bool contains(const QString &key) const { return find(key) >= 0; }
     int idOf(const QString &key) const;  // the first entry's id; -1 when absent
@@ -35,8 +39,8 @@ enum TImportStatus { isMissing = 0, isDuplicate = 1, isReady = 2 };
 enum TImportSource { srcWAB = 1, srcOutlook = 2, srcGoldMine = 3 };
 
 // The status of a row from its first name, last name and e-mail as they stand in the grid.
-TImportStatus ImportStatus(const QString &first, const QString &last, const QString &email,
-                           const TKeyList &emailKeys, const TKeyList &lastNameKeys);
+TImportStatus ImportStatus(const QString &first, const QString &last, const QString &email, const TKeyList &emailKeys,
+                           const TKeyList &lastNameKeys);
 // Whether a last name starts with a capital letter A to Z.
 bool StartsWithCapital(const QString &last);
 // A last name corrected the way the grid corrects a typed one: a first character that is
@@ -50,8 +54,7 @@ QStringList ImportComments(TImportStatus status, const TIniFile &ini, int sectio
 // The existing contact a possible duplicate is shown against: the first e-mail key equal
 // to the section's trimmed e-mail, else the first last-name key equal to its last name;
 // -1 when there is none.
-int DuplicateContactId(const TIniFile &ini, int section, const TKeyList &emailKeys,
-                       const TKeyList &lastNameKeys);
+int DuplicateContactId(const TIniFile &ini, int section, const TKeyList &emailKeys, const TKeyList &lastNameKeys);
 
 // The number of staged contacts: sections 1, 2, ... up to the first without a source.
 int StagedCount(const TIniFile &ini);

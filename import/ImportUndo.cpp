@@ -54,15 +54,9 @@ public:
         const int n = columns();
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(st, i)) {
-            case SQLITE_NULL:
-                hash.addData(QByteArrayView("\x01N"));
-                break;
-            case SQLITE_INTEGER:
-                hash.addData(QByteArray::number(sqlite3_column_int64(st, i)));
-                break;
-            case SQLITE_FLOAT:
-                hash.addData(QVariant(sqlite3_column_double(st, i)).toString().toUtf8());
-                break;
+            case SQLITE_NULL: hash.addData(QByteArrayView("\x01N")); break;
+            case SQLITE_INTEGER: hash.addData(QByteArray::number(sqlite3_column_int64(st, i))); break;
+            case SQLITE_FLOAT: hash.addData(QVariant(sqlite3_column_double(st, i)).toString().toUtf8()); break;
             case SQLITE_BLOB: {
                 const auto *bytes = static_cast<const char *>(sqlite3_column_blob(st, i));
                 hash.addData(QString::fromUtf8(bytes, sqlite3_column_bytes(st, i)).toUtf8());
@@ -135,7 +129,8 @@ QString LoggedUnder(const char *column)
 QList<QPair<int, QString>> ContactFingerprints(const Connection &conn, int first, int last)
 {
     EngineRows people(conn, QStringLiteral("SELECT * FROM people WHERE id BETWEEN ? AND ? ORDER BY id"), {first, last});
-    EngineRows profiles(conn, QStringLiteral("SELECT * FROM people_x WHERE people_id BETWEEN ? AND ? ORDER BY people_id, id"),
+    EngineRows profiles(conn,
+                        QStringLiteral("SELECT * FROM people_x WHERE people_id BETWEEN ? AND ? ORDER BY people_id, id"),
                         {first, last});
     return Fingerprints(people, profiles);
 }
@@ -146,32 +141,37 @@ bool CanUndoImport(const Connection &conn, int groupId)
         return false;
     // Set-wise checks over the whole run: a run of many thousand contacts is judged in a
     // handful of statements.
-    const int logged = Count(conn, QStringLiteral("SELECT COUNT(DISTINCT contact_id) FROM importlog WHERE group_id = ?"), groupId);
+    const int logged =
+        Count(conn, QStringLiteral("SELECT COUNT(DISTINCT contact_id) FROM importlog WHERE group_id = ?"), groupId);
     if (logged == 0)
         return false;
     if (Count(conn, QStringLiteral("SELECT COUNT(*) FROM people WHERE ") + LoggedUnder("id"), groupId) != logged)
         return false;  // one of them was deleted
     // Activities or notes, orders, or the sponsor of someone since.
-    for (const QString &used : {QStringLiteral("SELECT EXISTS (SELECT 1 FROM tickle WHERE ") + LoggedUnder("contact_id"),
-                                QStringLiteral("SELECT EXISTS (SELECT 1 FROM orders WHERE ") + LoggedUnder("contact_id"),
-                                QStringLiteral("SELECT EXISTS (SELECT 1 FROM people WHERE ") + LoggedUnder("sponsor_id")})
+    for (const QString &used :
+         {QStringLiteral("SELECT EXISTS (SELECT 1 FROM tickle WHERE ") + LoggedUnder("contact_id"),
+          QStringLiteral("SELECT EXISTS (SELECT 1 FROM orders WHERE ") + LoggedUnder("contact_id"),
+          QStringLiteral("SELECT EXISTS (SELECT 1 FROM people WHERE ") + LoggedUnder("sponsor_id")})
         if (Count(conn, used + QLatin1Char(')'), groupId))
             return false;
     {
-        QSqlQuery q = conn.run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM groupmembers WHERE group_id NOT IN (0, ?) AND ")
-                                   + LoggedUnder("contact_id") + QLatin1Char(')'),
-                               {groupId, groupId});
+        QSqlQuery q =
+            conn.run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM groupmembers WHERE group_id NOT IN (0, ?) AND ")
+                         + LoggedUnder("contact_id") + QLatin1Char(')'),
+                     {groupId, groupId});
         if (q.next() && q.value(0).toInt())
             return false;  // put in another group since
     }
     QHash<int, QString> expected;
     {
-        QSqlQuery q = conn.run(QStringLiteral("SELECT contact_id, fingerprint FROM importlog WHERE group_id = ?"), {groupId});
+        QSqlQuery q =
+            conn.run(QStringLiteral("SELECT contact_id, fingerprint FROM importlog WHERE group_id = ?"), {groupId});
         while (q.next())
             expected.insert(q.value(0).toInt(), q.value(1).toString());
     }
-    EngineRows people(conn, QStringLiteral("SELECT * FROM people WHERE ") + LoggedUnder("id") + QStringLiteral(" ORDER BY id"),
-                      {groupId});
+    EngineRows people(
+        conn, QStringLiteral("SELECT * FROM people WHERE ") + LoggedUnder("id") + QStringLiteral(" ORDER BY id"),
+        {groupId});
     EngineRows profiles(conn,
                         QStringLiteral("SELECT * FROM people_x WHERE ") + LoggedUnder("people_id")
                             + QStringLiteral(" ORDER BY people_id, id"),
@@ -188,7 +188,8 @@ int UndoImport(Connection &conn, int groupId)
     TransactionGuard guard(conn);
     if (!CanUndoImport(conn, groupId))
         return 0;
-    const int removed = Count(conn, QStringLiteral("SELECT COUNT(DISTINCT contact_id) FROM importlog WHERE group_id = ?"), groupId);
+    const int removed =
+        Count(conn, QStringLiteral("SELECT COUNT(DISTINCT contact_id) FROM importlog WHERE group_id = ?"), groupId);
     conn.run(QStringLiteral("DELETE FROM people_x WHERE ") + LoggedUnder("people_id"), {groupId});
     conn.run(QStringLiteral("DELETE FROM groupmembers WHERE ") + LoggedUnder("contact_id"), {groupId});
     conn.run(QStringLiteral("DELETE FROM people WHERE ") + LoggedUnder("id"), {groupId});
@@ -212,9 +213,11 @@ bool ConfirmUndoImport(Connection &conn, int groupId)
         }
         const int n = Count(conn, QStringLiteral("SELECT COUNT(*) FROM importlog WHERE group_id = ?"), groupId);
         const QString what = n == 1 ? QStringLiteral("Its contact") : QStringLiteral("Its %1 contacts").arg(n);
-        if (Ui().confirm(QStringLiteral("Undo the import that made the group \"%1\"?\n\n%2 and the group will be removed. "
-                                        "Nothing else is changed.")
-                             .arg(name, what)) != UserInteraction::Yes)
+        if (Ui().confirm(
+                QStringLiteral("Undo the import that made the group \"%1\"?\n\n%2 and the group will be removed. "
+                               "Nothing else is changed.")
+                    .arg(name, what))
+            != UserInteraction::Yes)
             return false;
         return UndoImport(conn, groupId) > 0;
     } catch (const DbError &e) {

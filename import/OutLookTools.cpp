@@ -5,10 +5,7 @@
 #include <QtEndian>
 #include <stdexcept>
 
-TOutlookConnect::~TOutlookConnect()
-{
-    setConnected(false);
-}
+TOutlookConnect::~TOutlookConnect() { setConnected(false); }
 
 void TOutlookConnect::setConnected(bool on)
 {

@@ -14,9 +14,9 @@ public:
     TOutlookConnect(const TOutlookConnect &) = delete;
     TOutlookConnect &operator=(const TOutlookConnect &) = delete;
 
-    QString fileName;                   // the exported contacts file
-    std::function<void()> OnConnect;    // after a successful connect
-    std::function<void()> OnDisConnect; // after a disconnect
+    QString fileName;                    // the exported contacts file
+    std::function<void()> OnConnect;     // after a successful connect
+    std::function<void()> OnDisConnect;  // after a disconnect
 
     bool Connected() const { return m_connected; }
     // true reads the file; any failure leaves the connector unconnected, with the reason in
@@ -38,8 +38,8 @@ private:
     // Each contact packed into one byte array (property number, length, UTF-8 value, for
     // each property): a file of a hundred thousand rows takes a few bytes over its own size.
     QList<QByteArray> m_items;
-    QStringList m_names;              // the property names, by number
-    mutable ContactProperties m_item; // the item contactItem last unpacked
+    QStringList m_names;               // the property names, by number
+    mutable ContactProperties m_item;  // the item contactItem last unpacked
     mutable int m_itemNumber = 0;
     QList<CsvColumn> m_unimported;
 };

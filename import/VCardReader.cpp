@@ -229,8 +229,8 @@ QString Unescape(const QString &s)
                 ++i;
                 continue;
             }
-            if (d == QLatin1Char(',') || d == QLatin1Char(';') || d == QLatin1Char(':') ||
-                d == QLatin1Char('\\') || d == QLatin1Char('"')) {
+            if (d == QLatin1Char(',') || d == QLatin1Char(';') || d == QLatin1Char(':') || d == QLatin1Char('\\')
+                || d == QLatin1Char('"')) {
                 out += d;
                 ++i;
                 continue;
@@ -278,10 +278,7 @@ bool VCardProperty::isBinary() const
     return e == "BASE64" || e == "B";
 }
 
-QString VCardProperty::text() const
-{
-    return Unescape(DecodedValue(*this));
-}
+QString VCardProperty::text() const { return Unescape(DecodedValue(*this)); }
 
 QStringList VCardProperty::components() const
 {
@@ -326,8 +323,8 @@ VCardFile ParseVCards(const QByteArray &data)
         VCardProperty p;
         if (!ParseLine(line, p)) {
             if (inCard)
-                file.problems.append(QStringLiteral("Card %1: a line without a value was skipped")
-                                         .arg(file.cards.size() + 1));
+                file.problems.append(
+                    QStringLiteral("Card %1: a line without a value was skipped").arg(file.cards.size() + 1));
             continue;
         }
         const QByteArray value = p.rawValue.trimmed().toUpper();
@@ -354,8 +351,8 @@ VCardFile ParseVCards(const QByteArray &data)
             continue;
         if (p.name == "VERSION") {
             card.version = QString::fromLatin1(p.rawValue.trimmed());
-            if (card.version != QLatin1String("2.1") && card.version != QLatin1String("3.0") &&
-                card.version != QLatin1String("4.0"))
+            if (card.version != QLatin1String("2.1") && card.version != QLatin1String("3.0")
+                && card.version != QLatin1String("4.0"))
                 file.problems.append(QStringLiteral("Card %1: unknown version \"%2\", read as 3.0")
                                          .arg(file.cards.size() + 1)
                                          .arg(card.version.left(20)));
@@ -372,10 +369,7 @@ VCardFile ParseVCards(const QByteArray &data)
 
 namespace {
 
-QString Component(const QStringList &c, int i)
-{
-    return i < c.size() ? c.at(i).trimmed() : QString();
-}
+QString Component(const QStringList &c, int i) { return i < c.size() ? c.at(i).trimmed() : QString(); }
 
 // A street block from an address: the extended address and the street (some exporters put
 // the first line in the one and the second in the other, or everything in either), then
@@ -501,8 +495,8 @@ QStringList VCardToProperties(const VCard &card)
     {
         const VCardProperty *home = nullptr, *work = nullptr, *other = nullptr;
         for (const VCardProperty *p : card.all("ADR")) {
-            if (Street(p->components()).isEmpty() && Component(p->components(), 3).isEmpty() &&
-                Component(p->components(), 5).isEmpty())
+            if (Street(p->components()).isEmpty() && Component(p->components(), 3).isEmpty()
+                && Component(p->components(), 5).isEmpty())
                 continue;  // an address with nothing in it
             const QSet<QByteArray> t = p->types();
             if (t.contains("HOME")) {

@@ -13,8 +13,8 @@
 #include <QStringList>
 
 struct VCardProperty {
-    QByteArray group;  // "ITEM1" of "item1.TEL", upper-cased; usually empty
-    QByteArray name;   // upper-cased
+    QByteArray group;                             // "ITEM1" of "item1.TEL", upper-cased; usually empty
+    QByteArray name;                              // upper-cased
     QList<QPair<QByteArray, QByteArray>> params;  // (upper-cased name, value without quotes)
     QByteArray rawValue;                          // as it stands in the file, unfolded
 

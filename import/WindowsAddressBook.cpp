@@ -27,8 +27,9 @@ void TWinAddressBook::loadFile()
         throw std::runtime_error("The address book file does not exist");
     if (info.isDir()) {
         QDir dir(fileName);
-        for (const QString &f : dir.entryList({QStringLiteral("*.vcf"), QStringLiteral("*.VCF"), QStringLiteral("*.vcard")},
-                                              QDir::Files | QDir::Readable, QDir::Name))
+        for (const QString &f :
+             dir.entryList({QStringLiteral("*.vcf"), QStringLiteral("*.VCF"), QStringLiteral("*.vcard")},
+                           QDir::Files | QDir::Readable, QDir::Name))
             files.append(dir.filePath(f));
         files.removeDuplicates();
     } else {

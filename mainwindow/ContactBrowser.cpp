@@ -35,7 +35,8 @@ bool ContactBrowser::load(Tdm &db, int groupId)
         // The counts the schema's triggers keep for each group and letter (groupletters):
         // right after any write, by this program or another, once the pending letters are
         // computed.
-        QSqlQuery q = conn.run(QStringLiteral("SELECT letter, members FROM groupletters WHERE group_id = ?"), {groupId});
+        QSqlQuery q =
+            conn.run(QStringLiteral("SELECT letter, members FROM groupletters WHERE group_id = ?"), {groupId});
         while (q.next()) {
             const int letter = q.value(0).toInt();
             if (letter >= 0 && letter <= 26)
@@ -66,8 +67,8 @@ std::optional<ContactBrowser::Place> ContactBrowser::firstPlace() const
     if (!m_conn || m_count == 0)
         return std::nullopt;
     try {
-        QSqlQuery q = m_conn->run(QStringLiteral("SELECT sortkey, contact_id FROM groupmembers WHERE group_id = ?") +
-                                      kShown + QStringLiteral(" ORDER BY sortkey, contact_id LIMIT 1"),
+        QSqlQuery q = m_conn->run(QStringLiteral("SELECT sortkey, contact_id FROM groupmembers WHERE group_id = ?")
+                                      + kShown + QStringLiteral(" ORDER BY sortkey, contact_id LIMIT 1"),
                                   {m_group});
         return placeOf(q);
     } catch (const DbError &) {
@@ -80,12 +81,12 @@ std::optional<ContactBrowser::Place> ContactBrowser::neighbour(const Place &plac
     if (!m_conn || m_count == 0)
         return std::nullopt;
     const QString sql = direction > 0
-        ? QStringLiteral("SELECT sortkey, contact_id FROM groupmembers WHERE group_id = ? "
-                         "AND (sortkey, contact_id) > (?, ?)") + kShown +
-              QStringLiteral(" ORDER BY sortkey, contact_id LIMIT 1")
-        : QStringLiteral("SELECT sortkey, contact_id FROM groupmembers WHERE group_id = ? "
-                         "AND (sortkey, contact_id) < (?, ?)") + kShown +
-              QStringLiteral(" ORDER BY sortkey DESC, contact_id DESC LIMIT 1");
+                            ? QStringLiteral("SELECT sortkey, contact_id FROM groupmembers WHERE group_id = ? "
+                                             "AND (sortkey, contact_id) > (?, ?)")
+                                  + kShown + QStringLiteral(" ORDER BY sortkey, contact_id LIMIT 1")
+                            : QStringLiteral("SELECT sortkey, contact_id FROM groupmembers WHERE group_id = ? "
+                                             "AND (sortkey, contact_id) < (?, ?)")
+                                  + kShown + QStringLiteral(" ORDER BY sortkey DESC, contact_id DESC LIMIT 1");
     try {
         QSqlQuery q = m_conn->run(sql, {m_group, place.key, place.id});
         return placeOf(q);
@@ -117,8 +118,8 @@ std::optional<ContactBrowser::Place> ContactBrowser::find(int id) const
         // Through the (group, contact) index by key: left to itself the engine prefers the
         // letter index, which covers the columns but not the contact, and reads the group.
         QSqlQuery q = m_conn->run(QStringLiteral("SELECT sortkey, contact_id FROM groupmembers WHERE id IN "
-                                                 "(SELECT id FROM groupmembers WHERE group_id = ? AND contact_id = ?)") +
-                                      kShown + QStringLiteral(" LIMIT 1"),
+                                                 "(SELECT id FROM groupmembers WHERE group_id = ? AND contact_id = ?)")
+                                      + kShown + QStringLiteral(" LIMIT 1"),
                                   {m_group, id});
         return placeOf(q);
     } catch (const DbError &) {
@@ -131,20 +132,18 @@ int ContactBrowser::indexOf(const Place &place) const
     if (!m_conn || m_count == 0)
         return 0;
     try {
-        QSqlQuery q = m_conn->run(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT sortkey, contact_id FROM groupmembers "
-                                                 "WHERE group_id = ? AND (sortkey, contact_id) < (?, ?)") +
-                                      kShown + QLatin1Char(')'),
-                                  {m_group, place.key, place.id});
+        QSqlQuery q =
+            m_conn->run(QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT sortkey, contact_id FROM groupmembers "
+                                       "WHERE group_id = ? AND (sortkey, contact_id) < (?, ?)")
+                            + kShown + QLatin1Char(')'),
+                        {m_group, place.key, place.id});
         return q.next() ? q.value(0).toInt() : 0;
     } catch (const DbError &) {
         return 0;
     }
 }
 
-QString ContactBrowser::listName(int id) const
-{
-    return m_db ? m_db->GetListName(id) : QString();
-}
+QString ContactBrowser::listName(int id) const { return m_db ? m_db->GetListName(id) : QString(); }
 
 ContactBrowser::Entry ContactBrowser::at(int i) const
 {
@@ -155,9 +154,10 @@ ContactBrowser::Entry ContactBrowser::at(int i) const
     // The page that follows the one read last continues from its last key; any other is
     // counted from the start.
     const bool follows = !m_pagePlaces.isEmpty() && i == m_pageStart + m_page.size();
-    QString sql = QStringLiteral("SELECT DISTINCT g.sortkey, g.contact_id, p.c1_fname, p.c1_lname, p.c2_fname, p.c2_lname "
-                                 "FROM groupmembers g JOIN people p ON p.id = g.contact_id "
-                                 "WHERE g.group_id = ? AND +g.letter >= 0");
+    QString sql =
+        QStringLiteral("SELECT DISTINCT g.sortkey, g.contact_id, p.c1_fname, p.c1_lname, p.c2_fname, p.c2_lname "
+                       "FROM groupmembers g JOIN people p ON p.id = g.contact_id "
+                       "WHERE g.group_id = ? AND +g.letter >= 0");
     QVector<QVariant> params{m_group};
     if (follows) {
         sql += QStringLiteral(" AND (g.sortkey, g.contact_id) > (?, ?)");

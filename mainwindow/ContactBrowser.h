@@ -61,7 +61,11 @@ public:
         using reference = Entry;
         const_iterator(const ContactBrowser *b, int i) : m_b(b), m_i(i) {}
         Entry operator*() const { return m_b->at(m_i); }
-        const_iterator &operator++() { ++m_i; return *this; }
+        const_iterator &operator++()
+        {
+            ++m_i;
+            return *this;
+        }
         bool operator==(const const_iterator &o) const { return m_i == o.m_i; }
         bool operator!=(const const_iterator &o) const { return m_i != o.m_i; }
 

@@ -46,7 +46,8 @@ const QSize kLargeSize(925, 700);
 QString num(int n) { return QString::number(n); }
 
 // An empty page of a page control, named as the rest of the program refers to it.
-QWidget *addPage(QTabWidget *tabs, const char *name, const char *caption) {
+QWidget *addPage(QTabWidget *tabs, const char *name, const char *caption)
+{
     auto *page = new QWidget(tabs);
     page->setObjectName(QLatin1String(name));
     tabs->addTab(page, QLatin1String(caption));
@@ -55,13 +56,15 @@ QWidget *addPage(QTabWidget *tabs, const char *name, const char *caption) {
 
 }  // namespace
 
-void ClickLabel::mousePressEvent(QMouseEvent *event) {
+void ClickLabel::mousePressEvent(QMouseEvent *event)
+{
     if (event->button() == Qt::LeftButton)
         Q_EMIT clicked();
     QLabel::mousePressEvent(event);
 }
 
-TFrmMainForm::TFrmMainForm(QWidget *parent) : QMainWindow(parent) {
+TFrmMainForm::TFrmMainForm(QWidget *parent) : QMainWindow(parent)
+{
     setObjectName(QStringLiteral("FrmMainForm"));
     m_repeatTimer.setSingleShot(true);
     connect(&m_repeatTimer, &QTimer::timeout, this, &TFrmMainForm::RepeatTick);
@@ -69,7 +72,8 @@ TFrmMainForm::TFrmMainForm(QWidget *parent) : QMainWindow(parent) {
     setNavigation(this);
 }
 
-TFrmMainForm::~TFrmMainForm() {
+TFrmMainForm::~TFrmMainForm()
+{
     FormDestroy();
     if (Navigation() == this)
         setNavigation(nullptr);
@@ -78,7 +82,8 @@ TFrmMainForm::~TFrmMainForm() {
 // ---------------------------------------------------------------------------------------
 // Layout
 
-void TFrmMainForm::BuildUi() {
+void TFrmMainForm::BuildUi()
+{
     // Size bounds of the two modes; the window keeps the size of its mode (resizeEvent).
     setMinimumSize(kNormalSize);
     setMaximumSize(kLargeSize);
@@ -120,9 +125,7 @@ void TFrmMainForm::BuildUi() {
     PageControlContact = new QTabWidget(central);
     PageControlContact->setObjectName(QStringLiteral("PageControlContact"));
     PageControlContact->setFixedWidth(401);
-    auto addTab = [this](const char *name, const char *caption) {
-        return addPage(PageControlContact, name, caption);
-    };
+    auto addTab = [this](const char *name, const char *caption) { return addPage(PageControlContact, name, caption); };
     TS_Activities = addTab("TS_Activities", " Activities ");
     TS_Groups = addTab("TS_Groups", " Groups ");
     TS_Transactions = addTab("TS_Transactions", " Transactions ");
@@ -141,7 +144,8 @@ void TFrmMainForm::BuildUi() {
     ComposeViews();
 }
 
-void TFrmMainForm::BuildMenus() {
+void TFrmMainForm::BuildMenus()
+{
     auto item = [this](QMenu *menu, QAction *&action, const char *name, const char *text) {
         action = menu->addAction(QLatin1String(text));
         action->setObjectName(QLatin1String(name));
@@ -178,8 +182,7 @@ void TFrmMainForm::BuildMenus() {
         MHistory[i] = entry;
     }
 
-    item(menu("MSellingTechniques", "&Selling Techniques"), MSalesMentor, "MSalesMentor",
-         "Sales Mentor");
+    item(menu("MSellingTechniques", "&Selling Techniques"), MSalesMentor, "MSalesMentor", "Sales Mentor");
     QMenu *help = menu("MHelp", "&Help");
     item(help, MAbout, "MAbout", "&About");
     item(help, MCheckUpdates, "MCheckUpdates", "Check for Updates");
@@ -200,7 +203,8 @@ void TFrmMainForm::BuildMenus() {
     }
 }
 
-void TFrmMainForm::AddView(QWidget *page, QWidget *view) {
+void TFrmMainForm::AddView(QWidget *page, QWidget *view)
+{
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
@@ -208,7 +212,8 @@ void TFrmMainForm::AddView(QWidget *page, QWidget *view) {
         m_views.append(v);
 }
 
-QWidget *TFrmMainForm::BuildContactPanel() {
+QWidget *TFrmMainForm::BuildContactPanel()
+{
     pnl_contact = new QWidget(this);
     pnl_contact->setObjectName(QStringLiteral("pnl_contact"));
     pnl_contact->setFixedSize(401, 189);
@@ -274,8 +279,7 @@ QWidget *TFrmMainForm::BuildContactPanel() {
     Viewer->setOpenLinks(false);
     Viewer->setOpenExternalLinks(false);
     Viewer->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Viewer, &QTextBrowser::anchorClicked, this,
-            [](const QUrl &url) { Ui().openUrl(url); });
+    connect(Viewer, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { Ui().openUrl(url); });
     connect(Viewer, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu menu(Viewer);
         QAction *copy = menu.addAction(QStringLiteral("Copy to Clipboard"));
@@ -294,7 +298,8 @@ QWidget *TFrmMainForm::BuildContactPanel() {
     return pnl_contact;
 }
 
-QWidget *TFrmMainForm::BuildRightPane() {
+QWidget *TFrmMainForm::BuildRightPane()
+{
     pnl_persistent = new QWidget(this);
     pnl_persistent->setObjectName(QStringLiteral("pnl_persistent"));
     pnl_persistent->setAutoFillBackground(true);
@@ -358,7 +363,8 @@ QWidget *TFrmMainForm::BuildRightPane() {
 // ---------------------------------------------------------------------------------------
 // Start-up and shut-down
 
-bool TFrmMainForm::FormCreate(const QString &programPath) {
+bool TFrmMainForm::FormCreate(const QString &programPath)
+{
     m_created = true;
     if (!InitGlobals(this, programPath)) {
         Closing = true;
@@ -426,7 +432,8 @@ bool TFrmMainForm::FormCreate(const QString &programPath) {
     return true;
 }
 
-void TFrmMainForm::FormDestroy() {
+void TFrmMainForm::FormDestroy()
+{
     if (m_destroyed || !m_created)
         return;
     m_destroyed = true;
@@ -441,12 +448,14 @@ void TFrmMainForm::FormDestroy() {
     FreeGlobals();
 }
 
-void TFrmMainForm::closeEvent(QCloseEvent *event) {
+void TFrmMainForm::closeEvent(QCloseEvent *event)
+{
     FormDestroy();
     event->accept();
 }
 
-void TFrmMainForm::showEvent(QShowEvent *event) {
+void TFrmMainForm::showEvent(QShowEvent *event)
+{
     FreeSplash();
     // The window opens centred on the screen, as it is placed after a change of mode.
     if (!m_placed) {
@@ -456,7 +465,8 @@ void TFrmMainForm::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
 }
 
-void TFrmMainForm::paintEvent(QPaintEvent *event) {
+void TFrmMainForm::paintEvent(QPaintEvent *event)
+{
     QMainWindow::paintEvent(event);
     // Once the window has first been painted, the next idle moment builds the contact
     // editor, so that its first opening does not pay for it; the first paint never waits.
@@ -469,7 +479,8 @@ void TFrmMainForm::paintEvent(QPaintEvent *event) {
     }
 }
 
-void TFrmMainForm::changeEvent(QEvent *event) {
+void TFrmMainForm::changeEvent(QEvent *event)
+{
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
     if (event->type() == QEvent::WindowStateChange && !m_stateGuard) {
@@ -493,7 +504,8 @@ void TFrmMainForm::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
 }
 
-void TFrmMainForm::resizeEvent(QResizeEvent *event) {
+void TFrmMainForm::resizeEvent(QResizeEvent *event)
+{
     QMainWindow::resizeEvent(event);
     // Dragging an edge never changes the size: the window returns to the size of its mode.
     const QSize wanted = m_large ? kLargeSize : kNormalSize;
@@ -508,7 +520,8 @@ void TFrmMainForm::resizeEvent(QResizeEvent *event) {
         });
 }
 
-void TFrmMainForm::ToggleLargeScreen() {
+void TFrmMainForm::ToggleLargeScreen()
+{
     const QScreen *scr = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = scr ? scr->geometry() : QRect();
     if (LargeFonts || (!m_large && area.height() < kLargeSize.height()))
@@ -526,7 +539,8 @@ void TFrmMainForm::ToggleLargeScreen() {
         v->largeScreenChanged(m_large);
 }
 
-void TFrmMainForm::FormActivate() {
+void TFrmMainForm::FormActivate()
+{
     TraceFlow(QStringLiteral("Form Activate"));
     if (Closing)
         return;
@@ -537,7 +551,8 @@ void TFrmMainForm::FormActivate() {
         v->windowActivated();
 }
 
-void TFrmMainForm::LoadIniFile() {
+void TFrmMainForm::LoadIniFile()
+{
     const IniState state = LoadIniState(AppFolder + QStringLiteral("vrn.ini"), *Prefs);
     FirstRun = state.firstRun;
     LastBuild = state.lastBuild;
@@ -547,7 +562,8 @@ void TFrmMainForm::LoadIniFile() {
     RebuildHistoryMenu();
 }
 
-void TFrmMainForm::SaveIniFile() {
+void TFrmMainForm::SaveIniFile()
+{
     IniState state;
     state.firstRun = FirstRun;
     state.lastBuild = LastBuild;
@@ -558,12 +574,14 @@ void TFrmMainForm::SaveIniFile() {
         Ui().error(QStringLiteral("The settings file \"vrn.ini\" could not be written."));
 }
 
-void TFrmMainForm::SaveIniIfLoaded() {
+void TFrmMainForm::SaveIniIfLoaded()
+{
     if (m_iniLoaded && !m_destroyed && Prefs)
         SaveIniFile();
 }
 
-void TFrmMainForm::ApplyPreferenceEffects() {
+void TFrmMainForm::ApplyPreferenceEffects()
+{
     PageControlContact->setTabVisible(PageControlContact->indexOf(TS_Transactions),
                                       Prefs->IsYes(QStringLiteral("UseInvoices")));
     const bool network = Prefs->IsYes(QStringLiteral("UseNetwork"));
@@ -578,13 +596,15 @@ void TFrmMainForm::SetBuildMessageHidden(bool hide) { pnl_buildMsg->setVisible(!
 // ---------------------------------------------------------------------------------------
 // Address panel
 
-void TFrmMainForm::SelectAddressButton(int which) {
+void TFrmMainForm::SelectAddressButton(int which)
+{
     bb_home->setChecked(which == 0);
     bb_work1->setChecked(which == 1);
     bb_work2->setChecked(which == 2);
 }
 
-void TFrmMainForm::AddressClicked(int which) {
+void TFrmMainForm::AddressClicked(int which)
+{
     // The buttons and the viewer are drawn once, when the panel that holds them is unfrozen:
     // freezing the whole window would draw all of it again.
     pnl_contact->setUpdatesEnabled(false);
@@ -600,14 +620,12 @@ void TFrmMainForm::AddressClicked(int which) {
     pnl_contact->setUpdatesEnabled(true);
 }
 
-void TFrmMainForm::ShowHtml(const QStringList &lines) {
-    Viewer->setHtml(lines.join(QLatin1Char('\n')));
-}
+void TFrmMainForm::ShowHtml(const QStringList &lines) { Viewer->setHtml(lines.join(QLatin1Char('\n'))); }
 
-void TFrmMainForm::CopyViewer() {
+void TFrmMainForm::CopyViewer()
+{
     QTextCursor cursor = Viewer->textCursor();
-    const QString text = cursor.hasSelection() ? cursor.selection().toPlainText()
-                                               : Viewer->toPlainText();
+    const QString text = cursor.hasSelection() ? cursor.selection().toPlainText() : Viewer->toPlainText();
     QApplication::clipboard()->setText(text);
     cursor.clearSelection();
     Viewer->setTextCursor(cursor);

@@ -71,7 +71,7 @@ public:
 
     int CurrentContactId = 0;
     int CurrentGroupId = 0;
-    ContactBrowser ContactList;  // the current group's contacts in name order
+    ContactBrowser ContactList;                          // the current group's contacts in name order
     ContactPosition ContactIndex{ContactList, m_place};  // the current contact's position in it
     std::array<int, 10> History{};
     std::array<int, 26> LetterCounts{};
@@ -92,26 +92,25 @@ public:
     QTextBrowser *Viewer = nullptr;
     ClickLabel *lbl_Sponsor = nullptr;
     QTabWidget *PageControlContact = nullptr;
-    QWidget *TS_Activities = nullptr, *TS_Groups = nullptr, *TS_Transactions = nullptr,
-            *TS_Notes = nullptr, *TS_Personal = nullptr, *TS_Downline = nullptr;
+    QWidget *TS_Activities = nullptr, *TS_Groups = nullptr, *TS_Transactions = nullptr, *TS_Notes = nullptr,
+            *TS_Personal = nullptr, *TS_Downline = nullptr;
     QWidget *pnl_persistent = nullptr;
     QTabWidget *PageControlPersistent = nullptr;
-    QWidget *TS_Reminders = nullptr, *TS_Tickle = nullptr, *ts_daily = nullptr,
-            *ts_weekly = nullptr, *ts_goals = nullptr;
+    QWidget *TS_Reminders = nullptr, *TS_Tickle = nullptr, *ts_daily = nullptr, *ts_weekly = nullptr,
+            *ts_goals = nullptr;
     QPlainTextEdit *Memo_reminders = nullptr;
     QFrame *pnl_buildMsg = nullptr;
     QPlainTextEdit *memo_buildMsg = nullptr;
     ClickLabel *lbl_hideBuildMsg = nullptr;  // the "X"
     std::array<QAction *, 10> MHistory{};
     // The menu bar, in its order. An item whose window does not exist yet stays hidden.
-    QAction *MBackup = nullptr, *MRestore = nullptr, *MImport = nullptr,
-            *MPreferences = nullptr, *MExit = nullptr;
+    QAction *MBackup = nullptr, *MRestore = nullptr, *MImport = nullptr, *MPreferences = nullptr, *MExit = nullptr;
     QAction *MGoalWizard = nullptr;
     QAction *MGroupManagement = nullptr;
     QAction *MSearchContact = nullptr, *MSearchTransaction = nullptr;
     QAction *MSalesMentor = nullptr;
-    QAction *MAbout = nullptr, *MCheckUpdates = nullptr, *MVantorelHelp = nullptr,
-            *MFeedback = nullptr, *MSupport = nullptr;
+    QAction *MAbout = nullptr, *MCheckUpdates = nullptr, *MVantorelHelp = nullptr, *MFeedback = nullptr,
+            *MSupport = nullptr;
 
     // The views placed by ComposeViews, in the order they are told of events.
     const QVector<MainView *> &views() const { return m_views; }
@@ -122,14 +121,14 @@ public:
     int shownContact() const { return m_shownContact; }
 
     // Previous/next as the mouse drives them (public so tests can press and release).
-    void StepPressed(int direction);   // +1 next, -1 previous
+    void StepPressed(int direction);  // +1 next, -1 previous
     void StepReleased();
-    void LetterClicked(int number);    // 1 = A
-    void GroupChosen(int index);       // the selector's entry index
-    void HistoryClicked(int slot);     // 0 ... 9
+    void LetterClicked(int number);  // 1 = A
+    void GroupChosen(int index);     // the selector's entry index
+    void HistoryClicked(int slot);   // 0 ... 9
     void SponsorClicked();
-    void AddressClicked(int which);    // 0 home, 1 work 1, 2 work 2
-    void RepeatTick();                 // one tick of the repeat timer
+    void AddressClicked(int which);  // 0 home, 1 work 1, 2 work 2
+    void RepeatTick();               // one tick of the repeat timer
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -177,9 +176,9 @@ private:
     bool m_iniLoaded = false;
     bool m_destroyed = false;
     bool m_created = false;
-    bool m_large = false;      // large-screen mode
-    bool m_resizing = false;   // the program itself is changing the size
-    bool m_placed = false;     // centred on the screen at the first showing
+    bool m_large = false;           // large-screen mode
+    bool m_resizing = false;        // the program itself is changing the size
+    bool m_placed = false;          // centred on the screen at the first showing
     bool m_editorPrepared = false;  // the contact editor's build is under way or done
-    bool m_stateGuard = false; // undoing a maximise
+    bool m_stateGuard = false;      // undoing a maximise
 };

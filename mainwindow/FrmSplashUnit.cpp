@@ -9,8 +9,8 @@
 #include <QScreen>
 
 TFrmSplash::TFrmSplash(QWidget *parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_picture(Picture()) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_picture(Picture())
+{
     setObjectName(QStringLiteral("FrmSplash"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(m_picture.size());
@@ -20,7 +20,8 @@ TFrmSplash::TFrmSplash(QWidget *parent)
     }
 }
 
-QPixmap TFrmSplash::Picture() {
+QPixmap TFrmSplash::Picture()
+{
     // Drawn rather than shipped: a rounded card with the product name; the area outside the
     // card stays transparent, as the white of the original picture did.
     QPixmap pix(615, 472);
@@ -54,24 +55,28 @@ QPixmap TFrmSplash::Picture() {
     return pix;
 }
 
-void TFrmSplash::paintEvent(QPaintEvent *) {
+void TFrmSplash::paintEvent(QPaintEvent *)
+{
     QPainter p(this);
     p.drawPixmap(0, 0, m_picture);
 }
 
-void TFrmSplash::mousePressEvent(QMouseEvent *event) {
+void TFrmSplash::mousePressEvent(QMouseEvent *event)
+{
     m_pressPos = event->globalPosition().toPoint() - frameGeometry().topLeft();
     m_dragged = false;
 }
 
-void TFrmSplash::mouseMoveEvent(QMouseEvent *event) {
+void TFrmSplash::mouseMoveEvent(QMouseEvent *event)
+{
     if (event->buttons() & Qt::LeftButton) {
         m_dragged = true;
         move(event->globalPosition().toPoint() - m_pressPos);
     }
 }
 
-void TFrmSplash::mouseReleaseEvent(QMouseEvent *) {
+void TFrmSplash::mouseReleaseEvent(QMouseEvent *)
+{
     if (!m_dragged)
         hide();
 }

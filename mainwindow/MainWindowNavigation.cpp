@@ -21,15 +21,15 @@ namespace {
 
 const char *kLetterNormal = "QLabel { color: black; font-weight: bold; border: none; }"
                             "QLabel:disabled { color: gray; }";
-const char *kLetterHighlighted =
-    "QLabel { color: red; font-weight: bold; text-decoration: underline;"
-    " border: 1px inset gray; }";
+const char *kLetterHighlighted = "QLabel { color: red; font-weight: bold; text-decoration: underline;"
+                                 " border: 1px inset gray; }";
 
 QString num(int n) { return QString::number(n); }
 
 }  // namespace
 
-void TFrmMainForm::CreateLetters() {
+void TFrmMainForm::CreateLetters()
+{
     TraceFlow(QStringLiteral("Entering Create Letters"));
     for (int i = 0; i < 26; ++i) {
         const QChar letter(QLatin1Char(char('A' + i)));
@@ -47,7 +47,8 @@ void TFrmMainForm::CreateLetters() {
     TraceFlow(QStringLiteral("Leaving Create Letters"));
 }
 
-void TFrmMainForm::RefreshGroupList() {
+void TFrmMainForm::RefreshGroupList()
+{
     IdList groups;
     dm->GetGroups(groups);
     std::stable_sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) {
@@ -60,14 +61,16 @@ void TFrmMainForm::RefreshGroupList() {
     SelectGroupEntry(CurrentGroupId);
 }
 
-void TFrmMainForm::SelectGroupEntry(int groupId) {
+void TFrmMainForm::SelectGroupEntry(int groupId)
+{
     const QSignalBlocker block(cb_groups);
     const int index = cb_groups->findData(groupId);
     if (index >= 0)
         cb_groups->setCurrentIndex(index);
 }
 
-void TFrmMainForm::LoadGroup() {
+void TFrmMainForm::LoadGroup()
+{
     TraceFlow(QStringLiteral("Entering Load Group ") + num(CurrentGroupId));
     const int group = CurrentGroupId;
     pnl_letters->setUpdatesEnabled(false);
@@ -90,14 +93,13 @@ void TFrmMainForm::LoadGroup() {
     const auto &counts = ContactList.letterCounts();
     std::copy(counts.begin() + 1, counts.end(), LetterCounts.begin());
     if (counts[0] > 0)
-        TraceDetail(QStringLiteral("Load Group ") + num(CurrentGroupId) + QStringLiteral(": ") + num(counts[0]) +
-                    QStringLiteral(" names begin with no letter A-Z"));
+        TraceDetail(QStringLiteral("Load Group ") + num(CurrentGroupId) + QStringLiteral(": ") + num(counts[0])
+                    + QStringLiteral(" names begin with no letter A-Z"));
     for (int i = 0; i < Letters.size(); ++i) {
         const int count = LetterCounts[i];
         Letters[i]->setEnabled(count > 0);
         if (count > 0)
-            Letters[i]->setToolTip(num(count) +
-                                   (count == 1 ? QStringLiteral(" Record") : QStringLiteral(" Records")));
+            Letters[i]->setToolTip(num(count) + (count == 1 ? QStringLiteral(" Record") : QStringLiteral(" Records")));
     }
 
     ContactIndex = 0;
@@ -108,7 +110,8 @@ void TFrmMainForm::LoadGroup() {
     TraceFlow(QStringLiteral("Leaving Load Group ") + num(group));
 }
 
-void TFrmMainForm::PlaceCurrentContact() {
+void TFrmMainForm::PlaceCurrentContact()
+{
     // The place of the current contact in the group's order: kept by the steps, looked up
     // when the contact was set from elsewhere or may have been renamed.
     const std::optional<ContactBrowser::Place> place = ContactList.find(CurrentContactId);
@@ -122,7 +125,8 @@ void TFrmMainForm::PlaceCurrentContact() {
     }
 }
 
-void TFrmMainForm::LoadContact(bool force) {
+void TFrmMainForm::LoadContact(bool force)
+{
     const int id = CurrentContactId;
     TraceFlow(QStringLiteral("Starting Load Contact ") + num(id));
     if (id == m_lastLoaded && !force)
@@ -178,7 +182,8 @@ void TFrmMainForm::LoadContact(bool force) {
     TraceFlow(QStringLiteral("Ending Load Contact ") + num(id) + QLatin1Char(' ') + firstName);
 }
 
-void TFrmMainForm::UpdateHistory() {
+void TFrmMainForm::UpdateHistory()
+{
     const QDateTime now = Clock::now();
     if (!m_lastLoadTime.isValid() || m_lastLoadTime.msecsTo(now) > 10000) {
         // The contact that was on screen until now joins the history; an empty panel (the
@@ -200,7 +205,8 @@ void TFrmMainForm::UpdateHistory() {
     m_lastLoadTime = now;
 }
 
-void TFrmMainForm::RebuildHistoryMenu() {
+void TFrmMainForm::RebuildHistoryMenu()
+{
     for (int i = 0; i < 10; ++i) {
         const QString caption = History[i] != 0 && dm ? dm->GetContactName(History[i]) : QString();
         MHistory[i]->setText(ShortcutSafe(caption));
@@ -208,14 +214,16 @@ void TFrmMainForm::RebuildHistoryMenu() {
     }
 }
 
-void TFrmMainForm::HistoryClicked(int slot) {
+void TFrmMainForm::HistoryClicked(int slot)
+{
     if (slot < 0 || slot >= 10 || History[slot] == 0)
         return;
     GoToContact(History[slot]);
     LoadContact(false);
 }
 
-void TFrmMainForm::HighlightLetter(const QString &name) {
+void TFrmMainForm::HighlightLetter(const QString &name)
+{
     const int number = BaseLetterNumber(name);
     if (m_highlighted == number)
         return;
@@ -226,12 +234,13 @@ void TFrmMainForm::HighlightLetter(const QString &name) {
         Letters[number - 1]->setStyleSheet(QLatin1String(kLetterHighlighted));
 }
 
-void TFrmMainForm::GoToContact(int id) {
+void TFrmMainForm::GoToContact(int id)
+{
     CurrentContactId = id;
     std::optional<ContactBrowser::Place> place = ContactList.find(id);
     if (!place) {
-        Ui().message(QStringLiteral(
-            "This Contact is not in the current Group . . .\r\n\r\nChanging Group View to 'All'"));
+        Ui().message(
+            QStringLiteral("This Contact is not in the current Group . . .\r\n\r\nChanging Group View to 'All'"));
         CurrentGroupId = 0;
         LoadGroup();
         place = ContactList.find(id);
@@ -246,7 +255,8 @@ void TFrmMainForm::GoToContact(int id) {
     ContactIndex.forget();
 }
 
-void TFrmMainForm::LetterClicked(int number) {
+void TFrmMainForm::LetterClicked(int number)
+{
     if (number < 1 || number > 26)
         return;
     const std::optional<ContactBrowser::Place> place = ContactList.firstOfLetter(number);
@@ -258,7 +268,8 @@ void TFrmMainForm::LetterClicked(int number) {
     LoadContact(false);
 }
 
-void TFrmMainForm::GroupChosen(int index) {
+void TFrmMainForm::GroupChosen(int index)
+{
     const int group = cb_groups->itemData(index).toInt();
     if (dm->HasGroupMembers(group)) {
         CurrentGroupId = group;
@@ -269,7 +280,8 @@ void TFrmMainForm::GroupChosen(int index) {
     }
 }
 
-void TFrmMainForm::SponsorClicked() {
+void TFrmMainForm::SponsorClicked()
+{
     const int sponsor = dm->GetSponsorId();
     if (sponsor <= 0)
         return;
@@ -280,7 +292,8 @@ void TFrmMainForm::SponsorClicked() {
 // Previous and next: one step at once, then repeating every 500, 400, 300, 200 and then
 // 100 ms while the button is held; only the name is read per step, the full load runs when
 // the button is released.
-bool TFrmMainForm::Step(int direction) {
+bool TFrmMainForm::Step(int direction)
+{
     const std::optional<ContactBrowser::Place> target = ContactList.neighbour(m_place, direction);
     if (!target)
         return false;
@@ -291,14 +304,16 @@ bool TFrmMainForm::Step(int direction) {
     return true;
 }
 
-void TFrmMainForm::StepPressed(int direction) {
+void TFrmMainForm::StepPressed(int direction)
+{
     Step(direction);
     m_repeatDirection = direction;
     m_repeatInterval = 500;
     m_repeatTimer.start(m_repeatInterval);
 }
 
-void TFrmMainForm::RepeatTick() {
+void TFrmMainForm::RepeatTick()
+{
     m_repeatTimer.stop();
     if (!Step(m_repeatDirection))
         Ui().beep();
@@ -306,12 +321,14 @@ void TFrmMainForm::RepeatTick() {
     m_repeatTimer.start(m_repeatInterval);
 }
 
-void TFrmMainForm::StepReleased() {
+void TFrmMainForm::StepReleased()
+{
     m_repeatTimer.stop();
     LoadContact(false);
 }
 
-void TFrmMainForm::ShowNameOnly() {
+void TFrmMainForm::ShowNameOnly()
+{
     Viewer->clear();
     SetElidedText(lbl_contact, dm->GetContactName(CurrentContactId));
 }

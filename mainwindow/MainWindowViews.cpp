@@ -35,7 +35,8 @@
 #include <QLayout>
 #include <QPushButton>
 
-void TFrmMainForm::ComposeViews() {
+void TFrmMainForm::ComposeViews()
+{
     // Contacts: Groups, Personal Info and Relationships tabs; the contact editor behind
     // "  New", "  Edit" and the name.
     AddView(TS_Groups, new TGroupsTab(TS_Groups));
@@ -54,14 +55,9 @@ void TFrmMainForm::ComposeViews() {
     });
     auto edit = [this] {
         switch (EditRecordForm(this)->EditContact(CurrentContactId)) {
-        case TFrmEditRecord::Saved:
-            LoadContact(true);
-            break;
-        case TFrmEditRecord::Deleted:
-            LoadGroup();
-            break;
-        case TFrmEditRecord::Cancelled:
-            break;
+        case TFrmEditRecord::Saved: LoadContact(true); break;
+        case TFrmEditRecord::Deleted: LoadGroup(); break;
+        case TFrmEditRecord::Cancelled: break;
         }
     };
     connect(bb_edit, &QPushButton::clicked, this, edit);
@@ -86,10 +82,10 @@ void TFrmMainForm::ComposeViews() {
 
     // Transactions: the Transactions tab.
     AddView(TS_Transactions, new TTransactionsTab(TS_Transactions));
-
 }
 
-void TFrmMainForm::ConnectMenus() {
+void TFrmMainForm::ConnectMenus()
+{
     // Contacts: Groups > Group Management.
     connect(MGroupManagement, &QAction::triggered, this, [this] {
         TFrmEditGroup editor(this);
@@ -118,7 +114,7 @@ void TFrmMainForm::ConnectMenus() {
                 search.ShowTransactionPage();
             search.exec();
         }
-        RefreshGroupList();   // the search may have made a group
+        RefreshGroupList();  // the search may have made a group
     };
     connect(MSearchContact, &QAction::triggered, this, [showSearch] { showSearch(false); });
     connect(MSearchTransaction, &QAction::triggered, this, [showSearch] { showSearch(true); });
@@ -176,7 +172,10 @@ void TFrmMainForm::ConnectMenus() {
     const auto showAbout = [this](bool check) {
         TFrmAbout about(this);
         // Taking an offered update ends the program once the About box has closed.
-        about.closeRequest = [this] { QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection); };
+        about.closeRequest = [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { close(); }, Qt::QueuedConnection);
+        };
         if (check)
             about.StartCheck();
         about.exec();
@@ -190,10 +189,8 @@ void TFrmMainForm::ConnectMenus() {
         TFrmFeedback feedback(this);
         feedback.exec();
     });
-    connect(MSupport, &QAction::triggered, this, [] {
-        OpenWebAddress(InstallSetting(QStringLiteral("web/site")) + QStringLiteral("/support/email.php"));
-    });
+    connect(MSupport, &QAction::triggered, this,
+            [] { OpenWebAddress(InstallSetting(QStringLiteral("web/site")) + QStringLiteral("/support/email.php")); });
     MFeedback->setVisible(true);
     MSupport->setVisible(true);
-
 }

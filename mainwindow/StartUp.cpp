@@ -27,13 +27,15 @@ QPointer<TFrmSplash> g_splash;
 // A termination request (log-out, `kill`) ends the program through the normal shut-down,
 // so the ini file is saved as on File > Exit.
 int g_signalPipe[2] = {-1, -1};
-void onTerminateSignal(int) {
+void onTerminateSignal(int)
+{
     const char c = 1;
     [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
 }
 }  // namespace
 
-void CloseModalDialogs() {
+void CloseModalDialogs()
+{
     // A dialog that refuses to close (or stays up) ends the loop; the application's exit
     // still ends its event loop.
     for (int i = 0; i < 64; ++i) {
@@ -43,18 +45,21 @@ void CloseModalDialogs() {
     }
 }
 
-void RequestShutDown() {
+void RequestShutDown()
+{
     CloseModalDialogs();
     QCoreApplication::exit(0);
 }
 
-void InstallShutDownSaves(TFrmMainForm &mainForm) {
+void InstallShutDownSaves(TFrmMainForm &mainForm)
+{
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &mainForm,
                      [&mainForm](QSessionManager &) { mainForm.SaveIniIfLoaded(); });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &mainForm, [&mainForm] { mainForm.SaveIniIfLoaded(); });
 }
 
-void FreeSplash() {
+void FreeSplash()
+{
     if (g_splash) {
         g_splash->hide();
         g_splash->deleteLater();
@@ -62,11 +67,12 @@ void FreeSplash() {
     }
 }
 
-bool InitGlobals(QWidget *mainWindow, const QString &programPath) {
+bool InitGlobals(QWidget *mainWindow, const QString &programPath)
+{
     TraceDetail(QStringLiteral("start init globals"));
     InitAppState();
-    const QScreen *screen = mainWindow && mainWindow->screen() ? mainWindow->screen()
-                                                               : QGuiApplication::primaryScreen();
+    const QScreen *screen =
+        mainWindow && mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
     LargeFonts = screen && qRound(screen->logicalDotsPerInchX()) != 96;
 
     Prefs = new TPrefs;
@@ -91,14 +97,16 @@ bool InitGlobals(QWidget *mainWindow, const QString &programPath) {
     return true;
 }
 
-void FreeGlobals() {
+void FreeGlobals()
+{
     delete dm;
     dm = nullptr;
     delete Prefs;
     Prefs = nullptr;
 }
 
-int VrnMain(int argc, char **argv) {
+int VrnMain(int argc, char **argv)
+{
     // The program's folder, read before the application object exists to say it: the lock
     // goes there when the temporary folder's lock folder is taken by another user.
     const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
@@ -140,19 +148,18 @@ int VrnMain(int argc, char **argv) {
         bool terminateRequested = false;
         if (g_signalPipe[0] >= 0) {
             auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &mainForm);
-            QObject::connect(notifier, &QSocketNotifier::activated, &mainForm,
-                             [&running, &terminateRequested] {
-                                 char c;
-                                 [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
-                                 terminateRequested = true;
-                                 // A modal dialog of the start-up (the set-up wizard) is
-                                 // cancelled; a running program ends its loops, and the
-                                 // main window's shut-down follows them.
-                                 if (running)
-                                     RequestShutDown();
-                                 else
-                                     CloseModalDialogs();
-                             });
+            QObject::connect(notifier, &QSocketNotifier::activated, &mainForm, [&running, &terminateRequested] {
+                char c;
+                [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
+                terminateRequested = true;
+                // A modal dialog of the start-up (the set-up wizard) is
+                // cancelled; a running program ends its loops, and the
+                // main window's shut-down follows them.
+                if (running)
+                    RequestShutDown();
+                else
+                    CloseModalDialogs();
+            });
         }
         InstallShutDownSaves(mainForm);
         const bool started = mainForm.FormCreate(QApplication::applicationFilePath());

@@ -25,7 +25,8 @@ struct WaitCursor {
 }  // namespace
 
 TFrmMentor::TFrmMentor(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_Mentor(std::make_unique<Tdm_Mentor>())
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      dm_Mentor(std::make_unique<Tdm_Mentor>())
 {
     setObjectName(QStringLiteral("FrmMentor"));
     setWindowTitle(QStringLiteral("Vantorel"));
@@ -113,20 +114,11 @@ void TFrmMentor::linkClicked(const QUrl &url)
 {
     const MentorLink link = ParseMentorLink(url);
     switch (link.kind) {
-    case MentorLink::Nothing:
-        break;
-    case MentorLink::Topic:
-        LoadTopic(link.topic);
-        break;
-    case MentorLink::BadTopic:
-        Ui().error(BadTopicMessage(link));
-        break;
-    case MentorLink::WebPage:
-        Ui().openUrl(url);
-        break;
-    case MentorLink::Refused:
-        Ui().beep();
-        break;
+    case MentorLink::Nothing: break;
+    case MentorLink::Topic: LoadTopic(link.topic); break;
+    case MentorLink::BadTopic: Ui().error(BadTopicMessage(link)); break;
+    case MentorLink::WebPage: Ui().openUrl(url); break;
+    case MentorLink::Refused: Ui().beep(); break;
     }
 }
 

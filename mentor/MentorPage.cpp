@@ -70,10 +70,7 @@ QString ReplacePlaceholders(const QString &text, const PlaceholderTable &placeho
     return out;
 }
 
-QString WithoutTradeMark(const QString &title)
-{
-    return QString(title).remove(kTrade);
-}
+QString WithoutTradeMark(const QString &title) { return QString(title).remove(kTrade); }
 
 MentorPage BuildTopicPage(const Tdm_Mentor &kb, int n, const PlaceholderTable &placeholders)
 {
@@ -81,12 +78,13 @@ MentorPage BuildTopicPage(const Tdm_Mentor &kb, int n, const PlaceholderTable &p
     page.topic = n;
     const std::optional<MentorTopic> topic = kb.ReadTopic(n);
     if (!topic && n != 1) {
-        page.lines = {QStringLiteral("<html><body>"),
-                      QStringLiteral("<b><font size=\"4\">The topic you have selected cannot be found.</font></b><br>"),
-                      QStringLiteral("We are sorry for this inconvenience. <br><br>You may need to check for an updated "
-                                     "database by going to the main screen of Vantorel&trade; and selecting Help -> "
-                                     "Check for Updates."),
-                      QStringLiteral("</body></html>")};
+        page.lines = {
+            QStringLiteral("<html><body>"),
+            QStringLiteral("<b><font size=\"4\">The topic you have selected cannot be found.</font></b><br>"),
+            QStringLiteral("We are sorry for this inconvenience. <br><br>You may need to check for an updated "
+                           "database by going to the main screen of Vantorel&trade; and selecting Help -> "
+                           "Check for Updates."),
+            QStringLiteral("</body></html>")};
         return page;
     }
     page.found = true;
@@ -184,8 +182,8 @@ MentorLink ParseMentorLink(const QUrl &url)
         return l;
     }
     const QString scheme = url.scheme().toLower();
-    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-                     scheme == QLatin1String("mailto");
+    const bool web =
+        scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto");
     l.kind = web && url.isValid() ? MentorLink::WebPage : MentorLink::Refused;
     return l;
 }

@@ -27,10 +27,10 @@ QString ReplacePlaceholders(const QString &text, const PlaceholderTable &placeho
 QString WithoutTradeMark(const QString &title);
 
 struct MentorPage {
-    bool found = false;   // false: the "cannot be found" page
+    bool found = false;  // false: the "cannot be found" page
     int topic = 0;
-    QString title;        // the topic's name, or "Sales Mentor" when it has none
-    QStringList lines;    // one HTML line each
+    QString title;      // the topic's name, or "Sales Mentor" when it has none
+    QStringList lines;  // one HTML line each
     QString html() const { return lines.join(QLatin1Char('\n')); }
 };
 
@@ -62,15 +62,15 @@ private:
 // What a click on a link of a page asks for.
 struct MentorLink {
     enum Kind {
-        Nothing,      // "#" alone
-        Topic,        // "#n": show topic n
-        BadTopic,     // "#" followed by something that is not a number
-        WebPage,      // http, https or mailto: handed to the desktop
-        Refused       // anything else (files, programs, other schemes): not opened
+        Nothing,   // "#" alone
+        Topic,     // "#n": show topic n
+        BadTopic,  // "#" followed by something that is not a number
+        WebPage,   // http, https or mailto: handed to the desktop
+        Refused    // anything else (files, programs, other schemes): not opened
     };
     Kind kind = Nothing;
     int topic = 0;
-    QString text;     // the link as written
+    QString text;  // the link as written
 };
 MentorLink ParseMentorLink(const QUrl &url);
 // The message shown for a BadTopic link.

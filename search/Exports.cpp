@@ -9,8 +9,8 @@ namespace {
 
 QString cannotWrite(const QString &path, const QString &why)
 {
-    return QStringLiteral("Cannot save the results as \"%1\".").arg(QDir::toNativeSeparators(path)) +
-           QLatin1Char('\n') + why;
+    return QStringLiteral("Cannot save the results as \"%1\".").arg(QDir::toNativeSeparators(path)) + QLatin1Char('\n')
+           + why;
 }
 
 QByteArray rtfText(const QString &text)
@@ -54,14 +54,16 @@ QByteArray RtfTable(const ExportTable &table)
     for (const QStringList &r : table.rows)
         cols = qMax(cols, int(r.size()));
     QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20\n";
-    const int width = cols > 0 ? qMax(600, 13000 / cols) : 1000;   // twips per column
+    const int width = cols > 0 ? qMax(600, 13000 / cols) : 1000;  // twips per column
     for (int r = 0; r < table.rows.size(); ++r) {
         rtf += "\\trowd\\trgaph70\\trleft0";
         if (r == 0)
             rtf += "\\trhdr";
         for (int c = 0; c < cols; ++c)
-            rtf += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10"
-                   "\\cellx" + QByteArray::number(width * (c + 1));
+            rtf +=
+                "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10"
+                "\\cellx"
+                + QByteArray::number(width * (c + 1));
         rtf += '\n';
         for (int c = 0; c < cols; ++c) {
             const CellAlign a = c < table.alignment.size() ? table.alignment[c] : CellAlign::Left;

@@ -10,8 +10,8 @@
 enum class CellAlign { Left, Center, Right };
 
 struct ExportTable {
-    QVector<QStringList> rows;      // row 0 is the heading row
-    QVector<CellAlign> alignment;   // per column; missing columns are left-aligned
+    QVector<QStringList> rows;     // row 0 is the heading row
+    QVector<CellAlign> alignment;  // per column; missing columns are left-aligned
 };
 
 bool WriteTextFile(const QString &path, const QByteArray &content, QString *error);

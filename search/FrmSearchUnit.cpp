@@ -43,12 +43,9 @@ constexpr qint64 kSliceNs = 4'000'000;
 // more rows are read; the later slices follow one another at once.
 constexpr int kFirstSliceDelayMs = 16;
 
-const char *const kExportChoices[] = {"Save as webpage (HTML)",
-                                      "Save as Word Document (DOC)",
-                                      "Save as Excel Document (XLS)",
-                                      "Save as new group",
-                                      "Save (merge) into existing group",
-                                      "Print mailing labels",
+const char *const kExportChoices[] = {"Save as webpage (HTML)",           "Save as Word Document (DOC)",
+                                      "Save as Excel Document (XLS)",     "Save as new group",
+                                      "Save (merge) into existing group", "Print mailing labels",
                                       "Save mailing labels as PDF"};
 
 QComboBox *combo(QWidget *parent, const char *name, const QStringList &items = {})
@@ -141,7 +138,8 @@ TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
     cb_TransType = combo(ts_transactions, "cb_TransType",
                          {QStringLiteral("Total Transactions"), QStringLiteral("Average Transaction"),
                           QStringLiteral("Number of Transactions")});
-    cb_transGreaterLess = combo(ts_transactions, "cb_transGreaterLess", {QStringLiteral("Greater than"), QStringLiteral("Less than")});
+    cb_transGreaterLess =
+        combo(ts_transactions, "cb_transGreaterLess", {QStringLiteral("Greater than"), QStringLiteral("Less than")});
     Edit_NumTrans = new QLineEdit(QStringLiteral("0"), ts_transactions);
     Edit_NumTrans->setObjectName(QStringLiteral("Edit_NumTrans"));
     RefuseLettersWithBeep(Edit_NumTrans);
@@ -164,7 +162,8 @@ TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
     DE_dueBefore->setCalendarPopup(true);
     DE_dueBefore->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     bb_goT = NamedButton(ts_transactions, "bb_goT", QStringLiteral("Go"), QStringLiteral("Start search?"));
-    bb_closeT = NamedButton(ts_transactions, "bb_closeT", QStringLiteral("Close"), QStringLiteral("Close search window?"));
+    bb_closeT =
+        NamedButton(ts_transactions, "bb_closeT", QStringLiteral("Close"), QStringLiteral("Close search window?"));
     QList<QWidget *> panel1, panel2, panel3;
     {
         auto *v = new QVBoxLayout(ts_transactions);
@@ -318,10 +317,7 @@ TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
     PageControl->setCurrentWidget(ts_contacts);
 }
 
-void TFrmSearch::ShowTransactionPage()
-{
-    PageControl->setCurrentWidget(ts_transactions);
-}
+void TFrmSearch::ShowTransactionPage() { PageControl->setCurrentWidget(ts_transactions); }
 
 void TFrmSearch::ShowItemsBy()
 {
@@ -400,9 +396,9 @@ void TFrmSearch::Go()
         }
     }
     SearchResult first;
-    const int screenRows =
-        firstSliceRows > 0 ? firstSliceRows
-                           : height() / std::max(1, DBASG_results->verticalHeader()->defaultSectionSize()) + 1;
+    const int screenRows = firstSliceRows > 0
+                               ? firstSliceRows
+                               : height() / std::max(1, DBASG_results->verticalHeader()->defaultSectionSize()) + 1;
     if (ok && m_cursor.start(statement, first))
         m_cursor.setStreamRows(screenRows);
     else
@@ -414,7 +410,7 @@ void TFrmSearch::Go()
     m_result = std::move(first);
     m_amount = numberColumn == 8;
     m_screenRows = screenRows;
-    m_fittedRows = INT_MAX;   // nothing to widen before the first sizing
+    m_fittedRows = INT_MAX;  // nothing to widen before the first sizing
     m_sliceTimer->setInterval(kFirstSliceDelayMs);
     ShowResult(money, numberColumn);
 }
@@ -522,10 +518,7 @@ void TFrmSearch::CancelSearch()
     lbl_progress->clear();
 }
 
-bool TFrmSearch::searching() const
-{
-    return !m_cursor.atEnd();
-}
+bool TFrmSearch::searching() const { return !m_cursor.atEnd(); }
 
 QSet<int> TFrmSearch::resultIds()
 {
@@ -542,8 +535,8 @@ void TFrmSearch::done(int r)
 bool TFrmSearch::eventFilter(QObject *watched, QEvent *event)
 {
     // A click on a heading sorts every row: the rest of a running search is read first.
-    if (watched == DBASG_results->viewport() && event->type() == QEvent::MouseButtonPress && searching() &&
-        DBASG_results->rowAt(int(static_cast<QMouseEvent *>(event)->position().y())) < DBASG_results->fixedRows())
+    if (watched == DBASG_results->viewport() && event->type() == QEvent::MouseButtonPress && searching()
+        && DBASG_results->rowAt(int(static_cast<QMouseEvent *>(event)->position().y())) < DBASG_results->fixedRows())
         FinishSearch();
     return QDialog::eventFilter(watched, event);
 }
@@ -573,27 +566,19 @@ void TFrmSearch::Save()
     switch (index) {
     case 0:
     case 1:
-    case 2:
-        SaveFile(index);
-        break;
+    case 2: SaveFile(index); break;
     case 3:
-    case 4:
-        AddToGroup();
-        break;
+    case 4: AddToGroup(); break;
     case 5:
-    case 6:
-        Labels(index == 6);
-        break;
-    default:
-        break;   // other typed text does nothing
+    case 6: Labels(index == 6); break;
+    default: break;  // other typed text does nothing
     }
 }
 
 void TFrmSearch::SaveFile(int kind)
 {
     static const char *const filters[] = {"Webpage Files (*.htm *.html);;Any file (*)",
-                                          "Document Files (*.doc);;Any file (*)",
-                                          "Excel Files (*.xlsx);;Any file (*)"};
+                                          "Document Files (*.doc);;Any file (*)", "Excel Files (*.xlsx);;Any file (*)"};
     static const char *const suffixes[] = {"html", "doc", "xlsx"};
     QString path = Ui().saveFileName(QStringLiteral("Save Results as ..."), QLatin1String(filters[kind]),
                                      QStringLiteral("VRN Search.") + QLatin1String(suffixes[kind]));
@@ -650,8 +635,8 @@ void TFrmSearch::Labels(bool toPdf)
     QString target;
     std::unique_ptr<AtomicFile> file;
     if (toPdf) {
-        target = Ui().saveFileName(QStringLiteral("Save Labels as ..."), QStringLiteral("PDF Files (*.pdf);;Any file (*)"),
-                                   QStringLiteral("VRN Labels.pdf"));
+        target = Ui().saveFileName(QStringLiteral("Save Labels as ..."),
+                                   QStringLiteral("PDF Files (*.pdf);;Any file (*)"), QStringLiteral("VRN Labels.pdf"));
         if (target.isEmpty())
             return;
         if (QFileInfo(target).suffix().isEmpty())
@@ -660,8 +645,8 @@ void TFrmSearch::Labels(bool toPdf)
         // complete: a failed print leaves an existing file as it was.
         file = std::make_unique<AtomicFile>(target);
         if (!file->open()) {
-            Ui().error(QStringLiteral("Cannot save the labels as \"%1\".").arg(QDir::toNativeSeparators(target)) +
-                       QLatin1Char('\n') + file->errorString());
+            Ui().error(QStringLiteral("Cannot save the labels as \"%1\".").arg(QDir::toNativeSeparators(target))
+                       + QLatin1Char('\n') + file->errorString());
             return;
         }
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -682,8 +667,9 @@ void TFrmSearch::Labels(bool toPdf)
         Ui().error(QStringLiteral("The labels could not be printed."));
         return;
     }
-    QString text = QStringLiteral("%1 label(s) %2.").arg(labels.size()).arg(toPdf ? QStringLiteral("saved")
-                                                                                  : QStringLiteral("printed"));
+    QString text = QStringLiteral("%1 label(s) %2.")
+                       .arg(labels.size())
+                       .arg(toPdf ? QStringLiteral("saved") : QStringLiteral("printed"));
     if (skipped > 0)
         text += QLatin1Char('\n') + QStringLiteral("%1 contact(s) without a home address were skipped.").arg(skipped);
     Ui().message(text);
@@ -701,4 +687,3 @@ void TFrmSearch::Print()
         return;
     DBASG_results->print(&printer, title);
 }
-

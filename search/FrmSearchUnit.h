@@ -100,12 +100,11 @@ private:
     IdList m_itemNames, m_itemSkus;
     QSet<int> m_ids;
     SearchCursor m_cursor;
-    SearchResult m_result;   // the rows read so far; the grid's row source
+    SearchResult m_result;  // the rows read so far; the grid's row source
     QTimer *m_sliceTimer;
-    int m_screenRows = 0;    // the rows of the first screen of the last Go
-    int m_fittedRows = 0;    // the rows the columns were last sized to fit
+    int m_screenRows = 0;  // the rows of the first screen of the last Go
+    int m_fittedRows = 0;  // the rows the columns were last sized to fit
     bool m_valid = false;
     bool m_amount = false;
     bool m_inCheck = false;
 };
-

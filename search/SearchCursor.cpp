@@ -17,10 +17,7 @@ constexpr int kPageGrowth = 8;
 
 // Whether a key of two columns orders its second column ascending although it is read in
 // descending order (rows of equal first columns keep one order in both directions).
-bool mixedKey(int values, bool descending, bool tieAscending)
-{
-    return values == 2 && descending && tieAscending;
-}
+bool mixedKey(int values, bool descending, bool tieAscending) { return values == 2 && descending && tieAscending; }
 
 // The condition that a key lies after the given values in the order (descending or not), or
 // up to and with them; "?" for each value that keyBinding gives.
@@ -49,10 +46,7 @@ QVector<QVariant> keyBinding(const QVector<QVariant> &values, bool descending, b
     return values;
 }
 
-QString engineError(sqlite3_stmt *stmt)
-{
-    return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt)));
-}
+QString engineError(sqlite3_stmt *stmt) { return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))); }
 
 // A cell as the result shows it. Text loses its trailing blanks, taken off the engine's
 // UTF-8 bytes before they become a string.
@@ -67,10 +61,8 @@ QString cellText(sqlite3_stmt *stmt, int c, CellForm form)
     if (form == CellForm::Date)
         return dateText(engineColumnValue(stmt, c, type));
     switch (type) {
-    case SQLITE_INTEGER:
-        return QString::number(qlonglong(sqlite3_column_int64(stmt, c)));
-    case SQLITE_NULL:
-        return QString();
+    case SQLITE_INTEGER: return QString::number(qlonglong(sqlite3_column_int64(stmt, c)));
+    case SQLITE_NULL: return QString();
     case SQLITE_TEXT: {
         const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
         int n = sqlite3_column_bytes(stmt, c);
@@ -78,8 +70,7 @@ QString cellText(sqlite3_stmt *stmt, int c, CellForm form)
             --n;
         return QString::fromUtf8(p, n);
     }
-    default:
-        return trimRight(engineColumnValue(stmt, c, type).toString());
+    default: return trimRight(engineColumnValue(stmt, c, type).toString());
     }
 }
 
@@ -113,18 +104,15 @@ QByteArray nameKey(sqlite3_stmt *stmt, int last, int first)
     const char *lastBytes = nullptr, *firstBytes = nullptr;
     int lastSize = 0, firstSize = 0;
     QByteArray key;
-    if (bytes(last, lastBytes, lastSize) && bytes(first, firstBytes, firstSize) &&
-        NameSortKeyOfAscii(lastBytes, lastSize, firstBytes, firstSize, key))
+    if (bytes(last, lastBytes, lastSize) && bytes(first, firstBytes, firstSize)
+        && NameSortKeyOfAscii(lastBytes, lastSize, firstBytes, firstSize, key))
         return key;
     return NameSortKey(nameValue(stmt, last), nameValue(stmt, first));
 }
 
 }  // namespace
 
-SearchCursor::~SearchCursor()
-{
-    finalize();
-}
+SearchCursor::~SearchCursor() { finalize(); }
 
 void SearchCursor::finalize()
 {
@@ -148,14 +136,14 @@ void SearchCursor::openPage()
     m_end.clear();
     {
         const QString after = m_after.isEmpty() ? QStringLiteral("1")
-                                                : keyCondition(s.pageEndKey, int(m_after.size()), s.keyDescending,
-                                                               true, s.keyTieAscending);
+                                                : keyCondition(s.pageEndKey, int(m_after.size()), s.keyDescending, true,
+                                                               s.keyTieAscending);
         QString sql = s.pageEndSql;
         // The first page small (the first screen), the later ones larger (fewer statements).
         const int rows = s.pageRows * std::min(1 << std::min(m_pages, 30), kPageGrowth);
         sql.replace(QLatin1String("{range}"), after).replace(QLatin1String("{offset}"), QString::number(rows - 1));
         sqlite3_stmt *end = enginePrepare(dm->AdsConnection1, sql,
-                                           s.pageEndParams + keyBinding(m_after, s.keyDescending, s.keyTieAscending));
+                                          s.pageEndParams + keyBinding(m_after, s.keyDescending, s.keyTieAscending));
         const int rc = sqlite3_step(end);
         if (rc == SQLITE_ROW)
             for (int c = 0; c < sqlite3_column_count(end); ++c)
@@ -265,10 +253,10 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool
             QByteArray key;
             if (m_statement.lastNameColumn >= 0) {
                 key = nameKey(m_stmt, m_statement.lastNameColumn, m_statement.firstNameColumn);
-                if (m_dropping && !(m_statement.sortDescending
-                                        ? (key < m_dropKey || (key == m_dropKey && id < m_dropContact))
-                                        : (m_dropKey < key || (key == m_dropKey && m_dropContact < id))))
-                    continue;   // read in the pages before
+                if (m_dropping
+                    && !(m_statement.sortDescending ? (key < m_dropKey || (key == m_dropKey && id < m_dropContact))
+                                                    : (m_dropKey < key || (key == m_dropKey && m_dropContact < id))))
+                    continue;  // read in the pages before
             } else {
                 const char *bytes = static_cast<const char *>(sqlite3_column_blob(m_stmt, m_statement.sortColumn));
                 key = QByteArray(bytes, sqlite3_column_bytes(m_stmt, m_statement.sortColumn));

@@ -29,8 +29,14 @@ const char *const kInGroup = "EXISTS (SELECT 1 FROM groupmembers WHERE group_id 
 
 QStringList addressHeaders()
 {
-    return {QString(), QStringLiteral("First Name"), QStringLiteral("Last Name"), QStringLiteral("Address 1"),
-            QStringLiteral("Address 2"), QStringLiteral("City"), QStringLiteral("State"), QStringLiteral("Zip")};
+    return {QString(),
+            QStringLiteral("First Name"),
+            QStringLiteral("Last Name"),
+            QStringLiteral("Address 1"),
+            QStringLiteral("Address 2"),
+            QStringLiteral("City"),
+            QStringLiteral("State"),
+            QStringLiteral("Zip")};
 }
 
 // Reads a whole statement into result.
@@ -64,8 +70,8 @@ QVector<SearchField> LoadSearchFields()
     const QHash<QString, QString> people = columnsOf(QStringLiteral("people"));
     const QHash<QString, QString> peopleX = columnsOf(QStringLiteral("people_x"));
     try {
-        QSqlQuery q = dm->AdsConnection1.run(
-            QStringLiteral("SELECT id, displayname, fieldname, tablename FROM fieldmap WHERE isSearchable = 1 ORDER BY id"));
+        QSqlQuery q = dm->AdsConnection1.run(QStringLiteral(
+            "SELECT id, displayname, fieldname, tablename FROM fieldmap WHERE isSearchable = 1 ORDER BY id"));
         while (q.next()) {
             const QString table = q.value(3).toString().trimmed().toLower();
             const QString name = q.value(2).toString().trimmed().toLower();
@@ -73,7 +79,7 @@ QVector<SearchField> LoadSearchFields()
                                                   : table == QLatin1String("people_x") ? &peopleX
                                                                                        : nullptr;
             if (!cols || !cols->contains(name))
-                continue;   // not a column we know: never placed into a statement
+                continue;  // not a column we know: never placed into a statement
             SearchField f;
             f.id = q.value(0).toInt();
             f.displayName = trimRight(q.value(1).toString());
@@ -116,22 +122,22 @@ bool ContactSearchStatement(int groupId, const SearchField &field, const QString
         }
         // Read a page of memberships at a time: a text found only far down the order does not
         // hold one step for the whole group.
-        statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
-                        QStringLiteral(", people.home_phone, groupmembers.id FROM groupmembers "
-                                       "JOIN people ON people.id = groupmembers.contact_id "
-                                       "JOIN people_x ON people_x.people_id = people.id AND people_x.isPrimary = 1 "
-                                       "WHERE groupmembers.group_id = ? AND {range} AND ") +
-                        match + QStringLiteral(" ORDER BY groupmembers.sortkey") + direction +
-                        QStringLiteral(", groupmembers.contact_id") + direction;
+        statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns)
+                        + QStringLiteral(", people.home_phone, groupmembers.id FROM groupmembers "
+                                         "JOIN people ON people.id = groupmembers.contact_id "
+                                         "JOIN people_x ON people_x.people_id = people.id AND people_x.isPrimary = 1 "
+                                         "WHERE groupmembers.group_id = ? AND {range} AND ")
+                        + match + QStringLiteral(" ORDER BY groupmembers.sortkey") + direction
+                        + QStringLiteral(", groupmembers.contact_id") + direction;
         statement.membershipColumn = 9;
         statement.pageRows = kMembershipPage;
         statement.key = QStringLiteral("(groupmembers.sortkey, groupmembers.contact_id)");
         statement.keyDescending = descending;
         statement.rangeParam = 1;
         statement.pageEndSql = QStringLiteral("SELECT sortkey, contact_id FROM groupmembers WHERE group_id = ? AND "
-                                              "{range} ORDER BY sortkey") +
-                               direction + QStringLiteral(", contact_id") + direction +
-                               QStringLiteral(" LIMIT 1 OFFSET {offset}");
+                                              "{range} ORDER BY sortkey")
+                               + direction + QStringLiteral(", contact_id") + direction
+                               + QStringLiteral(" LIMIT 1 OFFSET {offset}");
         statement.pageEndKey = QStringLiteral("(sortkey, contact_id)");
         statement.pageEndParams = {groupId};
         // After the first page: the memberships in contact order (each contact's row read
@@ -141,13 +147,13 @@ bool ContactSearchStatement(int groupId, const SearchField &field, const QString
         // membership's own row too, for every membership of the group.
         auto rest = std::make_shared<SearchStatement>();
         rest->headers = statement.headers;
-        rest->sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
-                    QStringLiteral(", people.home_phone, groupmembers.id "
-                                   "FROM groupmembers INDEXED BY groupmembers_group_contact "
-                                   "JOIN people ON people.id = groupmembers.contact_id "
-                                   "JOIN people_x ON people_x.people_id = people.id AND people_x.isPrimary = 1 "
-                                   "WHERE groupmembers.group_id = ? AND {range} AND ") +
-                    match;
+        rest->sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns)
+                    + QStringLiteral(", people.home_phone, groupmembers.id "
+                                     "FROM groupmembers INDEXED BY groupmembers_group_contact "
+                                     "JOIN people ON people.id = groupmembers.contact_id "
+                                     "JOIN people_x ON people_x.people_id = people.id AND people_x.isPrimary = 1 "
+                                     "WHERE groupmembers.group_id = ? AND {range} AND ")
+                    + match;
         rest->params = {groupId, ContainsPattern(text)};
         rest->membershipColumn = 9;
         rest->lastNameColumn = 2;
@@ -175,36 +181,36 @@ bool ContactSearchStatement(int groupId, const SearchField &field, const QString
         // key index as they are found. Rows of equal keys come in profile row order in both
         // directions, as a sort of the profile rows read in their own order leaves them.
         const QString field = QString::number(fieldId);
-        statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
-                        QStringLiteral(", people.home_phone, orderkeys.profile_id FROM orderkeys "
-                                       "CROSS JOIN people_x ON people_x.id = orderkeys.profile_id AND people_x.isPrimary = 1 "
-                                       "CROSS JOIN people ON people.id = people_x.people_id "
-                                       "WHERE orderkeys.field_id = ") +
-                        field + QStringLiteral(" AND {range} AND ") + QLatin1String(kInGroup) + QStringLiteral(" AND ") +
-                        match + QStringLiteral(" ORDER BY orderkeys.sortkey") + direction +
-                        QStringLiteral(", orderkeys.profile_id");
+        statement.sql =
+            QStringLiteral("SELECT ") + QLatin1String(kAddressColumns)
+            + QStringLiteral(", people.home_phone, orderkeys.profile_id FROM orderkeys "
+                             "CROSS JOIN people_x ON people_x.id = orderkeys.profile_id AND people_x.isPrimary = 1 "
+                             "CROSS JOIN people ON people.id = people_x.people_id "
+                             "WHERE orderkeys.field_id = ")
+            + field + QStringLiteral(" AND {range} AND ") + QLatin1String(kInGroup) + QStringLiteral(" AND ") + match
+            + QStringLiteral(" ORDER BY orderkeys.sortkey") + direction + QStringLiteral(", orderkeys.profile_id");
         statement.tieColumn = 9;
         statement.pageRows = kMembershipPage;
         statement.key = QStringLiteral("(orderkeys.sortkey, orderkeys.profile_id)");
         statement.keyDescending = descending;
         statement.keyTieAscending = true;
         statement.rangeParam = 0;
-        statement.pageEndSql = QStringLiteral("SELECT sortkey, profile_id FROM orderkeys WHERE field_id = ") + field +
-                               QStringLiteral(" AND {range} ORDER BY sortkey") + direction +
-                               QStringLiteral(", profile_id LIMIT 1 OFFSET {offset}");
+        statement.pageEndSql = QStringLiteral("SELECT sortkey, profile_id FROM orderkeys WHERE field_id = ") + field
+                               + QStringLiteral(" AND {range} ORDER BY sortkey") + direction
+                               + QStringLiteral(", profile_id LIMIT 1 OFFSET {offset}");
         statement.pageEndKey = QStringLiteral("(sortkey, profile_id)");
         // After the first screen: the profile rows in their own order (each row read in file
         // order, not at random), the rows sorted by key once all are read.
         auto rest = std::make_shared<SearchStatement>();
         rest->headers = statement.headers;
-        rest->sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
-                    QStringLiteral(", people.home_phone, people_x.id, orderkeys.sortkey FROM people_x "
-                                   "CROSS JOIN people ON people.id = people_x.people_id "
-                                   "CROSS JOIN orderkeys ON orderkeys.field_id = ") +
-                    field +
-                    QStringLiteral(" AND orderkeys.profile_id = people_x.id "
-                                   "WHERE people_x.isPrimary = 1 AND {after} AND {range} AND ") +
-                    QLatin1String(kInGroup) + QStringLiteral(" AND ") + match;
+        rest->sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns)
+                    + QStringLiteral(", people.home_phone, people_x.id, orderkeys.sortkey FROM people_x "
+                                     "CROSS JOIN people ON people.id = people_x.people_id "
+                                     "CROSS JOIN orderkeys ON orderkeys.field_id = ")
+                    + field
+                    + QStringLiteral(" AND orderkeys.profile_id = people_x.id "
+                                     "WHERE people_x.isPrimary = 1 AND {after} AND {range} AND ")
+                    + QLatin1String(kInGroup) + QStringLiteral(" AND ") + match;
         rest->params = {groupId, ContainsPattern(text)};
         rest->tieColumn = 9;
         rest->sortColumn = 10;
@@ -219,11 +225,12 @@ bool ContactSearchStatement(int groupId, const SearchField &field, const QString
         rest->pageEndKey = QStringLiteral("(id)");
         statement.rest = rest;
     } else {
-        statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
-                        QStringLiteral(", people.home_phone FROM people JOIN people_x ON people_x.people_id = people.id "
-                                       "AND people_x.isPrimary = 1 WHERE ") +
-                        QLatin1String(kInGroup) + QStringLiteral(" AND ") + match + QStringLiteral(" ORDER BY ") +
-                        orderBy.column + QStringLiteral(" COLLATE NAMEORDER") + direction;
+        statement.sql =
+            QStringLiteral("SELECT ") + QLatin1String(kAddressColumns)
+            + QStringLiteral(", people.home_phone FROM people JOIN people_x ON people_x.people_id = people.id "
+                             "AND people_x.isPrimary = 1 WHERE ")
+            + QLatin1String(kInGroup) + QStringLiteral(" AND ") + match + QStringLiteral(" ORDER BY ") + orderBy.column
+            + QStringLiteral(" COLLATE NAMEORDER") + direction;
     }
     statement.params = {groupId, ContainsPattern(text)};
     return true;
@@ -252,9 +259,9 @@ bool TotalsSearchStatement(int groupId, AmountKind kind, bool greater, const QSt
     // greater than the limit" is "sum of cents × 100 greater than the limit in hundredths of
     // a cent × count", all in integers. (10, 10 and 10.01 average 10.0033: greater than 10.)
     const QString test = kind == AmountKind::Average
-                             ? QStringLiteral("SUM(CAST(ROUND(total * 100) AS INTEGER)) * 100 ") +
-                                   (greater ? QStringLiteral("> ") : QStringLiteral("< ")) +
-                                   QStringLiteral("? * COUNT(*)")
+                             ? QStringLiteral("SUM(CAST(ROUND(total * 100) AS INTEGER)) * 100 ")
+                                   + (greater ? QStringLiteral("> ") : QStringLiteral("< "))
+                                   + QStringLiteral("? * COUNT(*)")
                              : QStringLiteral("amount ") + (greater ? QStringLiteral("> ?") : QStringLiteral("< ?"));
     // (A limit beyond any order total is held at ±10^13, where it still compares the same.)
     const double heldLimit = std::clamp(limit, -1e13, 1e13);
@@ -265,11 +272,11 @@ bool TotalsSearchStatement(int groupId, AmountKind kind, bool greater, const QSt
     // the rows come in contact order as they are found, with nothing gathered first (CROSS
     // JOIN keeps the amounts the outer loop).
     statement = {};
-    statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
-                    QStringLiteral(", amounts.amount FROM (SELECT contact_id, ") + QLatin1String(amount) +
-                    QStringLiteral(" AS amount FROM orders WHERE {range} GROUP BY contact_id HAVING ") + test +
-                    QStringLiteral(") AS amounts CROSS JOIN people ON people.id = amounts.contact_id WHERE EXISTS "
-                                   "(SELECT 1 FROM groupmembers WHERE group_id = ? AND contact_id = people.id)");
+    statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns)
+                    + QStringLiteral(", amounts.amount FROM (SELECT contact_id, ") + QLatin1String(amount)
+                    + QStringLiteral(" AS amount FROM orders WHERE {range} GROUP BY contact_id HAVING ") + test
+                    + QStringLiteral(") AS amounts CROSS JOIN people ON people.id = amounts.contact_id WHERE EXISTS "
+                                     "(SELECT 1 FROM groupmembers WHERE group_id = ? AND contact_id = people.id)");
     statement.params = {bound, groupId};
     // A page of orders at a time (whole contacts: a page ends at a contact's last order), so
     // that few qualifying contacts do not hold one step for the whole table.
@@ -279,10 +286,9 @@ bool TotalsSearchStatement(int groupId, AmountKind kind, bool greater, const QSt
     statement.pageEndSql =
         QStringLiteral("SELECT contact_id FROM orders WHERE {range} ORDER BY contact_id LIMIT 1 OFFSET {offset}");
     statement.pageEndKey = statement.key;
-    statement.headers = addressHeaders()
-                        << (kind == AmountKind::Total     ? QStringLiteral("Total")
-                            : kind == AmountKind::Average ? QStringLiteral("Average")
-                                                          : QStringLiteral("Count"));
+    statement.headers = addressHeaders() << (kind == AmountKind::Total     ? QStringLiteral("Total")
+                                             : kind == AmountKind::Average ? QStringLiteral("Average")
+                                                                           : QStringLiteral("Count"));
     if (kind != AmountKind::Count)
         statement.shownColumn = {8, CellForm::Money};
     return true;
@@ -306,10 +312,10 @@ SearchStatement ItemBuyersStatement(int groupId, int itemId, int days)
     // item's buyers since the day come from the (item, last date) index, once each, and the
     // first screenful reads no more rows than it shows.
     SearchStatement statement;
-    statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
-                    QStringLiteral(" FROM lastpurchases JOIN people ON people.id = lastpurchases.contact_id "
-                                   "WHERE lastpurchases.item_id = ? AND lastpurchases.lastdate > ? AND ") +
-                    QLatin1String(kInGroup);
+    statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns)
+                    + QStringLiteral(" FROM lastpurchases JOIN people ON people.id = lastpurchases.contact_id "
+                                     "WHERE lastpurchases.item_id = ? AND lastpurchases.lastdate > ? AND ")
+                    + QLatin1String(kInGroup);
     statement.params = {itemId, dateToDb(Clock::today().addDays(-days)), groupId};
     statement.headers = addressHeaders();
     return statement;
@@ -329,16 +335,15 @@ SearchStatement DueToRepurchaseStatement(int groupId, int itemId, const QDate &b
     // Days overdue is the whole number of days from the due day to the day asked for.
     const bool oneItem = itemId != 0;
     SearchStatement statement;
-    statement.sql =
-        QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) +
-        QStringLiteral(", item.name, lastpurchases.lastdate, "
-                       "CAST(julianday(?) - julianday(lastpurchases.dueday) AS INTEGER) AS overdue "
-                       "FROM lastpurchases JOIN people ON people.id = lastpurchases.contact_id "
-                       "JOIN item ON item.id = lastpurchases.item_id WHERE lastpurchases.dueday < ? AND ") +
-        (oneItem ? QStringLiteral("lastpurchases.item_id = ? AND ") : QString()) +
-        QStringLiteral("item.turnrate > 0 AND ") + QLatin1String(kInGroup) +
-        QStringLiteral(" ORDER BY lastpurchases.dueday, people.c1_lname, people.c1_fname, item.name, "
-                       "lastpurchases.contact_id, lastpurchases.item_id");
+    statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns)
+                    + QStringLiteral(", item.name, lastpurchases.lastdate, "
+                                     "CAST(julianday(?) - julianday(lastpurchases.dueday) AS INTEGER) AS overdue "
+                                     "FROM lastpurchases JOIN people ON people.id = lastpurchases.contact_id "
+                                     "JOIN item ON item.id = lastpurchases.item_id WHERE lastpurchases.dueday < ? AND ")
+                    + (oneItem ? QStringLiteral("lastpurchases.item_id = ? AND ") : QString())
+                    + QStringLiteral("item.turnrate > 0 AND ") + QLatin1String(kInGroup)
+                    + QStringLiteral(" ORDER BY lastpurchases.dueday, people.c1_lname, people.c1_fname, item.name, "
+                                     "lastpurchases.contact_id, lastpurchases.item_id");
     const QString day = dateToDb(before);
     statement.params = {day, day};
     if (oneItem)

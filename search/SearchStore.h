@@ -15,13 +15,13 @@ struct sqlite3_stmt;
 struct SearchField {
     int id = 0;
     QString displayName;
-    QString column;   // "people"."c1_lname": checked against the schema, safe to place in SQL
+    QString column;  // "people"."c1_lname": checked against the schema, safe to place in SQL
 };
 
 struct SearchResult {
     QStringList headers;
-    QVector<QStringList> rows;   // column 0 holds the contact id
-    QVector<int> ids;            // the contact of each row
+    QVector<QStringList> rows;  // column 0 holds the contact id
+    QVector<int> ids;           // the contact of each row
 };
 
 // The searchable rows of fieldmap in table order, keeping only those that name a column of
@@ -157,11 +157,11 @@ private:
     SearchStatement m_statement;
     bool m_pageOpen = false;
     bool m_lastPage = false;
-    int m_pages = 0;   // pages opened
+    int m_pages = 0;  // pages opened
     int m_streamRows = 0;
-    int m_read = 0;    // rows put into the result
-    QVector<QVariant> m_after;   // the key the next page starts after (none: the first page)
-    QVector<QVariant> m_end;     // the key of the open page's last row (none: to the end)
+    int m_read = 0;             // rows put into the result
+    QVector<QVariant> m_after;  // the key the next page starts after (none: the first page)
+    QVector<QVariant> m_end;    // the key of the open page's last row (none: to the end)
     int m_columns = 0;
     bool m_open = false;
     // Whether the rows are gathered to be sorted once all are read.

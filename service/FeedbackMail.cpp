@@ -50,15 +50,16 @@ MailSettings ReadMailSettings()
     s.fallbackPort = InstallSettingInt(QStringLiteral("mail/fallback_port"), 5190);
     s.mailbox = InstallSetting(QStringLiteral("mail/mailbox"));
     // TLS is required unless the installation says "No" in so many words.
-    s.allowPlain = InstallSetting(QStringLiteral("mail/starttls")).compare(QLatin1String("No"), Qt::CaseInsensitive) == 0;
+    s.allowPlain =
+        InstallSetting(QStringLiteral("mail/starttls")).compare(QLatin1String("No"), Qt::CaseInsensitive) == 0;
     s.user = InstallSetting(QStringLiteral("mail/user"));
     s.password = InstallSetting(QStringLiteral("mail/password"));
     s.timeoutSeconds = InstallSettingInt(QStringLiteral("mail/timeout_seconds"), 60);
     return s;
 }
 
-MailResult SendMail(const MailSettings &settings, int port, const QString &subject,
-                    const QStringList &bodyLines, const QStringList &attachments)
+MailResult SendMail(const MailSettings &settings, int port, const QString &subject, const QStringList &bodyLines,
+                    const QStringList &attachments)
 {
     initCurl();
     MailResult result;
@@ -91,8 +92,8 @@ MailResult SendMail(const MailSettings &settings, int port, const QString &subje
     const QByteArray subjectHeader = "Subject: " + headerValue(subject);
     const QByteArray fromHeader = "From: " + from;
     const QByteArray toHeader = "To: " + from;
-    for (const QByteArray &h : {subjectHeader, fromHeader, toHeader, QByteArray("X-Mailer: Mailer"),
-                                QByteArray("X-Priority: 3 (Normal)")})
+    for (const QByteArray &h :
+         {subjectHeader, fromHeader, toHeader, QByteArray("X-Mailer: Mailer"), QByteArray("X-Priority: 3 (Normal)")})
         c.headers = curl_slist_append(c.headers, h.constData());
     curl_easy_setopt(c.handle, CURLOPT_HTTPHEADER, c.headers);
 
@@ -122,13 +123,13 @@ MailResult SendMail(const MailSettings &settings, int port, const QString &subje
     return result;
 }
 
-MailResult SendFeedback(const MailSettings &settings, const QString &name,
-                        const QStringList &bodyLines, const QStringList &attachments)
+MailResult SendFeedback(const MailSettings &settings, const QString &name, const QStringList &bodyLines,
+                        const QStringList &attachments)
 {
     MailResult result;
     for (int port : {settings.port, settings.fallbackPort}) {
-        result = SendMail(settings, port, QString::number(port) + QStringLiteral(" Feedback from ") + name,
-                          bodyLines, attachments);
+        result = SendMail(settings, port, QString::number(port) + QStringLiteral(" Feedback from ") + name, bodyLines,
+                          attachments);
         if (result.sent)
             break;
     }

@@ -77,7 +77,8 @@ QStringList ComputerInformationLines(int screenWidth, int screenHeight)
                  + (diskOk ? FormatAmount(qint64(disk.f_blocks) * qint64(disk.f_frsize) / mb, "MB") : QString());
     lines << QStringLiteral("Volume Name: ") + root.name();
     lines << QStringLiteral("Serial Number: ")
-                 + (diskOk ? QStringLiteral("%1").arg(quint32(disk.f_fsid), 8, 16, QLatin1Char('0')).toUpper() : QString());
+                 + (diskOk ? QStringLiteral("%1").arg(quint32(disk.f_fsid), 8, 16, QLatin1Char('0')).toUpper()
+                           : QString());
     lines << QStringLiteral("File System: ") + QString::fromLatin1(root.fileSystemType());
     lines << QStringLiteral("Operating System: ") + QString::fromLocal8Bit(uts.sysname) + QLatin1Char(' ')
                  + QString::fromLocal8Bit(uts.release);
@@ -88,9 +89,10 @@ QStringList ComputerInformationLines(int screenWidth, int screenHeight)
     lines << QStringLiteral("SWAP Available: ") + (swapFree >= 0 ? FormatAmount(swapFree, "KB") : QString());
     lines << QStringLiteral("SWAP Total: ") + (swapTotal >= 0 ? FormatAmount(swapTotal, "KB") : QString());
     lines << QStringLiteral("Screen Size: %1 x %2").arg(screenWidth).arg(screenHeight);
-    lines << QStringLiteral("Processors: ") + QString::number(processors > 0 ? processors : QThread::idealThreadCount());
-    lines << QStringLiteral("Processor: ") + QString::fromLocal8Bit(uts.machine) + QStringLiteral(" (")
-                 + model + QStringLiteral(") Rev:") + stepping + QStringLiteral(" Level:") + family;
+    lines << QStringLiteral("Processors: ")
+                 + QString::number(processors > 0 ? processors : QThread::idealThreadCount());
+    lines << QStringLiteral("Processor: ") + QString::fromLocal8Bit(uts.machine) + QStringLiteral(" (") + model
+                 + QStringLiteral(") Rev:") + stepping + QStringLiteral(" Level:") + family;
 
     // The kernel's version numbers, as the release names them ("6.1.0-18-amd64").
     const QString release = QString::fromLocal8Bit(uts.release);

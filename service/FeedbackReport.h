@@ -13,16 +13,16 @@ struct FeedbackScreen {
 };
 
 struct FeedbackFacts {
-    QStringList comments;        // the lines as typed
-    QString version, build;      // ProductVersion, FileVersion
-    QString appFolder;           // ends with the path separator
-    int contacts = 0;            // rows of people
-    QString ownerEmail;          // home_email of contact 1
-    QString backupState;         // what became of the database backup (empty: not told)
-    QStringList databaseLines;   // the database block
+    QStringList comments;       // the lines as typed
+    QString version, build;     // ProductVersion, FileVersion
+    QString appFolder;          // ends with the path separator
+    int contacts = 0;           // rows of people
+    QString ownerEmail;         // home_email of contact 1
+    QString backupState;        // what became of the database backup (empty: not told)
+    QStringList databaseLines;  // the database block
     FeedbackScreen screen;
-    QStringList computerLines;   // ComputerInformationLines()
-    QStringList printerLines;    // PrinterInformationLines()
+    QStringList computerLines;  // ComputerInformationLines()
+    QStringList printerLines;   // PrinterInformationLines()
 };
 
 QStringList BuildFeedbackReport(const FeedbackFacts &facts);

@@ -33,8 +33,7 @@ void makeLink(QLabel *label, const QString &hint)
 }
 }  // namespace
 
-TFrmAbout::TFrmAbout(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("FrmAbout"));
     // The blanks centre the caption in the title bar; the trademark sign follows the name.
@@ -91,10 +90,7 @@ TFrmAbout::TFrmAbout(QWidget *parent)
     resize(420, 300);
 }
 
-void TFrmAbout::StartCheck()
-{
-    check->start();
-}
+void TFrmAbout::StartCheck() { check->start(); }
 
 void TFrmAbout::TakeUpdate()
 {
@@ -108,8 +104,7 @@ void TFrmAbout::TakeUpdate()
 
 bool TFrmAbout::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         if (watched == lbl_check) {
             StartCheck();
             return true;

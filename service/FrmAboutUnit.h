@@ -14,7 +14,7 @@ class TFrmAbout : public QDialog {
 public:
     explicit TFrmAbout(QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;       // the web site
+    QLabel *Label1 = nullptr;  // the web site
     QLabel *lbl_version = nullptr;
     QLabel *lbl_build = nullptr;
     QLabel *lbl_check = nullptr;

@@ -53,7 +53,8 @@ TFrmFeedback::TFrmFeedback(QWidget *parent) : QDialog(parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     layout->addWidget(Memo1, 1);
 
-    auto *attachLabel = new QLabel(QStringLiteral("These files will be attached (untick a file to leave it out):"), this);
+    auto *attachLabel =
+        new QLabel(QStringLiteral("These files will be attached (untick a file to leave it out):"), this);
     attachLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(attachLabel);
     lst_attachments = new QListWidget(this);
@@ -64,13 +65,15 @@ TFrmFeedback::TFrmFeedback(QWidget *parent) : QDialog(parent)
     lst_attachments->setMaximumHeight(72);
     const qint64 dbSize = QFileInfo(AppFolder + QStringLiteral("data/five.add")).size();
     m_backupItem = new QListWidgetItem(
-        QStringLiteral("backup.lfb - a compressed copy of your whole contact database (%1 before compression), made when you send")
+        QStringLiteral(
+            "backup.lfb - a compressed copy of your whole contact database (%1 before compression), made when you send")
             .arg(sizeText(dbSize)),
         lst_attachments);
     m_backupItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     m_backupItem->setCheckState(Qt::Checked);
     const QFileInfo ini(AppFolder + QStringLiteral("vrn.ini"));
-    m_iniItem = new QListWidgetItem(QStringLiteral("vrn.ini - your settings (%1)").arg(sizeText(ini.size())), lst_attachments);
+    m_iniItem =
+        new QListWidgetItem(QStringLiteral("vrn.ini - your settings (%1)").arg(sizeText(ini.size())), lst_attachments);
     m_iniItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     m_iniItem->setCheckState(Qt::Checked);
     m_iniItem->setHidden(!ini.exists());
@@ -128,8 +131,13 @@ QStringList TFrmFeedback::BuildReport(const QString &backupState) const
     f.databaseLines = DatabaseInformationLines(sqliteVersion(), AppFolder);
     const QScreen *s = screen();
     const QSize screenSize = s ? s->size() : QSize();
-    f.screen = {screenSize.width(), screenSize.height(), frameGeometry().width(), frameGeometry().height(),
-                width(), height(), s ? qRound(s->logicalDotsPerInchX()) : 96};
+    f.screen = {screenSize.width(),
+                screenSize.height(),
+                frameGeometry().width(),
+                frameGeometry().height(),
+                width(),
+                height(),
+                s ? qRound(s->logicalDotsPerInchX()) : 96};
     f.computerLines = ComputerInformationLines(screenSize.width(), screenSize.height());
     const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
     QStringList names;
@@ -178,9 +186,8 @@ void TFrmFeedback::SendNow()
     // The mail goes out on a worker thread, so the window keeps painting while the server
     // answers; the dialog ignores Cancel and Send until it is done.
     auto *result = new MailResult;
-    QThread *worker = QThread::create([settings, name, report, attachments, result] {
-        *result = SendFeedback(settings, name, report, attachments);
-    });
+    QThread *worker = QThread::create(
+        [settings, name, report, attachments, result] { *result = SendFeedback(settings, name, report, attachments); });
     connect(worker, &QThread::finished, this, [this, worker, result] {
         const MailResult r = *result;
         delete result;

@@ -26,8 +26,8 @@ QLabel *question(const QString &text, QWidget *parent)
 }
 
 // A Yes/No pair of radio buttons in their own group, so each question is answered apart.
-void yesNo(QWidget *page, QVBoxLayout *layout, QRadioButton *&yes, const char *yesName,
-           QRadioButton *&no, const char *noName)
+void yesNo(QWidget *page, QVBoxLayout *layout, QRadioButton *&yes, const char *yesName, QRadioButton *&no,
+           const char *noName)
 {
     auto *row = new QHBoxLayout;
     yes = new QRadioButton(QStringLiteral("Yes"), page);
@@ -60,13 +60,18 @@ TFrmPreferences::TFrmPreferences(TPrefs &prefs, QWidget *parent)
     auto *general = new QWidget(PageControl);
     general->setObjectName(QStringLiteral("TS_General"));
     auto *gl = new QVBoxLayout(general);
-    gl->addWidget(question(QStringLiteral("Will you be using Vantorel to \r\nhandle invoices and track orders?"), general));
+    gl->addWidget(
+        question(QStringLiteral("Will you be using Vantorel to \r\nhandle invoices and track orders?"), general));
     yesNo(general, gl, rb_invoices, "rb_invoices", rb_NoInvoices, "rb_NoInvoices");
     gl->addSpacing(8);
-    gl->addWidget(question(QStringLiteral("Does your business have the concept of \r\na Downline or Sponsors or a Network?"), general));
+    gl->addWidget(question(
+        QStringLiteral("Does your business have the concept of \r\na Downline or Sponsors or a Network?"), general));
     yesNo(general, gl, rb_Network, "rb_Network", rb_NoNetwork, "rb_NoNetwork");
     gl->addSpacing(8);
-    gl->addWidget(question(QStringLiteral("It is important to track relationships in business.\r\nWhat do you want to call someone who provides\r\nyou with a contact?  \r\nFor example: Referrer or Sponsor"), general));
+    gl->addWidget(
+        question(QStringLiteral("It is important to track relationships in business.\r\nWhat do you want to call "
+                                "someone who provides\r\nyou with a contact?  \r\nFor example: Referrer or Sponsor"),
+                 general));
     Edit_Sponsor = new QLineEdit(general);
     Edit_Sponsor->setObjectName(QStringLiteral("Edit_Sponsor"));
     QFont larger = Edit_Sponsor->font();
@@ -81,7 +86,8 @@ TFrmPreferences::TFrmPreferences(TPrefs &prefs, QWidget *parent)
     auto *ml = new QVBoxLayout(misc);
     ml->addWidget(question(QStringLiteral("Display update messages on main screen?"), misc));
     yesNo(misc, ml, rb_ShowBldMsgYes, "rb_ShowBldMsgYes", rb_ShowBldMsgNo, "rb_ShowBldMsgNo");
-    auto *note = question(QStringLiteral("The first time you run Vantorel after an update, this \r\nsetting is ignored."), misc);
+    auto *note =
+        question(QStringLiteral("The first time you run Vantorel after an update, this \r\nsetting is ignored."), misc);
     note->setObjectName(QStringLiteral("lbl_bldMsgNote"));
     note->setEnabled(false);
     ml->addWidget(note);
@@ -116,8 +122,7 @@ TFrmPreferences::TFrmPreferences(TPrefs &prefs, QWidget *parent)
     connect(bb_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Load();
-    for (QRadioButton *rb : {rb_invoices, rb_NoInvoices, rb_Network, rb_NoNetwork,
-                             rb_ShowBldMsgYes, rb_ShowBldMsgNo})
+    for (QRadioButton *rb : {rb_invoices, rb_NoInvoices, rb_Network, rb_NoNetwork, rb_ShowBldMsgYes, rb_ShowBldMsgNo})
         connect(rb, &QRadioButton::toggled, this, &TFrmPreferences::Changed);
     connect(Edit_Sponsor, &QLineEdit::textChanged, this, &TFrmPreferences::Changed);
     bb_apply->setEnabled(false);
@@ -137,10 +142,7 @@ void TFrmPreferences::Load()
     Edit_Sponsor->setText(m_prefs.Get(kSponsorTitle));
 }
 
-void TFrmPreferences::Changed()
-{
-    bb_apply->setEnabled(true);
-}
+void TFrmPreferences::Changed() { bb_apply->setEnabled(true); }
 
 void TFrmPreferences::Save()
 {

@@ -35,10 +35,7 @@ struct ChecksumTable {
 };
 constexpr ChecksumTable kChecksumTable;
 
-std::string ErrnoText(int error)
-{
-    return std::strerror(error);
-}
+std::string ErrnoText(int error) { return std::strerror(error); }
 
 [[noreturn]] void ThrowIo(const std::string &what, const std::string &path, int error)
 {
@@ -66,10 +63,7 @@ std::uint32_t Get16(const unsigned char *p)
 {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
 }
-std::uint32_t Get32(const unsigned char *p)
-{
-    return Get16(p) | Get16(p + 2) << 16;
-}
+std::uint32_t Get32(const unsigned char *p) { return Get16(p) | Get16(p + 2) << 16; }
 
 // The entry header as it is written: fixed part, stored name with its zero byte, two zeros.
 std::string EntryHeader(const EntryInfo &entry)
@@ -194,8 +188,7 @@ public:
     int fd() const { return m_fd; }
     void write(const std::string &bytes)
     {
-        WriteAll(m_fd, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(),
-                 m_finalPath);
+        WriteAll(m_fd, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), m_finalPath);
     }
     void writeAt(const std::string &bytes, std::uint64_t offset)
     {
@@ -210,8 +203,7 @@ public:
         close();
         const int error = safefile::Replace(m_path.c_str(), m_finalPath.c_str());
         if (error == ELOOP)
-            throw ArchiveError(ErrorKind::Io, "cannot replace " + m_finalPath
-                                                  + ": it is a symbolic link");
+            throw ArchiveError(ErrorKind::Io, "cannot replace " + m_finalPath + ": it is a symbolic link");
         if (error != 0)
             ThrowIo("cannot replace", m_finalPath, error);
         m_committed = true;
@@ -251,8 +243,7 @@ class FileSource : public lzari::ByteSource {
 public:
     FileSource(int fd, const std::string &path, Checksum *checksum = nullptr)
         : m_fd(fd), m_path(path), m_checksum(checksum)
-    {
-    }
+    {}
     std::size_t read(unsigned char *buffer, std::size_t capacity) override
     {
         const std::size_t n = ReadUpTo(m_fd, buffer, capacity, m_path);
@@ -275,8 +266,7 @@ class FileSink : public lzari::ByteSink {
 public:
     FileSink(int fd, const std::string &path, Checksum *checksum = nullptr)
         : m_fd(fd), m_path(path), m_checksum(checksum)
-    {
-    }
+    {}
     void write(const unsigned char *data, std::size_t size) override
     {
         if (m_checksum)
@@ -297,14 +287,12 @@ EntryInfo ReadHeaders(int fd, const std::string &path)
     unsigned char fixed[kArchiveHeaderSize + kEntryFixedSize];
     const std::size_t got = ReadUpTo(fd, fixed, sizeof fixed, path);
     if (got < 4 || std::memcmp(fixed, kArchiveSignature, 4) != 0)
-        throw ArchiveError(ErrorKind::BadSignature,
-                           path + ": bad signature, not an LFB archive");
+        throw ArchiveError(ErrorKind::BadSignature, path + ": bad signature, not an LFB archive");
     const unsigned char *entry = fixed + kArchiveHeaderSize;
     if (got >= kArchiveHeaderSize + 4 && std::memcmp(entry, kEntrySignature, 4) != 0)
         throw ArchiveError(ErrorKind::BadSignature, path + ": bad signature of the entry");
     if (got < sizeof fixed)
-        throw ArchiveError(ErrorKind::TruncatedStream,
-                           path + ": truncated, the archive ends inside the entry header");
+        throw ArchiveError(ErrorKind::TruncatedStream, path + ": truncated, the archive ends inside the entry header");
 
     EntryInfo info;
     info.method = entry[9];
@@ -316,17 +304,13 @@ EntryInfo ReadHeaders(int fd, const std::string &path)
     if (info.method != kMethodLzari)
         throw ArchiveError(ErrorKind::UnknownMethod,
                            path + ": unknown compression method " + std::to_string(info.method)
-                               + (info.method == kMethodIncomplete
-                                      ? " (the entry was never completed)"
-                                      : ""));
+                               + (info.method == kMethodIncomplete ? " (the entry was never completed)" : ""));
     if (nameField == 0)
         throw ArchiveError(ErrorKind::BadHeader, path + ": damaged entry header, no stored name");
 
     std::string name(nameField + 2, '\0');
-    if (ReadUpTo(fd, reinterpret_cast<unsigned char *>(name.data()), name.size(), path)
-        < name.size())
-        throw ArchiveError(ErrorKind::TruncatedStream,
-                           path + ": truncated, the archive ends inside the entry header");
+    if (ReadUpTo(fd, reinterpret_cast<unsigned char *>(name.data()), name.size(), path) < name.size())
+        throw ArchiveError(ErrorKind::TruncatedStream, path + ": truncated, the archive ends inside the entry header");
     name.resize(std::strlen(name.c_str()));
     info.storedName = name;
     info.dataOffset = sizeof fixed + nameField + 2;
@@ -343,15 +327,13 @@ EntryInfo OpenEntry(const std::string &path, Fd &fd)
     const std::uint64_t fileSize = static_cast<std::uint64_t>(st.st_size);
     const std::uint64_t held = fileSize - std::min(fileSize, info.dataOffset);
     if (held < info.compressedSize)
-        throw ArchiveError(ErrorKind::TruncatedStream,
-                           path + ": truncated stream, the archive holds "
-                               + std::to_string(held) + " of "
-                               + std::to_string(info.compressedSize) + " compressed bytes");
+        throw ArchiveError(ErrorKind::TruncatedStream, path + ": truncated stream, the archive holds "
+                                                           + std::to_string(held) + " of "
+                                                           + std::to_string(info.compressedSize) + " compressed bytes");
     if (held > info.compressedSize)
-        throw ArchiveError(ErrorKind::SizeMismatch,
-                           path + ": size mismatch, the archive holds " + std::to_string(held)
-                               + " compressed bytes, its header says "
-                               + std::to_string(info.compressedSize));
+        throw ArchiveError(ErrorKind::SizeMismatch, path + ": size mismatch, the archive holds " + std::to_string(held)
+                                                        + " compressed bytes, its header says "
+                                                        + std::to_string(info.compressedSize));
     return info;
 }
 
@@ -364,26 +346,22 @@ EntryInfo DecodeEntry(const std::string &archivePath, int outFd, const std::stri
     FileSink sink(outFd, outPath, &checksum);
     const std::string size = std::to_string(info.size);
     switch (lzari::Decode(source, info.compressedSize, info.size, sink)) {
-    case lzari::DecodeStatus::Ok:
-        break;
+    case lzari::DecodeStatus::Ok: break;
     case lzari::DecodeStatus::Truncated:
-        throw ArchiveError(ErrorKind::TruncatedStream,
-                           archivePath + ": truncated stream, the compressed data ends before "
-                               + size + " bytes were decoded");
+        throw ArchiveError(ErrorKind::TruncatedStream, archivePath
+                                                           + ": truncated stream, the compressed data ends before "
+                                                           + size + " bytes were decoded");
     case lzari::DecodeStatus::Overrun:
         throw ArchiveError(ErrorKind::SizeMismatch,
-                           archivePath + ": size mismatch, the compressed data holds more than "
-                               + size + " bytes");
+                           archivePath + ": size mismatch, the compressed data holds more than " + size + " bytes");
     case lzari::DecodeStatus::Trailing:
         throw ArchiveError(ErrorKind::SizeMismatch,
-                           archivePath + ": size mismatch, the compressed data goes on after "
-                               + size + " bytes");
+                           archivePath + ": size mismatch, the compressed data goes on after " + size + " bytes");
     }
     if (checksum.stored() != info.storedChecksum)
-        throw ArchiveError(ErrorKind::ChecksumMismatch,
-                           archivePath + ": checksum mismatch, the data gives "
-                               + Hex32(checksum.stored()) + ", the header says "
-                               + Hex32(info.storedChecksum));
+        throw ArchiveError(ErrorKind::ChecksumMismatch, archivePath + ": checksum mismatch, the data gives "
+                                                            + Hex32(checksum.stored()) + ", the header says "
+                                                            + Hex32(info.storedChecksum));
     return info;
 }
 
@@ -417,10 +395,8 @@ std::uint32_t DosDateTime(std::time_t moment)
         return (1u << 5 | 1u) << 16;
     if (year > 2107)
         return (127u << 9 | 12u << 5 | 31u) << 16 | 23u << 11 | 59u << 5 | 29u;
-    const auto date = static_cast<std::uint32_t>((year - 1980) << 9 | (t.tm_mon + 1) << 5
-                                                 | t.tm_mday);
-    const auto time = static_cast<std::uint32_t>(t.tm_hour << 11 | t.tm_min << 5
-                                                 | t.tm_sec / 2);
+    const auto date = static_cast<std::uint32_t>((year - 1980) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+    const auto time = static_cast<std::uint32_t>(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
     return date << 16 | time;
 }
 
@@ -429,8 +405,8 @@ std::string FormatDosDateTime(std::uint32_t dosTime)
     const std::uint32_t date = dosTime >> 16;
     const std::uint32_t time = dosTime & 0xFFFF;
     char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", (date >> 9) + 1980,
-                  (date >> 5) & 15, date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2);
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", (date >> 9) + 1980, (date >> 5) & 15, date & 31,
+                  time >> 11, (time >> 5) & 63, (time & 31) * 2);
     return text;
 }
 
@@ -442,8 +418,7 @@ void Compress(const std::string &sourcePath, const std::string &archivePath)
     struct stat st;
     Fd in = OpenForReading(sourcePath, st);
     if (static_cast<std::uint64_t>(st.st_size) > UINT32_MAX)
-        throw ArchiveError(ErrorKind::TooLarge,
-                           sourcePath + " is too large for an archive (4 GiB at most)");
+        throw ArchiveError(ErrorKind::TooLarge, sourcePath + " is too large for an archive (4 GiB at most)");
     EntryInfo entry;
     entry.storedName = StoredName(sourcePath);
     if (entry.storedName.size() + 1 > 0xFFFF)
@@ -459,8 +434,7 @@ void Compress(const std::string &sourcePath, const std::string &archivePath)
     const std::uint64_t streamSize = lzari::Encode(source, sink);
     // The header holds what was actually compressed, should the file have changed size.
     if (source.count() > UINT32_MAX || streamSize > UINT32_MAX)
-        throw ArchiveError(ErrorKind::TooLarge,
-                           sourcePath + " is too large for an archive (4 GiB at most)");
+        throw ArchiveError(ErrorKind::TooLarge, sourcePath + " is too large for an archive (4 GiB at most)");
 
     entry.method = kMethodLzari;
     entry.compressedSize = static_cast<std::uint32_t>(streamSize);
@@ -477,10 +451,7 @@ EntryInfo ReadEntry(const std::string &archivePath)
     return ReadHeaders(fd.get(), archivePath);
 }
 
-EntryInfo TestArchive(const std::string &archivePath)
-{
-    return DecodeEntry(archivePath, -1, archivePath);
-}
+EntryInfo TestArchive(const std::string &archivePath) { return DecodeEntry(archivePath, -1, archivePath); }
 
 EntryInfo Extract(const std::string &archivePath, const std::string &outputPath)
 {
@@ -532,8 +503,8 @@ std::string PrintableName(const std::string &name)
         if (valid) {
             const auto second = static_cast<unsigned char>(name[i + 1]);
             // Overlong forms, UTF-16 surrogates and code points past U+10FFFF.
-            if ((byte == 0xE0 && second < 0xA0) || (byte == 0xED && second >= 0xA0)
-                || (byte == 0xF0 && second < 0x90) || (byte == 0xF4 && second >= 0x90))
+            if ((byte == 0xE0 && second < 0xA0) || (byte == 0xED && second >= 0xA0) || (byte == 0xF0 && second < 0x90)
+                || (byte == 0xF4 && second >= 0x90))
                 valid = false;
         }
         if (!valid || (byte == 0xC2 && static_cast<unsigned char>(name[i + 1]) < 0xA0)) {

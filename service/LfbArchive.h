@@ -22,10 +22,7 @@ enum class ErrorKind {
 
 class ArchiveError : public std::runtime_error {
 public:
-    ArchiveError(ErrorKind kind, const std::string &message)
-        : std::runtime_error(message), m_kind(kind)
-    {
-    }
+    ArchiveError(ErrorKind kind, const std::string &message) : std::runtime_error(message), m_kind(kind) {}
     ErrorKind kind() const { return m_kind; }
 
 private:

@@ -9,12 +9,12 @@
 namespace lzari {
 namespace {
 
-constexpr int kRing = 4096;       // ring buffer size; distances are 1 to kRing
-constexpr int kMaxMatch = 60;     // longest match
-constexpr int kThreshold = 2;     // matches this long or shorter are sent as literals
-constexpr int kNil = kRing;       // "no node" in the trees
+constexpr int kRing = 4096;                             // ring buffer size; distances are 1 to kRing
+constexpr int kMaxMatch = 60;                           // longest match
+constexpr int kThreshold = 2;                           // matches this long or shorter are sent as literals
+constexpr int kNil = kRing;                             // "no node" in the trees
 constexpr int kSymbols = 256 - kThreshold + kMaxMatch;  // literals, then lengths 3..60
-constexpr int kStart = kRing - kMaxMatch;  // where the first input byte goes
+constexpr int kStart = kRing - kMaxMatch;               // where the first input byte goes
 
 // The coder works on 17-bit integers: the interval starts as [0, kQ4).
 constexpr std::uint32_t kQ1 = 1u << 15;
@@ -322,8 +322,7 @@ void Encoder::insertNode(int r)
             i = 1 + std::countl_zero(head ^ keyHead) / 8;
             cmp = keyHead > head ? 1 : -1;
         } else {
-            i = CommonLength(key, &text_[p], std::max(9, std::min(prefixBelow, prefixAbove)),
-                             cmp);
+            i = CommonLength(key, &text_[p], std::max(9, std::min(prefixBelow, prefixAbove)), cmp);
         }
         prefixBelow = cmp > 0 ? i : prefixBelow;
         prefixAbove = cmp > 0 ? prefixAbove : i;
@@ -389,7 +388,7 @@ std::uint64_t Encoder::run()
         dad_[i] = kNil;
 
     // The window starts as blanks; the look-ahead holds up to kMaxMatch input bytes.
-    int s = 0;  // oldest byte, overwritten by the next input byte
+    int s = 0;       // oldest byte, overwritten by the next input byte
     int r = kStart;  // current position
     std::memset(text_, ' ', kStart);
     int len = 0;  // bytes in the look-ahead
@@ -441,8 +440,7 @@ class Decoder {
 public:
     Decoder(ByteSource &source, std::uint64_t streamSize, ByteSink &sink)
         : source_(source), sink_(sink), remaining_(streamSize)
-    {
-    }
+    {}
     DecodeStatus run(std::uint64_t size);
 
 private:
@@ -458,8 +456,7 @@ private:
                 ++pastEnd_;
                 return 0xFF;
             }
-            inLen_ = source_.read(in_, static_cast<std::size_t>(
-                                                std::min<std::uint64_t>(kBlock, remaining_)));
+            inLen_ = source_.read(in_, static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, remaining_)));
             inPos_ = 0;
             if (inLen_ == 0) {  // the source ends before the stream size says
                 remaining_ = 0;
@@ -512,10 +509,7 @@ private:
         }
     }
     // Where the current value falls within total, scaled from the interval.
-    std::uint32_t target(std::uint32_t total) const
-    {
-        return ((value_ - low_ + 1) * total - 1) / (high_ - low_);
-    }
+    std::uint32_t target(std::uint32_t total) const { return ((value_ - low_ + 1) * total - 1) / (high_ - low_); }
     int decodeChar()
     {
         const int sym = model_.find(target(model_.cum(0)));
@@ -608,8 +602,7 @@ std::uint64_t Encode(ByteSource &source, ByteSink &sink)
     return encoder->run();
 }
 
-DecodeStatus Decode(ByteSource &source, std::uint64_t streamSize, std::uint64_t size,
-                    ByteSink &sink)
+DecodeStatus Decode(ByteSource &source, std::uint64_t streamSize, std::uint64_t size, ByteSink &sink)
 {
     auto decoder = std::make_unique<Decoder>(source, streamSize, sink);
     return decoder->run(size);

@@ -28,14 +28,13 @@ std::uint64_t Encode(ByteSource &source, ByteSink &sink);
 
 enum class DecodeStatus {
     Ok,
-    Truncated,   // the stream ended before size bytes were decoded
-    Overrun,     // a match reaches past size bytes
-    Trailing,    // size bytes were decoded long before the stream's end
+    Truncated,  // the stream ended before size bytes were decoded
+    Overrun,    // a match reaches past size bytes
+    Trailing,   // size bytes were decoded long before the stream's end
 };
 
 // Decodes size bytes from a stream of streamSize bytes read from source. Decoded bytes go
 // to sink as they come, so on a status other than Ok the sink has received garbage.
-DecodeStatus Decode(ByteSource &source, std::uint64_t streamSize, std::uint64_t size,
-                    ByteSink &sink);
+DecodeStatus Decode(ByteSource &source, std::uint64_t streamSize, std::uint64_t size, ByteSink &sink);
 
 }  // namespace lzari

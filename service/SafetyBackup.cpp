@@ -8,12 +8,6 @@ SafetyBackupWriter &writer()
 }
 }  // namespace
 
-void setSafetyBackupWriter(SafetyBackupWriter w)
-{
-    writer() = std::move(w);
-}
+void setSafetyBackupWriter(SafetyBackupWriter w) { writer() = std::move(w); }
 
-bool MakeSafetyBackup()
-{
-    return writer() ? writer()() : false;
-}
+bool MakeSafetyBackup() { return writer() ? writer()() : false; }

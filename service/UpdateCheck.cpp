@@ -25,8 +25,7 @@ UpdateCheckOutcome ClassifyUpdateReply(const QByteArray &reply)
     qsizetype end = 0;
     while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
         ++end;
-    return text.left(end) == QLatin1String("Latest") ? UpdateCheckOutcome::UpToDate
-                                                      : UpdateCheckOutcome::UpdateOffered;
+    return text.left(end) == QLatin1String("Latest") ? UpdateCheckOutcome::UpToDate : UpdateCheckOutcome::UpdateOffered;
 }
 
 QString UpdateQueryUrl(const QString &build)
@@ -91,6 +90,5 @@ void TUpdateCheck::done()
 
 bool StartUpdater(const QString &build)
 {
-    return QProcess::startDetached(AppFolder + QStringLiteral("update"),
-                                   {QStringLiteral("build=") + build}, AppFolder);
+    return QProcess::startDetached(AppFolder + QStringLiteral("update"), {QStringLiteral("build=") + build}, AppFolder);
 }

@@ -22,7 +22,8 @@ UpdateCheckTexts AboutUpdateTexts()
 
 UpdateCheckTexts WizardUpdateTexts()
 {
-    return {labelText("Internet connection not available \r\nCheck later by selecting Help -> Check for Updates\r\nfrom the main menu"),
+    return {labelText("Internet connection not available \r\nCheck later by selecting Help -> Check for "
+                      "Updates\r\nfrom the main menu"),
             labelText("No Update Available - Vantorel is up to date."),
             labelText("Updated Software Available - Click Here to Update")};
 }
@@ -38,9 +39,9 @@ UpdateCheckLabel::UpdateCheckLabel(QLabel *label, const UpdateCheckTexts &texts,
 void UpdateCheckLabel::show(const QString &text, const char *colour, bool offer)
 {
     m_label->setText(text);
-    m_label->setStyleSheet(QStringLiteral("QLabel { color: %1; %2 }")
-                               .arg(QLatin1String(colour),
-                                    offer ? QStringLiteral("text-decoration: underline;") : QString()));
+    m_label->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; %2 }")
+            .arg(QLatin1String(colour), offer ? QStringLiteral("text-decoration: underline;") : QString()));
     m_label->setCursor(offer ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_label->setToolTip(offer ? QStringLiteral("Click here to download the latest updates") : QString());
     m_label->setVisible(true);

@@ -9,15 +9,14 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage: lfb c SOURCE ARCHIVE     write ARCHIVE holding the file SOURCE\n"
-    "       lfb x ARCHIVE [FOLDER]   extract the entry into FOLDER (default: the current folder)\n"
-    "       lfb t ARCHIVE            test ARCHIVE: decode it and check sizes and checksum\n"
-    "       lfb l ARCHIVE            list the entry: name, sizes, time and checksum\n"
-    "       lfb --help               show this text\n"
-    "\n"
-    "The entry is extracted under the last part of its stored name, never outside FOLDER,\n"
-    "and never over an existing file. Every error ends lfb with a non-zero status.\n";
+const char kUsage[] = "Usage: lfb c SOURCE ARCHIVE     write ARCHIVE holding the file SOURCE\n"
+                      "       lfb x ARCHIVE [FOLDER]   extract the entry into FOLDER (default: the current folder)\n"
+                      "       lfb t ARCHIVE            test ARCHIVE: decode it and check sizes and checksum\n"
+                      "       lfb l ARCHIVE            list the entry: name, sizes, time and checksum\n"
+                      "       lfb --help               show this text\n"
+                      "\n"
+                      "The entry is extracted under the last part of its stored name, never outside FOLDER,\n"
+                      "and never over an existing file. Every error ends lfb with a non-zero status.\n";
 
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
@@ -39,20 +38,18 @@ int Fail(const std::string &message)
 int List(const std::string &archive)
 {
     const lfb::EntryInfo e = lfb::ReadEntry(archive);
-    std::printf("%12s %12s %-19s %-10s %s\n", "Size", "Compressed", "Modified", "Checksum",
-                "Name");
-    std::printf("%12u %12u %-19s 0x%08X %s\n", static_cast<unsigned>(e.size),
-                static_cast<unsigned>(e.compressedSize),
-                lfb::FormatDosDateTime(e.dosTime).c_str(),
-                static_cast<unsigned>(e.storedChecksum), lfb::PrintableName(e.storedName).c_str());
+    std::printf("%12s %12s %-19s %-10s %s\n", "Size", "Compressed", "Modified", "Checksum", "Name");
+    std::printf("%12u %12u %-19s 0x%08X %s\n", static_cast<unsigned>(e.size), static_cast<unsigned>(e.compressedSize),
+                lfb::FormatDosDateTime(e.dosTime).c_str(), static_cast<unsigned>(e.storedChecksum),
+                lfb::PrintableName(e.storedName).c_str());
     return 0;
 }
 
 int Test(const std::string &archive)
 {
     const lfb::EntryInfo e = lfb::TestArchive(archive);
-    std::printf("%s: OK, %s, %u bytes\n", lfb::PrintableName(archive).c_str(),
-                lfb::PrintableName(e.storedName).c_str(), static_cast<unsigned>(e.size));
+    std::printf("%s: OK, %s, %u bytes\n", lfb::PrintableName(archive).c_str(), lfb::PrintableName(e.storedName).c_str(),
+                static_cast<unsigned>(e.size));
     return 0;
 }
 

@@ -49,13 +49,11 @@ QString numberMessage(int col, NumberError error)
 {
     const QString what = col == TFrmAddEditOrder::ColQty ? QStringLiteral("Qty") : QStringLiteral("Unit Price");
     switch (error) {
-    case NumberError::Negative:
-        return what + QStringLiteral(" cannot be negative.");
+    case NumberError::Negative: return what + QStringLiteral(" cannot be negative.");
     case NumberError::TooLarge:
         return col == TFrmAddEditOrder::ColQty ? QStringLiteral("Qty cannot be more than 999,999.")
                                                : QStringLiteral("Unit Price cannot be more than 999,999,999.99.");
-    case NumberError::TooPrecise:
-        return QStringLiteral("Qty can have at most four decimals.");
+    case NumberError::TooPrecise: return QStringLiteral("Qty can have at most four decimals.");
     default:
         return col == TFrmAddEditOrder::ColQty ? QStringLiteral("Qty must be a number, for example 2 or 1.5.")
                                                : QStringLiteral("Unit Price must be a number, for example 1,234.50.");
@@ -132,7 +130,8 @@ TFrmAddEditOrder::TFrmAddEditOrder(QWidget *parent) : QDialog(parent)
 
     bb_delete = NamedButton(this, "bb_delete", QStringLiteral("Delete"), QStringLiteral("Delete this order?"));
     bb_cancel = NamedButton(this, "bb_cancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel editing?"));
-    bb_Print = NamedButton(this, "bb_Print", QStringLiteral("Print Order"), QStringLiteral("Print an invoice for this order?"));
+    bb_Print = NamedButton(this, "bb_Print", QStringLiteral("Print Order"),
+                           QStringLiteral("Print an invoice for this order?"));
     bb_save = NamedButton(this, "bb_save", QStringLiteral("&Save"), QStringLiteral("Apply changes?"));
     bb_ok = NamedButton(this, "bb_ok", QStringLiteral("OK"), QStringLiteral("Save"));
     connect(bb_delete, &QPushButton::clicked, this, &TFrmAddEditOrder::DeleteClicked);
@@ -262,10 +261,7 @@ bool TFrmAddEditOrder::EditOrder(int orderId)
     return exec() == QDialog::Accepted;
 }
 
-int TFrmAddEditOrder::lineCount() const
-{
-    return sg->dataRowCount();
-}
+int TFrmAddEditOrder::lineCount() const { return sg->dataRowCount(); }
 
 void TFrmAddEditOrder::SetCell(int col, int row, const QString &text)
 {
@@ -369,8 +365,7 @@ void TFrmAddEditOrder::CellEdited(int col, int row)
         ChooseItem(row, id, false);
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -423,16 +418,18 @@ QString TFrmAddEditOrder::OverLimitMessage()
     const struct {
         QLineEdit *box;
         const char *name;
-    } boxes[] = {{DBEdit_Tax, "Tax"}, {DBEdit_Shipping, "Shipping"}, {DBEdit_Discounts, "Discounts"},
+    } boxes[] = {{DBEdit_Tax, "Tax"},
+                 {DBEdit_Shipping, "Shipping"},
+                 {DBEdit_Discounts, "Discounts"},
                  {DBEdit_Total, "The order total"}};
     for (const auto &b : boxes) {
         if (ReadMoney(b.box->text(), true).error != NumberError::TooLarge)
             continue;
         const QString text = b.box->text().trimmed();
         const bool negative = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('('));
-        return QLatin1String(b.name) +
-               (negative ? QStringLiteral(" cannot be less than -") : QStringLiteral(" cannot be more than ")) +
-               FormatMoney(kMaxCents) + QLatin1Char('.');
+        return QLatin1String(b.name)
+               + (negative ? QStringLiteral(" cannot be less than -") : QStringLiteral(" cannot be more than "))
+               + FormatMoney(kMaxCents) + QLatin1Char('.');
     }
     return {};
 }
@@ -445,7 +442,8 @@ void TFrmAddEditOrder::RecalcTotals()
     for (int r = 1; r <= lineCount(); ++r)
         if (sg->cellValue(ColName, r).toInt() != 0)
             subtotal += ReadMoney(sg->cells(ColTotal, r), true).value;
-    const OrderTotals t = ComputeTotals(subtotal, m_rate, BoxValue(DBEdit_Shipping, true), BoxValue(DBEdit_Discounts, true));
+    const OrderTotals t =
+        ComputeTotals(subtotal, m_rate, BoxValue(DBEdit_Shipping, true), BoxValue(DBEdit_Discounts, true));
     DBEdit_Tax->setText(FormatMoney(t.tax));
     DBEdit_Total->setText(FormatMoney(t.total));
 }
@@ -507,8 +505,8 @@ bool TFrmAddEditOrder::SaveClicked()
         l.price = ReadMoney(sg->cells(ColPrice, r), false).value;
         if (l.itemId == 0) {
             // Such a line would be stored without an item and never shown again.
-            Ui().message(QStringLiteral("Line %1 has a quantity but no item.").arg(r) + QLatin1Char('\n') +
-                         QStringLiteral("Choose an item in the Name column or clear the quantity."));
+            Ui().message(QStringLiteral("Line %1 has a quantity but no item.").arg(r) + QLatin1Char('\n')
+                         + QStringLiteral("Choose an item in the Name column or clear the quantity."));
             sg->setCurrentCell(r, ColName);
             return false;
         }
@@ -579,28 +577,28 @@ QStringList TFrmAddEditOrder::InvoiceHtml()
     h << QStringLiteral("<br><table border=\"1\">");
     QString row = QStringLiteral("<tr>");
     for (int c = 0; c < 7; ++c)
-        row += QStringLiteral("<td width=\"%1\"><b>").arg(sg->columnWidth(c)) + QLatin1String(kHeaders[c]) +
-               QStringLiteral("</b></td>");
+        row += QStringLiteral("<td width=\"%1\"><b>").arg(sg->columnWidth(c)) + QLatin1String(kHeaders[c])
+               + QStringLiteral("</b></td>");
     h << row + QStringLiteral("</tr>");
     for (int r = 1; r <= lineCount(); ++r) {
         row = QStringLiteral("<tr>");
         for (int c = 0; c < 7; ++c)
-            row += QStringLiteral("<td width=\"%1\">").arg(sg->columnWidth(c)) + sg->cells(c, r).toHtmlEscaped() +
-                   QStringLiteral("&nbsp;</td>");
+            row += QStringLiteral("<td width=\"%1\">").arg(sg->columnWidth(c)) + sg->cells(c, r).toHtmlEscaped()
+                   + QStringLiteral("&nbsp;</td>");
         h << row + QStringLiteral("</tr>");
     }
     const QString empty5 = QStringLiteral("<tr><td></td><td></td><td></td><td></td><td></td>");
     if (!DBEdit_Tax->text().isEmpty())
-        h << empty5 + QStringLiteral("<td><b>Tax (") + m_rateText.toHtmlEscaped() + QStringLiteral("%)</b></td><td>") +
-                 DBEdit_Tax->text().toHtmlEscaped() + QStringLiteral("</td></tr>");
+        h << empty5 + QStringLiteral("<td><b>Tax (") + m_rateText.toHtmlEscaped() + QStringLiteral("%)</b></td><td>")
+                 + DBEdit_Tax->text().toHtmlEscaped() + QStringLiteral("</td></tr>");
     if (!DBEdit_Shipping->text().isEmpty())
-        h << empty5 + QStringLiteral("<td><b>Shipping</b></td><td>") + DBEdit_Shipping->text().toHtmlEscaped() +
-                 QStringLiteral("</td></tr>");
+        h << empty5 + QStringLiteral("<td><b>Shipping</b></td><td>") + DBEdit_Shipping->text().toHtmlEscaped()
+                 + QStringLiteral("</td></tr>");
     if (!DBEdit_Discounts->text().isEmpty())
-        h << empty5 + QStringLiteral("<td><b>Discounts</b></td><td>") + DBEdit_Discounts->text().toHtmlEscaped() +
-                 QStringLiteral("</td></tr>");
-    h << empty5 + QStringLiteral("<td><b>Total</b></td><td>") + DBEdit_Total->text().toHtmlEscaped() +
-             QStringLiteral("</td></tr>");
+        h << empty5 + QStringLiteral("<td><b>Discounts</b></td><td>") + DBEdit_Discounts->text().toHtmlEscaped()
+                 + QStringLiteral("</td></tr>");
+    h << empty5 + QStringLiteral("<td><b>Total</b></td><td>") + DBEdit_Total->text().toHtmlEscaped()
+             + QStringLiteral("</td></tr>");
     h << QStringLiteral("</table>") << QStringLiteral("</body></html>");
     return h;
 }

@@ -62,7 +62,7 @@ private:
     void UpdateEditors();
     void SetCell(int col, int row, const QString &text);
     void Revert(int col, int row);
-    bool SaveClicked();   // invoice check and save; false when nothing was stored
+    bool SaveClicked();  // invoice check and save; false when nothing was stored
     void OkClicked();
     void DeleteClicked();
     void PrintClicked();
@@ -76,7 +76,7 @@ private:
     TaxRate m_rate;
     QString m_rateText;
     bool m_loaded = false;
-    bool m_stored = false;   // the order row exists in the database
+    bool m_stored = false;  // the order row exists in the database
     OrderHeader m_order;
     // The accepted text of each cell, by row (0 unused) and column: an edit refused reverts to it.
     QVector<std::array<QString, 7>> m_shown;

@@ -41,10 +41,7 @@ public:
 
 }  // namespace
 
-void RefuseLettersWithBeep(QLineEdit *edit)
-{
-    edit->installEventFilter(new LetterFilter(edit));
-}
+void RefuseLettersWithBeep(QLineEdit *edit) { edit->installEventFilter(new LetterFilter(edit)); }
 
 // ---------------------------------------------------------------------------------------
 // Item dialog

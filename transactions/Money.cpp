@@ -81,8 +81,8 @@ QString FormatMoney(Cents c)
 {
     const bool neg = c < 0;
     const qint64 a = neg ? -c : c;
-    const QString body = groupThousands(a / 100) + QLatin1Char('.') +
-                         QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    const QString body =
+        groupThousands(a / 100) + QLatin1Char('.') + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
     return neg ? QLatin1Char('(') + body + QLatin1Char(')') : body;
 }
 
@@ -183,10 +183,7 @@ bool QtyGreaterThanZero(const QString &text)
     return false;
 }
 
-Cents LineTotal(qint64 qty, Cents price)
-{
-    return mulDivRound(qty, price, kQtyScale);
-}
+Cents LineTotal(qint64 qty, Cents price) { return mulDivRound(qty, price, kQtyScale); }
 
 TaxRate ReadTaxRate(const QString &text)
 {
@@ -282,10 +279,7 @@ qint64 QtyFromDb(const QVariant &v)
     return std::llround(d * double(kQtyScale));
 }
 
-double QtyToDb(qint64 qty)
-{
-    return double(qty) / double(kQtyScale);
-}
+double QtyToDb(qint64 qty) { return double(qty) / double(kQtyScale); }
 
 QString PlainMoneyText(const QVariant &dbValue)
 {
@@ -293,6 +287,6 @@ QString PlainMoneyText(const QVariant &dbValue)
         return QString();
     const Cents c = CentsFromDb(dbValue);
     const qint64 a = c < 0 ? -c : c;
-    return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char('.')
+           + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
 }

@@ -23,10 +23,10 @@ QString FormatQuantity(qint64 qty);
 // What a money or quantity text of the order screen can be read as.
 enum class NumberError {
     None,
-    NotANumber,   // letters or other signs, no digits, or two decimal points
-    Negative,     // a minus sign or parentheses where only positive numbers make sense
-    TooLarge,     // above kMaxCents or kMaxQty
-    TooPrecise,   // a quantity with more than four decimals
+    NotANumber,  // letters or other signs, no digits, or two decimal points
+    Negative,    // a minus sign or parentheses where only positive numbers make sense
+    TooLarge,    // above kMaxCents or kMaxQty
+    TooPrecise,  // a quantity with more than four decimals
 };
 
 struct MoneyRead {

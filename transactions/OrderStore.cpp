@@ -6,10 +6,7 @@
 
 namespace {
 
-Connection &conn()
-{
-    return dm->AdsConnection1;
-}
+Connection &conn() { return dm->AdsConnection1; }
 
 // Runs a read; false on an engine error.
 template <typename F>
@@ -32,10 +29,7 @@ int readInt(const QString &sql, const QVector<QVariant> &params)
     return n;
 }
 
-QString text(const QSqlQuery &q, int i)
-{
-    return trimRight(q.value(i).toString());
-}
+QString text(const QSqlQuery &q, int i) { return trimRight(q.value(i).toString()); }
 
 QVariant optionalMoney(const std::optional<Cents> &c)
 {
@@ -98,15 +92,9 @@ int CountOrderItems(int orderId)
     return readInt(QStringLiteral("SELECT COUNT(*) FROM order_item WHERE order_id = ?"), {orderId});
 }
 
-int CountOrders()
-{
-    return readInt(QStringLiteral("SELECT COUNT(*) FROM orders"), {});
-}
+int CountOrders() { return readInt(QStringLiteral("SELECT COUNT(*) FROM orders"), {}); }
 
-bool HasOrders()
-{
-    return readInt(QStringLiteral("SELECT EXISTS (SELECT 1 FROM orders)"), {}) != 0;
-}
+bool HasOrders() { return readInt(QStringLiteral("SELECT EXISTS (SELECT 1 FROM orders)"), {}) != 0; }
 
 bool ReadOrder(int orderId, OrderHeader &order)
 {
@@ -150,19 +138,18 @@ QVector<OrderLine> ReadOrderLines(int orderId)
 bool ReadContactOrders(int contactId, QVector<OrderSummary> &orders)
 {
     QVector<OrderSummary> result;
-    const bool ok = readRows(
-        QStringLiteral("SELECT o.id, o.date, o.invoice, o.total, "
-                       "(SELECT COUNT(*) FROM order_item oi WHERE oi.order_id = o.id) "
-                       "FROM orders o WHERE o.contact_id = ? ORDER BY o.date DESC, o.id DESC"),
-        {contactId}, [&](QSqlQuery &q) {
-            OrderSummary s;
-            s.id = q.value(0).toInt();
-            s.date = dateFromDb(q.value(1));
-            s.invoice = text(q, 2);
-            s.total = CentsFromDb(q.value(3));
-            s.items = q.value(4).toInt();
-            result.append(s);
-        });
+    const bool ok = readRows(QStringLiteral("SELECT o.id, o.date, o.invoice, o.total, "
+                                            "(SELECT COUNT(*) FROM order_item oi WHERE oi.order_id = o.id) "
+                                            "FROM orders o WHERE o.contact_id = ? ORDER BY o.date DESC, o.id DESC"),
+                             {contactId}, [&](QSqlQuery &q) {
+                                 OrderSummary s;
+                                 s.id = q.value(0).toInt();
+                                 s.date = dateFromDb(q.value(1));
+                                 s.invoice = text(q, 2);
+                                 s.total = CentsFromDb(q.value(3));
+                                 s.items = q.value(4).toInt();
+                                 result.append(s);
+                             });
     if (ok)
         orders = result;
     return ok;
@@ -176,12 +163,12 @@ void SaveOrder(const OrderHeader &order, const QVector<OrderLine> &lines)
     for (const OrderLine &l : lines) {
         QSqlQuery q = conn().run(QStringLiteral("SELECT 1 FROM item WHERE id = ?"), {l.itemId});
         if (!q.next())
-            throw OrderError(QStringLiteral("The item on line %1 is no longer in the catalogue.").arg(l.line) +
-                             QLatin1Char('\n') + QStringLiteral("Choose the item again, then save the order."));
+            throw OrderError(QStringLiteral("The item on line %1 is no longer in the catalogue.").arg(l.line)
+                             + QLatin1Char('\n') + QStringLiteral("Choose the item again, then save the order."));
     }
-    const QVector<QVariant> values{order.contactId,         dateToDb(order.date),       order.invoice.trimmed(),
-                                   CentsToDb(order.tax),    CentsToDb(order.shipping), CentsToDb(order.discount),
-                                   CentsToDb(order.total),  order.id};
+    const QVector<QVariant> values{
+        order.contactId,           dateToDb(order.date),      order.invoice.trimmed(), CentsToDb(order.tax),
+        CentsToDb(order.shipping), CentsToDb(order.discount), CentsToDb(order.total),  order.id};
     QSqlQuery updated = conn().run(QStringLiteral("UPDATE orders SET contact_id = ?, date = ?, invoice = ?, tax = ?, "
                                                   "shipping = ?, discount = ?, total = ? WHERE id = ?"),
                                    values);
@@ -191,8 +178,9 @@ void SaveOrder(const OrderHeader &order, const QVector<OrderLine> &lines)
                    values);
     DeleteOrderItems(order.id);
     for (const OrderLine &l : lines) {
-        conn().run(QStringLiteral("INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (?, ?, ?, ?, ?)"),
-                   {order.id, l.itemId, QtyToDb(l.qty), CentsToDb(l.price), l.line});
+        conn().run(
+            QStringLiteral("INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (?, ?, ?, ?, ?)"),
+            {order.id, l.itemId, QtyToDb(l.qty), CentsToDb(l.price), l.line});
         conn().run(QStringLiteral("UPDATE item SET defaultprice = ? WHERE id = ?"), {CentsToDb(l.price), l.itemId});
     }
     guard.commit();

@@ -30,9 +30,9 @@ struct OrderHeader {
 };
 
 struct OrderLine {
-    int line = 0;     // the editor row it was on (1 to 14, more in an order stored with more lines)
+    int line = 0;  // the editor row it was on (1 to 14, more in an order stored with more lines)
     int itemId = 0;
-    qint64 qty = 0;   // ten-thousandths
+    qint64 qty = 0;  // ten-thousandths
     Cents price = 0;
     QString name, sku, description;  // read with the line; not written
 };
@@ -49,8 +49,8 @@ struct OrderSummary {
 struct ItemRecord {
     int id = 0;
     QString name, sku, description;
-    std::optional<Cents> defaultPrice;   // none: left empty
-    std::optional<int> turnRate;         // none: left empty
+    std::optional<Cents> defaultPrice;  // none: left empty
+    std::optional<int> turnRate;        // none: left empty
 };
 
 // The catalogue lists: one empty entry tagged 0, then one entry per item. Names, SKUs and

@@ -37,8 +37,8 @@ void LoadOrders(int contactId, TAdvGrid *grid)
     for (int i = 0; i < orders.size(); ++i) {
         const OrderSummary &o = orders[i];
         const int row = i + 1;
-        grid->setRowTexts(row, {QString(), o.date.toString(shortDate), o.invoice, QString::number(o.items),
-                                FormatMoney(o.total)});
+        grid->setRowTexts(
+            row, {QString(), o.date.toString(shortDate), o.invoice, QString::number(o.items), FormatMoney(o.total)});
         grid->setCellValue(0, row, o.id);
     }
     FitColumnsToText(grid, 3);  // dates and invoice numbers whole; the item count gives the room

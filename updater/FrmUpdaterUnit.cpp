@@ -25,8 +25,8 @@
 #include <unistd.h>
 
 namespace {
-constexpr qint64 kMaxReply = 64 * 1024;     // the reply of the update server
-constexpr qint64 kMaxManifest = 4096;       // a manifest is four short lines
+constexpr qint64 kMaxReply = 64 * 1024;  // the reply of the update server
+constexpr qint64 kMaxManifest = 4096;    // a manifest is four short lines
 
 const char *kVerificationFailed = "The update failed verification and was not started.";
 const char *kNotNewer = "Not started: the update is not newer than this build.";
@@ -37,7 +37,8 @@ UpdaterSettings ReadUpdaterSettings(const QString &folder)
 {
     const QSettings file(QDir(folder).filePath(QStringLiteral("install.ini")), QSettings::IniFormat);
     UpdaterSettings s;
-    s.server = file.value(QStringLiteral("update/server"), QStringLiteral("https://www.vantorel.com")).toString().trimmed();
+    s.server =
+        file.value(QStringLiteral("update/server"), QStringLiteral("https://www.vantorel.com")).toString().trimmed();
     s.publicKeyHex = file.value(QStringLiteral("update/public_key")).toString().trimmed();
     bool ok = false;
     const int timeout = file.value(QStringLiteral("update/timeout_seconds")).toString().toInt(&ok);
@@ -48,8 +49,8 @@ UpdaterSettings ReadUpdaterSettings(const QString &folder)
 }
 
 TFrm_Updater::TFrm_Updater(const QString &query, const UpdaterSettings &settings, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint),
       m_query(query), m_settings(settings)
 {
     setObjectName(QStringLiteral("Frm_Updater"));
@@ -92,20 +93,14 @@ TFrm_Updater::TFrm_Updater(const QString &query, const UpdaterSettings &settings
     setFixedSize(400, 130);
 }
 
-TFrm_Updater::~TFrm_Updater()
-{
-    abortTransfer();
-}
+TFrm_Updater::~TFrm_Updater() { abortTransfer(); }
 
 QString TFrm_Updater::installerPath() const
 {
     return m_folder ? m_folder->filePath(QStringLiteral("vrnUpdate")) : QString();
 }
 
-QString TFrm_Updater::logPath() const
-{
-    return QDir(m_settings.programFolder).filePath(QStringLiteral("update.log"));
-}
+QString TFrm_Updater::logPath() const { return QDir(m_settings.programFolder).filePath(QStringLiteral("update.log")); }
 
 void TFrm_Updater::showEvent(QShowEvent *event)
 {
@@ -182,19 +177,14 @@ QNetworkReply *TFrm_Updater::get(const QString &url)
         if (ok && m_step != Step::Installer)
             m_body += reply->readAll();
         switch (m_step) {
-        case Step::Query:
-            ok ? queryDone() : queryFailed();
-            break;
-        case Step::Installer:
-            ok ? downloadDone() : downloadFailed();
-            break;
+        case Step::Query: ok ? queryDone() : queryFailed(); break;
+        case Step::Installer: ok ? downloadDone() : downloadFailed(); break;
         case Step::Manifest:
             m_haveManifest = ok;
             m_manifest = ok ? m_body : QByteArray();
             ProcessTokens();
             break;
-        case Step::Idle:
-            break;
+        case Step::Idle: break;
         }
     });
     return m_reply;
@@ -279,7 +269,8 @@ void TFrm_Updater::ProcessTokens()
             // Each download goes into a fresh folder only this user can enter (0700, a
             // name nobody can guess), so no file another user made in the shared
             // temporary folder can block or replace the installer.
-            m_folder = std::make_unique<QTemporaryDir>(QDir(m_settings.tempFolder).filePath(QStringLiteral("vrnUpdate-XXXXXX")));
+            m_folder = std::make_unique<QTemporaryDir>(
+                QDir(m_settings.tempFolder).filePath(QStringLiteral("vrnUpdate-XXXXXX")));
             if (!m_folder->isValid()) {
                 m_folder.reset();
                 downloadFailed();
@@ -299,9 +290,10 @@ void TFrm_Updater::ProcessTokens()
         }
         if (token == QLatin1String("Run")) {
             const QString path = installerPath();
-            const ManifestCheck check = m_haveManifest && !path.isEmpty()
-                                            ? CheckInstaller(m_manifest, m_settings.publicKeyHex, path, m_fileName, m_running)
-                                            : ManifestCheck::BadManifest;
+            const ManifestCheck check =
+                m_haveManifest && !path.isEmpty()
+                    ? CheckInstaller(m_manifest, m_settings.publicKeyHex, path, m_fileName, m_running)
+                    : ManifestCheck::BadManifest;
             if (check == ManifestCheck::Accepted) {
                 lbl_Status->setText(QStringLiteral("Installing latest build . . ."));
                 QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -312,7 +304,8 @@ void TFrm_Updater::ProcessTokens()
                     Q_EMIT installerStarted(path);
                 }
             } else {
-                lbl_Status->setText(QString::fromLatin1(check == ManifestCheck::NotNewer ? kNotNewer : kVerificationFailed));
+                lbl_Status->setText(
+                    QString::fromLatin1(check == ManifestCheck::NotNewer ? kNotNewer : kVerificationFailed));
                 if (!path.isEmpty())
                     QFile::remove(path);
             }

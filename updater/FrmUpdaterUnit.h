@@ -19,12 +19,12 @@ class QPushButton;
 class QTemporaryDir;
 
 struct UpdaterSettings {
-    QString server;          // the update server, for example "https://www.vantorel.com"
-    QString publicKeyHex;    // the installer's Ed25519 public key
-    QString tempFolder;      // each download gets a fresh private folder in here
-    QString programFolder;   // the installation; the installer's output goes to its "update.log"
-    QString ownBuild;        // this updater's build: nothing older or equal is installed
-    int timeoutSeconds = 60; // a transfer that stalls this long fails
+    QString server;           // the update server, for example "https://www.vantorel.com"
+    QString publicKeyHex;     // the installer's Ed25519 public key
+    QString tempFolder;       // each download gets a fresh private folder in here
+    QString programFolder;    // the installation; the installer's output goes to its "update.log"
+    QString ownBuild;         // this updater's build: nothing older or equal is installed
+    int timeoutSeconds = 60;  // a transfer that stalls this long fails
 };
 // The settings of the installation file "install.ini" in folder, with their defaults.
 UpdaterSettings ReadUpdaterSettings(const QString &folder);
@@ -80,12 +80,12 @@ private:
     QByteArray m_body;
     std::unique_ptr<QTemporaryDir> m_folder;  // this run's private download folder
     QFile m_installer;
-    QString m_fileName;            // the installer's name in its URL, which the manifest must name
+    QString m_fileName;  // the installer's name in its URL, which the manifest must name
     QByteArray m_manifest;
-    bool m_haveManifest = false;   // the manifest belongs to the file downloaded in this run
-    QVersionNumber m_running;      // the build that is installed
+    bool m_haveManifest = false;  // the manifest belongs to the file downloaded in this run
+    QVersionNumber m_running;     // the build that is installed
     QStringList m_tokens;
-    int m_next = 0;                // the next token to process
-    bool m_started = false;        // the installer was started
+    int m_next = 0;          // the next token to process
+    bool m_started = false;  // the installer was started
     bool m_shownOnce = false;
 };

@@ -15,5 +15,6 @@ bool VerifySignature(const QByteArray &bytes, const QByteArray &signature, const
     return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.constData()),
                                        reinterpret_cast<const unsigned char *>(bytes.constData()),
                                        static_cast<unsigned long long>(bytes.size()),
-                                       reinterpret_cast<const unsigned char *>(key.constData())) == 0;
+                                       reinterpret_cast<const unsigned char *>(key.constData()))
+           == 0;
 }

@@ -22,8 +22,8 @@ struct UpdateManifest {
 
 enum class ManifestCheck {
     Accepted,
-    BadManifest,    // unreadable, not signed with the key, or not about this file
-    NotNewer,       // a genuine manifest of a build not newer than the running one
+    BadManifest,  // unreadable, not signed with the key, or not about this file
+    NotNewer,     // a genuine manifest of a build not newer than the running one
 };
 
 // Reads a manifest and checks its signature; false when it is malformed or not signed

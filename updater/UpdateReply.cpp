@@ -3,8 +3,8 @@
 namespace {
 bool isSeparator(QChar c)
 {
-    return c == QLatin1Char(',') || c == QLatin1Char(' ') || c == QLatin1Char('\t')
-           || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    return c == QLatin1Char(',') || c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
+           || c == QLatin1Char('\n');
 }
 }  // namespace
 

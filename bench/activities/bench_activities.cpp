@@ -120,10 +120,7 @@ struct Figures {
 };
 
 // Paints the grid's visible rows, as the window does after a refresh.
-void paintGrid(TAdvGrid *grid)
-{
-    (void)grid->viewport()->grab();
-}
+void paintGrid(TAdvGrid *grid) { (void)grid->viewport()->grab(); }
 
 Figures run(int contacts, int rows, const QString &keep)
 {
@@ -145,7 +142,8 @@ Figures run(int contacts, int rows, const QString &keep)
         }
         if (!keep.isEmpty())
             QFile::copy(program.databasePath(), keep);
-        std::printf("%7d contacts, %8d activity rows: generated in %.1f s\n", contacts, rows, timer.nsecsElapsed() / 1e9);
+        std::printf("%7d contacts, %8d activity rows: generated in %.1f s\n", contacts, rows,
+                    timer.nsecsElapsed() / 1e9);
     }
     timer.restart();
     Tdm &d = program.openDm();
@@ -196,8 +194,9 @@ Figures run(int contacts, int rows, const QString &keep)
         });
     const char *names[4] = {"Today", "This Week", "This Month", "All"};
     for (int v = 0; v < 4; ++v)
-        std::printf("  tickler %-10s %5d rows  %8.2f ms CPU  %8.2f ms wall;  with first paint %8.2f ms CPU  %8.2f ms wall\n",
-                    names[v], f.shown[v], f.views[v].cpu, f.views[v].wall, f.painted[v].cpu, f.painted[v].wall);
+        std::printf(
+            "  tickler %-10s %5d rows  %8.2f ms CPU  %8.2f ms wall;  with first paint %8.2f ms CPU  %8.2f ms wall\n",
+            names[v], f.shown[v], f.views[v].cpu, f.views[v].wall, f.painted[v].cpu, f.painted[v].wall);
     for (int c = 0; c < 2; ++c) {
         std::printf("  contact %d Activities tab (texts and grid)  %8.2f ms CPU  %8.2f ms wall\n", shownContacts[c],
                     f.activities[c].cpu, f.activities[c].wall);

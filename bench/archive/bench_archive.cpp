@@ -117,8 +117,8 @@ int main(int argc, char **argv)
         std::fclose(out);
     }
     const std::uint64_t size = FileSize(script);
-    std::printf("input: %llu bytes of SQL script, best of %d runs, build %s\n",
-                static_cast<unsigned long long>(size), runs, VRN_BUILD_TYPE);
+    std::printf("input: %llu bytes of SQL script, best of %d runs, build %s\n", static_cast<unsigned long long>(size),
+                runs, VRN_BUILD_TYPE);
 
     bool ok = Measure("compress (lfb)", size, runs, [&] { lfb::Compress(script, archive); });
     const lfb::EntryInfo entry = lfb::ReadEntry(archive);
@@ -126,20 +126,24 @@ int main(int argc, char **argv)
                 static_cast<unsigned long long>(FileSize(archive)), entry.compressedSize,
                 100.0 * entry.compressedSize / static_cast<double>(size));
     // Extract never replaces a file: the previous run's output goes first.
-    ok = Measure("extract (lfb)", size, runs, [&] {
-        std::remove(extracted.c_str());
-        lfb::Extract(archive, extracted);
-    }) && ok;
+    ok = Measure("extract (lfb)", size, runs,
+                 [&] {
+                     std::remove(extracted.c_str());
+                     lfb::Extract(archive, extracted);
+                 })
+         && ok;
     ok = Measure("test (lfb, no output)", size, runs, [&] { lfb::TestArchive(archive); }) && ok;
-    ok = Measure("reference-style encoder", size, runs, [&] {
-        std::FILE *in = std::fopen(script.c_str(), "rb");
-        std::FILE *out = std::fopen(reference.c_str(), "wb");
-        if (!in || !out)
-            throw std::runtime_error("cannot open the reference encoder's files");
-        ReferenceLzariEncode(in, out);
-        std::fclose(in);
-        std::fclose(out);
-    }) && ok;
+    ok = Measure("reference-style encoder", size, runs,
+                 [&] {
+                     std::FILE *in = std::fopen(script.c_str(), "rb");
+                     std::FILE *out = std::fopen(reference.c_str(), "wb");
+                     if (!in || !out)
+                         throw std::runtime_error("cannot open the reference encoder's files");
+                     ReferenceLzariEncode(in, out);
+                     std::fclose(in);
+                     std::fclose(out);
+                 })
+         && ok;
 
     const bool sameStream = ReadFile(archive, entry.dataOffset) == ReadFile(reference);
     const bool sameText = ReadFile(extracted) == ReadFile(script);

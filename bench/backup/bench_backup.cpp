@@ -32,10 +32,7 @@ long peakRssKb()
     return usage.ru_maxrss;
 }
 
-QString folderArg(const char *arg)
-{
-    return QDir(QString::fromLocal8Bit(arg)).absolutePath() + QLatin1Char('/');
-}
+QString folderArg(const char *arg) { return QDir(QString::fromLocal8Bit(arg)).absolutePath() + QLatin1Char('/'); }
 
 std::unique_ptr<Tdm> open(const QString &folder)
 {
@@ -54,11 +51,9 @@ int make(const QString &folder, int contacts, int activities, quint32 seed)
     options.seed = seed;
     FillContacts(*db, options);
 
-    static const char *const kNotes[] = {"Called about the spring catalogue; call back Tuesday.",
-                                         "Left a message.",
+    static const char *const kNotes[] = {"Called about the spring catalogue; call back Tuesday.", "Left a message.",
                                          "Party booked for 12 guests - bring samples;\nconfirm by e-mail",
-                                         "Wants the 'Deluxe' set, asked about payment in two parts.",
-                                         ""};
+                                         "Wants the 'Deluxe' set, asked about payment in two parts.", ""};
     std::mt19937 rng(seed);
     TransactionGuard guard(db->AdsConnection1);
     QSqlQuery q(db->AdsConnection1.db());
@@ -97,9 +92,10 @@ void fingerprint(const QString &folder)
     auto db = open(folder);
     for (const QString &t : db->TableNames) {
         // The engine-assigned ids of some tables are not part of the content.
-        const bool ownIds = t != QLatin1String("groupmembers") && t != QLatin1String("productivity") &&
-                            t != QLatin1String("order_item");
-        QSqlQuery q = db->AdsConnection1.run(QStringLiteral("SELECT COUNT(*), %1 FROM ").arg(ownIds ? "TOTAL(id)" : "0") + t);
+        const bool ownIds = t != QLatin1String("groupmembers") && t != QLatin1String("productivity")
+                            && t != QLatin1String("order_item");
+        QSqlQuery q =
+            db->AdsConnection1.run(QStringLiteral("SELECT COUNT(*), %1 FROM ").arg(ownIds ? "TOTAL(id)" : "0") + t);
         q.next();
         std::printf("%s %lld %.0f\n", qPrintable(t), q.value(0).toLongLong(), q.value(1).toDouble());
     }

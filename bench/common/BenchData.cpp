@@ -69,35 +69,37 @@ void AddHistory(Tdm &dm, const HistoryOptions &o)
     // Every 200th activity is open; the others were completed on a day of the years kept,
     // every 100th of those a priority note.
     const QString past = dayExpr(today, QStringLiteral("-(i % ") + days + QLatin1Char(')'));
-    c.run(series(o.activities) +
-          QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, "
-                         "useTime, time) "
-                         "SELECT %1 + i, 1 + (i * 7919) % %2, 1 + i % 12, i % 200 <> 0, i % 100 = 1, "
-                         "CASE WHEN i % 200 = 0 THEN %3 ELSE %4 END, CASE WHEN i % 200 = 0 THEN NULL ELSE %4 END, "
-                         "'Note ' || i, i % 3 = 0, CASE WHEN i % 3 = 0 THEN '08:00:00' END FROM n")
-              .arg(tickleBase, contacts, dayExpr(today, QStringLiteral("(i / 200) % 425 - 60")), past));
+    c.run(series(o.activities)
+          + QStringLiteral(
+                "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, "
+                "useTime, time) "
+                "SELECT %1 + i, 1 + (i * 7919) % %2, 1 + i % 12, i % 200 <> 0, i % 100 = 1, "
+                "CASE WHEN i % 200 = 0 THEN %3 ELSE %4 END, CASE WHEN i % 200 = 0 THEN NULL ELSE %4 END, "
+                "'Note ' || i, i % 3 = 0, CASE WHEN i % 3 = 0 THEN '08:00:00' END FROM n")
+                .arg(tickleBase, contacts, dayExpr(today, QStringLiteral("(i / 200) % 425 - 60")), past));
 
-    c.run(series(o.items) +
-          QStringLiteral("INSERT INTO item (id, name, sku, description, defaultprice, turnrate) "
+    c.run(
+        series(o.items)
+        + QStringLiteral("INSERT INTO item (id, name, sku, description, defaultprice, turnrate) "
                          "SELECT %1 + i, 'Item ' || i, 'SKU-' || i, 'Item number ' || i, 1 + (i * 37 % 5000) / 100.0, "
                          "(i % 4) * 30 FROM n")
               .arg(itemBase));
     // Orders alternate between two and three lines.
-    c.run(series(o.orders * 3) +
-          QStringLiteral("INSERT INTO order_item (order_id, item_id, qty, price, line) "
-                         "SELECT %1 + (i - 1) / 3 + 1, %2 + 1 + (i * 13) % %3, 1 + i % 2, "
-                         "1 + (i * 7919 % 20000) / 100.0, (i - 1) % 3 + 1 FROM n "
-                         "WHERE (i - 1) % 3 < 2 + ((i - 1) / 3 + 1) % 2")
-              .arg(orderBase, itemBase)
-              .arg(o.items));
-    c.run(series(o.orders) +
-          QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, tax, shipping, discount, total) "
-                         "SELECT %1 + i, 1 + (i * 104729) % %2, %3, 'INV-' || (%1 + i), 0, 0, 0, "
-                         "(SELECT ROUND(SUM(qty * price), 2) FROM order_item WHERE order_id = %1 + i) FROM n")
-              .arg(orderBase, contacts, past));
-    c.run(series(o.ledger) +
-          QStringLiteral("INSERT INTO productivity (indicator_id, date, amount) SELECT i % 9, %1, 1 + i % 3 FROM n")
-              .arg(past));
+    c.run(series(o.orders * 3)
+          + QStringLiteral("INSERT INTO order_item (order_id, item_id, qty, price, line) "
+                           "SELECT %1 + (i - 1) / 3 + 1, %2 + 1 + (i * 13) % %3, 1 + i % 2, "
+                           "1 + (i * 7919 % 20000) / 100.0, (i - 1) % 3 + 1 FROM n "
+                           "WHERE (i - 1) % 3 < 2 + ((i - 1) / 3 + 1) % 2")
+                .arg(orderBase, itemBase)
+                .arg(o.items));
+    c.run(series(o.orders)
+          + QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, tax, shipping, discount, total) "
+                           "SELECT %1 + i, 1 + (i * 104729) % %2, %3, 'INV-' || (%1 + i), 0, 0, 0, "
+                           "(SELECT ROUND(SUM(qty * price), 2) FROM order_item WHERE order_id = %1 + i) FROM n")
+                .arg(orderBase, contacts, past));
+    c.run(series(o.ledger)
+          + QStringLiteral("INSERT INTO productivity (indicator_id, date, amount) SELECT i % 9, %1, 1 + i % 3 FROM n")
+                .arg(past));
     guard.commit();
 }
 
@@ -125,7 +127,8 @@ void AddBusyContacts(Tdm &dm, const QList<int> &contacts, const QDate &today)
             for (int line = 1; line <= 3; ++line) {
                 const double price = 10.0 * line + i;
                 total += price;
-                c.run(QStringLiteral("INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (?, ?, 1, ?, ?)"),
+                c.run(QStringLiteral(
+                          "INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (?, ?, 1, ?, ?)"),
                       {order, 1 + (i + line) % item, price, line});
             }
             c.run(QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, total) VALUES (?, ?, ?, ?, ?)"),

@@ -14,10 +14,10 @@ int AddDownline(Tdm &dm, int direct, int perDirect, int sponsoring = -1);
 // A seller's history, spread over the 'years' before 'today', for the contacts 1..contacts.
 struct HistoryOptions {
     int contacts = 1000;
-    int activities = 10000;   // tickle rows: about 1 in 200 open, 1 in 100 a priority note
-    int orders = 2000;        // with 2 or 3 lines each
+    int activities = 10000;  // tickle rows: about 1 in 200 open, 1 in 100 a priority note
+    int orders = 2000;       // with 2 or 3 lines each
     int items = 200;
-    int ledger = 1000;        // productivity rows
+    int ledger = 1000;  // productivity rows
     int years = 10;
     QDate today = QDate(2026, 3, 10);
 };

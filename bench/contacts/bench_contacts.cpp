@@ -124,7 +124,8 @@ QList<int> spread(Tdm &dm, const QString &table, const QString &where, int n)
 void bench(int contacts, const QString &cache)
 {
     TestProgram program;
-    const QString cached = cache.isEmpty() ? QString() : cache + QStringLiteral("/bench_contacts_v2_%1.add").arg(contacts);
+    const QString cached =
+        cache.isEmpty() ? QString() : cache + QStringLiteral("/bench_contacts_v2_%1.add").arg(contacts);
     if (!cached.isEmpty() && QFile::exists(cached)) {
         QFile::remove(program.databasePath());
         QFile::copy(cached, program.databasePath());
@@ -212,8 +213,10 @@ void bench(int contacts, const QString &cache)
     }
     dm.SelectContact(1);
     for (int run = 0; run < runs; ++run) {
-        action.append(timeDialog(qApp, [&] { FrmEditAction()->EditActivity(openIds.value(run)); }, closeModal));
-        note.append(timeDialog(qApp, [&] { FrmAddNote()->EditNote(noteIds.value(run)); }, closeModal));
+        action.append(timeDialog(
+            qApp, [&] { FrmEditAction()->EditActivity(openIds.value(run)); }, closeModal));
+        note.append(timeDialog(
+            qApp, [&] { FrmAddNote()->EditNote(noteIds.value(run)); }, closeModal));
         deadline.append(timeDialog(
             qApp, [&] { TFrmDeadline(nullptr).EditDeadline(1 + run * 20); }, closeModal));
     }

@@ -21,7 +21,7 @@ long peakRssKb()
 }
 
 // Runs f calls times and returns milliseconds per call.
-template<class F>
+template <class F>
 double perCall(int calls, F f)
 {
     QElapsedTimer timer;

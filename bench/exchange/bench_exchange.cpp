@@ -59,20 +59,23 @@ int main(int argc, char **argv)
         // Activities spread over the contacts and two years, a tenth of them timed, with notes;
         // every contact's profile gets a birthday.
         TransactionGuard guard(conn);
+        conn.run(
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, note, useTime, time) "
+                "SELECT 1000000 + i, (i % ?) + 1, (i % 12) + 1, 0, 0, date('2026-01-01', '+' || (i % 730) || ' days'), "
+                "'Bring the catalogue; ask about the order, ' || i, i % 10 = 0, CASE WHEN i % 10 = 0 THEN '10:30:00' "
+                "END FROM n"),
+            {activities, contacts});
         conn.run(QStringLiteral(
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                     "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, note, useTime, time) "
-                     "SELECT 1000000 + i, (i % ?) + 1, (i % 12) + 1, 0, 0, date('2026-01-01', '+' || (i % 730) || ' days'), "
-                     "'Bring the catalogue; ask about the order, ' || i, i % 10 = 0, CASE WHEN i % 10 = 0 THEN '10:30:00' END FROM n"),
-                 {activities, contacts});
-        conn.run(QStringLiteral("UPDATE people_x SET birthdate = date('1960-01-01', '+' || (people_id * 37 % 15000) || ' days')"));
+            "UPDATE people_x SET birthdate = date('1960-01-01', '+' || (people_id * 37 % 15000) || ' days')"));
         guard.commit();
     }
     const QString folder = program.folder();
     {
         Step s("vCard 4.0 export of every contact");
-        const ExportResult r = ExportVCards(conn, {ContactScope::Group, 0}, VCardVersion::V4, folder + QStringLiteral("all.vcf"),
-                                            [](qint64, qint64) { return true; });
+        const ExportResult r = ExportVCards(conn, {ContactScope::Group, 0}, VCardVersion::V4,
+                                            folder + QStringLiteral("all.vcf"), [](qint64, qint64) { return true; });
         std::printf("  %lld contacts, %lld bytes%s\n", r.records, QFileInfo(folder + QStringLiteral("all.vcf")).size(),
                     r.ok ? "" : " FAILED");
     }

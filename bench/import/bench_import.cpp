@@ -101,7 +101,8 @@ int main(int argc, char **argv)
             f.write(QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Family%1;Given%1;;;\r\nFN:Given%1 Family%1\r\n"
                                    "EMAIL;TYPE=INTERNET:person%1@example.org\r\nTEL;TYPE=HOME:555-%1\r\n"
                                    "ADR;TYPE=HOME:;;%1 Main Street;Springfield;IL;62701;USA\r\nORG:Company %1\r\n"
-                                   "NOTE:A note that is long enough to be folded over more than one line of the \r\n file, as exporters do.\r\n"
+                                   "NOTE:A note that is long enough to be folded over more than one line of the \r\n "
+                                   "file, as exporters do.\r\n"
                                    "END:VCARD\r\n")
                         .arg(i)
                         .toUtf8());
@@ -110,10 +111,11 @@ int main(int argc, char **argv)
         c.write("First Name,Middle Name,Last Name,E-mail Address,Home Street,Home City,Home State,Home Postal Code,"
                 "Home Phone,Mobile Phone,Company,Business Phone\r\n");
         for (int i = 0; i < csvRows; ++i)
-            c.write(QStringLiteral("Given%1,M,Family%1,p%1@example.org,\"%1 Main Street\r\nApt 2\",Springfield,IL,62701,"
-                                   "555-%1,556-%1,\"Company, %1\",557-%1\r\n")
-                        .arg(i)
-                        .toUtf8());
+            c.write(
+                QStringLiteral("Given%1,M,Family%1,p%1@example.org,\"%1 Main Street\r\nApt 2\",Springfield,IL,62701,"
+                               "555-%1,556-%1,\"Company, %1\",557-%1\r\n")
+                    .arg(i)
+                    .toUtf8());
     }
     std::printf("database %d contacts; %d vCards (%lld KB), %d CSV rows (%lld KB)\n", contacts, vcards,
                 QFile(vcf).size() / 1024, csvRows, QFile(csv).size() / 1024);
@@ -129,8 +131,10 @@ int main(int argc, char **argv)
         int ready = 0;
         for (int i = 1; i <= n; ++i) {
             const QString sec = QString::number(i);
-            if (ImportStatus(ini.ReadString(sec, QStringLiteral("c1_fname"), {}), ini.ReadString(sec, QStringLiteral("c1_lname"), {}),
-                             ini.ReadString(sec, QStringLiteral("home_email"), {}), emails, lastNames) == isReady)
+            if (ImportStatus(ini.ReadString(sec, QStringLiteral("c1_fname"), {}),
+                             ini.ReadString(sec, QStringLiteral("c1_lname"), {}),
+                             ini.ReadString(sec, QStringLiteral("home_email"), {}), emails, lastNames)
+                == isReady)
                 ++ready;
         }
         return ready;

@@ -89,10 +89,7 @@ void settle(QWidget *window)
 
 // Every timed stretch runs inside this one function, so that callgrind can count the steps
 // alone, without their untimed set-up (see bench_interactive.cpp for the command).
-[[gnu::noinline]] void timedStretch(const std::function<void()> &stretch)
-{
-    stretch();
-}
+[[gnu::noinline]] void timedStretch(const std::function<void()> &stretch) { stretch(); }
 
 class Steps {
 public:
@@ -181,7 +178,7 @@ int scalar(const QString &sql)
 // Times a search: 'prepare' sets the criteria (untimed), then Go is clicked and the window
 // painted.
 void timeSearchStep(TFrmSearch &search, int repeats, const QString &step, const std::function<void()> &prepare,
-                QPushButton *go)
+                    QPushButton *go)
 {
     if (!wanted(step))
         return;
@@ -322,7 +319,8 @@ int RunSteps(const QString &folder, const QString &program)
     settle(&w);
     Steps steps(w, repeats);
 
-    const int sponsor = scalar(QStringLiteral("SELECT MIN(id) FROM people WHERE sponsor_id = 0 AND c1_lname LIKE 'Down%'"));
+    const int sponsor =
+        scalar(QStringLiteral("SELECT MIN(id) FROM people WHERE sponsor_id = 0 AND c1_lname LIKE 'Down%'"));
     const int all = w.cb_groups->findData(0), small = w.cb_groups->findData(3);
     const int busy[2] = {5, 6};
     auto goTo = [&w](int id) {
@@ -334,9 +332,10 @@ int RunSteps(const QString &folder, const QString &program)
 
     // The contact browser, with the Activities tab in front as at start-up.
     w.PageControlContact->setCurrentWidget(w.TS_Activities);
-    steps.time(QStringLiteral("group: All"), [&](int) { w.GroupChosen(small); }, [&](int) { w.GroupChosen(all); });
-    steps.time(QStringLiteral("group: a group of 25"), [&](int) { w.GroupChosen(all); },
-               [&](int) { w.GroupChosen(small); });
+    steps.time(
+        QStringLiteral("group: All"), [&](int) { w.GroupChosen(small); }, [&](int) { w.GroupChosen(all); });
+    steps.time(
+        QStringLiteral("group: a group of 25"), [&](int) { w.GroupChosen(all); }, [&](int) { w.GroupChosen(small); });
     w.GroupChosen(all);
     steps.time(QStringLiteral("letter click (M, S in turn)"), nullptr,
                [&](int r) { w.LetterClicked(r % 2 ? 19 : 13); });
@@ -348,67 +347,73 @@ int RunSteps(const QString &folder, const QString &program)
         w.StepPressed(-1);
         w.StepReleased();
     });
-    steps.time(QStringLiteral("address: Work 1"), [&](int r) { goTo(busy[r % 2]); }, [&](int) { w.AddressClicked(1); });
+    steps.time(
+        QStringLiteral("address: Work 1"), [&](int r) { goTo(busy[r % 2]); }, [&](int) { w.AddressClicked(1); });
     // Each address step shows contacts 5 and 6, whose rows are the same at both sizes, also
     // when it is picked alone: the contact shown at start-up differs between the sizes.
-    steps.time(QStringLiteral("address: Home"),
-               [&](int r) {
-                   goTo(busy[r % 2]);
-                   w.AddressClicked(1);
-               },
-               [&](int) { w.AddressClicked(0); });
+    steps.time(
+        QStringLiteral("address: Home"),
+        [&](int r) {
+            goTo(busy[r % 2]);
+            w.AddressClicked(1);
+        },
+        [&](int) { w.AddressClicked(0); });
 
     // Each contact tab, opened on a contact the tab has not shown yet (5 and 6 in turn).
     struct Tab {
         const char *name;
         QWidget *page;
     };
-    const Tab tabs[] = {{"Personal Info", w.TS_Personal}, {"Groups", w.TS_Groups},
-                        {"Relationships", w.TS_Downline}, {"Activities", w.TS_Activities},
-                        {"Notes", w.TS_Notes},           {"Transactions", w.TS_Transactions}};
+    const Tab tabs[] = {{"Personal Info", w.TS_Personal}, {"Groups", w.TS_Groups}, {"Relationships", w.TS_Downline},
+                        {"Activities", w.TS_Activities},  {"Notes", w.TS_Notes},   {"Transactions", w.TS_Transactions}};
     for (const Tab &tab : tabs) {
         QWidget *other = tab.page == w.TS_Groups ? w.TS_Personal : w.TS_Groups;
-        steps.time(QStringLiteral("tab: %1").arg(QLatin1String(tab.name)),
-                   [&](int r) {
-                       w.PageControlContact->setCurrentWidget(other);
-                       goTo(busy[r % 2]);
-                   },
-                   [&](int) { w.PageControlContact->setCurrentWidget(tab.page); });
+        steps.time(
+            QStringLiteral("tab: %1").arg(QLatin1String(tab.name)),
+            [&](int r) {
+                w.PageControlContact->setCurrentWidget(other);
+                goTo(busy[r % 2]);
+            },
+            [&](int) { w.PageControlContact->setCurrentWidget(tab.page); });
     }
-    steps.time(QStringLiteral("tab: Relationships of the biggest sponsor (289 / 11,001)"),
-               [&](int) {
-                   w.PageControlContact->setCurrentWidget(w.TS_Groups);
-                   goTo(busy[0]);
-                   goTo(sponsor);
-               },
-               [&](int) { w.PageControlContact->setCurrentWidget(w.TS_Downline); });
+    steps.time(
+        QStringLiteral("tab: Relationships of the biggest sponsor (289 / 11,001)"),
+        [&](int) {
+            w.PageControlContact->setCurrentWidget(w.TS_Groups);
+            goTo(busy[0]);
+            goTo(sponsor);
+        },
+        [&](int) { w.PageControlContact->setCurrentWidget(w.TS_Downline); });
 
     // The right-hand pane: the Tickle page and each view of the tickler.
     w.PageControlContact->setCurrentWidget(w.TS_Activities);
     goTo(busy[0]);
-    steps.time(QStringLiteral("Tickle page (view Today)"),
-               [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Reminders); },
-               [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Tickle); });
+    steps.time(
+        QStringLiteral("Tickle page (view Today)"),
+        [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Reminders); },
+        [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Tickle); });
     w.PageControlPersistent->setCurrentWidget(w.TS_Tickle);
     if (auto *pane = w.findChild<TTicklePane *>()) {
         const std::pair<const char *, int> views[] = {
             {"Today", ViewToday}, {"This Week", ViewThisWeek}, {"This Month", ViewThisMonth}, {"All", ViewAll}};
         for (const auto &view : views)
-            steps.time(QStringLiteral("tickler view: %1").arg(QLatin1String(view.first)),
-                       [&](int) { pane->SetView(view.second == ViewToday ? ViewThisWeek : ViewToday); },
-                       [&](int) { pane->SetView(view.second); });
+            steps.time(
+                QStringLiteral("tickler view: %1").arg(QLatin1String(view.first)),
+                [&](int) { pane->SetView(view.second == ViewToday ? ViewThisWeek : ViewToday); },
+                [&](int) { pane->SetView(view.second); });
         // The first view after a write, which reads again what is kept until the data
         // changes. The write (one activity's note, as saving an activity does) is made while
         // another page shows: a showing tickler would notice it and read itself again untimed.
         for (const auto &view : {views[0], views[3]})
-            steps.time(QStringLiteral("Tickle page (view %1), after a write").arg(QLatin1String(view.first)),
-                       [&](int) {
-                           w.PageControlPersistent->setCurrentWidget(w.TS_Reminders);
-                           pane->SetView(view.second);
-                           dm->AdsConnection1.run(
-                               QStringLiteral("UPDATE tickle SET note = note WHERE id = (SELECT MIN(id) FROM tickle)"));
-                       },
-                       [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Tickle); });
+            steps.time(
+                QStringLiteral("Tickle page (view %1), after a write").arg(QLatin1String(view.first)),
+                [&](int) {
+                    w.PageControlPersistent->setCurrentWidget(w.TS_Reminders);
+                    pane->SetView(view.second);
+                    dm->AdsConnection1.run(
+                        QStringLiteral("UPDATE tickle SET note = note WHERE id = (SELECT MIN(id) FROM tickle)"));
+                },
+                [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Tickle); });
         w.PageControlPersistent->setCurrentWidget(w.TS_Tickle);
         pane->SetView(ViewToday);
     }
@@ -431,16 +436,17 @@ int RunSteps(const QString &folder, const QString &program)
     w.PageControlPersistent->setCurrentWidget(w.TS_Reminders);
 
     // The dialogs.
-    steps.timeDialog(QStringLiteral("contact editor"), [&](int r) { goTo(busy[r % 2]); },
-                     [&](int) { w.bb_edit->click(); }, true);
+    steps.timeDialog(
+        QStringLiteral("contact editor"), [&](int r) { goTo(busy[r % 2]); }, [&](int) { w.bb_edit->click(); }, true);
     w.PageControlContact->setCurrentWidget(w.TS_Transactions);
     if (auto *orders = w.findChild<TTransactionsTab *>())
-        steps.timeDialog(QStringLiteral("order editor"),
-                         [&](int r) {
-                             goTo(busy[r % 2]);
-                             orders->SelectRow(1);
-                         },
-                         [&](int) { orders->EditOrder(); }, false);
+        steps.timeDialog(
+            QStringLiteral("order editor"),
+            [&](int r) {
+                goTo(busy[r % 2]);
+                orders->SelectRow(1);
+            },
+            [&](int) { orders->EditOrder(); }, false);
     w.PageControlContact->setCurrentWidget(w.TS_Activities);
 
     // The search window: opening it, and the searches over the group "All" (the item buyers
@@ -479,48 +485,52 @@ int RunSteps(const QString &folder, const QString &program)
         timeSearch(QStringLiteral("search: Last Name contains \"son\""), contactSearch("Last Name", "son"),
                    search.bb_goC);
         timeSearch(QStringLiteral("search: City \"Salem\""), contactSearch("City", "Salem"), search.bb_goC);
-        timeSearch(QStringLiteral("search: purchases over 1000"),
-                   [&search] {
-                       search.PageControl->setCurrentWidget(search.ts_transactions);
-                       search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
-                       search.cb_t1->setChecked(true);
-                       search.cb_TransType->setCurrentIndex(0);
-                       search.cb_transGreaterLess->setCurrentIndex(0);
-                       search.Edit_NumTrans->setText(QStringLiteral("1000"));
-                   },
-                   search.bb_goT);
+        timeSearch(
+            QStringLiteral("search: purchases over 1000"),
+            [&search] {
+                search.PageControl->setCurrentWidget(search.ts_transactions);
+                search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
+                search.cb_t1->setChecked(true);
+                search.cb_TransType->setCurrentIndex(0);
+                search.cb_transGreaterLess->setCurrentIndex(0);
+                search.Edit_NumTrans->setText(QStringLiteral("1000"));
+            },
+            search.bb_goT);
         // The searches whose statement orders or groups every row before the first one.
-        timeSearch(QStringLiteral("search: Last Name contains \"son\", by City"),
-                   [&search, byName = contactSearch("Last Name", "son")] {
-                       byName();
-                       search.cb_OrganizeC->setCurrentIndex(search.cb_OrganizeC->findText(QStringLiteral("City")));
-                   },
-                   search.bb_goC);
+        timeSearch(
+            QStringLiteral("search: Last Name contains \"son\", by City"),
+            [&search, byName = contactSearch("Last Name", "son")] {
+                byName();
+                search.cb_OrganizeC->setCurrentIndex(search.cb_OrganizeC->findText(QStringLiteral("City")));
+            },
+            search.bb_goC);
         search.cb_OrganizeC->setCurrentIndex(0);
-        timeSearch(QStringLiteral("search: due to repurchase, any item"),
-                   [&search] {
-                       search.PageControl->setCurrentWidget(search.ts_transactions);
-                       search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
-                       search.cb_t3->click();
-                       search.cb_dueItems->setCurrentIndex(0);
-                       search.DE_dueBefore->setDate(kNow.date());
-                   },
-                   search.bb_goT);
+        timeSearch(
+            QStringLiteral("search: due to repurchase, any item"),
+            [&search] {
+                search.PageControl->setCurrentWidget(search.ts_transactions);
+                search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
+                search.cb_t3->click();
+                search.cb_dueItems->setCurrentIndex(0);
+                search.DE_dueBefore->setDate(kNow.date());
+            },
+            search.bb_goT);
     }
     if (wanted(QStringLiteral("search: buyers of an item in 365 days"))) {
         PopularItem popular;
         TFrmSearch search(&w);
         search.show();
         settle(&search);
-        timeSearchStep(search, repeats, QStringLiteral("search: buyers of an item in 365 days"),
-                       [&search, &popular] {
-                           search.PageControl->setCurrentWidget(search.ts_transactions);
-                           search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
-                           search.cb_t2->click();
-                           search.cb_items->setCurrentIndex(search.cb_items->findData(popular.item));
-                           search.cb_days->setCurrentText(QStringLiteral("365"));
-                       },
-                       search.bb_goT);
+        timeSearchStep(
+            search, repeats, QStringLiteral("search: buyers of an item in 365 days"),
+            [&search, &popular] {
+                search.PageControl->setCurrentWidget(search.ts_transactions);
+                search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
+                search.cb_t2->click();
+                search.cb_items->setCurrentIndex(search.cb_items->findData(popular.item));
+                search.cb_days->setCurrentText(QStringLiteral("365"));
+            },
+            search.bb_goT);
     }
 
     std::printf("steps\t%.0f\n", peakMegabytes());

@@ -45,9 +45,9 @@ namespace {
 
 struct Size {
     const char *name;
-    int contacts;   // all of them, the downline's included
-    int direct;     // the big sponsor's direct contacts
-    int sponsoring; // how many of them sponsor ten each (all when negative)
+    int contacts;    // all of them, the downline's included
+    int direct;      // the big sponsor's direct contacts
+    int sponsoring;  // how many of them sponsor ten each (all when negative)
     int activities;
     int orders;
     int ledger;
@@ -82,10 +82,7 @@ void writeFile(const QString &path, const char *text)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-double seconds(const QElapsedTimer &t)
-{
-    return t.nsecsElapsed() / 1e9;
-}
+double seconds(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e9; }
 
 // Builds the program folder of one size, in one transaction, unless a complete one is there.
 void ensureDatabase(const QString &folder, const Size &size)

@@ -23,13 +23,15 @@
 #include <sys/resource.h>
 
 namespace {
-double peakMegabytes() {
+double peakMegabytes()
+{
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
 }
 
-double cpuMillis() {
+double cpuMillis()
+{
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
@@ -39,7 +41,8 @@ struct Figure {
     double cpu = 0, wall = 0;  // medians, ms
 };
 
-Figure measure(int repeats, const std::function<void(int)> &call) {
+Figure measure(int repeats, const std::function<void(int)> &call)
+{
     QVector<double> cpu, wall;
     for (int i = 0; i < repeats; ++i) {
         QElapsedTimer timer;
@@ -54,7 +57,8 @@ Figure measure(int repeats, const std::function<void(int)> &call) {
     return {cpu[cpu.size() / 2], wall[wall.size() / 2]};
 }
 
-void fill(const QString &path, int contacts) {
+void fill(const QString &path, int contacts)
+{
     Tdm filler;
     filler.Connect(path);
     filler.OpenTables();
@@ -62,22 +66,24 @@ void fill(const QString &path, int contacts) {
     options.contacts = contacts;
     FillContacts(filler, options);
     // Ten activities per contact, of every kind and type, over ten years.
-    filler.AdsConnection1.run(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note) "
-        "SELECT i, 1 + i % %2, 1 + i % 12, i % 3 <> 0, 0, date('2016-01-01', '+' || (i % 3650) || ' days'), "
-        "CASE WHEN i % 3 <> 0 THEN date('2016-01-01', '+' || (i % 3650) || ' days') END, 'note ' || i FROM n")
-                                  .arg(contacts * 10)
-                                  .arg(contacts));
+    filler.AdsConnection1.run(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note) "
+            "SELECT i, 1 + i % %2, 1 + i % 12, i % 3 <> 0, 0, date('2016-01-01', '+' || (i % 3650) || ' days'), "
+            "CASE WHEN i % 3 <> 0 THEN date('2016-01-01', '+' || (i % 3650) || ' days') END, 'note ' || i FROM n")
+            .arg(contacts * 10)
+            .arg(contacts));
     filler.UpdateLastValues();
     IdList all;
     filler.GetGroupContacts(0, all);  // the program's first reading of the group
 }
 
-void runSize(int contacts, const QString &keep) {
+void runSize(int contacts, const QString &keep)
+{
     TestProgram program;
-    const QString kept = keep.isEmpty() ? QString()
-                                        : keep + QStringLiteral("/nav-%1-v%2.add").arg(contacts).arg(kSchemaVersion);
+    const QString kept =
+        keep.isEmpty() ? QString() : keep + QStringLiteral("/nav-%1-v%2.add").arg(contacts).arg(kSchemaVersion);
     if (!kept.isEmpty() && QFile::exists(kept)) {
         QFile::remove(program.databasePath());
         QFile::copy(kept, program.databasePath());
@@ -132,8 +138,10 @@ void runSize(int contacts, const QString &keep) {
     });
     window.StepReleased();
     std::printf("%7d contacts  (cpu / wall ms, median)\n", contacts);
-    const std::pair<const char *, Figure> rows[] = {{"start-up, new build", startUp}, {"switch group", group},
-                                                    {"letter click", letter},       {"go to a contact", contact},
+    const std::pair<const char *, Figure> rows[] = {{"start-up, new build", startUp},
+                                                    {"switch group", group},
+                                                    {"letter click", letter},
+                                                    {"go to a contact", contact},
                                                     {"next step", step}};
     for (const auto &[name, f] : rows)
         std::printf("  %-22s %9.2f %9.2f\n", name, f.cpu, f.wall);
@@ -145,7 +153,8 @@ void runSize(int contacts, const QString &keep) {
 }
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const BenchArguments args = ReadBenchArguments(argc, argv, {1000, 100000});

@@ -54,9 +54,10 @@ int make(const QString &dir)
     TransactionGuard guard(c);
     std::mt19937 rng(11);
     for (int i = 1; i <= 200; ++i)
-        c.run(QStringLiteral("INSERT INTO item (id, name, sku, description, defaultprice, turnrate) VALUES (?, ?, ?, ?, ?, ?)"),
-              {i, QStringLiteral("Item %1").arg(i), QStringLiteral("SKU-%1").arg(i), QStringLiteral("Item number %1").arg(i),
-               double(1 + rng() % 5000) / 100.0, int(rng() % 4) * 30});
+        c.run(QStringLiteral(
+                  "INSERT INTO item (id, name, sku, description, defaultprice, turnrate) VALUES (?, ?, ?, ?, ?, ?)"),
+              {i, QStringLiteral("Item %1").arg(i), QStringLiteral("SKU-%1").arg(i),
+               QStringLiteral("Item number %1").arg(i), double(1 + rng() % 5000) / 100.0, int(rng() % 4) * 30});
     QSqlQuery order(c.db());
     order.prepare(QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, total) VALUES (?, ?, ?, ?, ?)"));
     QSqlQuery line(c.db());
@@ -64,7 +65,7 @@ int make(const QString &dir)
     const QDate start(2020, 1, 1);
     int lines = 0;
     for (int o = 1; o <= 200000; ++o) {
-        const int n = (o % 2 == 0) ? 2 : 3;   // 2.5 lines per order on average
+        const int n = (o % 2 == 0) ? 2 : 3;  // 2.5 lines per order on average
         double total = 0;
         for (int l = 1; l <= n; ++l) {
             const double price = double(100 + rng() % 20000) / 100.0;
@@ -127,9 +128,11 @@ int main(int argc, char **argv)
             std::printf("%s\n", args[2] == QLatin1String("text") ? kTextSql : kTotalsSql);
         return 0;
     }
-    if ((args.size() == 3 || args.size() == 4) && times > 0 &&
-        (args[1] == QLatin1String("text") || args[1] == QLatin1String("totals")))
+    if ((args.size() == 3 || args.size() == 4) && times > 0
+        && (args[1] == QLatin1String("text") || args[1] == QLatin1String("totals")))
         return search(args[1], QDir(args[2]).absolutePath(), times);
-    std::fprintf(stderr, "usage: bench_search make DIR, bench_search text|totals DIR [K], or bench_search sql text|totals [K]\n");
+    std::fprintf(
+        stderr,
+        "usage: bench_search make DIR, bench_search text|totals DIR [K], or bench_search sql text|totals [K]\n");
     return 2;
 }

@@ -54,14 +54,14 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("weekFrom");
         QTest::addColumn<QDate>("weekTo");
         QTest::addColumn<QDate>("monthTo");
-        QTest::newRow("Sunday starts the week") << QDate(2026, 3, 8) << QDate(2026, 3, 8) << QDate(2026, 3, 14)
-                                                << QDate(2026, 3, 31);
-        QTest::newRow("Saturday ends it") << QDate(2026, 3, 14) << QDate(2026, 3, 8) << QDate(2026, 3, 14)
-                                          << QDate(2026, 3, 31);
-        QTest::newRow("31 December: cut at the year") << QDate(2026, 12, 31) << QDate(2026, 12, 27)
-                                                      << QDate(2026, 12, 31) << QDate(2026, 12, 31);
-        QTest::newRow("1 January: cut at the year") << QDate(2027, 1, 1) << QDate(2027, 1, 1) << QDate(2027, 1, 2)
-                                                    << QDate(2027, 1, 31);
+        QTest::newRow("Sunday starts the week")
+            << QDate(2026, 3, 8) << QDate(2026, 3, 8) << QDate(2026, 3, 14) << QDate(2026, 3, 31);
+        QTest::newRow("Saturday ends it")
+            << QDate(2026, 3, 14) << QDate(2026, 3, 8) << QDate(2026, 3, 14) << QDate(2026, 3, 31);
+        QTest::newRow("31 December: cut at the year")
+            << QDate(2026, 12, 31) << QDate(2026, 12, 27) << QDate(2026, 12, 31) << QDate(2026, 12, 31);
+        QTest::newRow("1 January: cut at the year")
+            << QDate(2027, 1, 1) << QDate(2027, 1, 1) << QDate(2027, 1, 2) << QDate(2027, 1, 31);
         QTest::newRow("29 February") << QDate(2028, 2, 29) << QDate(2028, 2, 27) << QDate(2028, 3, 4)
                                      << QDate(2028, 2, 29);
     }
@@ -112,7 +112,8 @@ private Q_SLOTS:
         QTest::newRow("line feed alone") << QStringLiteral("a\nb") << QStringLiteral("a");
         QTest::newRow("carriage return alone") << QStringLiteral("a\rb\nc") << QStringLiteral("a");
         QTest::newRow("breaks before the text") << QStringLiteral("\r\n\n  text\r\nmore") << QStringLiteral("text");
-        QTest::newRow("blank inside the first line") << QStringLiteral("two  words \nx") << QStringLiteral("two  words ");
+        QTest::newRow("blank inside the first line")
+            << QStringLiteral("two  words \nx") << QStringLiteral("two  words ");
         QTest::newRow("only blanks and breaks") << QStringLiteral(" \r\n\t ") << QString();
         QTest::newRow("empty") << QString() << QString();
     }
@@ -130,19 +131,18 @@ private Q_SLOTS:
         QCOMPARE(t->dm.GetLastContact(2), QStringLiteral("No Activities on File"));
         // An unscheduled activity belongs to no contact and never gives either text.
         t->dm.AdjustUnscheduled(1, 1);
-        t->exec(QStringLiteral(
-            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, useTime, time) VALUES "
-            "(10, 2, 1, 0, 0, '2026-03-10', NULL, 0, '08:00:00'),"
-            "(11, 3, 3, 0, 0, '2026-03-09', NULL, 1, '14:30:00'),"
-            "(12, 2, 2, 1, 1, '2026-03-01', '2026-03-05', 0, NULL),"
-            "(13, 2, 4, 1, 0, '2026-02-01', '2026-03-04', 0, NULL)"));
+        t->exec(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, "
+                               "donedate, useTime, time) VALUES "
+                               "(10, 2, 1, 0, 0, '2026-03-10', NULL, 0, '08:00:00'),"
+                               "(11, 3, 3, 0, 0, '2026-03-09', NULL, 1, '14:30:00'),"
+                               "(12, 2, 2, 1, 1, '2026-03-01', '2026-03-05', 0, NULL),"
+                               "(13, 2, 4, 1, 0, '2026-02-01', '2026-03-04', 0, NULL)"));
         QCOMPARE(t->dm.GetNextContact(0), QStringLiteral("No Activities Scheduled"));
         // Due today: not "Originally due"; the time of a row that is not time-sensitive is left out.
         QCOMPARE(t->dm.GetNextContact(2), QStringLiteral("03/10/2026 - Phone"));
         // Due yesterday, time-sensitive.
-        QCOMPARE(t->dm.GetNextContact(3),
-                 QStringLiteral("Today (Originally due 03/09/2026 ") + LongTimeText(QTime(14, 30))
-                     + QStringLiteral(") - Face to Face"));
+        QCOMPARE(t->dm.GetNextContact(3), QStringLiteral("Today (Originally due 03/09/2026 ")
+                                              + LongTimeText(QTime(14, 30)) + QStringLiteral(") - Face to Face"));
         QVERIFY(LongTimeText(QTime(14, 30)).contains(QStringLiteral("30")));
         // The latest completion, priority notes included.
         QCOMPARE(t->dm.GetLastContact(2), QStringLiteral("03/05/2026 - Email"));
@@ -218,9 +218,10 @@ private Q_SLOTS:
             "(25, 2, 8, 1, 1, '2026-03-10', '2026-03-10'), (26, 2, 1, 1, 0, '2026-03-09', '2026-03-09'),"
             "(27, 2, 1, 0, 1, '2026-03-05', NULL)"));
         if (orphans)
-            t->exec(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) VALUES "
-                                   "(30, 99, 1, 0, 0, '2026-03-01'), (31, 2, 77, 0, 0, '2026-03-02'),"
-                                   "(32, 99, 1, 1, 0, '2026-03-10')"));
+            t->exec(
+                QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) VALUES "
+                               "(30, 99, 1, 0, 0, '2026-03-01'), (31, 2, 77, 0, 0, '2026-03-02'),"
+                               "(32, 99, 1, 1, 0, '2026-03-10')"));
         QCOMPARE(t->dm.HasOrphanActivities(), orphans);
         auto text = [](const TickleRow &r) {
             return QStringLiteral("%1 %2 %3, %4 %5 %6 %7 %8")
@@ -254,14 +255,16 @@ private Q_SLOTS:
     void contactListsAndNotes()
     {
         contacts();
-        t->exec(QStringLiteral(
-            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, attach, time) "
-            "VALUES (30, 2, 1, 0, 0, '2026-03-12', NULL, ' call back' || char(13) || char(10) || 'about the order', '', '10:00:00'),"
-            "(31, 2, 2, 0, 0, '2026-03-12', NULL, '', '', '09:00:00'),"
-            "(32, 2, 8, 1, 0, '2026-03-10', '2026-03-10', 'written today', '/tmp/a file ü.txt', NULL),"
-            "(33, 2, 8, 1, 1, '2026-03-10', '2026-03-10', 'priority today', '/tmp/p.txt', NULL),"
-            "(34, 2, 1, 1, 0, '2026-03-01', '2026-03-02', 'older', '', NULL),"
-            "(35, 3, 1, 0, 0, '2026-03-12', NULL, '', '', NULL)"));
+        t->exec(
+            QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, "
+                           "note, attach, time) "
+                           "VALUES (30, 2, 1, 0, 0, '2026-03-12', NULL, ' call back' || char(13) || char(10) || 'about "
+                           "the order', '', '10:00:00'),"
+                           "(31, 2, 2, 0, 0, '2026-03-12', NULL, '', '', '09:00:00'),"
+                           "(32, 2, 8, 1, 0, '2026-03-10', '2026-03-10', 'written today', '/tmp/a file ü.txt', NULL),"
+                           "(33, 2, 8, 1, 1, '2026-03-10', '2026-03-10', 'priority today', '/tmp/p.txt', NULL),"
+                           "(34, 2, 1, 1, 0, '2026-03-01', '2026-03-02', 'older', '', NULL),"
+                           "(35, 3, 1, 0, 0, '2026-03-12', NULL, '', '', NULL)"));
         const QVector<ContactActivityRow> acts = t->dm.LoadContactActivities(2);
         QStringList got;
         for (const auto &a : acts)
@@ -321,7 +324,8 @@ private Q_SLOTS:
         t->dm.AdjustUnscheduled(5, delta);
         QCOMPARE(t->dm.CountDoneTodayUnscheduled(5), left);
         QCOMPARE(t->dm.CountDoneTodayUnscheduled(6), 1);
-        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle WHERE donedate = '2026-03-09'")), QStringList{"1"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle WHERE donedate = '2026-03-09'")),
+                 QStringList{"1"});
         QCOMPARE(t->rows(QStringLiteral("SELECT DISTINCT contact_id, completed, priority, date FROM tickle "
                                         "WHERE tickletype_id = 5 AND donedate = '2026-03-10'")),
                  left ? QStringList{"0|1|0|2026-03-10"} : QStringList());
@@ -405,9 +409,10 @@ private Q_SLOTS:
     {
         QFETCH(QDateTime, now);
         QFETCH(int, orphans);
-        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname, c2_lname, c2_fname) VALUES "
-                               "(2, 'adams', 'Ann', '', 'Al'), (3, 'Brown', 'Bob', 'Cole', 'Cy'),"
-                               "(4, 'Adams', 'Abe', '', ''), (5, 'Zorn', 'Zoe', '', 'Zed'), (6, 'Best', 'Bea', '', '')"));
+        t->exec(
+            QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname, c2_lname, c2_fname) VALUES "
+                           "(2, 'adams', 'Ann', '', 'Al'), (3, 'Brown', 'Bob', 'Cole', 'Cy'),"
+                           "(4, 'Adams', 'Abe', '', ''), (5, 'Zorn', 'Zoe', '', 'Zed'), (6, 'Best', 'Bea', '', '')"));
         // Around the turn of the year and 29 February; couples whose profiles hold the same
         // anniversary, or the 28th and the 29th; names that tie without regard to case;
         // dates that exist in no calendar; a profile whose contact is gone.

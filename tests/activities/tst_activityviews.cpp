@@ -59,12 +59,13 @@ class TestActivityViews : public QObject {
             Tdm local;
             local.Connect(program->databasePath());
             Query(local.AdsConnection1)
-                .executeScript(QStringLiteral(
-                                   "INSERT INTO people (id, c1_fname, c1_lname, c2_fname) VALUES (1, 'Owen', 'Owner', ''),"
-                                   "(2, 'Ann', 'Adams', 'Al'), (3, 'Bob', 'Brown', '');"
-                                   "INSERT INTO groupmembers (contact_id, group_id) VALUES (1, 0), (2, 0), (3, 0);"
-                                   "UPDATE lastvalues SET lastvalue = 100 WHERE tablename IN ('tickle', 'deadline');")
-                               + script);
+                .executeScript(
+                    QStringLiteral(
+                        "INSERT INTO people (id, c1_fname, c1_lname, c2_fname) VALUES (1, 'Owen', 'Owner', ''),"
+                        "(2, 'Ann', 'Adams', 'Al'), (3, 'Bob', 'Brown', '');"
+                        "INSERT INTO groupmembers (contact_id, group_id) VALUES (1, 0), (2, 0), (3, 0);"
+                        "UPDATE lastvalues SET lastvalue = 100 WHERE tablename IN ('tickle', 'deadline');")
+                    + script);
         }
         window = std::make_unique<TFrmMainForm>();
         if (!window->FormCreate(program->folder() + QStringLiteral("vrn")))
@@ -186,8 +187,9 @@ private Q_SLOTS:
         TAdvGrid *g = pane->sg_tickle;
         QCOMPARE(g->cellValue(1, 1).toInt(), 1);
         Query(dm->AdsConnection1)
-            .executeScript(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) "
-                                          "VALUES (500, 3, 1, 0, 0, '2026-02-01')"));
+            .executeScript(
+                QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) "
+                               "VALUES (500, 3, 1, 0, 0, '2026-02-01')"));
         auto ids = [g] {
             QStringList out;
             for (int r = 1; r < g->rowCount(); ++r)
@@ -201,9 +203,9 @@ private Q_SLOTS:
 
     void tickleClicks()
     {
-        TFrmMainForm &w = start(QStringLiteral(
-            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) VALUES "
-            "(1, 3, 1, 0, 0, '2026-03-09'), (2, 2, 1, 0, 0, '2026-03-10')"));
+        TFrmMainForm &w =
+            start(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) VALUES "
+                                 "(1, 3, 1, 0, 0, '2026-03-09'), (2, 2, 1, 0, 0, '2026-03-10')"));
         w.PageControlContact->setCurrentWidget(w.TS_Groups);
         showTickle();
         TAdvGrid *g = pane->sg_tickle;
@@ -273,9 +275,7 @@ private Q_SLOTS:
 
         // Edit: the Status cell opens the selected deadline; Delete asks and removes it.
         program->ui().answers = {UserInteraction::Yes};
-        whenShown([](QDialog *d) {
-            QTest::mouseClick(static_cast<TFrmDeadline *>(d)->bb_delete, Qt::LeftButton);
-        });
+        whenShown([](QDialog *d) { QTest::mouseClick(static_cast<TFrmDeadline *>(d)->bb_delete, Qt::LeftButton); });
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 0)).center());
         QCOMPARE(program->ui().confirms, QStringList{"Are you sure you wish to delete this deadline?"});
         QCOMPARE(column(g, 3).first(), QStringLiteral("today"));
@@ -298,14 +298,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<bool>("large");
-        QTest::addColumn<QString>("first");   // month of cal1 after Today
+        QTest::addColumn<QString>("first");  // month of cal1 after Today
         QTest::addColumn<QString>("labels");
         QTest::addColumn<QString>("buttons");
         QTest::newRow("January") << QDateTime(QDate(2027, 1, 15), QTime(9, 0)) << false << "2027-01"
-                                 << "January 2027|February 2027" << "Dec|Mar";
+                                 << "January 2027|February 2027"
+                                 << "Dec|Mar";
         QTest::newRow("large screen: last, this and next month")
             << QDateTime(QDate(2026, 3, 10), QTime(9, 0)) << true << "2026-02"
-            << "February 2026|March 2026|April 2026" << "Jan|May";
+            << "February 2026|March 2026|April 2026"
+            << "Jan|May";
     }
     void monthCalendars()
     {
@@ -337,9 +339,9 @@ private Q_SLOTS:
 
     void activitiesTab()
     {
-        TFrmMainForm &w = start(QStringLiteral(
-            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, note) VALUES "
-            "(1, 3, 1, 0, 0, '2026-03-12', 'first' || char(13) || char(10) || 'second')"));
+        TFrmMainForm &w = start(
+            QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, note) VALUES "
+                           "(1, 3, 1, 0, 0, '2026-03-12', 'first' || char(13) || char(10) || 'second')"));
         // Adams (contact 2) is shown first and has no rows.
         QCOMPARE(w.CurrentContactId, 2);
         QCOMPARE(activities->lbl_lastcontact->text(), QStringLiteral("No Activities on File"));
@@ -391,12 +393,13 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.path() + QStringLiteral("/price list ä.pdf");
         QFile(file).open(QIODevice::WriteOnly);
-        TFrmMainForm &w = start(QStringLiteral(
-            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, attach) VALUES "
-            "(1, 2, 8, 1, 0, '2026-03-01', '2026-03-01', 'with file', '%1'),"
-            "(2, 2, 8, 1, 1, '2026-03-02', '2026-03-02', 'priority with file', '%1'),"
-            "(3, 2, 2, 1, 0, '2026-03-03', '2026-03-03', 'gone file', '/nowhere/x.txt')")
-                                    .arg(QString(file).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        TFrmMainForm &w =
+            start(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, "
+                                 "donedate, note, attach) VALUES "
+                                 "(1, 2, 8, 1, 0, '2026-03-01', '2026-03-01', 'with file', '%1'),"
+                                 "(2, 2, 8, 1, 1, '2026-03-02', '2026-03-02', 'priority with file', '%1'),"
+                                 "(3, 2, 2, 1, 0, '2026-03-03', '2026-03-03', 'gone file', '/nowhere/x.txt')")
+                      .arg(QString(file).replace(QLatin1Char('\''), QStringLiteral("''"))));
         w.PageControlContact->setCurrentWidget(w.TS_Notes);
         TAdvGrid *n = notes->sg_notes, *p = notes->sg_PriorityNotes;
         QCOMPARE(column(n, 3), (QStringList{"gone file", "with file"}));

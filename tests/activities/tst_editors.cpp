@@ -48,12 +48,13 @@ private Q_SLOTS:
     void init()
     {
         t = std::make_unique<DmTest>();
-        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname, c2_fname) VALUES (2, 'Adams', 'Ann', 'Al');"
-                               "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, note, "
-                               "useTime, time) VALUES (50, 2, 3, 0, 0, '2026-03-01', 'visit', 1, '15:45:00');"
-                               "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, "
-                               "note, attach) VALUES (51, 2, 8, 1, 0, '2026-03-02', '2026-03-02', 'done', '');"
-                               "UPDATE lastvalues SET lastvalue = 51 WHERE tablename = 'tickle'"));
+        t->exec(
+            QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname, c2_fname) VALUES (2, 'Adams', 'Ann', 'Al');"
+                           "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, note, "
+                           "useTime, time) VALUES (50, 2, 3, 0, 0, '2026-03-01', 'visit', 1, '15:45:00');"
+                           "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, "
+                           "note, attach) VALUES (51, 2, 8, 1, 0, '2026-03-02', '2026-03-02', 'done', '');"
+                           "UPDATE lastvalues SET lastvalue = 51 WHERE tablename = 'tickle'"));
         t->dm.SelectContact(2);
     }
     void cleanup()

@@ -43,7 +43,8 @@ QString describe(const std::map<QString, qint64> &counts)
 // The key of a due date's count; the activities without a date have one of their own.
 QString dueKey(const QVariant &date)
 {
-    return QStringLiteral("due ") + (date.isNull() ? QStringLiteral("(none)") : QLatin1Char('\'') + date.toString() + QLatin1Char('\''));
+    return QStringLiteral("due ")
+           + (date.isNull() ? QStringLiteral("(none)") : QLatin1Char('\'') + date.toString() + QLatin1Char('\''));
 }
 
 std::map<QString, qint64> kept(const Connection &conn)
@@ -65,7 +66,8 @@ std::map<QString, qint64> kept(const Connection &conn)
 std::map<QString, qint64> recounted(const Connection &conn)
 {
     std::set<qint64> contacts, types;
-    for (auto [sql, ids] : {std::pair{"SELECT id FROM people", &contacts}, std::pair{"SELECT id FROM tickle_type", &types}}) {
+    for (auto [sql, ids] :
+         {std::pair{"SELECT id FROM people", &contacts}, std::pair{"SELECT id FROM tickle_type", &types}}) {
         QSqlQuery q = conn.run(QLatin1String(sql));
         while (q.next())
             ids->insert(q.value(0).toLongLong());
@@ -84,7 +86,8 @@ std::map<QString, qint64> recounted(const Connection &conn)
             && anniversaries.insert({anniversary, p.value(0).toLongLong()}).second)
             ++out[QStringLiteral("1/") + anniversary];
     }
-    QSqlQuery t = conn.run(QStringLiteral("SELECT contact_id, tickletype_id, priority, date FROM tickle WHERE completed = 0"));
+    QSqlQuery t =
+        conn.run(QStringLiteral("SELECT contact_id, tickletype_id, priority, date FROM tickle WHERE completed = 0"));
     while (t.next()) {
         if (t.value(0).isNull() || !contacts.count(t.value(0).toLongLong()) || t.value(1).isNull()
             || !types.count(t.value(1).toLongLong()))
@@ -101,8 +104,8 @@ std::map<QString, qint64> recounted(const Connection &conn)
 std::map<QString, qint64> refilled(Connection &conn)
 {
     TransactionGuard guard(conn);
-    for (const QString &statement : splitSqlScript(OccasionCountsRefill() + QLatin1Char('\n') + OrphanCountsRefill() +
-                                                   QLatin1Char('\n') + DueCountsRefill()))
+    for (const QString &statement : splitSqlScript(OccasionCountsRefill() + QLatin1Char('\n') + OrphanCountsRefill()
+                                                   + QLatin1Char('\n') + DueCountsRefill()))
         conn.run(statement);
     return kept(conn);
 }
@@ -125,8 +128,9 @@ void importTwo(const QString &folder, Import how)
         store.failBeforeContact = 2;
         QVERIFY_THROWS_EXCEPTION(DbError, ImportStaged(store, folder, two));
         // The triggers are back: a later write is counted.
-        store.AdsConnection1.run(QStringLiteral("INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary) "
-                                                "VALUES (90, 97, 1, '1977-05-05', '2002-05-06')"));
+        store.AdsConnection1.run(
+            QStringLiteral("INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary) "
+                           "VALUES (90, 97, 1, '1977-05-05', '2002-05-06')"));
         return;
     }
     const int group = ImportStaged(store, folder, two);
@@ -142,20 +146,25 @@ void importTwo(const QString &folder, Import how)
 }
 
 const WriteCase kCases[] = {
-    {"profiles added", [](Tdm &db, const QString &) {
+    {"profiles added",
+     [](Tdm &db, const QString &) {
          RunSql(db, "INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary) VALUES "
                     "(30, 6, 1, '1980-03-10', '2001-07-04'), (31, 6, 0, '1981-03-10', '2001-07-04')");
      }},
-    {"birthday moved, made impossible, emptied", [](Tdm &db, const QString &) {
+    {"birthday moved, made impossible, emptied",
+     [](Tdm &db, const QString &) {
          RunSql(db, "UPDATE people_x SET birthdate = '1975-12-31' WHERE id = 20");
          RunSql(db, "UPDATE people_x SET birthdate = '1975-02-29' WHERE id = 21");
          RunSql(db, "UPDATE people_x SET birthdate = '' WHERE id = 22");
      }},
     {"couple's anniversary moved in one statement",
-     [](Tdm &db, const QString &) { RunSql(db, "UPDATE people_x SET anniversary = '1990-08-08' WHERE people_id = 2"); }},
+     [](Tdm &db, const QString &) {
+         RunSql(db, "UPDATE people_x SET anniversary = '1990-08-08' WHERE people_id = 2");
+     }},
     {"one of a couple's anniversaries moved",
      [](Tdm &db, const QString &) { RunSql(db, "UPDATE people_x SET anniversary = '1990-08-08' WHERE id = 21"); }},
-    {"couple on 28 and 29 February", [](Tdm &db, const QString &) {
+    {"couple on 28 and 29 February",
+     [](Tdm &db, const QString &) {
          RunSql(db, "UPDATE people_x SET anniversary = '1992-02-29' WHERE id = 20");
          RunSql(db, "UPDATE people_x SET anniversary = '1993-02-28' WHERE id = 21");
      }},
@@ -165,9 +174,12 @@ const WriteCase kCases[] = {
      [](Tdm &db, const QString &) {
          RunSql(db, "UPDATE people_x SET id = 40, birthdate = '1960-01-01' WHERE id = 23");
      }},
-    {"profile renumbered alone", [](Tdm &db, const QString &) { RunSql(db, "UPDATE people_x SET id = 41 WHERE id = 21"); }},
-    {"one of a couple's profiles deleted", [](Tdm &db, const QString &) { RunSql(db, "DELETE FROM people_x WHERE id = 20"); }},
-    {"contact deleted without its rows, then added back", [](Tdm &db, const QString &) {
+    {"profile renumbered alone",
+     [](Tdm &db, const QString &) { RunSql(db, "UPDATE people_x SET id = 41 WHERE id = 21"); }},
+    {"one of a couple's profiles deleted",
+     [](Tdm &db, const QString &) { RunSql(db, "DELETE FROM people_x WHERE id = 20"); }},
+    {"contact deleted without its rows, then added back",
+     [](Tdm &db, const QString &) {
          RunSql(db, "DELETE FROM people WHERE id = 2");
          QCOMPARE(describe(kept(db.AdsConnection1)), describe(recounted(db.AdsConnection1)));
          RunSql(db, "INSERT INTO people (id, c1_lname) VALUES (2, 'Back')");
@@ -179,23 +191,27 @@ const WriteCase kCases[] = {
          RunSql(db, "DELETE FROM people_x WHERE people_id = 3");
          RunSql(db, "DELETE FROM people WHERE id = 3");
      }},
-    {"activities without contact or type, then mended", [](Tdm &db, const QString &) {
-         RunSql(db, "INSERT INTO tickle (id, contact_id, tickletype_id, completed) VALUES (70, 99, 1, 0), (71, 2, 99, 0), "
-                    "(72, 99, 99, 0), (73, NULL, 1, 0), (74, 99, 1, 1)");
+    {"activities without contact or type, then mended",
+     [](Tdm &db, const QString &) {
+         RunSql(db,
+                "INSERT INTO tickle (id, contact_id, tickletype_id, completed) VALUES (70, 99, 1, 0), (71, 2, 99, 0), "
+                "(72, 99, 99, 0), (73, NULL, 1, 0), (74, 99, 1, 1)");
          QCOMPARE(describe(kept(db.AdsConnection1)), describe(recounted(db.AdsConnection1)));
          RunSql(db, "UPDATE tickle SET contact_id = 2 WHERE id = 70");
          RunSql(db, "UPDATE tickle SET completed = 1 WHERE id = 71");
          RunSql(db, "UPDATE tickle SET completed = 0 WHERE id = 74");
          RunSql(db, "DELETE FROM tickle WHERE id = 72");
      }},
-    {"type deleted, renumbered, added back", [](Tdm &db, const QString &) {
+    {"type deleted, renumbered, added back",
+     [](Tdm &db, const QString &) {
          RunSql(db, "DELETE FROM tickle_type WHERE id = 1");
          QCOMPARE(describe(kept(db.AdsConnection1)), describe(recounted(db.AdsConnection1)));
          RunSql(db, "UPDATE tickle_type SET id = 1 WHERE id = 2");
          QCOMPARE(describe(kept(db.AdsConnection1)), describe(recounted(db.AdsConnection1)));
          RunSql(db, "INSERT INTO tickle_type (id, name) VALUES (2, 'Email')");
      }},
-    {"activities due, moved, prioritised, completed, renumbered", [](Tdm &db, const QString &) {
+    {"activities due, moved, prioritised, completed, renumbered",
+     [](Tdm &db, const QString &) {
          RunSql(db, "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) VALUES "
                     "(80, 2, 1, 0, 0, '2026-04-01'), (81, 2, 1, 0, 0, NULL), (82, 3, 1, 0, 1, '2026-04-01'), "
                     "(83, 3, 1, 0, 0, NULL), (84, 3, 1, NULL, 0, '2026-04-01')");
@@ -210,12 +226,14 @@ const WriteCase kCases[] = {
          RunSql(db, "UPDATE tickle SET id = 90, note = 'x' WHERE id = 60");
      }},
     {"activity moved to another contact and type",
-     [](Tdm &db, const QString &) { RunSql(db, "UPDATE tickle SET contact_id = 99, tickletype_id = 3 WHERE id = 60"); }},
+     [](Tdm &db, const QString &) {
+         RunSql(db, "UPDATE tickle SET contact_id = 99, tickletype_id = 3 WHERE id = 60");
+     }},
     {"write rolled back",
      RolledBack(Statements({"DELETE FROM people WHERE id = 2", "UPDATE people_x SET anniversary = '2000-01-01'",
                             "INSERT INTO tickle (id, contact_id, tickletype_id, completed) VALUES (75, 99, 1, 0)"}))},
-    {"another connection's write",
-     OnAnotherConnection({"UPDATE people_x SET birthdate = '1950-06-06' WHERE id = 22", "DELETE FROM people WHERE id = 4"})},
+    {"another connection's write", OnAnotherConnection({"UPDATE people_x SET birthdate = '1950-06-06' WHERE id = 22",
+                                                        "DELETE FROM people WHERE id = 4"})},
     {"import", [](Tdm &, const QString &folder) { importTwo(folder, Import::Kept); }},
     {"import undone", [](Tdm &, const QString &folder) { importTwo(folder, Import::Undone); }},
     {"import counted once at its end", [](Tdm &, const QString &folder) { importTwo(folder, Import::CountedOnce); }},
@@ -240,7 +258,8 @@ private Q_SLOTS:
         // alone, 6 without profiles yet; one profile already without a contact, and open and
         // completed activities.
         t->exec(QStringLiteral(
-            "INSERT INTO people (id, c1_lname) VALUES (2, 'Adams'), (3, 'Brown'), (4, 'Cole'), (5, 'Dean'), (6, 'Eton');"
+            "INSERT INTO people (id, c1_lname) VALUES (2, 'Adams'), (3, 'Brown'), (4, 'Cole'), (5, 'Dean'), (6, "
+            "'Eton');"
             "INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary) VALUES "
             "(20, 2, 1, '1970-03-10', '1995-06-01'), (21, 2, 0, '1971-03-10', '1995-06-01'),"
             "(22, 3, 1, '1988-02-29', NULL), (23, 4, 1, '1990-03-11T00:00:00', '2010-03-11'),"

@@ -38,7 +38,8 @@ namespace {
 struct CountingSource {
     TAdvGrid &grid;
     QMap<int, int> asked;  // row -> times written
-    std::function<void(int, int)> fill() {
+    std::function<void(int, int)> fill()
+    {
         return [this](int first, int last) {
             for (int r = first; r < last; ++r) {
                 ++asked[r];
@@ -47,7 +48,8 @@ struct CountingSource {
             }
         };
     }
-    bool eachOnce() const {
+    bool eachOnce() const
+    {
         return std::all_of(asked.cbegin(), asked.cend(), [](int n) { return n == 1; });
     }
 };
@@ -55,7 +57,8 @@ struct CountingSource {
 
 // Rows written far apart, on both sides of the store's page edges, keep what they hold
 // through column changes, and a row cut off by shrinking the grid comes back empty.
-void TstAdvGrid::writtenRowsStayFarApart_data() {
+void TstAdvGrid::writtenRowsStayFarApart_data()
+{
     QTest::addColumn<QList<int>>("rows");
     QTest::newRow("first data row") << QList<int>{1};
     QTest::newRow("either side of a page edge") << QList<int>{63, 64};
@@ -63,7 +66,8 @@ void TstAdvGrid::writtenRowsStayFarApart_data() {
     QTest::newRow("far apart") << QList<int>{1, 50000, 99999};
 }
 
-void TstAdvGrid::writtenRowsStayFarApart() {
+void TstAdvGrid::writtenRowsStayFarApart()
+{
     QFETCH(QList<int>, rows);
     TAdvGrid g;
     g.setColRow(3, 100000);
@@ -95,7 +99,8 @@ void TstAdvGrid::writtenRowsStayFarApart() {
 
 // Sorting writes the rows not read yet, once each; rows the source left empty sort as empty
 // text, and every hidden value stays with its row.
-void TstAdvGrid::sortReadsRowsTheSourceLeftEmpty() {
+void TstAdvGrid::sortReadsRowsTheSourceLeftEmpty()
+{
     TAdvGrid g;
     g.setColRow(2, 1);
     g.setColumnSort(0, TAdvGrid::SortNumber);
@@ -134,7 +139,8 @@ void TstAdvGrid::sortReadsRowsTheSourceLeftEmpty() {
 
 // Rows added to a source that has written some already are written by it when read, once;
 // the rows written before, and what was typed over them, stay as they are.
-void TstAdvGrid::appendedSourceRowsLeaveWrittenOnesAlone() {
+void TstAdvGrid::appendedSourceRowsLeaveWrittenOnesAlone()
+{
     TAdvGrid g;
     g.setColRow(2, 1);
     CountingSource source{g, {}};
@@ -160,7 +166,8 @@ void TstAdvGrid::appendedSourceRowsLeaveWrittenOnesAlone() {
 
 // Emptying ends the source; the same grid then takes typed rows and a new source as a new
 // grid would.
-void TstAdvGrid::clearedGridTakesNewRowsAndSources() {
+void TstAdvGrid::clearedGridTakesNewRowsAndSources()
+{
     TAdvGrid g;
     g.setColRow(2, 1);
     g.setCells(0, 0, "heading");
@@ -200,7 +207,8 @@ void TstAdvGrid::clearedGridTakesNewRowsAndSources() {
 
 // A filler may set another source in its own place (a list that found its data changed):
 // the new source is asked only for its own rows, and writes them.
-void TstAdvGrid::sourceReplacedWhileWritingGetsOnlyItsRows() {
+void TstAdvGrid::sourceReplacedWhileWritingGetsOnlyItsRows()
+{
     TAdvGrid g;
     g.setColRow(2, 1);
     CountingSource replacement{g, {}};
@@ -209,8 +217,8 @@ void TstAdvGrid::sourceReplacedWhileWritingGetsOnlyItsRows() {
         if (!std::exchange(replaced, true))
             g.setRowSource(1, replacement.fill());
     });
-    g.setRowCount(6);     // two rows of no source between
-    g.addSourceRows(3);   // and three more of the first source: a page of two runs
+    g.setRowCount(6);    // two rows of no source between
+    g.addSourceRows(3);  // and three more of the first source: a page of two runs
     QCOMPARE(g.cells(0, 1), QString("r1"));
     QCOMPARE(g.rowCount(), 2);
     QCOMPARE(replacement.asked.keys(), QList<int>{1});
@@ -219,7 +227,8 @@ void TstAdvGrid::sourceReplacedWhileWritingGetsOnlyItsRows() {
 
 // A grid fed by a row source writes a row when it is first read (painted, asked for, sorted
 // or printed) and shows the same as a grid written row by row.
-void TstAdvGrid::rowSourceWritesRowsAsTheyAreRead() {
+void TstAdvGrid::rowSourceWritesRowsAsTheyAreRead()
+{
     TAdvGrid g;
     g.setColRow(2, 1);
     g.setRowTexts(0, {"No", "Name"});
@@ -266,7 +275,8 @@ void TstAdvGrid::rowSourceWritesRowsAsTheyAreRead() {
 
 // The one empty row of an empty list is not painted as a band; once it holds something, or
 // when the grid takes typed rows, it is.
-void TstAdvGrid::emptyListShowsNoBand() {
+void TstAdvGrid::emptyListShowsNoBand()
+{
     TAdvGrid g;
     g.setColRow(3, 2);
     g.resize(200, 100);
@@ -284,7 +294,8 @@ void TstAdvGrid::emptyListShowsNoBand() {
 
 // Image and check-box columns are 20 pixels and a column a grid hides is 0: the header's
 // font-based minimum must not widen them.
-void TstAdvGrid::narrowColumnsKeepTheirWidth() {
+void TstAdvGrid::narrowColumnsKeepTheirWidth()
+{
     TAdvGrid g;
     g.setColRow(4, 2);
     for (const auto &[col, width] : {std::pair{0, 20}, {1, 0}, {2, 5}, {3, 120}})
@@ -295,7 +306,8 @@ void TstAdvGrid::narrowColumnsKeepTheirWidth() {
     QCOMPARE(g.columnWidth(3), 120);
 }
 
-void TstAdvGrid::cellColourReplacesTheBand() {
+void TstAdvGrid::cellColourReplacesTheBand()
+{
     TAdvGrid g;
     g.setColRow(2, 3);
     g.resize(200, 100);
@@ -311,7 +323,8 @@ void TstAdvGrid::cellColourReplacesTheBand() {
     QCOMPARE(QColor(g.grab().toImage().pixel(centre(1, 1))), TAdvGrid::bandColour());
 }
 
-void TstAdvGrid::cellsValuesAndClearing() {
+void TstAdvGrid::cellsValuesAndClearing()
+{
     TAdvGrid g;
     g.setColRow(3, 4);
     g.setRowTexts(0, {"Name", "Date", "Amount"});
@@ -334,23 +347,23 @@ void TstAdvGrid::cellsValuesAndClearing() {
     QCOMPARE(g.cells(9, 9), QString());
 }
 
-void TstAdvGrid::sortKeepsRowsTogether_data() {
+void TstAdvGrid::sortKeepsRowsTogether_data()
+{
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("ascending");
-    QTest::newRow("text") << int(TAdvGrid::SortText) << QStringList{"b", "a", "c"}
-                          << QStringList{"a", "b", "c"};
+    QTest::newRow("text") << int(TAdvGrid::SortText) << QStringList{"b", "a", "c"} << QStringList{"a", "b", "c"};
     QTest::newRow("number") << int(TAdvGrid::SortNumber) << QStringList{"10", "9", "100"}
                             << QStringList{"9", "10", "100"};
-    QTest::newRow("money with negatives") << int(TAdvGrid::SortMoney)
-                                          << QStringList{"1,200.00", "(5.00)", "30.50"}
+    QTest::newRow("money with negatives") << int(TAdvGrid::SortMoney) << QStringList{"1,200.00", "(5.00)", "30.50"}
                                           << QStringList{"(5.00)", "30.50", "1,200.00"};
     QTest::newRow("date across years") << int(TAdvGrid::SortDate)
                                        << QStringList{"01/02/2027", "12/31/2026", "03/01/2026"}
                                        << QStringList{"03/01/2026", "12/31/2026", "01/02/2027"};
 }
 
-void TstAdvGrid::sortKeepsRowsTogether() {
+void TstAdvGrid::sortKeepsRowsTogether()
+{
     QFETCH(int, kind);
     QFETCH(QStringList, texts);
     QFETCH(QStringList, ascending);
@@ -372,7 +385,8 @@ void TstAdvGrid::sortKeepsRowsTogether() {
     QCOMPARE(g.cells(0, 1), ascending[2]);
 }
 
-void TstAdvGrid::checkBoxesAndEditors() {
+void TstAdvGrid::checkBoxesAndEditors()
+{
     TAdvGrid g;
     g.setColRow(2, 3);
     g.addCheckBox(0, 1, false);
@@ -405,7 +419,8 @@ void TstAdvGrid::checkBoxesAndEditors() {
 }
 
 // The user's click on the box itself reports the new state, once, with the cell's address.
-void TstAdvGrid::clickOnACheckBoxTogglesIt() {
+void TstAdvGrid::clickOnACheckBoxTogglesIt()
+{
     TAdvGrid g;
     g.setColRow(2, 3);
     g.resize(200, 100);
@@ -427,7 +442,8 @@ void TstAdvGrid::clickOnACheckBoxTogglesIt() {
     QVERIFY(!g.isChecked(1, 2));
 }
 
-void TstAdvGrid::htmlIsEscaped() {
+void TstAdvGrid::htmlIsEscaped()
+{
     TAdvGrid g;
     g.setColRow(2, 2);
     g.setRowTexts(0, {"Name", "Note"});

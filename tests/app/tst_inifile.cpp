@@ -36,16 +36,14 @@ private slots:
         QTest::newRow("indented header is no header") << QByteArray(" [S]\nk=v\n") << def;
         QTest::newRow("key ends at the first equals sign") << QByteArray("[S]\nk=a=b\n") << "a=b";
         QTest::newRow("comment line is no key") << QByteArray("[S]\n;k=c\n") << def;
-        QTest::newRow("section ends at an indented bracket line")
-            << QByteArray("[S]\n  [x\nk=v\n") << def;
+        QTest::newRow("section ends at an indented bracket line") << QByteArray("[S]\n  [x\nk=v\n") << def;
         QTest::newRow("first of two equal sections") << QByteArray("[S]\nk=1\n[S]\nk=2\n") << "1";
         QTest::newRow("key of another section") << QByteArray("[T]\nk=v\n[S]\n") << def;
         QTest::newRow("CR LF line ends") << QByteArray("[S]\r\nk=v\r\n") << "v";
         QTest::newRow("CR line ends") << QByteArray("[S]\rk=v\r") << "v";
         QTest::newRow("UTF-8 byte order mark") << QByteArray("\xEF\xBB\xBF[S]\nk=v\n") << "v";
         QTest::newRow("UTF-8 text") << QByteArray("[S]\nk=Zo\xC3\xAB\n") << QStringLiteral("Zo\u00EB");
-        QTest::newRow("invalid UTF-8 byte")
-            << QByteArray("[S]\nk=caf\xE9\n") << QStringLiteral("caf\uFFFD");
+        QTest::newRow("invalid UTF-8 byte") << QByteArray("[S]\nk=caf\xE9\n") << QStringLiteral("caf\uFFFD");
         QTest::newRow("NUL byte") << QByteArrayLiteral("[S]\nk=a\0b\n") << QStringLiteral("a\uFFFDb");
     }
     void readString()
@@ -61,8 +59,8 @@ private slots:
     void readBoolAndInteger_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<bool>("asBool");   // default true
-        QTest::addColumn<int>("asInteger"); // default 7
+        QTest::addColumn<bool>("asBool");    // default true
+        QTest::addColumn<int>("asInteger");  // default 7
         QTest::newRow("zero") << "0" << false << 0;
         QTest::newRow("one") << "1" << true << 1;
         QTest::newRow("empty takes the defaults") << "" << true << 7;
@@ -90,21 +88,24 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("new file") << QByteArray() << "k" << "v" << QByteArray("[S]\nk=v\n");
+        QTest::newRow("new file") << QByteArray() << "k"
+                                  << "v" << QByteArray("[S]\nk=v\n");
         QTest::newRow("new section after the last non-empty line, behind one empty line")
-            << QByteArray("[A]\na=1\n\n\n") << "k" << "v" << QByteArray("[A]\na=1\n\n[S]\nk=v\n\n\n");
-        QTest::newRow("key replaced in place whatever its case")
-            << QByteArray("[S]\nK=old\nx=1\n") << "k" << "new" << QByteArray("[S]\nk=new\nx=1\n");
+            << QByteArray("[A]\na=1\n\n\n") << "k"
+            << "v" << QByteArray("[A]\na=1\n\n[S]\nk=v\n\n\n");
+        QTest::newRow("key replaced in place whatever its case") << QByteArray("[S]\nK=old\nx=1\n") << "k"
+                                                                 << "new" << QByteArray("[S]\nk=new\nx=1\n");
         QTest::newRow("new key after the last non-empty line of the section")
-            << QByteArray("[S]\na=1\n\n[T]\nb=2\n") << "k" << "v" << QByteArray("[S]\na=1\nk=v\n\n[T]\nb=2\n");
-        QTest::newRow("new key in a section of empty lines")
-            << QByteArray("[S]\n\n\n[T]\n") << "k" << "v" << QByteArray("[S]\nk=v\n\n\n[T]\n");
-        QTest::newRow("same key in another section untouched")
-            << QByteArray("[T]\nk=1\n[S]\n") << "k" << "v" << QByteArray("[T]\nk=1\n[S]\nk=v\n");
-        QTest::newRow("CR LF file written with LF")
-            << QByteArray("[S]\r\nk=1\r\n") << "k" << "2" << QByteArray("[S]\nk=2\n");
-        QTest::newRow("line breaks in the value become blanks")
-            << QByteArray() << "k" << "a\r\nb" << QByteArray("[S]\nk=a  b\n");
+            << QByteArray("[S]\na=1\n\n[T]\nb=2\n") << "k"
+            << "v" << QByteArray("[S]\na=1\nk=v\n\n[T]\nb=2\n");
+        QTest::newRow("new key in a section of empty lines") << QByteArray("[S]\n\n\n[T]\n") << "k"
+                                                             << "v" << QByteArray("[S]\nk=v\n\n\n[T]\n");
+        QTest::newRow("same key in another section untouched") << QByteArray("[T]\nk=1\n[S]\n") << "k"
+                                                               << "v" << QByteArray("[T]\nk=1\n[S]\nk=v\n");
+        QTest::newRow("CR LF file written with LF") << QByteArray("[S]\r\nk=1\r\n") << "k"
+                                                    << "2" << QByteArray("[S]\nk=2\n");
+        QTest::newRow("line breaks in the value become blanks") << QByteArray() << "k"
+                                                                << "a\r\nb" << QByteArray("[S]\nk=a  b\n");
     }
     void writeString()
     {
@@ -290,7 +291,8 @@ private slots:
         QTest::newRow("commas") << QStringList{"a,b", ",", "c,"};
         QTest::newRow("quotes") << QStringList{"say \"hi\"", "\"", "\"\"", "\"quoted\""};
         QTest::newRow("blanks") << QStringList{" lead", "trail ", "in side", " "};
-        QTest::newRow("control characters") << QStringList{"tab\there", QStringLiteral("bell\u0007"), QStringLiteral("del\u007F")};
+        QTest::newRow("control characters")
+            << QStringList{"tab\there", QStringLiteral("bell\u0007"), QStringLiteral("del\u007F")};
         QTest::newRow("non-breaking space at the end") << QStringList{QStringLiteral("a\u00A0")};
         QTest::newRow("the default reminders")
             << QStringList{"Put Reminders Here", "", "This window is for putting various notes to yourself", "",
@@ -302,7 +304,8 @@ private slots:
         QFETCH(QStringList, lines);
         TIniFile ini(m_path);
         ini.WriteString(QStringLiteral("R"), QStringLiteral("k"), toCommaText(lines));
-        QCOMPARE(fromCommaText(TIniFile(m_path).ReadString(QStringLiteral("R"), QStringLiteral("k"), QString())), lines);
+        QCOMPARE(fromCommaText(TIniFile(m_path).ReadString(QStringLiteral("R"), QStringLiteral("k"), QString())),
+                 lines);
     }
 
     void commaTextForm_data()
@@ -369,7 +372,8 @@ private slots:
                 }
             }
         for (int sec = 1; sec <= 60; ++sec)
-            for (const QString &key : {QStringLiteral("k0"), QStringLiteral("k1"), QStringLiteral("k2"), QStringLiteral("k9")})
+            for (const QString &key :
+                 {QStringLiteral("k0"), QStringLiteral("k1"), QStringLiteral("k2"), QStringLiteral("k9")})
                 QCOMPARE(ini.ReadString(QString::number(sec), key, QStringLiteral("-")),
                          model.value(QString::number(sec) + QLatin1Char('/') + key, QStringLiteral("-")));
         ini.Clear();
@@ -383,7 +387,8 @@ private slots:
     // steps give on a file held wholly in memory. The spool goes with the object.
     void spooledSectionsBehaveAsHeld()
     {
-        const QString held = m_dir.filePath(QStringLiteral("held.ini")), spooled = m_dir.filePath(QStringLiteral("spooled.ini"));
+        const QString held = m_dir.filePath(QStringLiteral("held.ini")),
+                      spooled = m_dir.filePath(QStringLiteral("spooled.ini"));
         for (const QString &path : {held, spooled})
             writeBytes(path, QByteArray(";note\n[S]\nk=1\n\n[S]\nk=2\n"));
         // The spool may have no name in the folder at all (an unnamed temporary file): what
@@ -406,7 +411,8 @@ private slots:
                 for (const QString &sec : sections)
                     for (const QString &key : {QStringLiteral("k"), QStringLiteral("first"), QStringLiteral("last"),
                                                QStringLiteral("added")}) {
-                        QCOMPARE(b.ReadString(sec, key, QStringLiteral("-")), a.ReadString(sec, key, QStringLiteral("-")));
+                        QCOMPARE(b.ReadString(sec, key, QStringLiteral("-")),
+                                 a.ReadString(sec, key, QStringLiteral("-")));
                         QStringList la, lb;
                         a.ReadSectionValues(sec, la);
                         b.ReadSectionValues(sec, lb);
@@ -431,7 +437,9 @@ private slots:
             });
             same(sections);
             QCOMPARE(readBytes(spooled), readBytes(held));
-            both([](TIniFile &f) { f.WriteString(QStringLiteral("4"), QStringLiteral("added"), QStringLiteral("saved")); });
+            both([](TIniFile &f) {
+                f.WriteString(QStringLiteral("4"), QStringLiteral("added"), QStringLiteral("saved"));
+            });
             QCOMPARE(readBytes(spooled), readBytes(held));
             both([](TIniFile &f) { f.EraseSection(QStringLiteral("5")); });
             same(sections);

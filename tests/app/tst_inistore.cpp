@@ -57,13 +57,20 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("isYes");
         QTest::addColumn<int>("asInt");
-        QTest::newRow("name in lower case") << QStringList{"UseNetwork=Yes"} << "usenetwork" << "Yes" << true << 0;
-        QTest::newRow("value yes in lower case is no Yes") << QStringList{"UseNetwork=yes"} << "UseNetwork" << "yes" << false << 0;
-        QTest::newRow("first line of the name") << QStringList{"A=1", "a=2"} << "A" << "1" << false << 1;
-        QTest::newRow("missing") << QStringList{"B=1"} << "A" << "" << false << 0;
-        QTest::newRow("line without equals sign") << QStringList{"A"} << "A" << "" << false << 0;
-        QTest::newRow("value kept whole") << QStringList{"A= 12 "} << "A" << " 12 " << false << 12;
-        QTest::newRow("not a number") << QStringList{"A=12x"} << "A" << "12x" << false << 0;
+        QTest::newRow("name in lower case") << QStringList{"UseNetwork=Yes"} << "usenetwork"
+                                            << "Yes" << true << 0;
+        QTest::newRow("value yes in lower case is no Yes") << QStringList{"UseNetwork=yes"} << "UseNetwork"
+                                                           << "yes" << false << 0;
+        QTest::newRow("first line of the name") << QStringList{"A=1", "a=2"} << "A"
+                                                << "1" << false << 1;
+        QTest::newRow("missing") << QStringList{"B=1"} << "A"
+                                 << "" << false << 0;
+        QTest::newRow("line without equals sign") << QStringList{"A"} << "A"
+                                                  << "" << false << 0;
+        QTest::newRow("value kept whole") << QStringList{"A= 12 "} << "A"
+                                          << " 12 " << false << 12;
+        QTest::newRow("not a number") << QStringList{"A=12x"} << "A"
+                                      << "12x" << false << 0;
     }
     void prefsGet()
     {
@@ -85,14 +92,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QStringList>("after");
-        QTest::newRow("appended when missing") << QStringList{"X=1"} << "A" << "1" << QStringList{"X=1", "A=1"};
-        QTest::newRow("empty value appended when missing") << QStringList() << "A" << "" << QStringList{"A="};
-        QTest::newRow("value replaced in place, name kept as stored")
-            << QStringList{"X=1", "a=2", "Y=3"} << "A" << "5" << QStringList{"X=1", "a=5", "Y=3"};
+        QTest::newRow("appended when missing") << QStringList{"X=1"} << "A"
+                                               << "1" << QStringList{"X=1", "A=1"};
+        QTest::newRow("empty value appended when missing") << QStringList() << "A"
+                                                           << "" << QStringList{"A="};
+        QTest::newRow("value replaced in place, name kept as stored") << QStringList{"X=1", "a=2", "Y=3"} << "A"
+                                                                      << "5" << QStringList{"X=1", "a=5", "Y=3"};
         QTest::newRow("empty value removes the line")
-            << QStringList{"X=1", "SponsorTitle=Boss", "Y=2"} << "sponsortitle" << "" << QStringList{"X=1", "Y=2"};
-        QTest::newRow("empty value removes every line of the name")
-            << QStringList{"A=1", "B=2", "a=3"} << "A" << "" << QStringList{"B=2"};
+            << QStringList{"X=1", "SponsorTitle=Boss", "Y=2"} << "sponsortitle"
+            << "" << QStringList{"X=1", "Y=2"};
+        QTest::newRow("empty value removes every line of the name") << QStringList{"A=1", "B=2", "a=3"} << "A"
+                                                                    << "" << QStringList{"B=2"};
     }
     void prefsSet()
     {
@@ -113,8 +123,9 @@ private slots:
         const IniState state = LoadIniState(m_path, prefs);
         QCOMPARE(state.firstRun, true);
         QCOMPARE(state.lastBuild, QStringLiteral("00"));
-        QCOMPARE(state.reminders, (QStringList{"Put Reminders Here", "", "This window is for putting various notes to yourself",
-                                               "", "Or anything else you wish to remember"}));
+        QCOMPARE(state.reminders,
+                 (QStringList{"Put Reminders Here", "", "This window is for putting various notes to yourself", "",
+                              "Or anything else you wish to remember"}));
         QCOMPARE(state.history, (std::array<int, 10>{}));
         QCOMPARE(prefs.lines, kDefaultPrefs);
         QVERIFY(!QFile::exists(m_path));
@@ -122,18 +133,18 @@ private slots:
 
     void loadReadsStoredValues()
     {
-        writeBytes(m_path,
-                   "[General]\nFirstTime=0\nLastBuild=2.1.0.102\n\n"
-                   "[Reminder]\nReminder=\"Call Ann, Bob\",,\"say \"\"hi\"\"\"\n\n"
-                   "[History]\n0=15\n1=abc\n9=-3\n\n"
-                   "[Preferences]\nusenetwork=No\n;comment\nSponsorTitle=\nLargeScreen=yes\n");
+        writeBytes(m_path, "[General]\nFirstTime=0\nLastBuild=2.1.0.102\n\n"
+                           "[Reminder]\nReminder=\"Call Ann, Bob\",,\"say \"\"hi\"\"\"\n\n"
+                           "[History]\n0=15\n1=abc\n9=-3\n\n"
+                           "[Preferences]\nusenetwork=No\n;comment\nSponsorTitle=\nLargeScreen=yes\n");
         TPrefs prefs;
         const IniState state = LoadIniState(m_path, prefs);
         QCOMPARE(state.firstRun, false);
         QCOMPARE(state.lastBuild, QStringLiteral("2.1.0.102"));
         QCOMPARE(state.reminders, (QStringList{"Call Ann, Bob", "", "say \"hi\""}));
         QCOMPARE(state.history, (std::array<int, 10>{15, 0, 0, 0, 0, 0, 0, 0, 0, -3}));
-        QCOMPARE(prefs.lines, (QStringList{"usenetwork=No", "SponsorTitle=Referrer", "LargeScreen=yes", "UseInvoices=Yes"}));
+        QCOMPARE(prefs.lines,
+                 (QStringList{"usenetwork=No", "SponsorTitle=Referrer", "LargeScreen=yes", "UseInvoices=Yes"}));
         QVERIFY(!prefs.IsYes(QStringLiteral("LargeScreen")));
     }
 
@@ -156,7 +167,8 @@ private slots:
         QCOMPARE(state.lastBuild, QStringLiteral("1.0.0.7"));
         QCOMPARE(state.reminders, saved.reminders);
         QCOMPARE(state.history, saved.history);
-        QCOMPARE(loaded.lines, (QStringList{"UseNetwork=No", "UseInvoices=Yes", "TaxRate=8.25", "SponsorTitle=Referrer"}));
+        QCOMPARE(loaded.lines,
+                 (QStringList{"UseNetwork=No", "UseInvoices=Yes", "TaxRate=8.25", "SponsorTitle=Referrer"}));
         const TIniFile ini(m_path);
         QCOMPARE(ini.ReadInteger(QStringLiteral("Grid_sg_tickle"), QStringLiteral("col2"), 0), 35);
     }
@@ -188,8 +200,9 @@ private slots:
         IniState state;
         state.reminders = reminders;
         QVERIFY(SaveIniState(m_path, state, QStringLiteral("1"), TPrefs(), {}));
-        QCOMPARE(TIniFile(m_path).ReadString(QStringLiteral("Reminder"), QStringLiteral("Reminder"), QStringLiteral("none")),
-                 QStringLiteral("none"));
+        QCOMPARE(
+            TIniFile(m_path).ReadString(QStringLiteral("Reminder"), QStringLiteral("Reminder"), QStringLiteral("none")),
+            QStringLiteral("none"));
         TPrefs prefs;
         QCOMPARE(LoadIniState(m_path, prefs).reminders, DefaultReminders());
     }
@@ -244,7 +257,8 @@ private slots:
 
     void saveFailsWhenTheFileCannotBeWritten()
     {
-        QVERIFY(!SaveIniState(m_dir.filePath(QStringLiteral("missing/vrn.ini")), IniState(), QStringLiteral("1"), TPrefs(), kGrids));
+        QVERIFY(!SaveIniState(m_dir.filePath(QStringLiteral("missing/vrn.ini")), IniState(), QStringLiteral("1"),
+                              TPrefs(), kGrids));
     }
 };
 

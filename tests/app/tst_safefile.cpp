@@ -21,7 +21,8 @@ class TestSafeFile : public QObject {
 
     QStringList leftovers() const
     {
-        return QDir(m_dir->path()).entryList({QStringLiteral(".vrn-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+        return QDir(m_dir->path())
+            .entryList({QStringLiteral(".vrn-*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
     }
 
 private slots:

@@ -14,7 +14,8 @@ class TestSafeOpen : public QObject {
 
     QTemporaryDir dir;
 
-    QString make(const QString &name, const QByteArray &bytes, bool executable = false) {
+    QString make(const QString &name, const QByteArray &bytes, bool executable = false)
+    {
         const QString path = dir.filePath(name);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
@@ -28,7 +29,8 @@ class TestSafeOpen : public QObject {
     }
 
 private Q_SLOTS:
-    void attachments_data() {
+    void attachments_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("executable");
@@ -40,14 +42,20 @@ private Q_SLOTS:
         QTest::newRow("executable bit") << "report.pdf" << pdf << true << true;
         QTest::newRow("shell script by name") << "setup.sh" << QByteArray("rm -rf ~\n") << false << true;
         QTest::newRow("script by its first line") << "invoice.txt" << QByteArray("#!/bin/sh\nid\n") << false << true;
-        QTest::newRow("program by its content") << "photo.jpg" << QByteArray("\x7f" "ELF\x02\x01\x01", 7) << false << true;
+        QTest::newRow("program by its content") << "photo.jpg"
+                                                << QByteArray("\x7f"
+                                                              "ELF\x02\x01\x01",
+                                                              7)
+                                                << false << true;
         QTest::newRow("desktop entry") << "Price list.desktop"
-                                       << QByteArray("[Desktop Entry]\nType=Application\nExec=sh -c id\n") << false << true;
+                                       << QByteArray("[Desktop Entry]\nType=Application\nExec=sh -c id\n") << false
+                                       << true;
         QTest::newRow("desktop entry, other case") << "x.DESKTOP" << QByteArray("[Desktop Entry]\n") << false << true;
         QTest::newRow("Python script") << "tool.py" << QByteArray("import os\n") << false << true;
         QTest::newRow("Windows program") << "setup.exe" << QByteArray("MZ") << false << true;
     }
-    void attachments() {
+    void attachments()
+    {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, executable);
@@ -62,14 +70,16 @@ private Q_SLOTS:
     }
 
     // A harmless name that links to a program is judged by the program.
-    void linkToAProgram() {
+    void linkToAProgram()
+    {
         const QString target = make(QStringLiteral("run-me"), "echo hi\n", true);
         const QString link = dir.filePath(QStringLiteral("Brochure.pdf"));
         QVERIFY(QFile::link(target, link));
         QVERIFY(!AttachmentRefusal(link).isEmpty());
     }
 
-    void webAddresses_data() {
+    void webAddresses_data()
+    {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("web");
         QTest::newRow("https") << "https://www.vantorel.com/support/email.php" << true;
@@ -82,7 +92,8 @@ private Q_SLOTS:
         QTest::newRow("no host") << "http:///etc/passwd" << false;
         QTest::newRow("empty") << "" << false;
     }
-    void webAddresses() {
+    void webAddresses()
+    {
         QFETCH(QString, address);
         QFETCH(bool, web);
         QCOMPARE(IsWebAddress(QUrl(address)), web);

@@ -39,9 +39,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("fileName");
         QTest::newRow("mutex name") << kMutex << "OneCopyVRNMutex.lock";
-        QTest::newRow("slashes and blanks") << "a/b c\u00E9" << "b_c_.lock";
-        QTest::newRow("nothing after the backslash") << "Global\\" << "vrn.lock";
-        QTest::newRow("parent folder") << ".." << "vrn...lock";
+        QTest::newRow("slashes and blanks") << "a/b c\u00E9"
+                                            << "b_c_.lock";
+        QTest::newRow("nothing after the backslash") << "Global\\"
+                                                     << "vrn.lock";
+        QTest::newRow("parent folder") << ".."
+                                       << "vrn...lock";
     }
     void lockFileName()
     {

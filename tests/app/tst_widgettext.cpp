@@ -13,16 +13,22 @@ class TestWidgetText : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void shortcutsAndHints_data() {
+    void shortcutsAndHints_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shortcutSafe");
         QTest::addColumn<bool>("hintEscaped");
-        QTest::newRow("plain") << "Ann" << "Ann" << false;
-        QTest::newRow("ampersand") << "Tom & Jerry" << "Tom && Jerry" << false;
-        QTest::newRow("markup") << "L<b>Bold</b>" << "L<b>Bold</b>" << true;
-        QTest::newRow("entity") << "A &amp; B" << "A &&amp; B" << false;  // not markup: shown as it is
+        QTest::newRow("plain") << "Ann"
+                               << "Ann" << false;
+        QTest::newRow("ampersand") << "Tom & Jerry"
+                                   << "Tom && Jerry" << false;
+        QTest::newRow("markup") << "L<b>Bold</b>"
+                                << "L<b>Bold</b>" << true;
+        QTest::newRow("entity") << "A &amp; B"
+                                << "A &&amp; B" << false;  // not markup: shown as it is
     }
-    void shortcutsAndHints() {
+    void shortcutsAndHints()
+    {
         QFETCH(QString, text);
         QFETCH(QString, shortcutSafe);
         QFETCH(bool, hintEscaped);
@@ -38,7 +44,8 @@ private Q_SLOTS:
         }
     }
 
-    void centredOnParentAndKeptOnScreen() {
+    void centredOnParentAndKeptOnScreen()
+    {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QWidget parent;
         parent.setGeometry(screen.x() + 100, screen.y() + 100, 400, 300);
@@ -61,14 +68,19 @@ private Q_SLOTS:
 
     // A name too long for its label or button is cut with an ellipsis and shown whole in the
     // hint; a name that fits is shown as it is, with the hint alone.
-    void namesCutWithTheWholeNameAsHint_data() {
+    void namesCutWithTheWholeNameAsHint_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("cut");
         QTest::newRow("fits") << QStringLiteral("Tom & Jerry") << false;
-        QTest::newRow("long couple") << QStringLiteral("Featherstonehaugh-Wolfeschlegelsteinhausen, Bartholomew & Anastasia") << true;
-        QTest::newRow("Cyrillic") << QStringLiteral("Долгорукова-Воронцова, Екатерина и Константин Вячеславович") << true;
+        QTest::newRow("long couple") << QStringLiteral(
+            "Featherstonehaugh-Wolfeschlegelsteinhausen, Bartholomew & Anastasia")
+                                     << true;
+        QTest::newRow("Cyrillic") << QStringLiteral("Долгорукова-Воронцова, Екатерина и Константин Вячеславович")
+                                  << true;
     }
-    void namesCutWithTheWholeNameAsHint() {
+    void namesCutWithTheWholeNameAsHint()
+    {
         QFETCH(QString, name);
         QFETCH(bool, cut);
         QWidget window;

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QSet<QString> kLogical = {"people_x.isprimary", "tickle.completed",  "tickle.priority", "tickle.usetime",
+const QSet<QString> kLogical = {"people_x.isprimary",   "tickle.completed",   "tickle.priority",  "tickle.usetime",
                                 "tickle_type.istickle", "tickle_type.isgoal", "indicators.isgoal"};
 const QSet<QString> kDate = {"people_x.birthdate", "people_x.anniversary", "tickle.date",      "tickle.donedate",
                              "deadline.date",      "orders.date",          "productivity.date"};
@@ -59,7 +59,8 @@ void FillEveryColumn(Connection &conn, int rows)
                 else if (kLogical.contains(key))
                     values << (r + i) % 2;
                 else if (kDate.contains(key))
-                    values << QDate(2004, 1 + (r + i) % 12, 1 + (r * 7 + i) % 28).toString(QStringLiteral("yyyy-MM-dd"));
+                    values
+                        << QDate(2004, 1 + (r + i) % 12, 1 + (r * 7 + i) % 28).toString(QStringLiteral("yyyy-MM-dd"));
                 else if (key == QLatin1String("tickle.time"))
                     values << QStringLiteral("%1:05:09").arg(8 + r, 2, 10, QLatin1Char('0'));
                 else if (types.at(i).contains(QLatin1String("INT")))
@@ -72,8 +73,8 @@ void FillEveryColumn(Connection &conn, int rows)
                     values << kTexts.at(textIndex++ % kTexts.size()) + QString::number(r);
             }
             // Table and column names come from the schema.
-            conn.run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(',')) +
-                         QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+            conn.run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
+                         + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                      values);
         }
     }
@@ -91,8 +92,8 @@ QStringList AllRows(Tdm &db)
         else if (table == QLatin1String("order_item"))
             columns = QStringLiteral("order_id, item_id, qty, price, line");
         for (const QString &row :
-             SqlRows(db.AdsConnection1, QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table +
-                                            QStringLiteral(" ORDER BY rowid")))
+             SqlRows(db.AdsConnection1, QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table
+                                            + QStringLiteral(" ORDER BY rowid")))
             out << table + QLatin1Char(':') + row;
     }
     return out;
@@ -120,7 +121,7 @@ QByteArray g_refusedTable;
 int refuseTable(void *, int action, const char *table, const char *, const char *, const char *)
 {
     return action == SQLITE_READ && table && g_refusedTable.compare(table, Qt::CaseInsensitive) == 0 ? SQLITE_DENY
-                                                                                                    : SQLITE_OK;
+                                                                                                     : SQLITE_OK;
 }
 
 quint32 bigEndian(const QByteArray &bytes, qsizetype at, int n)

@@ -47,7 +47,8 @@ private Q_SLOTS:
         owner(QStringLiteral("Ann"));
         ui().fileNames = {folder() + QStringLiteral("mine")};
         BackupCommand(nullptr);
-        QCOMPARE(ui().messages, QStringList{QStringLiteral("Backup file created: ") + folder() + QStringLiteral("mine.vrn")});
+        QCOMPARE(ui().messages,
+                 QStringList{QStringLiteral("Backup file created: ") + folder() + QStringLiteral("mine.vrn")});
         QVERIFY(ReadAll(folder() + QStringLiteral("mine.vrn")).contains("'Ann'"));
 
         ui().messages.clear();
@@ -69,10 +70,10 @@ private Q_SLOTS:
 
         ui().answers = {UserInteraction::No};
         QVERIFY(!RestoreCommand(nullptr));
-        QCOMPARE(ui().confirms, QStringList{QStringLiteral(
-                                    "Restoring a backup file will first delete everything in the database.\r\n"
-                                    "You will lose any information that is not backed up.\r\n"
-                                    "Do you wish to continue?")});
+        QCOMPARE(ui().confirms,
+                 QStringList{QStringLiteral("Restoring a backup file will first delete everything in the database.\r\n"
+                                            "You will lose any information that is not backed up.\r\n"
+                                            "Do you wish to continue?")});
 
         ui().answers = {UserInteraction::Yes};
         ui().fileNames = {folder() + QStringLiteral("ann.vrn")};
@@ -104,8 +105,10 @@ private Q_SLOTS:
         {
             Tdm local;
             local.Connect(program.databasePath());
-            local.AdsConnection1.run(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (1, 'Old', 'One')"));
-            local.AdsConnection1.run(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 1), (1, 1)"));
+            local.AdsConnection1.run(
+                QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (1, 'Old', 'One')"));
+            local.AdsConnection1.run(
+                QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 1), (1, 1)"));
         }
         WriteAll(program.folder() + QStringLiteral("two.vrn"), script);
         TFrmMainForm w;
@@ -116,7 +119,8 @@ private Q_SLOTS:
         program.ui().answers = {UserInteraction::Yes};
         program.ui().fileNames = {program.folder() + QStringLiteral("two.vrn")};
         w.MRestore->trigger();
-        QCOMPARE(program.ui().messages, QStringList{QStringLiteral("Restored ") + program.folder() + QStringLiteral("two.vrn")});
+        QCOMPARE(program.ui().messages,
+                 QStringList{QStringLiteral("Restored ") + program.folder() + QStringLiteral("two.vrn")});
         QCOMPARE(w.CurrentGroupId, 0);
         QCOMPARE(w.ContactList.size(), 2);
         w.FormDestroy();
@@ -216,7 +220,8 @@ private Q_SLOTS:
     void unreadableTableAtCloseKeepsTheTen()
     {
         owner(QStringLiteral("Ann"));
-        t->exec(QStringLiteral("INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (1, 1, 2, 3.5, 1)"));
+        t->exec(
+            QStringLiteral("INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (1, 1, 2, 3.5, 1)"));
         for (int i = 0; i < 10; ++i) {
             QVERIFY(WriteAutoBackup(t->dm, folder()).ok);
             Clock::advanceSeconds(60);
@@ -252,9 +257,10 @@ private Q_SLOTS:
         const QByteArray whole = ReadAll(folder() + QStringLiteral("two.vrn"));
         t->exec(QStringLiteral("UPDATE people SET c1_fname = 'Changed'"));
         const QStringList before = t->rows(QStringLiteral("SELECT * FROM people ORDER BY id"));
-        const QString confirm = QStringLiteral("Restoring a backup file will first delete everything in the database.\r\n"
-                                               "You will lose any information that is not backed up.\r\n"
-                                               "Do you wish to continue?");
+        const QString confirm =
+            QStringLiteral("Restoring a backup file will first delete everything in the database.\r\n"
+                           "You will lose any information that is not backed up.\r\n"
+                           "Do you wish to continue?");
 
         // Cut off: asked, and No ends it without a word and without a change.
         WriteAll(folder() + QStringLiteral("cut.vrn"), whole.left(whole.indexOf("INSERT INTO groupmembers")));
@@ -296,8 +302,8 @@ private Q_SLOTS:
         QVERIFY(WriteAutoBackup(t->dm, folder()).ok);
         Clock::advanceSeconds(60);
         // A database whose rows no longer read back: the check of the new backup fails.
-        t->dm.AdsConnection1.run(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON people BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        t->dm.AdsConnection1.run(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON people BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         const AutoBackupResult r = WriteAutoBackup(t->dm, folder());
         QVERIFY(!r.ok);
         QVERIFY(!QFile::exists(r.file));
@@ -305,7 +311,8 @@ private Q_SLOTS:
                  QStringList{"vrn-20260310-090000.vrn"});
         ReportAutoBackupFailure();
         QCOMPARE(ui().messages.size(), 1);
-        QVERIFY(ui().messages.first().startsWith(QStringLiteral("The automatic backup made when Vantorel last closed failed:")));
+        QVERIFY(ui().messages.first().startsWith(
+            QStringLiteral("The automatic backup made when Vantorel last closed failed:")));
         ReportAutoBackupFailure();
         QCOMPARE(ui().messages.size(), 1);  // once
     }

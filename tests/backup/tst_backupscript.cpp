@@ -103,24 +103,27 @@ private Q_SLOTS:
             "INSERT INTO deadline (id, dstatus_id, date, description, note) VALUES (2, 3, '2004-12-01', 'x', NULL);"
             "INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (12, 3, 2, 1234.5, 1);"));
         const QByteArray s = ReadAll(backup());
-        const QByteArray people = row("people", "id,title_id1,title_id2,c1_fname,c1_mname,c1_lname,c2_fname,c2_mname,"
-                                                "c2_lname,business_name,home_addr1,home_addr2,home_city,home_state,"
-                                                "home_zip,home_phone,home_fax,home_mobile,home_email,home_website,"
-                                                "work1_company_name,work1_addr1,work1_addr2,work1_city,work1_state,"
-                                                "work1_zip,work1_phone,work1_fax,work1_mobile,work1_email,"
-                                                "work1_website,work2_company_name,work2_addr1,work2_addr2,work2_city,"
-                                                "work2_state,work2_zip,work2_phone,work2_fax,work2_mobile,"
-                                                "work2_email,sponsor_id",
+        const QByteArray people = row("people",
+                                      "id,title_id1,title_id2,c1_fname,c1_mname,c1_lname,c2_fname,c2_mname,"
+                                      "c2_lname,business_name,home_addr1,home_addr2,home_city,home_state,"
+                                      "home_zip,home_phone,home_fax,home_mobile,home_email,home_website,"
+                                      "work1_company_name,work1_addr1,work1_addr2,work1_city,work1_state,"
+                                      "work1_zip,work1_phone,work1_fax,work1_mobile,work1_email,"
+                                      "work1_website,work2_company_name,work2_addr1,work2_addr2,work2_city,"
+                                      "work2_state,work2_zip,work2_phone,work2_fax,work2_mobile,"
+                                      "work2_email,sponsor_id",
                                       "4,0,0,'','','O''Brien','','','','','','','','','','','','','','','','','',"
                                       "'','','','','','','','','','','','','','','','','','',0");
-        const QByteArray tickle = row("tickle", "id,contact_id,tickletype_id,completed,priority,date,donedate,note,"
-                                                "attach,useTime,time",
+        const QByteArray tickle = row("tickle",
+                                      "id,contact_id,tickletype_id,completed,priority,date,donedate,note,"
+                                      "attach,useTime,time",
                                       "9,4,0,True,False,'3/7/2004',NULL,'first line','',True,'21:30:00'");
         const QByteArray deadline = row("deadline", "id,dstatus_id,date,description,note", "2,3,'12/1/2004','x',NULL");
         const QByteArray item = row("order_item", "order_id,item_id,qty,price,line", "12,3,2,1234.5,1");
-        const QByteArray mark = "-- Vantorel backup end: people=1 people_x=0 tickle=1 deadline=1 tickle_type=0 groups=0 "
-                                "item=0 orders=0 groupmembers=0 dstatus=0 productivity=0 indicators=0 order_item=1 "
-                                "total=4\r\n";
+        const QByteArray mark =
+            "-- Vantorel backup end: people=1 people_x=0 tickle=1 deadline=1 tickle_type=0 groups=0 "
+            "item=0 orders=0 groupmembers=0 dstatus=0 productivity=0 indicators=0 order_item=1 "
+            "total=4\r\n";
         QCOMPARE(s, people + tickle + deadline + item + mark);  // table order, then the end mark
         QVERIFY(QFile::exists(t->program.folder() + QStringLiteral("backups/people.bak")));
         QCOMPARE(QFile::permissions(t->program.folder() + QStringLiteral("backup.vrn")) & 0x0077, QFile::Permissions());
@@ -137,8 +140,9 @@ private Q_SLOTS:
         QVERIFY(!s.contains("INSERT INTO order_item"));
         QVERIFY(!QFile::exists(t->program.folder() + QStringLiteral("backups/orders.bak")));
 
-        t->exec(QStringLiteral("DELETE FROM groups; DELETE FROM tickle_type; DELETE FROM dstatus; DELETE FROM indicators;"
-                               "DELETE FROM people; DELETE FROM groupmembers;"));
+        t->exec(
+            QStringLiteral("DELETE FROM groups; DELETE FROM tickle_type; DELETE FROM dstatus; DELETE FROM indicators;"
+                           "DELETE FROM people; DELETE FROM groupmembers;"));
         const QString path = backup();
         QVERIFY(QFile::exists(path));
         QCOMPARE(ReadAll(path), endMark({}));
@@ -159,13 +163,14 @@ private Q_SLOTS:
     {
         QFETCH(double, value);
         QFETCH(QByteArray, text);
-        t->exec(QStringLiteral("DELETE FROM groups; DELETE FROM tickle_type; DELETE FROM dstatus; DELETE FROM indicators;"
-                               "DELETE FROM people; DELETE FROM groupmembers;"));
+        t->exec(
+            QStringLiteral("DELETE FROM groups; DELETE FROM tickle_type; DELETE FROM dstatus; DELETE FROM indicators;"
+                           "DELETE FROM people; DELETE FROM groupmembers;"));
         t->exec(QStringLiteral("INSERT INTO item (id, name, defaultprice, turnrate) VALUES (1, 'x', %1, 0)")
                     .arg(value, 0, 'g', 17));
-        QCOMPARE(ReadAll(backup()), row("item", "id,name,sku,description,defaultprice,turnrate",
-                                        "1,'x','',''," + text + ",0") +
-                                        endMark({{QStringLiteral("item"), 1}}));
+        QCOMPARE(ReadAll(backup()),
+                 row("item", "id,name,sku,description,defaultprice,turnrate", "1,'x','',''," + text + ",0")
+                     + endMark({{QStringLiteral("item"), 1}}));
     }
 
     // A table that cannot be read fails the whole backup: the script would otherwise lack the
@@ -239,22 +244,23 @@ private Q_SLOTS:
         // Every file open under the program folder while the script is written, but the database.
         int seen = 0;
         QStringList readableByOthers;
-        const BackupResult r = WriteBackupScript(t->dm, t->program.folder() + QStringLiteral("backups/"),
-                                                 t->program.folder(), QStringLiteral("backup.vrn"),
-                                                 [&](qint64, qint64) {
-            const QDir fds(QStringLiteral("/proc/self/fd"));
-            for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
-                const QString file = QFile::symLinkTarget(fds.filePath(fd));
-                if (!file.startsWith(QDir(t->program.folder()).canonicalPath()) || file.contains(QStringLiteral("/data/")))
-                    continue;
-                struct stat st {};
-                if (::stat(QFile::encodeName(fds.filePath(fd)).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-                    continue;
-                ++seen;
-                if (st.st_mode & 077)
-                    readableByOthers << file + QStringLiteral(" ") + QString::number(st.st_mode & 0777, 8);
-            }
-        });
+        const BackupResult r = WriteBackupScript(
+            t->dm, t->program.folder() + QStringLiteral("backups/"), t->program.folder(), QStringLiteral("backup.vrn"),
+            [&](qint64, qint64) {
+                const QDir fds(QStringLiteral("/proc/self/fd"));
+                for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+                    const QString file = QFile::symLinkTarget(fds.filePath(fd));
+                    if (!file.startsWith(QDir(t->program.folder()).canonicalPath())
+                        || file.contains(QStringLiteral("/data/")))
+                        continue;
+                    struct stat st {};
+                    if (::stat(QFile::encodeName(fds.filePath(fd)).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                        continue;
+                    ++seen;
+                    if (st.st_mode & 077)
+                        readableByOthers << file + QStringLiteral(" ") + QString::number(st.st_mode & 0777, 8);
+                }
+            });
         ::umask(oldMask);
         QVERIFY2(r.ok, qPrintable(r.error));
         QVERIFY(seen > 0);
@@ -330,14 +336,14 @@ private Q_SLOTS:
     void refusedStatementsAreCountedAndSkipped()
     {
         t->exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (1, 'Old owner')"));
-        const QByteArray bytes = row("people", "id,c1_lname", "1,'Owner'") + "DROP TABLE tickle;\r\n" +
-                                 row("people", "id,c1_lname", "1,'Duplicate key'") +
-                                 row("tickle", "id,contact_id,note", "5,1,'a; DROP TABLE people;\r\nb;\r\n''quoted'';'") +
-                                 row("groups", "id,name", "0,'All'") +
-                                 row("groupmembers", "group_id,contact_id", "0,1") +
-                                 row("groupmembers", "group_id,contact_id", "0,1") +
-                                 "insert   into PEOPLE (ID,C1_LNAME)\nvalues\n(2 , 'Case and blanks') ;   \n" +
-                                 "INSERT INTO people\r\n  (id)\r\nVALUES\r\n  (3";  // cut off
+        const QByteArray bytes =
+            row("people", "id,c1_lname", "1,'Owner'") + "DROP TABLE tickle;\r\n"
+            + row("people", "id,c1_lname", "1,'Duplicate key'")
+            + row("tickle", "id,contact_id,note", "5,1,'a; DROP TABLE people;\r\nb;\r\n''quoted'';'")
+            + row("groups", "id,name", "0,'All'") + row("groupmembers", "group_id,contact_id", "0,1")
+            + row("groupmembers", "group_id,contact_id", "0,1")
+            + "insert   into PEOPLE (ID,C1_LNAME)\nvalues\n(2 , 'Case and blanks') ;   \n"
+            + "INSERT INTO people\r\n  (id)\r\nVALUES\r\n  (3";  // cut off
         const RestoreResult r = RunBackupScript(t->dm, script(bytes));
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.statements, 8);
@@ -362,16 +368,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("variant");
         QTest::addColumn<QString>("question");  // "" when none is asked
         QTest::newRow("complete") << "complete" << QString();
-        QTest::newRow("older script, no end mark") << "no mark" << "has no end mark";
-        QTest::newRow("cut off in a row") << "cut in a row" << "has no end mark";
+        QTest::newRow("older script, no end mark") << "no mark"
+                                                   << "has no end mark";
+        QTest::newRow("cut off in a row") << "cut in a row"
+                                          << "has no end mark";
         QTest::newRow("cut off after a table")
             << "cut after people_x"
             << "may lack rows at the end of people_x and every row of tickle, deadline, tickle_type, groups, item, "
                "orders, groupmembers, dstatus, productivity, indicators, order_item.";
-        QTest::newRow("cut off inside the end mark") << "cut in the mark" << "has no end mark";
-        QTest::newRow("a table missing") << "no orders" << "the file holds 24.\r\nRows found: orders 0 of 2.";
-        QTest::newRow("two scripts in one file") << "twice" << "the mark counts 26 rows, the file holds 52.";
-        QTest::newRow("text after the end mark") << "text after the mark" << "has no end mark";
+        QTest::newRow("cut off inside the end mark") << "cut in the mark"
+                                                     << "has no end mark";
+        QTest::newRow("a table missing") << "no orders"
+                                         << "the file holds 24.\r\nRows found: orders 0 of 2.";
+        QTest::newRow("two scripts in one file") << "twice"
+                                                 << "the mark counts 26 rows, the file holds 52.";
+        QTest::newRow("text after the end mark") << "text after the mark"
+                                                 << "has no end mark";
     }
     void doubtfulScriptAsksFirst()
     {
@@ -463,7 +475,8 @@ private Q_SLOTS:
         bytes.replace(at, from.size(), to);  // one row, its table's count in the end mark unchanged
         const QString path = script(bytes);
         const QStringList before = AllRows(t->dm);
-        const QString indexQuery = QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
+        const QString indexQuery =
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
         const QStringList indexes = t->rows(indexQuery);
 
         QStringList asked;
@@ -472,8 +485,9 @@ private Q_SLOTS:
             return false;
         });
         QCOMPARE(asked.size(), 1);
-        QVERIFY2(asked.first().startsWith(QStringLiteral("1 of the 26 rows in this backup file could not be restored (the first: ") +
-                                          reason + QStringLiteral(").")),
+        QVERIFY2(asked.first().startsWith(
+                     QStringLiteral("1 of the 26 rows in this backup file could not be restored (the first: ") + reason
+                     + QStringLiteral(").")),
                  qPrintable(asked.first()));
         QVERIFY(r.undone);
         QVERIFY(!r.ok);
@@ -493,12 +507,13 @@ private Q_SLOTS:
     void storedForms()
     {
         const QByteArray bytes = row("tickle", "id,completed,priority,date,donedate,time,useTime",
-                                     "1,True,false,'3/7/2004',NULL,'08:05:00',TRUE") +
-                                 row("orders", "id,date,tax,total", "2,'12/1/2004',0.07,-1234.5") +
-                                 row("deadline", "id,date", "3,'not a date'");
+                                     "1,True,false,'3/7/2004',NULL,'08:05:00',TRUE")
+                                 + row("orders", "id,date,tax,total", "2,'12/1/2004',0.07,-1234.5")
+                                 + row("deadline", "id,date", "3,'not a date'");
         QVERIFY(RunBackupScript(t->dm, script(bytes)).ok);
-        QCOMPARE(t->rows(QStringLiteral("SELECT completed, priority, date, donedate IS NULL, time, useTime FROM tickle")),
-                 QStringList{"1|0|2004-03-07|1|08:05:00|1"});
+        QCOMPARE(
+            t->rows(QStringLiteral("SELECT completed, priority, date, donedate IS NULL, time, useTime FROM tickle")),
+            QStringList{"1|0|2004-03-07|1|08:05:00|1"});
         QCOMPARE(t->rows(QStringLiteral("SELECT date, tax, total, typeof(total) FROM orders")),
                  QStringList{"2004-12-01|0.07|-1234.5|real"});
         QCOMPARE(t->rows(QStringLiteral("SELECT date FROM deadline")), QStringList{"not a date"});
@@ -520,7 +535,8 @@ private Q_SLOTS:
         FillEveryColumn(t->dm.AdsConnection1, 2);
         const QStringList before = AllRows(t->dm);
         // The restore rebuilds the indexes; a failed one leaves them as they were.
-        const QString indexQuery = QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
+        const QString indexQuery =
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
         const QStringList indexes = t->rows(indexQuery);
         const QString path = backup();
         // Forced failure: one row of the script makes the engine abandon the transaction.
@@ -576,8 +592,9 @@ private Q_SLOTS:
 
         RestoreConfirm confirm;
         if (outcome == QLatin1String("engine failure"))
-            t->dm.AdsConnection1.run(QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON groupmembers WHEN NEW.contact_id = 99 "
-                                                    "BEGIN SELECT RAISE(ROLLBACK, 'forced failure'); END"));
+            t->dm.AdsConnection1.run(
+                QStringLiteral("CREATE TRIGGER forced BEFORE INSERT ON groupmembers WHEN NEW.contact_id = 99 "
+                               "BEGIN SELECT RAISE(ROLLBACK, 'forced failure'); END"));
         if (outcome == QLatin1String("refused rows, No")) {
             bytes.replace("(id,name", "(id,label");
             confirm = [](const QString &) { return false; };

@@ -34,7 +34,8 @@ class TestContactEditor : public QObject {
     QLineEdit *field(const char *column) { return editor->edit(QLatin1String(column)); }
     // Replaces the field's text as typing does (one key event carrying the whole text, so
     // letters beyond Latin-1 arrive too).
-    void type(QLineEdit *e, const QString &text) {
+    void type(QLineEdit *e, const QString &text)
+    {
         e->selectAll();
         if (text.isEmpty()) {
             QTest::keyClick(e, Qt::Key_Delete);
@@ -46,7 +47,8 @@ class TestContactEditor : public QObject {
     // Runs one modal use of the editor; steps drive it and end with a button. An editor
     // still open afterwards is cancelled, so a failed step never hangs the test.
     template <typename Open>
-    auto drive(Open open, const std::function<void()> &steps) {
+    auto drive(Open open, const std::function<void()> &steps)
+    {
         QTimer::singleShot(0, editor.get(), [this, steps] {
             steps();
             if (editor->isVisible())
@@ -58,7 +60,8 @@ class TestContactEditor : public QObject {
     QString tabText(QWidget *page) { return editor->PageControl1->tabText(editor->PageControl1->indexOf(page)); }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         t = std::make_unique<DmTest>();
         t->exec(QStringLiteral(
             "INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) VALUES (1, 'Ann', 'Owner', 0), "
@@ -74,7 +77,8 @@ private Q_SLOTS:
         Prefs->Set(QStringLiteral("SponsorTitle"), QStringLiteral("Referrer"));
         editor = std::make_unique<TFrmEditRecord>();
     }
-    void cleanup() {
+    void cleanup()
+    {
         editor.reset();
         delete Prefs;
         Prefs = nullptr;
@@ -84,57 +88,61 @@ private Q_SLOTS:
     // Long names never widen the editor: the heading and the names in the tab captions are
     // cut (the whole caption is the tab's hint) so that all five tabs fit, and a long stored
     // text shows from its start.
-    void longNamesKeepTheWidth() {
+    void longNamesKeepTheWidth()
+    {
         const QString first = QStringLiteral("Bartholomew-Alexander-Maximilian");
         const QString second = QStringLiteral("Anastasia-Josephine-Wilhelmina");
         t->exec(QStringLiteral("UPDATE people SET c1_fname = '%1', c1_mname = 'Johannes Maximilian Theodor Friedrich', "
                                "c1_lname = 'Featherstonehaugh-Wolfeschlegelsteinhausen', c2_fname = '%2' WHERE id = 6")
                     .arg(first, second));
-        drive([this] { return editor->EditContact(6); }, [&] {
-            QCOMPARE(editor->width(), 820);
-            QTabBar *bar = editor->PageControl1->tabBar();
-            QVERIFY2(bar->sizeHint().width() <= bar->width(),
-                     qPrintable(QStringLiteral("%1 > %2").arg(bar->sizeHint().width()).arg(bar->width())));
-            const int i = editor->PageControl1->indexOf(editor->TS_Personal2);
-            QVERIFY(bar->tabText(i).endsWith(QStringLiteral("'s Personal Information")));
-            QVERIFY(bar->tabText(i).contains(QChar(0x2026)));
-            QCOMPARE(bar->tabToolTip(i), second + QStringLiteral("'s Personal Information"));
-            QVERIFY(editor->lbl_name->fontMetrics().horizontalAdvance(editor->lbl_name->text())
-                    <= editor->lbl_name->contentsRect().width());
-            QCOMPARE(field("c1_mname")->cursorPosition(), 0);
-        });
+        drive([this] { return editor->EditContact(6); },
+              [&] {
+                  QCOMPARE(editor->width(), 820);
+                  QTabBar *bar = editor->PageControl1->tabBar();
+                  QVERIFY2(bar->sizeHint().width() <= bar->width(),
+                           qPrintable(QStringLiteral("%1 > %2").arg(bar->sizeHint().width()).arg(bar->width())));
+                  const int i = editor->PageControl1->indexOf(editor->TS_Personal2);
+                  QVERIFY(bar->tabText(i).endsWith(QStringLiteral("'s Personal Information")));
+                  QVERIFY(bar->tabText(i).contains(QChar(0x2026)));
+                  QCOMPARE(bar->tabToolTip(i), second + QStringLiteral("'s Personal Information"));
+                  QVERIFY(editor->lbl_name->fontMetrics().horizontalAdvance(editor->lbl_name->text())
+                          <= editor->lbl_name->contentsRect().width());
+                  QCOMPARE(field("c1_mname")->cursorPosition(), 0);
+              });
     }
 
-    void addCoupleWithSponsorAndWork() {
+    void addCoupleWithSponsorAndWork()
+    {
         bool added = false;
-        added = drive([this] { return editor->AddContact(); }, [this] {
-            QCOMPARE(editor->windowTitle(), QStringLiteral("Edit Contact Information"));
-            QCOMPARE(editor->lbl_name->text(), QStringLiteral("New Contact Information"));
-            QCOMPARE(editor->mode(), QStringLiteral("Add"));
-            QCOMPARE(HintHidePause(), 4500);  // the editor's long hints stay up longer
-            QVERIFY(!tabShown(editor->TS_Work2));
-            QCOMPARE(tabText(editor->TS_Work1), QStringLiteral("Work Information"));
-            QVERIFY(!editor->bb_ok->isEnabled());
-            type(field("c1_fname"), QStringLiteral("Tom & Jerry"));
-            editor->FirstName1Left();
-            type(field("c1_lname"), QStringLiteral(" smith"));
-            type(field("c2_fname"), QStringLiteral("Mary"));
-            editor->FirstName2Left();
-            QCOMPARE(field("c2_lname")->text(), QStringLiteral("Smith"));
-            QVERIFY(tabShown(editor->TS_Work2));
-            QCOMPARE(tabText(editor->TS_Work2), QStringLiteral("Mary's Work"));
-            QCOMPARE(tabText(editor->TS_Personal2), QStringLiteral("Mary's Personal Information"));
-            QCOMPARE(tabText(editor->TS_Work1), QStringLiteral("Tom && Jerry's Work"));
-            type(field("work1_company_name"), QStringLiteral("Acme"));
-            type(field("work2_company_name"), QStringLiteral("Beta"));
-            const int sponsor = editor->DBLC_Sponsor->findData(5, Qt::UserRole);
-            QVERIFY(sponsor > 0);
-            editor->DBLC_Sponsor->setCurrentIndex(sponsor);
-            type(editor->profileEdit(QStringLiteral("hobby1"), 2), QStringLiteral("Golf"));
-            editor->CheckChanges();
-            QVERIFY(editor->bb_ok->isEnabled());
-            editor->bb_ok->click();
-        });
+        added = drive([this] { return editor->AddContact(); },
+                      [this] {
+                          QCOMPARE(editor->windowTitle(), QStringLiteral("Edit Contact Information"));
+                          QCOMPARE(editor->lbl_name->text(), QStringLiteral("New Contact Information"));
+                          QCOMPARE(editor->mode(), QStringLiteral("Add"));
+                          QCOMPARE(HintHidePause(), 4500);  // the editor's long hints stay up longer
+                          QVERIFY(!tabShown(editor->TS_Work2));
+                          QCOMPARE(tabText(editor->TS_Work1), QStringLiteral("Work Information"));
+                          QVERIFY(!editor->bb_ok->isEnabled());
+                          type(field("c1_fname"), QStringLiteral("Tom & Jerry"));
+                          editor->FirstName1Left();
+                          type(field("c1_lname"), QStringLiteral(" smith"));
+                          type(field("c2_fname"), QStringLiteral("Mary"));
+                          editor->FirstName2Left();
+                          QCOMPARE(field("c2_lname")->text(), QStringLiteral("Smith"));
+                          QVERIFY(tabShown(editor->TS_Work2));
+                          QCOMPARE(tabText(editor->TS_Work2), QStringLiteral("Mary's Work"));
+                          QCOMPARE(tabText(editor->TS_Personal2), QStringLiteral("Mary's Personal Information"));
+                          QCOMPARE(tabText(editor->TS_Work1), QStringLiteral("Tom && Jerry's Work"));
+                          type(field("work1_company_name"), QStringLiteral("Acme"));
+                          type(field("work2_company_name"), QStringLiteral("Beta"));
+                          const int sponsor = editor->DBLC_Sponsor->findData(5, Qt::UserRole);
+                          QVERIFY(sponsor > 0);
+                          editor->DBLC_Sponsor->setCurrentIndex(sponsor);
+                          type(editor->profileEdit(QStringLiteral("hobby1"), 2), QStringLiteral("Golf"));
+                          editor->CheckChanges();
+                          QVERIFY(editor->bb_ok->isEnabled());
+                          editor->bb_ok->click();
+                      });
         QVERIFY(added);
         QCOMPARE(HintHidePause(), kHintHidePause);
         const int id = t->dm.dmTPeople.fieldInt(QStringLiteral("id"));
@@ -144,26 +152,31 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Tom & Jerry|Smith|Mary|Smith|Acme|Beta|5")});
         QCOMPARE(rows(QStringLiteral("SELECT isPrimary, hobby1 FROM people_x WHERE people_id = 8 ORDER BY isPrimary")),
                  (QStringList{QStringLiteral("0|Golf"), QStringLiteral("1|")}));
-        QCOMPARE(rows(QStringLiteral("SELECT group_id FROM groupmembers WHERE contact_id = 8")), QStringList{QStringLiteral("0")});
+        QCOMPARE(rows(QStringLiteral("SELECT group_id FROM groupmembers WHERE contact_id = 8")),
+                 QStringList{QStringLiteral("0")});
     }
 
-    void addCancelledLeavesNothing() {
-        const bool added = drive([this] { return editor->AddContact(); }, [this] {
-            type(field("c1_fname"), QStringLiteral("Gone"));
-            type(field("c1_lname"), QStringLiteral("Away"));
-            type(editor->profileEdit(QStringLiteral("pets"), 1), QStringLiteral("Cat"));
-            editor->bb_cancel->click();
-        });
+    void addCancelledLeavesNothing()
+    {
+        const bool added = drive([this] { return editor->AddContact(); },
+                                 [this] {
+                                     type(field("c1_fname"), QStringLiteral("Gone"));
+                                     type(field("c1_lname"), QStringLiteral("Away"));
+                                     type(editor->profileEdit(QStringLiteral("pets"), 1), QStringLiteral("Cat"));
+                                     editor->bb_cancel->click();
+                                 });
         QVERIFY(!added);
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 8")), QStringList{QStringLiteral("0")});
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people_x WHERE people_id = 8 OR people_id IS NULL")),
                  QStringList{QStringLiteral("0")});
-        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE contact_id = 8")), QStringList{QStringLiteral("0")});
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE contact_id = 8")),
+                 QStringList{QStringLiteral("0")});
         // The key counters stay advanced.
         QCOMPARE(t->dm.NextValue(QStringLiteral("people")), 9);
     }
 
-    void lastNameRule_data() {
+    void lastNameRule_data()
+    {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");  // empty: refused
         QTest::newRow("leading blank, lower case") << QStringLiteral(" smith") << QStringLiteral("Smith");
@@ -171,113 +184,131 @@ private Q_SLOTS:
         QTest::newRow("starts with a digit") << QStringLiteral("9lives") << QString();
         QTest::newRow("starts with a letter beyond A-Z") << QStringLiteral("\u00E9mile") << QString();
     }
-    void lastNameRule() {
+    void lastNameRule()
+    {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        const auto result = drive([this] { return editor->EditContact(6); }, [this, typed] {
-            type(field("c1_lname"), typed);
-            editor->bb_ok->click();
-        });
+        const auto result = drive([this] { return editor->EditContact(6); },
+                                  [this, typed] {
+                                      type(field("c1_lname"), typed);
+                                      editor->bb_ok->click();
+                                  });
         if (stored.isEmpty()) {
-            QCOMPARE(ui().messages,
-                     QStringList{QStringLiteral("The first letter of the last name\r\nmust be a letter between A and Z")});
+            QCOMPARE(ui().messages, QStringList{QStringLiteral(
+                                        "The first letter of the last name\r\nmust be a letter between A and Z")});
             QCOMPARE(result, TFrmEditRecord::Cancelled);
-            QCOMPARE(rows(QStringLiteral("SELECT c1_lname FROM people WHERE id = 6")), QStringList{QStringLiteral("Down")});
+            QCOMPARE(rows(QStringLiteral("SELECT c1_lname FROM people WHERE id = 6")),
+                     QStringList{QStringLiteral("Down")});
         } else {
             QCOMPARE(result, TFrmEditRecord::Saved);
             QCOMPARE(rows(QStringLiteral("SELECT c1_lname FROM people WHERE id = 6")), QStringList{stored});
         }
     }
 
-    void changeCheckAndSave() {
-        drive([this] { return editor->EditContact(5); }, [this] {
-            editor->CheckChanges();
-            QCOMPARE(editor->StatusBar1->currentMessage(),
-                     QStringLiteral("You have made no changes to this contact since it was saved."));
-            QVERIFY(!editor->bb_save->isEnabled());
-            // A profile field alone counts as a change.
-            QRadioButton *bigPicture = nullptr;
-            for (QAbstractButton *b : editor->profileChoice(QStringLiteral("PD_3"), 1)->buttons())
-                if (b->text() == QLatin1String("Big-Picture"))
-                    bigPicture = qobject_cast<QRadioButton *>(b);
-            QVERIFY(bigPicture);
-            bigPicture->click();
-            editor->CheckChanges();
-            QVERIFY(editor->bb_save->isEnabled());
-            QCOMPARE(editor->StatusBar1->currentMessage(), QStringLiteral("You have made changes to this contact."));
-            editor->bb_save->click();
-            QVERIFY(editor->isVisible());  // Save keeps the editor open
-            editor->CheckChanges();
-            QVERIFY(!editor->bb_save->isEnabled());
-            // Without a first name neither OK nor Save is offered.
-            type(field("c1_fname"), QString());
-            editor->CheckChanges();
-            QVERIFY(!editor->bb_ok->isEnabled());
-            QVERIFY(!editor->bb_save->isEnabled());
-            editor->bb_cancel->click();
-        });
-        QCOMPARE(rows(QStringLiteral("SELECT PD_3 FROM people_x WHERE id = 1")), QStringList{QStringLiteral("Big-Picture")});
+    void changeCheckAndSave()
+    {
+        drive([this] { return editor->EditContact(5); },
+              [this] {
+                  editor->CheckChanges();
+                  QCOMPARE(editor->StatusBar1->currentMessage(),
+                           QStringLiteral("You have made no changes to this contact since it was saved."));
+                  QVERIFY(!editor->bb_save->isEnabled());
+                  // A profile field alone counts as a change.
+                  QRadioButton *bigPicture = nullptr;
+                  for (QAbstractButton *b : editor->profileChoice(QStringLiteral("PD_3"), 1)->buttons())
+                      if (b->text() == QLatin1String("Big-Picture"))
+                          bigPicture = qobject_cast<QRadioButton *>(b);
+                  QVERIFY(bigPicture);
+                  bigPicture->click();
+                  editor->CheckChanges();
+                  QVERIFY(editor->bb_save->isEnabled());
+                  QCOMPARE(editor->StatusBar1->currentMessage(),
+                           QStringLiteral("You have made changes to this contact."));
+                  editor->bb_save->click();
+                  QVERIFY(editor->isVisible());  // Save keeps the editor open
+                  editor->CheckChanges();
+                  QVERIFY(!editor->bb_save->isEnabled());
+                  // Without a first name neither OK nor Save is offered.
+                  type(field("c1_fname"), QString());
+                  editor->CheckChanges();
+                  QVERIFY(!editor->bb_ok->isEnabled());
+                  QVERIFY(!editor->bb_save->isEnabled());
+                  editor->bb_cancel->click();
+              });
+        QCOMPARE(rows(QStringLiteral("SELECT PD_3 FROM people_x WHERE id = 1")),
+                 QStringList{QStringLiteral("Big-Picture")});
         QCOMPARE(rows(QStringLiteral("SELECT c1_fname FROM people WHERE id = 5")), QStringList{QStringLiteral("Sam")});
     }
 
-    void sponsorFieldFollowsPreferences() {
+    void sponsorFieldFollowsPreferences()
+    {
         Prefs->Set(QStringLiteral("SponsorTitle"), QStringLiteral("Upline"));
-        drive([this] { return editor->EditContact(6); }, [this] {
-            QCOMPARE(editor->lbl_Sponsor->text(), QStringLiteral("Upline"));
-            QCOMPARE(editor->btn_NoSponsor->text(), QStringLiteral("No Upline"));
-            QVERIFY(editor->DBLC_Sponsor->isVisible());
-            QCOMPARE(editor->DBLC_Sponsor->currentData(Qt::UserRole).toInt(), 5);
-            editor->btn_NoSponsor->click();
-            editor->bb_ok->click();
-        });
+        drive([this] { return editor->EditContact(6); },
+              [this] {
+                  QCOMPARE(editor->lbl_Sponsor->text(), QStringLiteral("Upline"));
+                  QCOMPARE(editor->btn_NoSponsor->text(), QStringLiteral("No Upline"));
+                  QVERIFY(editor->DBLC_Sponsor->isVisible());
+                  QCOMPARE(editor->DBLC_Sponsor->currentData(Qt::UserRole).toInt(), 5);
+                  editor->btn_NoSponsor->click();
+                  editor->bb_ok->click();
+              });
         QCOMPARE(rows(QStringLiteral("SELECT sponsor_id FROM people WHERE id = 6")), QStringList{QStringLiteral("0")});
         Prefs->Set(QStringLiteral("UseNetwork"), QStringLiteral("No"));
-        drive([this] { return editor->EditContact(6); }, [this] {
-            QVERIFY(!editor->DBLC_Sponsor->isVisible());
-            QVERIFY(!editor->btn_NoSponsor->isVisible());
-            editor->bb_cancel->click();
-        });
+        drive([this] { return editor->EditContact(6); },
+              [this] {
+                  QVERIFY(!editor->DBLC_Sponsor->isVisible());
+                  QVERIFY(!editor->btn_NoSponsor->isVisible());
+                  editor->bb_cancel->click();
+              });
     }
 
-    void sponsorShownAtOnceWhereverItSorts() {
+    void sponsorShownAtOnceWhereverItSorts()
+    {
         // 150 contacts sort before the sponsor, so its entry lies beyond the list's first page.
         t->exec(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM k WHERE i < 249) "
                                "INSERT INTO people (id, c1_fname, c1_lname) SELECT i, 'F' || i, 'Aaron' FROM k;"
                                "UPDATE people SET c1_lname = 'Zorn' WHERE id = 5"));
-        drive([this] { return editor->EditContact(6); }, [this] {
-            QCOMPARE(editor->DBLC_Sponsor->currentText(), QStringLiteral("Zorn, Sam"));
-            QCOMPARE(editor->DBLC_Sponsor->currentData(Qt::UserRole).toInt(), 5);
-            // Another contact beyond the first page can be chosen as well.
-            const int other = editor->DBLC_Sponsor->findData(249, Qt::UserRole);
-            QVERIFY(other > 0);
-            editor->DBLC_Sponsor->setCurrentIndex(other);
-            editor->bb_ok->click();
-        });
-        QCOMPARE(rows(QStringLiteral("SELECT sponsor_id FROM people WHERE id = 6")), QStringList{QStringLiteral("249")});
+        drive([this] { return editor->EditContact(6); },
+              [this] {
+                  QCOMPARE(editor->DBLC_Sponsor->currentText(), QStringLiteral("Zorn, Sam"));
+                  QCOMPARE(editor->DBLC_Sponsor->currentData(Qt::UserRole).toInt(), 5);
+                  // Another contact beyond the first page can be chosen as well.
+                  const int other = editor->DBLC_Sponsor->findData(249, Qt::UserRole);
+                  QVERIFY(other > 0);
+                  editor->DBLC_Sponsor->setCurrentIndex(other);
+                  editor->bb_ok->click();
+              });
+        QCOMPARE(rows(QStringLiteral("SELECT sponsor_id FROM people WHERE id = 6")),
+                 QStringList{QStringLiteral("249")});
     }
 
-    void typedTextStoredAsTyped() {
-        const QString name = QStringLiteral("O'Neil \"Q\" <b>&amp; \u00FC\u6771 \U0001F600 ") + QString(300, QLatin1Char('x'));
-        drive([this] { return editor->EditContact(6); }, [this, name] {
-            type(field("c1_fname"), name);
-            type(field("home_addr1"), QStringLiteral("1 <img src=x> Rd"));
-            type(editor->profileEdit(QStringLiteral("birthplace"), 1), QStringLiteral("K\u00F6ln & \"Bonn\""));
-            editor->bb_ok->click();
-        });
+    void typedTextStoredAsTyped()
+    {
+        const QString name =
+            QStringLiteral("O'Neil \"Q\" <b>&amp; \u00FC\u6771 \U0001F600 ") + QString(300, QLatin1Char('x'));
+        drive([this] { return editor->EditContact(6); },
+              [this, name] {
+                  type(field("c1_fname"), name);
+                  type(field("home_addr1"), QStringLiteral("1 <img src=x> Rd"));
+                  type(editor->profileEdit(QStringLiteral("birthplace"), 1), QStringLiteral("K\u00F6ln & \"Bonn\""));
+                  editor->bb_ok->click();
+              });
         QCOMPARE(rows(QStringLiteral("SELECT c1_fname, home_addr1 FROM people WHERE id = 6")),
                  QStringList{name + QStringLiteral("|1 <img src=x> Rd")});
         QCOMPARE(rows(QStringLiteral("SELECT birthplace FROM people_x WHERE people_id = 6 AND isPrimary = 1")),
                  QStringList{QStringLiteral("K\u00F6ln & \"Bonn\"")});
-        drive([this] { return editor->EditContact(6); }, [this, name] {
-            QCOMPARE(field("c1_fname")->text(), name);
-            QCOMPARE(editor->lbl_name->textFormat(), Qt::PlainText);
-            editor->bb_cancel->click();
-        });
+        drive([this] { return editor->EditContact(6); },
+              [this, name] {
+                  QCOMPARE(field("c1_fname")->text(), name);
+                  QCOMPARE(editor->lbl_name->textFormat(), Qt::PlainText);
+                  editor->bb_cancel->click();
+              });
     }
 
     // The company of each person is shown on the work page and in the profile's employment
     // section: the text typed last into either box, as the last field before OK, is stored.
-    void companyTypedLastIsStored_data() {
+    void companyTypedLastIsStored_data()
+    {
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("person");
         QTest::newRow("work page, contact 1") << "DBEdit_work1_company_name" << 1;
@@ -285,72 +316,85 @@ private Q_SLOTS:
         QTest::newRow("work page, contact 2") << "DBEdit_work2_company_name" << 2;
         QTest::newRow("employment, contact 2") << "DBEdit_current_company_2" << 2;
     }
-    void companyTypedLastIsStored() {
+    void companyTypedLastIsStored()
+    {
         QFETCH(QString, box);
         QFETCH(int, person);
         t->exec(QStringLiteral("UPDATE people SET c2_fname = 'Sue', work1_company_name = 'Acme', "
                                "work2_company_name = 'Beta' WHERE id = 5"));
-        drive([this] { return editor->EditContact(5); }, [this, box, person] {
-            auto *e = editor->findChild<QLineEdit *>(box);
-            QVERIFY(e);
-            type(e, QStringLiteral("Gamma Ltd"));
-            const QString other = box.startsWith(QLatin1String("DBEdit_work"))
-                                      ? QStringLiteral("DBEdit_current_company_%1").arg(person)
-                                      : QStringLiteral("DBEdit_work%1_company_name").arg(person);
-            QCOMPARE(editor->findChild<QLineEdit *>(other)->text(), QStringLiteral("Gamma Ltd"));
-            editor->bb_ok->click();
-        });
+        drive([this] { return editor->EditContact(5); },
+              [this, box, person] {
+                  auto *e = editor->findChild<QLineEdit *>(box);
+                  QVERIFY(e);
+                  type(e, QStringLiteral("Gamma Ltd"));
+                  const QString other = box.startsWith(QLatin1String("DBEdit_work"))
+                                            ? QStringLiteral("DBEdit_current_company_%1").arg(person)
+                                            : QStringLiteral("DBEdit_work%1_company_name").arg(person);
+                  QCOMPARE(editor->findChild<QLineEdit *>(other)->text(), QStringLiteral("Gamma Ltd"));
+                  editor->bb_ok->click();
+              });
         QCOMPARE(rows(QStringLiteral("SELECT work1_company_name, work2_company_name FROM people WHERE id = 5")),
                  QStringList{person == 1 ? QStringLiteral("Gamma Ltd|Beta") : QStringLiteral("Acme|Gamma Ltd")});
     }
 
-    void cancelDiscardsEdits() {
-        drive([this] { return editor->EditContact(5); }, [this] {
-            type(field("home_city"), QStringLiteral("Nowhere"));
-            type(editor->profileEdit(QStringLiteral("pets"), 2), QStringLiteral("Dog"));
-            editor->bb_cancel->click();
-        });
+    void cancelDiscardsEdits()
+    {
+        drive([this] { return editor->EditContact(5); },
+              [this] {
+                  type(field("home_city"), QStringLiteral("Nowhere"));
+                  type(editor->profileEdit(QStringLiteral("pets"), 2), QStringLiteral("Dog"));
+                  editor->bb_cancel->click();
+              });
         QCOMPARE(rows(QStringLiteral("SELECT home_city FROM people WHERE id = 5")), QStringList{QString()});
         QCOMPARE(rows(QStringLiteral("SELECT pets FROM people_x WHERE people_id = 5")),
                  (QStringList{QString(), QString()}));
     }
 
-    void editProfileOpensOnThePerson() {
+    void editProfileOpensOnThePerson()
+    {
         t->exec(QStringLiteral("UPDATE people SET c2_fname = 'Sue' WHERE id = 5"));
-        drive([this] { return editor->EditProfile(5, false); }, [this] {
-            QCOMPARE(editor->mode(), QStringLiteral("EditPersonal"));
-            QCOMPARE(editor->PageControl1->currentWidget(), editor->TS_Personal2);
-            QCOMPARE(editor->lbl_Personal2For->text(), QStringLiteral("Sue"));
-            type(editor->profileEdit(QStringLiteral("SR_Goal_1"), 2), QStringLiteral("Run"));
-            editor->bb_ok->click();
-        });
-        QCOMPARE(rows(QStringLiteral("SELECT SR_Goal_1 FROM people_x WHERE id = 2")), QStringList{QStringLiteral("Run")});
+        drive([this] { return editor->EditProfile(5, false); },
+              [this] {
+                  QCOMPARE(editor->mode(), QStringLiteral("EditPersonal"));
+                  QCOMPARE(editor->PageControl1->currentWidget(), editor->TS_Personal2);
+                  QCOMPARE(editor->lbl_Personal2For->text(), QStringLiteral("Sue"));
+                  type(editor->profileEdit(QStringLiteral("SR_Goal_1"), 2), QStringLiteral("Run"));
+                  editor->bb_ok->click();
+              });
+        QCOMPARE(rows(QStringLiteral("SELECT SR_Goal_1 FROM people_x WHERE id = 2")),
+                 QStringList{QStringLiteral("Run")});
     }
 
-    void deleteRemovesEverythingOfTheContact() {
+    void deleteRemovesEverythingOfTheContact()
+    {
         ui().answers = {UserInteraction::No, UserInteraction::Yes};
-        const auto result = drive([this] { return editor->EditContact(5); }, [this] {
-            editor->bb_delete->click();
-            QVERIFY(editor->isVisible());
-            QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 5")), QStringList{QStringLiteral("1")});
-            editor->bb_delete->click();
-        });
+        const auto result = drive([this] { return editor->EditContact(5); },
+                                  [this] {
+                                      editor->bb_delete->click();
+                                      QVERIFY(editor->isVisible());
+                                      QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 5")),
+                                               QStringList{QStringLiteral("1")});
+                                      editor->bb_delete->click();
+                                  });
         QCOMPARE(result, TFrmEditRecord::Deleted);
-        QCOMPARE(ui().confirms.value(0), QStringLiteral("Are you sure you wish to delete this contact?\r\nYou will lose all "
-                                                        "associated Notes, Reminders, etc."));
-        for (const char *sql : {"SELECT COUNT(*) FROM people WHERE id = 5", "SELECT COUNT(*) FROM people_x WHERE people_id = 5",
-                                "SELECT COUNT(*) FROM groupmembers WHERE contact_id = 5",
-                                "SELECT COUNT(*) FROM tickle WHERE contact_id = 5",
-                                "SELECT COUNT(*) FROM orders WHERE contact_id = 5",
-                                "SELECT COUNT(*) FROM order_item WHERE order_id = 1",
-                                "SELECT COUNT(*) FROM people WHERE sponsor_id = 5"})
+        QCOMPARE(ui().confirms.value(0),
+                 QStringLiteral("Are you sure you wish to delete this contact?\r\nYou will lose all "
+                                "associated Notes, Reminders, etc."));
+        for (const char *sql :
+             {"SELECT COUNT(*) FROM people WHERE id = 5", "SELECT COUNT(*) FROM people_x WHERE people_id = 5",
+              "SELECT COUNT(*) FROM groupmembers WHERE contact_id = 5",
+              "SELECT COUNT(*) FROM tickle WHERE contact_id = 5", "SELECT COUNT(*) FROM orders WHERE contact_id = 5",
+              "SELECT COUNT(*) FROM order_item WHERE order_id = 1", "SELECT COUNT(*) FROM people WHERE sponsor_id = 5"})
             QCOMPARE(rows(QLatin1String(sql)), QStringList{QStringLiteral("0")});
         // Other contacts keep theirs.
-        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM tickle WHERE contact_id = 6")), QStringList{QStringLiteral("1")});
-        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM order_item WHERE order_id = 2")), QStringList{QStringLiteral("1")});
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM tickle WHERE contact_id = 6")),
+                 QStringList{QStringLiteral("1")});
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM order_item WHERE order_id = 2")),
+                 QStringList{QStringLiteral("1")});
     }
 
-    void deleteFailingMidwayRemovesNothing() {
+    void deleteFailingMidwayRemovesNothing()
+    {
         // A trigger makes the last statement of the delete fail: the whole delete rolls back.
         t->dm.AdsConnection1.run(
             QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON people BEGIN SELECT RAISE(ABORT, 'refused'); END"));
@@ -358,13 +402,16 @@ private Q_SLOTS:
         const auto result = drive([this] { return editor->EditContact(5); }, [this] { editor->bb_delete->click(); });
         QCOMPARE(result, TFrmEditRecord::Cancelled);
         QVERIFY(ui().messages.join(QLatin1Char('|')).contains(QStringLiteral("refused")));
-        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM tickle WHERE contact_id = 5")), QStringList{QStringLiteral("1")});
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM tickle WHERE contact_id = 5")),
+                 QStringList{QStringLiteral("1")});
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE contact_id = 5")),
                  QStringList{QStringLiteral("2")});
-        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people WHERE sponsor_id = 5")), QStringList{QStringLiteral("2")});
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people WHERE sponsor_id = 5")),
+                 QStringList{QStringLiteral("2")});
     }
 
-    void ownerCannotBeDeleted() {
+    void ownerCannotBeDeleted()
+    {
         drive([this] { return editor->EditContact(1); }, [this] { editor->bb_delete->click(); });
         QCOMPARE(ui().messages, QStringList{QStringLiteral("You cannot delete this contact")});
         QVERIFY(ui().confirms.isEmpty());

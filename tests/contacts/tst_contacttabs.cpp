@@ -27,14 +27,16 @@ public:
     int currentGroupId() const override { return 0; }
     void LoadContact(bool) override { ++loads; }
     void LoadGroup() override {}
-    void GoToContact(int id) override {
+    void GoToContact(int id) override
+    {
         goneTo.append(id);
         current = id;
     }
     void RefreshGroupList() override {}
 };
 
-QStringList texts(const QListWidget *list) {
+QStringList texts(const QListWidget *list)
+{
     QStringList result;
     for (int i = 0; i < list->count(); ++i)
         result << list->item(i)->text();
@@ -42,7 +44,8 @@ QStringList texts(const QListWidget *list) {
 }
 
 // The tree as indented lines, one per node.
-void flatten(const QTreeWidgetItem *item, int depth, QStringList &out) {
+void flatten(const QTreeWidgetItem *item, int depth, QStringList &out)
+{
     out << QString(depth * 2, QLatin1Char(' ')) + item->text(0);
     for (int i = 0; i < item->childCount(); ++i)
         flatten(item->child(i), depth + 1, out);
@@ -55,12 +58,14 @@ class TestContactTabs : public QObject {
     std::unique_ptr<DmTest> t;
     FakeNavigation nav;
 
-    void select(QListWidget *list, const QString &text) {
+    void select(QListWidget *list, const QString &text)
+    {
         const auto found = list->findItems(text, Qt::MatchExactly);
         QVERIFY(!found.isEmpty());
         list->setCurrentItem(found.first());
     }
-    QStringList tree(const TRelationshipsTab &tab) {
+    QStringList tree(const TRelationshipsTab &tab)
+    {
         QStringList out;
         for (int i = 0; i < tab.TreeView1->topLevelItemCount(); ++i)
             flatten(tab.TreeView1->topLevelItem(i), 0, out);
@@ -68,7 +73,8 @@ class TestContactTabs : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         t = std::make_unique<DmTest>();
         // 2 sponsors 3 and 4; 3 sponsors 5, 6, 7; 5 sponsors 8.
         t->exec(QStringLiteral(
@@ -80,12 +86,14 @@ private Q_SLOTS:
         t->dm.UpdateLastValues();
         setNavigation(&nav);
     }
-    void cleanup() {
+    void cleanup()
+    {
         setNavigation(nullptr);
         t.reset();
     }
 
-    void groupsTab() {
+    void groupsTab()
+    {
         TGroupsTab tab;
         tab.show();
         tab.contactChanged(2, true);
@@ -110,7 +118,8 @@ private Q_SLOTS:
         QCOMPARE(texts(tab.lb_InGroups), QStringList{QStringLiteral("All")});
     }
 
-    void relationshipsTree() {
+    void relationshipsTree()
+    {
         TRelationshipsTab tab;
         tab.contactChanged(2, false);
         QVERIFY(!tab.treeBuilt());  // hidden: built when shown, not before
@@ -147,13 +156,15 @@ private Q_SLOTS:
         }
     }
 
-    void largeDownlineReadAsItComesIntoSight() {
+    void largeDownlineReadAsItComesIntoSight()
+    {
         // Contact 1 sponsors 100 contacts, each of which sponsors two.
         t->exec(QStringLiteral(
             "WITH RECURSIVE k(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM k WHERE i < 199) "
             "INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) SELECT i, 'F' || i, 'L' || i, 1 FROM k;"
             "WITH RECURSIVE k(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM k WHERE i < 1199) "
-            "INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) SELECT i, 'G' || i, 'M' || i, 100 + (i - 1000) / 2 FROM k"));
+            "INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) SELECT i, 'G' || i, 'M' || i, 100 + (i - 1000) / "
+            "2 FROM k"));
         TRelationshipsTab tab;
         tab.resize(400, 240);
         tab.show();
@@ -185,7 +196,8 @@ private Q_SLOTS:
         QCOMPARE(middle->child(0)->data(0, Qt::UserRole).toInt(), 1120);
     }
 
-    void longFirstLevelFollowsAPageAtATime() {
+    void longFirstLevelFollowsAPageAtATime()
+    {
         // Contact 1 sponsors 1,000 contacts, the last of which sponsors one.
         t->exec(QStringLiteral(
             "WITH RECURSIVE k(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM k WHERE i < 1099) "
@@ -242,7 +254,8 @@ private Q_SLOTS:
                                          QStringLiteral("    Judd,Jo (0)")}));
     }
 
-    void personalInfoTab() {
+    void personalInfoTab()
+    {
         TPersonalInfoTab tab;
         tab.show();
         tab.contactChanged(3, false);

@@ -23,13 +23,15 @@ class TestGroupEditor : public QObject {
     std::unique_ptr<TFrmEditGroup> editor;
 
     RecordingUi &ui() { return t->program.ui(); }
-    QStringList entries() {
+    QStringList entries()
+    {
         QStringList texts;
         for (int i = 0; i < editor->lb_groups->count(); ++i)
             texts << editor->lb_groups->item(i)->text();
         return texts;
     }
-    void select(const QString &prefix) {
+    void select(const QString &prefix)
+    {
         for (int i = 0; i < editor->lb_groups->count(); ++i) {
             QListWidgetItem *item = editor->lb_groups->item(i);
             if (item->text().startsWith(prefix)) {
@@ -39,13 +41,15 @@ class TestGroupEditor : public QObject {
         }
         QFAIL(qPrintable(QStringLiteral("no entry ") + prefix));
     }
-    void type(const QString &text) {
+    void type(const QString &text)
+    {
         editor->Edit_Group->clear();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
         QApplication::sendEvent(editor->Edit_Group, &press);
     }
     // Runs the modal pick mode; steps drive it while it is open.
-    int pick(const std::function<void()> &steps) {
+    int pick(const std::function<void()> &steps)
+    {
         QTimer::singleShot(0, editor.get(), [this, steps] {
             steps();
             if (editor->isVisible())
@@ -55,19 +59,22 @@ class TestGroupEditor : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         t = std::make_unique<DmTest>();
         t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (1, 'Ann', 'Lee'), (2, 'Bo', 'Ray');"
                                "INSERT INTO groupmembers (contact_id, group_id) VALUES (1, 0), (2, 0), (2, 1);"));
         editor = std::make_unique<TFrmEditGroup>();
         editor->show();
     }
-    void cleanup() {
+    void cleanup()
+    {
         editor.reset();
         t.reset();
     }
 
-    void listShowsCountsAndProtectsAll() {
+    void listShowsCountsAndProtectsAll()
+    {
         QCOMPARE(editor->windowTitle(), QStringLiteral("Group Management"));
         QCOMPARE(entries(), (QStringList{QStringLiteral("All (2)"), QStringLiteral("Customers (1)"),
                                          QStringLiteral("Prospects (0)")}));
@@ -84,10 +91,11 @@ private Q_SLOTS:
         QVERIFY(editor->bb_delete->isEnabled());
     }
 
-    void addRules_data() {
+    void addRules_data()
+    {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("enabled");
-        QTest::addColumn<QString>("stored");   // name stored, empty when nothing is added
+        QTest::addColumn<QString>("stored");  // name stored, empty when nothing is added
         QTest::addColumn<QString>("message");
         const QString exists = QStringLiteral("That Group already exists");
         const QString none;
@@ -95,12 +103,13 @@ private Q_SLOTS:
         QTest::newRow("all in lower case") << QStringLiteral("all") << true << none << exists;
         QTest::newRow("existing in other case") << QStringLiteral("CUSTOMERS") << true << none << exists;
         QTest::newRow("blanks only") << QStringLiteral("   ") << false << none << none;
-        QTest::newRow("apostrophes and markup, trimmed") << QStringLiteral("  O'Brien's <i>VIP</i> ") << true
-                                                          << QStringLiteral("O'Brien's <i>VIP</i>") << none;
+        QTest::newRow("apostrophes and markup, trimmed")
+            << QStringLiteral("  O'Brien's <i>VIP</i> ") << true << QStringLiteral("O'Brien's <i>VIP</i>") << none;
         const QString wide = QStringLiteral("Kunden \u00FC \u6771\u4EAC \U0001F600");
         QTest::newRow("letters beyond Latin") << wide << true << wide << none;
     }
-    void addRules() {
+    void addRules()
+    {
         QFETCH(QString, typed);
         QFETCH(bool, enabled);
         QFETCH(QString, stored);
@@ -118,17 +127,20 @@ private Q_SLOTS:
         }
     }
 
-    void renameAndDelete() {
+    void renameAndDelete()
+    {
         select(QStringLiteral("Customers"));
         type(QStringLiteral("Clients"));
         editor->bb_rename->click();
-        QCOMPARE(t->rows(QStringLiteral("SELECT name FROM groups WHERE id = 1")), QStringList{QStringLiteral("Clients")});
+        QCOMPARE(t->rows(QStringLiteral("SELECT name FROM groups WHERE id = 1")),
+                 QStringList{QStringLiteral("Clients")});
 
         select(QStringLiteral("Clients"));
         ui().answers = {UserInteraction::No};
         editor->bb_delete->click();
         QCOMPARE(ui().confirms,
-                 QStringList{QStringLiteral("Are you sure you wish to delete the group Clients?\r\nThis action is permanent.")});
+                 QStringList{QStringLiteral(
+                     "Are you sure you wish to delete the group Clients?\r\nThis action is permanent.")});
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groups WHERE id = 1")), QStringList{QStringLiteral("1")});
 
         select(QStringLiteral("Clients"));
@@ -141,7 +153,8 @@ private Q_SLOTS:
         QCOMPARE(entries(), (QStringList{QStringLiteral("All (2)"), QStringLiteral("Prospects (0)")}));
     }
 
-    void undoImport() {
+    void undoImport()
+    {
         t->exec(QStringLiteral("INSERT OR REPLACE INTO lastvalues (tablename, lastvalue) VALUES ('people', 2)"));
         int group = 0;
         {
@@ -178,14 +191,16 @@ private Q_SLOTS:
         editor->bb_undoImport->click();
         QCOMPARE(t->rows(QStringLiteral("SELECT c1_fname FROM people ORDER BY id")),
                  (QStringList{QStringLiteral("Ann"), QStringLiteral("Bo")}));
-        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groups WHERE id = %1").arg(group)), QStringList{QStringLiteral("0")});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groups WHERE id = %1").arg(group)),
+                 QStringList{QStringLiteral("0")});
         QCOMPARE(entries(), (QStringList{QStringLiteral("All (2)"), QStringLiteral("Customers (1)"),
                                          QStringLiteral("Prospects (0)")}));
         QVERIFY(!editor->bb_undoImport->isEnabled());
         QVERIFY(editor->contactsRemoved());
     }
 
-    void pickMode() {
+    void pickMode()
+    {
         const int chosen = pick([this] {
             QCOMPARE(editor->lbl_Action->text(), QStringLiteral("Please select a Group to insert into"));
             QVERIFY(!editor->bb_undoImport->isVisible());  // no undoing an import while picking
@@ -197,20 +212,23 @@ private Q_SLOTS:
             editor->btn_done->click();
         });
         QCOMPARE(ui().messages,
-                 (QStringList{QStringLiteral("Please select a group from the grouplist\r\nor add a new group and select it."),
-                              QStringLiteral("Cannot insert or add into group All")}));
+                 (QStringList{
+                     QStringLiteral("Please select a group from the grouplist\r\nor add a new group and select it."),
+                     QStringLiteral("Cannot insert or add into group All")}));
         QCOMPARE(chosen, 2);
     }
 
     // A group clicked and then the picker left without OK: nothing is chosen, so the
     // search window adds nothing.
-    void pickClosedWithoutOkChoosesNothing_data() {
+    void pickClosedWithoutOkChoosesNothing_data()
+    {
         QTest::addColumn<QString>("way");
         QTest::newRow("Escape") << "escape";
         QTest::newRow("close box") << "closebox";
         QTest::newRow("closed before any click") << "none";
     }
-    void pickClosedWithoutOkChoosesNothing() {
+    void pickClosedWithoutOkChoosesNothing()
+    {
         QFETCH(QString, way);
         const int chosen = pick([this, way] {
             if (way == QLatin1String("none")) {

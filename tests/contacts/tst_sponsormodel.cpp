@@ -19,7 +19,8 @@ class TestSponsorModel : public QObject {
     std::unique_ptr<DmTest> t;
 
     // Every entry, after reading every page.
-    static Entries entries(SponsorModel &m) {
+    static Entries entries(SponsorModel &m)
+    {
         while (m.canFetchMore({}))
             m.fetchMore({});
         Entries out;
@@ -28,14 +29,16 @@ class TestSponsorModel : public QObject {
         return out;
     }
     // The list as the editor read it whole, row by row, before it was paged.
-    Entries wholeList() {
+    Entries wholeList()
+    {
         Entries rows{{QString(), 0}};
         t->dm.ReadSponsorList(rows);
         return rows;
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         t = std::make_unique<DmTest>();
         // Names that the order must place as the name index does: case folded for A-Z only,
         // an underscore between the capitals and the small letters, equal names by id, a
@@ -43,10 +46,12 @@ private Q_SLOTS:
         t->exec(QStringLiteral(
             "INSERT INTO people (id, c1_fname, c1_lname) VALUES (1, 'Ann', 'Owner'), (2, 'bob', 'smith'), "
             "(3, 'Al', 'Smith'), (4, 'Cy', 'SMITH'), (5, 'Di', 'Sm_th'), (6, 'Ed', 'Zed'), (7, 'Flo', '\u00C9mile'), "
-            "(8, 'Gus', NULL), (9, 'Al', 'Smith'), (10, 'Hal', 'Adams'), (11, 'Ida', 'O''Neil'), (12, 'Jo', 'adams ');"));
+            "(8, 'Gus', NULL), (9, 'Al', 'Smith'), (10, 'Hal', 'Adams'), (11, 'Ida', 'O''Neil'), (12, 'Jo', 'adams "
+            "');"));
     }
 
-    void wholeOrderWhateverWasReadFirst_data() {
+    void wholeOrderWhateverWasReadFirst_data()
+    {
         QTest::addColumn<int>("pageSize");
         QTest::addColumn<QList<int>>("askedFirst");  // ids included before any paging
         QTest::newRow("pages only") << 2 << QList<int>{};
@@ -55,7 +60,8 @@ private Q_SLOTS:
         QTest::newRow("equal names, the later id first") << 2 << QList<int>{9, 3};
         QTest::newRow("a missing last name, one already read") << 1 << QList<int>{8, 12, 1};
     }
-    void wholeOrderWhateverWasReadFirst() {
+    void wholeOrderWhateverWasReadFirst()
+    {
         QFETCH(int, pageSize);
         QFETCH(QList<int>, askedFirst);
         SponsorModel model(nullptr, pageSize);
@@ -71,7 +77,8 @@ private Q_SLOTS:
         QCOMPARE(model.include(99), -1);
     }
 
-    void choosingAnyContact_data() {
+    void choosingAnyContact_data()
+    {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("chosen");  // the id of the entry the box shows afterwards
         QTest::newRow("last name start, any case") << QStringLiteral("ze") << 6;
@@ -80,7 +87,8 @@ private Q_SLOTS:
         QTest::newRow("underscore taken as typed") << QStringLiteral("sm_") << 5;
         QTest::newRow("no such name keeps the choice") << QStringLiteral("q") << 0;
     }
-    void choosingAnyContact() {
+    void choosingAnyContact()
+    {
         QFETCH(QString, typed);
         QFETCH(int, chosen);
         QComboBox box;
@@ -97,7 +105,8 @@ private Q_SLOTS:
         QCOMPARE(box.itemText(row), QStringLiteral("O'Neil, Ida"));
     }
 
-    void letterTypedAgainGoesToTheNext() {
+    void letterTypedAgainGoesToTheNext()
+    {
         QComboBox box;
         auto *model = new SponsorModel(&box, 1);
         box.setModel(model);

@@ -18,32 +18,37 @@ class TestWizard : public QObject {
     std::unique_ptr<TestProgram> program;
     std::unique_ptr<TFrmFirstTimeWizard> wizard;
 
-    void toOwnerPage() {
+    void toOwnerPage()
+    {
         for (int i = 0; i < 3; ++i)
             wizard->BB_Next->click();
         QCOMPARE(wizard->currentPage(), 3);
     }
-    void fillRequired(const QString &lastName) {
+    void fillRequired(const QString &lastName)
+    {
         QTest::keyClicks(wizard->Edit_Firstname, QStringLiteral("Ann"));
         QTest::keyClicks(wizard->Edit_Lastname, lastName);
         QTest::keyClicks(wizard->Edit_Zip, QStringLiteral("12345"));
         QTest::keyClicks(wizard->Edit_email, QStringLiteral("ann@example.org"));
     }
-    int count(const QString &sql) {
+    int count(const QString &sql)
+    {
         dm->dmQuery1.setSql(sql);
         dm->dmQuery1.open();
         return dm->dmQuery1.value(0).toInt();
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         program = std::make_unique<TestProgram>();
         program->openDm();
         Prefs = new TPrefs;
         FirstRun = false;
         wizard = std::make_unique<TFrmFirstTimeWizard>();
     }
-    void cleanup() {
+    void cleanup()
+    {
         wizard.reset();
         delete Prefs;
         Prefs = nullptr;
@@ -51,7 +56,8 @@ private Q_SLOTS:
     }
 
     // Escape neither ends the wizard nor throws away what was typed.
-    void escapeKeepsTheWizardOpen() {
+    void escapeKeepsTheWizardOpen()
+    {
         wizard->show();
         toOwnerPage();
         QTest::keyClicks(wizard->Edit_Firstname, QStringLiteral("Ann"));
@@ -63,7 +69,8 @@ private Q_SLOTS:
         QCOMPARE(wizard->Edit_Firstname->text(), QStringLiteral("Ann"));
     }
 
-    void pageButtons() {
+    void pageButtons()
+    {
         QCOMPARE(wizard->currentPage(), 0);
         QVERIFY(!wizard->BB_Back->isEnabled());
         QVERIFY(wizard->BB_Next->isEnabled());
@@ -82,7 +89,8 @@ private Q_SLOTS:
         QVERIFY(wizard->DBLC_Title1->itemText(0).isEmpty());
     }
 
-    void requiredFields_data() {
+    void requiredFields_data()
+    {
         QTest::addColumn<QString>("cleared");
         QTest::addColumn<QString>("caption");
         QTest::newRow("first name") << QStringLiteral("Edit_Firstname") << QStringLiteral("First Name");
@@ -90,7 +98,8 @@ private Q_SLOTS:
         QTest::newRow("zip") << QStringLiteral("Edit_Zip") << QStringLiteral("Zip");
         QTest::newRow("e-mail blanks only") << QStringLiteral("Edit_email") << QStringLiteral("Email");
     }
-    void requiredFields() {
+    void requiredFields()
+    {
         QFETCH(QString, cleared);
         QFETCH(QString, caption);
         toOwnerPage();
@@ -106,13 +115,15 @@ private Q_SLOTS:
         QCOMPARE(wizard->focusWidget(), field);
     }
 
-    void finishWritesOwner_data() {
+    void finishWritesOwner_data()
+    {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
         QTest::newRow("leading blank, lower case") << QStringLiteral("  o'neil ") << QStringLiteral("O'neil");
         QTest::newRow("one character") << QStringLiteral("x") << QStringLiteral("X");
     }
-    void finishWritesOwner() {
+    void finishWritesOwner()
+    {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         toOwnerPage();
@@ -121,8 +132,7 @@ private Q_SLOTS:
         wizard->BB_Next->click();
         QVERIFY(wizard->Finish());
         QVERIFY(FirstRun);
-        QCOMPARE(Prefs->lines, (QStringList{QStringLiteral("UseInvoices=Yes"),
-                                            QStringLiteral("SponsorTitle=Referrer"),
+        QCOMPARE(Prefs->lines, (QStringList{QStringLiteral("UseInvoices=Yes"), QStringLiteral("SponsorTitle=Referrer"),
                                             QStringLiteral("UseNetwork=Yes")}));
         QCOMPARE(dm->GetLastName(1), stored);
         QCOMPARE(dm->GetFirstName(1), QStringLiteral("Ann"));
@@ -135,7 +145,8 @@ private Q_SLOTS:
         QCOMPARE(dm->NextValue(QStringLiteral("people")), 2);
     }
 
-    void lastNameMustStartWithLetter() {
+    void lastNameMustStartWithLetter()
+    {
         toOwnerPage();
         fillRequired(QStringLiteral("9Lives"));
         wizard->BB_Next->click();

@@ -28,9 +28,10 @@ private Q_SLOTS:
     void init()
     {
         t = std::make_unique<DmTest>();
-        t->exec(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, date, time, note, attach) "
-                               "VALUES (1, 5, 3, 1, '2026-03-12', '14:30:00', 'first line', 'a.pdf'), "
-                               "(2, 5, 1, 0, NULL, NULL, '', '')"));
+        t->exec(
+            QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, date, time, note, attach) "
+                           "VALUES (1, 5, 3, 1, '2026-03-12', '14:30:00', 'first line', 'a.pdf'), "
+                           "(2, 5, 1, 0, NULL, NULL, '', '')"));
         cursor = std::make_unique<TableCursor>(t->dm.AdsConnection1, QStringLiteral("tickle"));
         cursor->setIndexOrder(QStringLiteral("id"));
         cursor->open();

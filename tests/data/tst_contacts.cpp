@@ -11,7 +11,6 @@ class TestContacts : public QObject {
     Q_OBJECT
     std::unique_ptr<DmTest> t;
 
-
 private Q_SLOTS:
     void init() { t = std::make_unique<DmTest>(); }
     void cleanup() { t.reset(); }
@@ -24,19 +23,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fullName");
         QTest::addColumn<QString>("firstNames");
         QTest::newRow("one person") << QStringList{"Ann", "Lee", "", ""} << "Lee, Ann"
-                                    << "Lee, Ann" << "Ann Lee" << "Ann";
+                                    << "Lee, Ann"
+                                    << "Ann Lee"
+                                    << "Ann";
         QTest::newRow("couple with one last name")
-            << QStringList{"John", "Smith", "Mary", "Smith"} << "Smith, John and Mary" << "Smith, John & Mary"
-            << "John and Mary Smith" << "John and Mary";
+            << QStringList{"John", "Smith", "Mary", "Smith"} << "Smith, John and Mary"
+            << "Smith, John & Mary"
+            << "John and Mary Smith"
+            << "John and Mary";
         QTest::newRow("couple with two last names")
             << QStringList{"John", "Smith", "Mary", "Jones"} << "Smith, John and Jones, Mary"
-            << "Smith, John & Jones, Mary" << "John Smith and Mary Jones" << "John and Mary";
-        QTest::newRow("contact 2 without a last name")
-            << QStringList{"John", "Smith", "Mary", ""} << "Smith, John" << "Smith, John" << "John Smith"
+            << "Smith, John & Jones, Mary"
+            << "John Smith and Mary Jones"
             << "John and Mary";
+        QTest::newRow("contact 2 without a last name") << QStringList{"John", "Smith", "Mary", ""} << "Smith, John"
+                                                       << "Smith, John"
+                                                       << "John Smith"
+                                                       << "John and Mary";
         QTest::newRow("last names differing in case")
             << QStringList{"Jan", "de Vries", "Piet", "De Vries"} << "de Vries, Jan and De Vries, Piet"
-            << "de Vries, Jan & De Vries, Piet" << "Jan de Vries and Piet De Vries" << "Jan and Piet";
+            << "de Vries, Jan & De Vries, Piet"
+            << "Jan de Vries and Piet De Vries"
+            << "Jan and Piet";
     }
     void nameForms()
     {
@@ -49,7 +57,8 @@ private Q_SLOTS:
 
         // The same forms come out of the database, stored with trailing blanks.
         Query q(t->dm.AdsConnection1);
-        q.setSql(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, c2_fname, c2_lname) VALUES (3, ?, ?, ?, ?)"));
+        q.setSql(
+            QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, c2_fname, c2_lname) VALUES (3, ?, ?, ?, ?)"));
         for (const QString &p : parts)
             q.addParam(p + QStringLiteral("  "));
         q.execute();  // a write trims them: store some blanks directly to check the reads
@@ -68,25 +77,38 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         const QString mail = QStringLiteral("Email: <a href=\"mailto:%1\">%1</a>");
         QTest::newRow("home, full") << "home" << 5
-                                    << QStringList{"John Q Smith", "<br>", "Mary  Smith<br>", "Smith Crafts<br>",
-                                                   "1 Main St<br>", "Apt 2<br>", "Salem, OR 97301<br>",
-                                                   "phn 555-1000<br>", "fax 555-1001<br>", "cell 555-1002<br>",
+                                    << QStringList{"John Q Smith",
+                                                   "<br>",
+                                                   "Mary  Smith<br>",
+                                                   "Smith Crafts<br>",
+                                                   "1 Main St<br>",
+                                                   "Apt 2<br>",
+                                                   "Salem, OR 97301<br>",
+                                                   "phn 555-1000<br>",
+                                                   "fax 555-1001<br>",
+                                                   "cell 555-1002<br>",
                                                    mail.arg("js@example.com")};
-        QTest::newRow("home, bare: two blanks without a middle name")
-            << "home" << 6 << QStringList{"Al  Bare", "<br>"};
+        QTest::newRow("home, bare: two blanks without a middle name") << "home" << 6 << QStringList{"Al  Bare", "<br>"};
         QTest::newRow("home of id 0") << "home" << 0 << QStringList{"Top of Database", "Please select a contact"};
         QTest::newRow("home of a missing contact") << "home" << 99 << QStringList{"Please select a contact"};
-        QTest::newRow("work 1") << "work1" << 5
-                                << QStringList{"John Q Smith<br>", "Acme &amp; Sons<br>", "9 Mill Rd<br>",
-                                               "Salem, OR 97302<br>", "phn 555-2000<br>", mail.arg("john@acme.test")};
+        QTest::newRow("work 1") << "work1" << 5 << QStringList{"John Q Smith<br>", "Acme &amp; Sons<br>",
+                                                               "9 Mill Rd<br>",    "Salem, OR 97302<br>",
+                                                               "phn 555-2000<br>", mail.arg("john@acme.test")};
         QTest::newRow("work 2") << "work2" << 5
                                 << QStringList{"Mary  Smith<br>", "Harbor Bank<br>", "cell 555-3002<br>"};
         QTest::newRow("work 1 of id 0") << "work1" << 0 << QStringList{"Top of Database", "Please select a contact"};
-        QTest::newRow("invoice, appended after what is there")
-            << "invoice" << 5
-            << QStringList{"kept", "John Q Smith", "<br>", "Smith Crafts<br>", "1 Main St<br>", "Apt 2<br>",
-                           "Salem, OR 97301<br>", "Tel: 555-1000<br>", "Fax: 555-1001<br>"};
-        QTest::newRow("invoice of a missing contact") << "invoice" << 99 << QStringList{"kept", "Please select a contact"};
+        QTest::newRow("invoice, appended after what is there") << "invoice" << 5
+                                                               << QStringList{"kept",
+                                                                              "John Q Smith",
+                                                                              "<br>",
+                                                                              "Smith Crafts<br>",
+                                                                              "1 Main St<br>",
+                                                                              "Apt 2<br>",
+                                                                              "Salem, OR 97301<br>",
+                                                                              "Tel: 555-1000<br>",
+                                                                              "Fax: 555-1001<br>"};
+        QTest::newRow("invoice of a missing contact")
+            << "invoice" << 99 << QStringList{"kept", "Please select a contact"};
     }
     void panelTexts()
     {
@@ -115,8 +137,9 @@ private Q_SLOTS:
 
     void currentContact()
     {
-        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, c2_fname, work1_company_name, sponsor_id, "
-                            "title_id1) VALUES (1, 'Ann', 'Owner', '', '', 0, 3), (2, 'Bo', 'Client', 'Cy', '', 1, 0)"));
+        t->exec(
+            QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, c2_fname, work1_company_name, sponsor_id, "
+                           "title_id1) VALUES (1, 'Ann', 'Owner', '', '', 0, 3), (2, 'Bo', 'Client', 'Cy', '', 1, 0)"));
         QVERIFY(t->dm.SelectContact(2));
         QCOMPARE(t->dm.GetSponsorId(), 1);
         QCOMPARE(t->dm.GetSecondFirstName(), QStringLiteral("Cy"));
@@ -142,9 +165,9 @@ private Q_SLOTS:
     void contactWithoutProfileRows()
     {
         t->exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (1, 'Owner'), (2, 'Bare');"
-                            "INSERT INTO people_x (id, people_id, isPrimary, hobby1) VALUES (1, 1, 1, 'golf'), "
-                            "(2, 1, 0, 'chess');"
-                            "UPDATE lastvalues SET lastvalue = 2 WHERE tablename = 'people_x'"));
+                               "INSERT INTO people_x (id, people_id, isPrimary, hobby1) VALUES (1, 1, 1, 'golf'), "
+                               "(2, 1, 0, 'chess');"
+                               "UPDATE lastvalues SET lastvalue = 2 WHERE tablename = 'people_x'"));
         QVERIFY(t->dm.SelectContact(2));
         QVERIFY(t->dm.dmTPeopleX1.eof());
         QVERIFY(t->dm.dmTPeopleX2.eof());
@@ -156,8 +179,9 @@ private Q_SLOTS:
             QVERIFY(!cursor->eof());
             QCOMPARE(cursor->fieldText(QStringLiteral("HOBBY1")), QString());
         }
-        QCOMPARE(t->rows(QStringLiteral("SELECT id, people_id, isPrimary FROM people_x WHERE people_id = 2 ORDER BY id")),
-                 (QStringList{"3|2|1", "4|2|0"}));
+        QCOMPARE(
+            t->rows(QStringLiteral("SELECT id, people_id, isPrimary FROM people_x WHERE people_id = 2 ORDER BY id")),
+            (QStringList{"3|2|1", "4|2|0"}));
 
         QVERIFY(t->dm.SelectContact(1));
         QCOMPARE(t->dm.dmTPeopleX1.fieldText(QStringLiteral("hobby1")), QStringLiteral("golf"));
@@ -221,7 +245,7 @@ private Q_SLOTS:
     void downline()
     {
         t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) VALUES (1, 'Ann', 'Top', 0), "
-                            "(2, 'Bo', 'Left', 1), (3, 'Cy', 'Right', 1), (4, 'Di', 'Below', 2)"));
+                               "(2, 'Bo', 'Left', 1), (3, 'Cy', 'Right', 1), (4, 'Di', 'Below', 2)"));
         IdList list;
         t->dm.GetDownline(1, list);
         QCOMPARE(list, (IdList{{"Left,Bo", 2}, {"Right,Cy", 3}}));
@@ -250,8 +274,8 @@ private Q_SLOTS:
     void deleteContactDataIsAllOrNothing()
     {
         t->exec(QStringLiteral("INSERT INTO people (id, sponsor_id) VALUES (5, 0), (6, 5);"
-                            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 5);"
-                            "DROP TABLE orders"));
+                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 5);"
+                               "DROP TABLE orders"));
         QVERIFY_THROWS_EXCEPTION(DbError, t->dm.DeleteContactData(5));
         QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM groupmembers")), QStringList{"5"});
     }
@@ -266,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(t->dm.NextValue(QStringLiteral("people")), 301);
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM people_x")), QStringList{"600"});
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM people p WHERE p.sponsor_id > 0 AND NOT EXISTS "
-                                     "(SELECT 1 FROM people s WHERE s.id = p.sponsor_id)")),
+                                        "(SELECT 1 FROM people s WHERE s.id = p.sponsor_id)")),
                  QStringList{"0"});
         IdList list;
         t->dm.GetGroupContacts(0, list);

@@ -30,8 +30,8 @@ void setUserVersion(const QString &path, int version)
 }
 
 constexpr auto kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
-constexpr auto kAnyGroupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                  | QFile::WriteOther | QFile::ExeOther;
+constexpr auto kAnyGroupOrOther =
+    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
 // Writes the same rows into a fresh database and into one that makeOlder turned back into
 // an older version, opens the older one (which upgrades it), and checks that its catalogue
@@ -131,10 +131,11 @@ private Q_SLOTS:
     void olderDatabaseGainsTheIndexesOfItsVersion_data()
     {
         QTest::addColumn<int>("version");
-        QTest::addColumn<QStringList>("indexes");   // added by the step from that version
+        QTest::addColumn<QStringList>("indexes");  // added by the step from that version
         QTest::newRow("5: order totals by contact") << 5 << QStringList{"orders_contact_total"};
         QTest::newRow("5: the tickler's and the weekly chart's")
-            << 5 << QStringList{"tickle_done_type", "tickle_open_rows", "people_x_birthday_day", "people_x_anniversary_day"};
+            << 5
+            << QStringList{"tickle_done_type", "tickle_open_rows", "people_x_birthday_day", "people_x_anniversary_day"};
     }
     void olderDatabaseGainsTheIndexesOfItsVersion()
     {
@@ -161,28 +162,34 @@ private Q_SLOTS:
     // index and triggers as a new database has them, and counts what the data already holds.
     void sixthVersionDatabaseGainsTheTicklerCounts()
     {
-        const QString data = QStringLiteral(
-            "INSERT INTO people (id, c1_lname) VALUES (2, 'Adams'), (3, 'Brown');"
-            "INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary) VALUES "
-            "(20, 2, 1, '1970-03-10', '1995-06-01'), (21, 2, 0, '1971-03-10', '1995-06-01'), "
-            "(22, 3, 1, '1988-02-29', NULL), (23, 9, 1, '1990-13-01', NULL);"
-            "INSERT INTO tickle (id, contact_id, tickletype_id, completed) VALUES (1, 2, 1, 0), (2, 9, 1, 0), (3, 9, 1, 1)");
-        const QString counts = QStringLiteral("SELECT 'o', kind, n FROM orphancounts UNION ALL "
-                                              "SELECT 'd', kind, day || ':' || people FROM occasioncounts ORDER BY 1, 2, 3");
+        const QString data =
+            QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (2, 'Adams'), (3, 'Brown');"
+                           "INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary) VALUES "
+                           "(20, 2, 1, '1970-03-10', '1995-06-01'), (21, 2, 0, '1971-03-10', '1995-06-01'), "
+                           "(22, 3, 1, '1988-02-29', NULL), (23, 9, 1, '1990-13-01', NULL);"
+                           "INSERT INTO tickle (id, contact_id, tickletype_id, completed) VALUES (1, 2, 1, 0), (2, 9, "
+                           "1, 0), (3, 9, 1, 1)");
+        const QString counts =
+            QStringLiteral("SELECT 'o', kind, n FROM orphancounts UNION ALL "
+                           "SELECT 'd', kind, day || ':' || people FROM occasioncounts ORDER BY 1, 2, 3");
         TestProgram reference;
         Connection ref;
-        upgradedEqualsFresh(6, data, counts, [](Connection &c) {
-            for (const char *drop : {"TABLE occasioncounts", "TABLE orphancounts", "INDEX tickle_open_contact"})
-                c.run(QStringLiteral("DROP ") + QLatin1String(drop));
-            QSqlQuery triggers = c.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
-                                                      "(name LIKE 'occasioncounts%' OR name LIKE 'orphancounts%')"));
-            QStringList names;
-            while (triggers.next())
-                names << triggers.value(0).toString();
-            QCOMPARE(names.size(), 15);
-            for (const QString &name : std::as_const(names))
-                c.run(QStringLiteral("DROP TRIGGER ") + name);
-        }, reference, ref);
+        upgradedEqualsFresh(
+            6, data, counts,
+            [](Connection &c) {
+                for (const char *drop : {"TABLE occasioncounts", "TABLE orphancounts", "INDEX tickle_open_contact"})
+                    c.run(QStringLiteral("DROP ") + QLatin1String(drop));
+                QSqlQuery triggers =
+                    c.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
+                                         "(name LIKE 'occasioncounts%' OR name LIKE 'orphancounts%')"));
+                QStringList names;
+                while (triggers.next())
+                    names << triggers.value(0).toString();
+                QCOMPARE(names.size(), 15);
+                for (const QString &name : std::as_const(names))
+                    c.run(QStringLiteral("DROP TRIGGER ") + name);
+            },
+            reference, ref);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(SqlRows(ref, QStringLiteral("SELECT n FROM orphancounts ORDER BY kind")), QStringList({"1", "1"}));
@@ -197,11 +204,14 @@ private Q_SLOTS:
         const QString counts = QStringLiteral("SELECT quote(day), n FROM duecounts ORDER BY 1");
         TestProgram reference;
         Connection ref;
-        upgradedEqualsFresh(7, data, counts, [](Connection &c) {
-            for (const char *drop : {"TRIGGER duecounts_added", "TRIGGER duecounts_removed", "TRIGGER duecounts_changed",
-                                     "TABLE duecounts"})
-                c.run(QStringLiteral("DROP ") + QLatin1String(drop));
-        }, reference, ref);
+        upgradedEqualsFresh(
+            7, data, counts,
+            [](Connection &c) {
+                for (const char *drop : {"TRIGGER duecounts_added", "TRIGGER duecounts_removed",
+                                         "TRIGGER duecounts_changed", "TABLE duecounts"})
+                    c.run(QStringLiteral("DROP ") + QLatin1String(drop));
+            },
+            reference, ref);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(SqlRows(ref, counts), QStringList({"''|1", "'2026-03-10'|2", "NULL|1"}));
@@ -217,8 +227,8 @@ private Q_SLOTS:
             c.open(older.databasePath());
             c.run(QStringLiteral("DROP TABLE orderkeys"));
             c.run(QStringLiteral("DROP TABLE orderfields"));
-            QSqlQuery triggers =
-                c.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'orderkeys%'"));
+            QSqlQuery triggers = c.run(
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'orderkeys%'"));
             QStringList names;
             while (triggers.next())
                 names << triggers.value(0).toString();
@@ -237,11 +247,13 @@ private Q_SLOTS:
         const QString catalogue = QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
         QCOMPARE(SqlRows(module.AdsConnection1, catalogue), SqlRows(ref, catalogue));
         QCOMPARE(RefreshFieldOrder(module.AdsConnection1, QStringLiteral("people.\"home_city\"")), 1);
-        QCOMPARE(SqlRows(module.AdsConnection1, QStringLiteral("SELECT field_id, profile_id, sortkey = ? FROM orderkeys")
-                                                     .replace(QLatin1String("?"), QLatin1String("X'") +
-                                                              QString::fromLatin1(TextSortKey(QStringLiteral("Salem")).toHex()) +
-                                                              QLatin1Char('\''))),
-                 QStringList{QStringLiteral("1|20|1")});
+        QCOMPARE(
+            SqlRows(module.AdsConnection1,
+                    QStringLiteral("SELECT field_id, profile_id, sortkey = ? FROM orderkeys")
+                        .replace(QLatin1String("?"),
+                                 QLatin1String("X'") + QString::fromLatin1(TextSortKey(QStringLiteral("Salem")).toHex())
+                                     + QLatin1Char('\''))),
+            QStringList{QStringLiteral("1|20|1")});
     }
 
     // A version 8 database gets the field order's contact triggers that seek a contact's keys,
@@ -257,21 +269,27 @@ private Q_SLOTS:
         const QString keys = QStringLiteral("SELECT field_id, profile_id, quote(sortkey) FROM orderkeys ORDER BY 2");
         TestProgram reference;
         Connection ref;
-        upgradedEqualsFresh(8, data, keys, [](Connection &c) {
-            // Version 8's triggers, whose "sortkey IS NOT NULL" let the engine read the order index.
-            const auto mark = [](const char *which) {
-                return QStringLiteral("UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) "
-                                      "AND profile_id IN (SELECT id FROM people_x WHERE people_id = %1) "
-                                      "AND sortkey IS NOT NULL;")
-                    .arg(QLatin1String(which));
-            };
-            for (const char *name : {"orderkeys_contact_added", "orderkeys_contact_removed", "orderkeys_contact_changed"})
-                c.run(QStringLiteral("DROP TRIGGER ") + QLatin1String(name));
-            c.run("CREATE TRIGGER orderkeys_contact_added AFTER INSERT ON people BEGIN " + mark("new.id") + " END");
-            c.run("CREATE TRIGGER orderkeys_contact_removed AFTER DELETE ON people BEGIN " + mark("old.id") + " END");
-            c.run("CREATE TRIGGER orderkeys_contact_changed AFTER UPDATE ON people BEGIN " + mark("old.id") + " " +
-                  mark("new.id") + " END");
-        }, reference, ref);
+        upgradedEqualsFresh(
+            8, data, keys,
+            [](Connection &c) {
+                // Version 8's triggers, whose "sortkey IS NOT NULL" let the engine read the order index.
+                const auto mark = [](const char *which) {
+                    return QStringLiteral(
+                               "UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) "
+                               "AND profile_id IN (SELECT id FROM people_x WHERE people_id = %1) "
+                               "AND sortkey IS NOT NULL;")
+                        .arg(QLatin1String(which));
+                };
+                for (const char *name :
+                     {"orderkeys_contact_added", "orderkeys_contact_removed", "orderkeys_contact_changed"})
+                    c.run(QStringLiteral("DROP TRIGGER ") + QLatin1String(name));
+                c.run("CREATE TRIGGER orderkeys_contact_added AFTER INSERT ON people BEGIN " + mark("new.id") + " END");
+                c.run("CREATE TRIGGER orderkeys_contact_removed AFTER DELETE ON people BEGIN " + mark("old.id")
+                      + " END");
+                c.run("CREATE TRIGGER orderkeys_contact_changed AFTER UPDATE ON people BEGIN " + mark("old.id") + " "
+                      + mark("new.id") + " END");
+            },
+            reference, ref);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(SqlRows(ref, keys), QStringList({"1|20|NULL", "1|30|X'41'"}));
@@ -285,11 +303,13 @@ private Q_SLOTS:
         Connection c;
         c.open(program.databasePath());
         for (const char *column : {"birthdate", "anniversary"}) {
-            const QString plan = SqlRows(c, QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM people_x WHERE %1 = '03-10'")
-                                                .arg(OccasionDayExpr(QLatin1String(column))))
-                                     .join(QLatin1Char(' '));
-            const QString index = QStringLiteral("INDEX people_x_%1_day")
-                                      .arg(QLatin1String(column) == QLatin1String("birthdate") ? "birthday" : "anniversary");
+            const QString plan =
+                SqlRows(c, QStringLiteral("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM people_x WHERE %1 = '03-10'")
+                               .arg(OccasionDayExpr(QLatin1String(column))))
+                    .join(QLatin1Char(' '));
+            const QString index =
+                QStringLiteral("INDEX people_x_%1_day")
+                    .arg(QLatin1String(column) == QLatin1String("birthdate") ? "birthday" : "anniversary");
             QVERIFY2(plan.contains(index), qPrintable(plan));
         }
     }

@@ -50,7 +50,8 @@ private Q_SLOTS:
         QTest::newRow("no final semicolon, unclosed quote kept") << "SELECT 'x;" << QStringList{"SELECT 'x;"};
         QTest::newRow("trigger body kept whole")
             << "CREATE TRIGGER t AFTER INSERT ON a BEGIN UPDATE b SET x = 1; DELETE FROM c; END; SELECT 2"
-            << QStringList{"CREATE TRIGGER t AFTER INSERT ON a BEGIN UPDATE b SET x = 1; DELETE FROM c; END", "SELECT 2"};
+            << QStringList{"CREATE TRIGGER t AFTER INSERT ON a BEGIN UPDATE b SET x = 1; DELETE FROM c; END",
+                           "SELECT 2"};
         QTest::newRow("temporary trigger, lower case")
             << "create temp trigger t after delete on a begin\n  delete from b;\nend;select 2"
             << QStringList{"create temp trigger t after delete on a begin\n  delete from b;\nend", "select 2"};
@@ -152,11 +153,11 @@ private Q_SLOTS:
     void dateFromDbEqualsTheParser_data()
     {
         QTest::addColumn<QString>("stored");
-        for (const char *text : {"2026-03-10", "1999-12-31", "0001-01-01", "9999-12-31", "2024-02-29", "2026-02-29",
-                                 "2026-02-30", "2026-04-31", "2026-13-01", "2026-00-10", "2026-03-00", "0000-01-01",
-                                 "2026-03-10 09:00:00", "2026-03-10T09:00", "  2026-03-10  ", "2026-3-10",
-                                 "2026-03-1", "26-03-10", "2026/03/10", "2026-0a-10", "+026-03-10", "-026-03-10",
-                                 "soon", ""})
+        for (const char *text :
+             {"2026-03-10",          "1999-12-31",       "0001-01-01",     "9999-12-31", "2024-02-29", "2026-02-29",
+              "2026-02-30",          "2026-04-31",       "2026-13-01",     "2026-00-10", "2026-03-00", "0000-01-01",
+              "2026-03-10 09:00:00", "2026-03-10T09:00", "  2026-03-10  ", "2026-3-10",  "2026-03-1",  "26-03-10",
+              "2026/03/10",          "2026-0a-10",       "+026-03-10",     "-026-03-10", "soon",       ""})
             QTest::newRow(text) << QString::fromLatin1(text);
         QTest::newRow("full-width digits") << QStringLiteral("\uff12\uff10\uff12\uff16-03-10");
         QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0662\u0660\u0662\u0666-03-10");
@@ -173,9 +174,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("engineText");
-        QTest::newRow("unknown table") << "SELECT * FROM nosuch" << "no such table: nosuch";
-        QTest::newRow("duplicate key") << "INSERT INTO groups (id, name) VALUES (1, 'x')" << "UNIQUE constraint failed";
-        QTest::newRow("syntax") << "SELEC 1" << "syntax error";
+        QTest::newRow("unknown table") << "SELECT * FROM nosuch"
+                                       << "no such table: nosuch";
+        QTest::newRow("duplicate key") << "INSERT INTO groups (id, name) VALUES (1, 'x')"
+                                       << "UNIQUE constraint failed";
+        QTest::newRow("syntax") << "SELEC 1"
+                                << "syntax error";
     }
     void errorsCarryTheEngineText()
     {

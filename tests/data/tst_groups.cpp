@@ -8,7 +8,6 @@ class TestGroups : public QObject {
     Q_OBJECT
     std::unique_ptr<DmTest> t;
 
-
 private Q_SLOTS:
     void init()
     {
@@ -77,9 +76,11 @@ private Q_SLOTS:
 
     void removeDuplicateMemberships()
     {
-        t->exec(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (1, 7), (1, 3), (1, 7), (1, 10), "
-                            "(2, 4), (2, 3)"));
-        const QStringList untouched = t->rows(QStringLiteral("SELECT id, contact_id FROM groupmembers WHERE group_id = 2"));
+        t->exec(
+            QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (1, 7), (1, 3), (1, 7), (1, 10), "
+                           "(2, 4), (2, 3)"));
+        const QStringList untouched =
+            t->rows(QStringLiteral("SELECT id, contact_id FROM groupmembers WHERE group_id = 2"));
         t->dm.RemoveDuplicateMemberships();
         // Re-entered once each, in the order of the ids' text.
         QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM groupmembers WHERE group_id = 1 ORDER BY id")),
@@ -89,7 +90,8 @@ private Q_SLOTS:
 
     void deleteGroupKeepsContactsAndOtherGroups()
     {
-        t->exec(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 3), (1, 3), (1, 4), (2, 4)"));
+        t->exec(
+            QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 3), (1, 3), (1, 4), (2, 4)"));
         t->dm.DeleteGroup(1);
         QCOMPARE(t->rows(QStringLiteral("SELECT group_id, contact_id FROM groupmembers ORDER BY id")),
                  (QStringList{"0|3", "2|4"}));

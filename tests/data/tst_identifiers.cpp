@@ -62,9 +62,9 @@ private Q_SLOTS:
         QCOMPARE(t->rows(QStringLiteral("SELECT tablename, lastvalue FROM lastvalues ORDER BY tablename")), seeded);
 
         t->exec(QStringLiteral("INSERT INTO people (id) VALUES (5), (9); INSERT INTO tickle (id) VALUES (3);"
-                            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 5), (0, 9);"
-                            "UPDATE lastvalues SET lastvalue = 77 WHERE tablename = 'orders';"
-                            "DELETE FROM lastvalues WHERE tablename = 'item'"));
+                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 5), (0, 9);"
+                               "UPDATE lastvalues SET lastvalue = 77 WHERE tablename = 'orders';"
+                               "DELETE FROM lastvalues WHERE tablename = 'item'"));
         t->dm.UpdateLastValues();
         QCOMPARE(counter(QStringLiteral("people")), 9);
         QCOMPARE(counter(QStringLiteral("tickle")), 3);
@@ -84,15 +84,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("setup");
         QTest::addColumn<bool>("replaced");
         QTest::newRow("types 1-12 with a goal flag are kept")
-            << "tickle_type" << "UPDATE tickle_type SET isGoal = 1 WHERE id = 3" << false;
-        QTest::newRow("types numbered 0-11 are replaced")
-            << "tickle_type" << "UPDATE tickle_type SET id = id - 1" << true;
-        QTest::newRow("11 types are replaced") << "tickle_type" << "DELETE FROM tickle_type WHERE id = 12" << true;
-        QTest::newRow("8 indicators are kept") << "indicators" << "DELETE FROM indicators WHERE id = 8" << false;
-        QTest::newRow("7 indicators are replaced") << "indicators" << "DELETE FROM indicators WHERE id >= 7" << true;
-        QTest::newRow("3 renamed statuses are kept") << "dstatus" << "UPDATE dstatus SET name = 'Done' WHERE id = 3"
-                                                     << false;
-        QTest::newRow("2 statuses are replaced") << "dstatus" << "DELETE FROM dstatus WHERE id = 2" << true;
+            << "tickle_type"
+            << "UPDATE tickle_type SET isGoal = 1 WHERE id = 3" << false;
+        QTest::newRow("types numbered 0-11 are replaced") << "tickle_type"
+                                                          << "UPDATE tickle_type SET id = id - 1" << true;
+        QTest::newRow("11 types are replaced") << "tickle_type"
+                                               << "DELETE FROM tickle_type WHERE id = 12" << true;
+        QTest::newRow("8 indicators are kept") << "indicators"
+                                               << "DELETE FROM indicators WHERE id = 8" << false;
+        QTest::newRow("7 indicators are replaced") << "indicators"
+                                                   << "DELETE FROM indicators WHERE id >= 7" << true;
+        QTest::newRow("3 renamed statuses are kept") << "dstatus"
+                                                     << "UPDATE dstatus SET name = 'Done' WHERE id = 3" << false;
+        QTest::newRow("2 statuses are replaced") << "dstatus"
+                                                 << "DELETE FROM dstatus WHERE id = 2" << true;
     }
     void seeds()
     {
@@ -116,12 +121,13 @@ private Q_SLOTS:
     void typesNumberedFromZeroMoveUp()
     {
         t->exec(QStringLiteral("UPDATE tickle_type SET id = id - 1;"
-                            "INSERT INTO tickle (id, tickletype_id) VALUES (1, 0), (2, 7), (3, 11)"));
+                               "INSERT INTO tickle (id, tickletype_id) VALUES (1, 0), (2, 7), (3, 11)"));
         t->dm.SeedTickleTypes();
         t->dm.ShiftTickleTypes();
-        QCOMPARE(t->rows(QStringLiteral("SELECT t.id, y.name FROM tickle t JOIN tickle_type y ON y.id = t.tickletype_id "
-                                     "ORDER BY t.id")),
-                 (Rows{"1|Phone", "2|Other - See Notes", "3|Referrals"}));
+        QCOMPARE(
+            t->rows(QStringLiteral("SELECT t.id, y.name FROM tickle t JOIN tickle_type y ON y.id = t.tickletype_id "
+                                   "ORDER BY t.id")),
+            (Rows{"1|Phone", "2|Other - See Notes", "3|Referrals"}));
         t->dm.ShiftTickleTypes();  // nothing numbered 0 any more
         QCOMPARE(t->rows(QStringLiteral("SELECT tickletype_id FROM tickle ORDER BY id")), (Rows{"1", "8", "12"}));
     }

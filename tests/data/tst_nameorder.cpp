@@ -11,9 +11,9 @@
 namespace {
 
 // The members of a group as the collation orders them, each contact once.
-const QString kReference = QStringLiteral(
-    "SELECT id FROM people WHERE id IN (SELECT contact_id FROM groupmembers WHERE group_id = %1) "
-    "ORDER BY c1_lname COLLATE NAMEORDER, c1_fname COLLATE NAMEORDER, id");
+const QString kReference =
+    QStringLiteral("SELECT id FROM people WHERE id IN (SELECT contact_id FROM groupmembers WHERE group_id = %1) "
+                   "ORDER BY c1_lname COLLATE NAMEORDER, c1_fname COLLATE NAMEORDER, id");
 
 QStringList listedIds(Tdm &dm, int group)
 {
@@ -53,13 +53,42 @@ private Q_SLOTS:
         const QVariant null{QMetaType(QMetaType::QString)};
         const auto v = [](const char8_t *text) { return QVariant(QString(text)); };
         const QList<QPair<QVariant, QVariant>> names = {
-            {"smith", "Sam"}, {"Smith", "sam"}, {"SMITH", "Al"}, {"Smithe", "B"}, {"Smit", "Z"},
-            {v(u8"Élodie"), "x"}, {"Elodie", "x"}, {"elodie", "X"}, {"Eaton", ""}, {v(u8"Łukasz"), "a"},
-            {"Lukasz", "b"}, {v(u8"Ödön"), ""}, {"Oz", ""}, {v(u8"ß"), ""}, {"ss", ""}, {"st", ""},
-            {v(u8"王"), ""}, {v(u8"Дмитрий"), ""}, {"'O'Brien", ""}, {"9 Lives", ""}, {"", "Empty"},
-            {null, "Null"}, {null, null}, {"", null}, {v(u8"Zoe\u0308"), "decomposed"}, {v(u8"Zo\u00EB"), "composed"},
-            {v(u8"\U0001D49C"), "non-BMP"}, {v(u8"\uFF21"), "fullwidth"}, {QString::fromUtf16(u"a\0b", 3), "nul"},
-            {"a", "nul"}, {"ab", ""}, {"Ab", ""}, {"a b", ""}, {"a_b", ""}, {"a-b", ""}, {"A", ""},
+            {"smith", "Sam"},
+            {"Smith", "sam"},
+            {"SMITH", "Al"},
+            {"Smithe", "B"},
+            {"Smit", "Z"},
+            {v(u8"Élodie"), "x"},
+            {"Elodie", "x"},
+            {"elodie", "X"},
+            {"Eaton", ""},
+            {v(u8"Łukasz"), "a"},
+            {"Lukasz", "b"},
+            {v(u8"Ödön"), ""},
+            {"Oz", ""},
+            {v(u8"ß"), ""},
+            {"ss", ""},
+            {"st", ""},
+            {v(u8"王"), ""},
+            {v(u8"Дмитрий"), ""},
+            {"'O'Brien", ""},
+            {"9 Lives", ""},
+            {"", "Empty"},
+            {null, "Null"},
+            {null, null},
+            {"", null},
+            {v(u8"Zoe\u0308"), "decomposed"},
+            {v(u8"Zo\u00EB"), "composed"},
+            {v(u8"\U0001D49C"), "non-BMP"},
+            {v(u8"\uFF21"), "fullwidth"},
+            {QString::fromUtf16(u"a\0b", 3), "nul"},
+            {"a", "nul"},
+            {"ab", ""},
+            {"Ab", ""},
+            {"a b", ""},
+            {"a_b", ""},
+            {"a-b", ""},
+            {"A", ""},
         };
         addPeople(names, 1);
         QCOMPARE(listedIds(t->dm, 1), t->rows(kReference.arg(1)));
@@ -69,7 +98,7 @@ private Q_SLOTS:
     // a name beyond ASCII is left to NameSortKey.
     void asciiKeysAreTheNameKeys_data()
     {
-        QTest::addColumn<QByteArray>("last");   // a null QByteArray: a NULL name
+        QTest::addColumn<QByteArray>("last");  // a null QByteArray: a NULL name
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<bool>("ascii");
         QTest::newRow("mixed case") << QByteArray("McDonald-SMITH") << QByteArray("Amy") << true;
@@ -110,7 +139,8 @@ private Q_SLOTS:
         QTest::newRow("missing contact added")
             << "INSERT INTO groupmembers (group_id, contact_id) VALUES (1, 50); "
                "INSERT INTO people (id, c1_lname, c1_fname) VALUES (50, 'Aardvark', 'A')";
-        QTest::newRow("membership moved to another contact") << "UPDATE groupmembers SET contact_id = 5 WHERE contact_id = 1";
+        QTest::newRow("membership moved to another contact")
+            << "UPDATE groupmembers SET contact_id = 5 WHERE contact_id = 1";
         QTest::newRow("membership copied with its stored key")
             << "INSERT INTO groupmembers (group_id, contact_id, sortkey, letter) "
                "SELECT 1, 5, sortkey, letter FROM groupmembers WHERE contact_id = 1";
@@ -180,18 +210,21 @@ private Q_SLOTS:
         {
             Connection c;
             c.open(older.databasePath());
-            for (const char *trigger : {"people_name_changed", "people_added", "people_removed", "groupmembers_added",
-                                        "groupmembers_moved", "groupletters_added", "groupletters_removed",
-                                        "groupletters_changed"})
+            for (const char *trigger :
+                 {"people_name_changed", "people_added", "people_removed", "groupmembers_added", "groupmembers_moved",
+                  "groupletters_added", "groupletters_removed", "groupletters_changed"})
                 c.run(QStringLiteral("DROP TRIGGER ") + QLatin1String(trigger));
-            for (const char *index : {"groupmembers_order", "groupmembers_letter", "groupmembers_pending", "tickle_tickletype_id"})
+            for (const char *index :
+                 {"groupmembers_order", "groupmembers_letter", "groupmembers_pending", "tickle_tickletype_id"})
                 c.run(QStringLiteral("DROP INDEX ") + QLatin1String(index));
             c.run(QStringLiteral("DROP TABLE groupletters"));
             c.run(QStringLiteral("ALTER TABLE groupmembers DROP COLUMN sortkey"));
             c.run(QStringLiteral("ALTER TABLE groupmembers DROP COLUMN letter"));
-            c.run(QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname) VALUES (1, 'Owner', 'O'), (2, 'Baker', 'B'), "
-                                 "(3, 'adams', 'A')"));
-            c.run(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 1), (0, 2), (0, 3), (0, 9)"));
+            c.run(QStringLiteral(
+                "INSERT INTO people (id, c1_lname, c1_fname) VALUES (1, 'Owner', 'O'), (2, 'Baker', 'B'), "
+                "(3, 'adams', 'A')"));
+            c.run(QStringLiteral(
+                "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 1), (0, 2), (0, 3), (0, 9)"));
             c.run(QStringLiteral("PRAGMA user_version = 4"));
         }
         Tdm module;
@@ -217,10 +250,12 @@ private Q_SLOTS:
         {
             Connection c;
             c.open(older.databasePath());
-            c.run(QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname) VALUES (1, 'Owner', 'O'), (2, 'Baker', 'B'), "
-                                 "(3, 'adams', 'A'), (4, 'Bell', 'C')"));
-            c.run(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 1), (0, 2), (0, 3), (0, 4), (0, 9), "
-                                 "(1, 2), (1, 2), (1, 4)"));
+            c.run(QStringLiteral(
+                "INSERT INTO people (id, c1_lname, c1_fname) VALUES (1, 'Owner', 'O'), (2, 'Baker', 'B'), "
+                "(3, 'adams', 'A'), (4, 'Bell', 'C')"));
+            c.run(QStringLiteral(
+                "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 1), (0, 2), (0, 3), (0, 4), (0, 9), "
+                "(1, 2), (1, 2), (1, 4)"));
             RefreshNameOrder(c);
             c.run(QStringLiteral("UPDATE people SET c1_lname = 'Ames' WHERE id = 4"));  // left pending
             for (const char *trigger : {"groupletters_added", "groupletters_removed", "groupletters_changed"})

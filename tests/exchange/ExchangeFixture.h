@@ -25,7 +25,8 @@ inline void InsertRow(const Connection &conn, const QString &table, const QVaria
         marks.append(QStringLiteral("?"));
         values.append(it.value());
     }
-    conn.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, row.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+    conn.run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                 .arg(table, row.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
              values);
 }
 

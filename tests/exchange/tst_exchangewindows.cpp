@@ -67,12 +67,18 @@ private Q_SLOTS:
         prefs = TPrefs();
         Prefs = &prefs;
         t->exec(QStringLiteral("INSERT INTO groups (id, name) VALUES (5, 'Empty')"));
-        AddContact(conn(), 2, Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}, {"home_email", "ann@x.org"}, {"home_city", "Oslo"}}),
+        AddContact(conn(), 2,
+                   Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}, {"home_email", "ann@x.org"}, {"home_city", "Oslo"}}),
                    Map({{"birthdate", "1980-02-29"}}), {}, 1);
-        AddContact(conn(), 3, Map({{"c1_fname", QString::fromUtf8("Ånn")}, {"c1_lname", "LEE"}, {"c2_fname", "Bo"},
-                                   {"home_email", "ANN@x.org"}, {"home_zip", "0150"}}),
+        AddContact(conn(), 3,
+                   Map({{"c1_fname", QString::fromUtf8("Ånn")},
+                        {"c1_lname", "LEE"},
+                        {"c2_fname", "Bo"},
+                        {"home_email", "ANN@x.org"},
+                        {"home_zip", "0150"}}),
                    {}, Map({{"birthdate", "1979-01-02"}}), 1);
-        t->exec(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, date, note) VALUES (1, 3, 1, '2026-03-12', 'call')"));
+        t->exec(QStringLiteral(
+            "INSERT INTO tickle (id, contact_id, tickletype_id, date, note) VALUES (1, 3, 1, '2026-03-12', 'call')"));
     }
     void cleanup()
     {
@@ -106,11 +112,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("group");
         QTest::addColumn<QString>("file");  // relative to the program folder; "" cancels
         QTest::addColumn<QString>("message");
-        QTest::newRow("current contact") << true << 0 << "one.vcf" << "1 contact(s) written to %1one.vcf.";
-        QTest::newRow("a group") << false << 1 << "g.vcf" << "2 contact(s) written to %1g.vcf.";
-        QTest::newRow("an empty group") << false << 5 << "e.vcf" << "There are no contacts to export.";
-        QTest::newRow("cannot be written") << false << 0 << "no/such/x.vcf" << "The file %1no/such/x.vcf could not be written";
-        QTest::newRow("cancelled") << false << 0 << "" << "";
+        QTest::newRow("current contact") << true << 0 << "one.vcf"
+                                         << "1 contact(s) written to %1one.vcf.";
+        QTest::newRow("a group") << false << 1 << "g.vcf"
+                                 << "2 contact(s) written to %1g.vcf.";
+        QTest::newRow("an empty group") << false << 5 << "e.vcf"
+                                        << "There are no contacts to export.";
+        QTest::newRow("cannot be written") << false << 0 << "no/such/x.vcf"
+                                           << "The file %1no/such/x.vcf could not be written";
+        QTest::newRow("cancelled") << false << 0 << ""
+                                   << "";
     }
     void vCardWindow()
     {
@@ -131,7 +142,8 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().startsWith(message.contains(QLatin1String("%1")) ? message.arg(t->program.folder()) : message),
+        QVERIFY2(shown.first().startsWith(message.contains(QLatin1String("%1")) ? message.arg(t->program.folder())
+                                                                                : message),
                  qPrintable(shown.first()));
         if (message.contains(QLatin1String("written to"))) {
             QFile f(t->program.folder() + file);
@@ -191,7 +203,8 @@ private Q_SLOTS:
             return true;
         };
         QTest::mouseClick(window.bb_merge, Qt::LeftButton);
-        QCOMPARE(t->rows(QStringLiteral("SELECT id, c1_fname, c2_fname, home_zip FROM people")), QStringList{"2|Ann|Bo|0150"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT id, c1_fname, c2_fname, home_zip FROM people")),
+                 QStringList{"2|Ann|Bo|0150"});
         QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM tickle")), QStringList{"2"});
         QCOMPARE(window.sg_duplicates->rowCount(), 0);
         QCOMPARE(window.lv_merges->count(), 1);

@@ -48,26 +48,35 @@ class TestIcalExport : public QObject {
 
     void fill()
     {
-        AddContact(conn(), 2, Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}}),
-                   Map({{"birthdate", "1980-02-29"}}));
+        AddContact(conn(), 2, Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}}), Map({{"birthdate", "1980-02-29"}}));
         AddContact(conn(), 3, Map({{"c1_fname", "Bo"}, {"c1_lname", "Roe"}, {"c2_fname", QString::fromUtf8("Zoë")}}),
                    Map({{"birthdate", "1970-07-01"}, {"anniversary", "1999-05-20"}}),
                    Map({{"birthdate", "1972-03-04"}, {"anniversary", "1999-05-20"}}));
         auto tickle = [this](int id, int contact, int type, const char *date, const QString &note, int completed = 0,
                              int priority = 0, const char *time = nullptr) {
-            QVariantMap row = Map({{"id", id}, {"contact_id", contact}, {"tickletype_id", type}, {"date", date}, {"note", note},
-                                   {"completed", completed}, {"priority", priority}, {"useTime", time ? 1 : 0}});
+            QVariantMap row = Map({{"id", id},
+                                   {"contact_id", contact},
+                                   {"tickletype_id", type},
+                                   {"date", date},
+                                   {"note", note},
+                                   {"completed", completed},
+                                   {"priority", priority},
+                                   {"useTime", time ? 1 : 0}});
             if (time)
                 row.insert(QStringLiteral("time"), QLatin1String(time));
             InsertRow(conn(), QStringLiteral("tickle"), row);
         };
         tickle(100, 2, 1, "2026-03-12", kHostile);
         tickle(101, 3, 3, "2026-03-13", QString(), 0, 0, "14:30:00");
-        tickle(102, 2, 1, "2026-03-12", QStringLiteral("done"), 1);         // completed: no event
-        tickle(103, 2, 0, "2026-03-12", QStringLiteral("a note"), 0, 1);    // priority note: no event
-        tickle(104, 0, 2, "2026-06-01", QStringLiteral("later"));          // no contact; outside March
+        tickle(102, 2, 1, "2026-03-12", QStringLiteral("done"), 1);       // completed: no event
+        tickle(103, 2, 0, "2026-03-12", QStringLiteral("a note"), 0, 1);  // priority note: no event
+        tickle(104, 0, 2, "2026-06-01", QStringLiteral("later"));         // no contact; outside March
         InsertRow(conn(), QStringLiteral("deadline"),
-                  Map({{"id", 7}, {"dstatus_id", 1}, {"date", "2026-03-20"}, {"description", "Tax; forms, all"}, {"note", kHostile}}));
+                  Map({{"id", 7},
+                       {"dstatus_id", 1},
+                       {"date", "2026-03-20"},
+                       {"description", "Tax; forms, all"},
+                       {"note", kHostile}}));
         InsertRow(conn(), QStringLiteral("deadline"),
                   Map({{"id", 8}, {"dstatus_id", 3}, {"date", "2026-03-21"}, {"description", "Finished one"}}));
     }
@@ -114,15 +123,19 @@ private Q_SLOTS:
         QCOMPARE(field("deadline-7@vantorel", "description"), kHostile);
 
         // Yearly occasions; 29 February falls on 28 February in other years.
-        QCOMPARE(ev("birthday-20@vantorel").value(QStringLiteral("in2027")).toArray().at(0).toString(), QStringLiteral("2027-02-28"));
-        QCOMPARE(ev("birthday-20@vantorel").value(QStringLiteral("in2028")).toArray().at(0).toString(), QStringLiteral("2028-02-29"));
+        QCOMPARE(ev("birthday-20@vantorel").value(QStringLiteral("in2027")).toArray().at(0).toString(),
+                 QStringLiteral("2027-02-28"));
+        QCOMPARE(ev("birthday-20@vantorel").value(QStringLiteral("in2028")).toArray().at(0).toString(),
+                 QStringLiteral("2028-02-29"));
         QCOMPARE(field("birthday-20@vantorel", "summary"), QStringLiteral("Birthday: Ann Lee"));
-        QCOMPARE(ev("birthday-31@vantorel").value(QStringLiteral("in2027")).toArray().at(0).toString(), QStringLiteral("2027-03-04"));
+        QCOMPARE(ev("birthday-31@vantorel").value(QStringLiteral("in2027")).toArray().at(0).toString(),
+                 QStringLiteral("2027-03-04"));
         QCOMPARE(field("birthday-31@vantorel", "summary"), QString::fromUtf8("Birthday: Zoë Roe"));
         QCOMPARE(field("birthday-30@vantorel", "rrule"), QStringLiteral("FREQ=YEARLY"));
         // One anniversary for the couple's two profiles.
         QCOMPARE(field("anniversary-3@vantorel", "summary"), QString::fromUtf8("Anniversary: Bo and Zoë Roe"));
-        QCOMPARE(ev("anniversary-3@vantorel").value(QStringLiteral("in2028")).toArray().at(0).toString(), QStringLiteral("2028-05-20"));
+        QCOMPARE(ev("anniversary-3@vantorel").value(QStringLiteral("in2028")).toArray().at(0).toString(),
+                 QStringLiteral("2028-05-20"));
     }
 
     // A period keeps the activities and deadlines dated in it and the occasions falling in
@@ -133,8 +146,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("deadlines");
         QTest::addColumn<bool>("occasions");
         QTest::addColumn<QStringList>("uids");
-        QTest::newRow("everything in March") << true << true << true
-                                             << QStringList{"tickle-100", "tickle-101", "deadline-7", "birthday-31"};
+        QTest::newRow("everything in March")
+            << true << true << true << QStringList{"tickle-100", "tickle-101", "deadline-7", "birthday-31"};
         QTest::newRow("occasions only") << false << false << true << QStringList{"birthday-31"};
         QTest::newRow("activities only") << true << false << false << QStringList{"tickle-100", "tickle-101"};
     }
@@ -193,13 +206,15 @@ private Q_SLOTS:
         sync.waitForIdle();
         QCOMPARE(sync.rewrites(), 1);
 
-        t->exec(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, date) VALUES (105, 2, 1, '2026-03-30')"));
+        t->exec(QStringLiteral(
+            "INSERT INTO tickle (id, contact_id, tickletype_id, date) VALUES (105, 2, 1, '2026-03-30')"));
         sync.poll();
         sync.waitForIdle();
         QCOMPARE(sync.rewrites(), 2);
         QVERIFY(content().contains("UID:tickle-105@vantorel"));
         QVERIFY(content().endsWith("END:VCALENDAR\r\n"));
-        QCOMPARE(QDir(t->program.folder()).entryList({QStringLiteral("kept.ics*")}, QDir::Files | QDir::Hidden).size(), 1);
+        QCOMPARE(QDir(t->program.folder()).entryList({QStringLiteral("kept.ics*")}, QDir::Files | QDir::Hidden).size(),
+                 1);
 
         const QString bad = t->program.folder() + QStringLiteral("missing/kept.ics");
         sync.setTarget(bad);

@@ -32,14 +32,25 @@ class TestMerge : public QObject {
     {
         t->exec(QStringLiteral("INSERT INTO groups (id, name) VALUES (5, 'Fair')"));
         AddContact(conn(), 2,
-                   Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}, {"home_email", "ann@x.org"}, {"home_phone", "555 0100"},
-                        {"home_city", "Oslo"}, {"work1_company_name", "Old Co"}}),
+                   Map({{"c1_fname", "Ann"},
+                        {"c1_lname", "Lee"},
+                        {"home_email", "ann@x.org"},
+                        {"home_phone", "555 0100"},
+                        {"home_city", "Oslo"},
+                        {"work1_company_name", "Old Co"}}),
                    Map({{"birthdate", "1980-02-29"}, {"hobby1", "Chess"}}), {}, 1);
         AddContact(conn(), 3,
-                   Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}, {"c2_fname", "Bo"}, {"c2_lname", "Lee"},
-                        {"home_email", "ANN@x.org "}, {"home_zip", "0150"}, {"work1_company_name", "New Co"},
-                        {"work2_company_name", "Acme"}, {"sponsor_id", 4}}),
-                   Map({{"hobby1", ""}, {"hobby2", "Sailing"}}), Map({{"birthdate", "1979-01-02"}, {"pets", "Rex"}}), 1);
+                   Map({{"c1_fname", "Ann"},
+                        {"c1_lname", "Lee"},
+                        {"c2_fname", "Bo"},
+                        {"c2_lname", "Lee"},
+                        {"home_email", "ANN@x.org "},
+                        {"home_zip", "0150"},
+                        {"work1_company_name", "New Co"},
+                        {"work2_company_name", "Acme"},
+                        {"sponsor_id", 4}}),
+                   Map({{"hobby1", ""}, {"hobby2", "Sailing"}}), Map({{"birthdate", "1979-01-02"}, {"pets", "Rex"}}),
+                   1);
         t->exec(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (5, 3)"));
         AddContact(conn(), 4, Map({{"c1_fname", "Spo"}, {"c1_lname", "Nsor"}}));
         AddContact(conn(), 5, Map({{"c1_fname", "Rec"}, {"c1_lname", "Ruit"}, {"sponsor_id", 3}}));
@@ -60,7 +71,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("same");
-        QTest::newRow("case, blanks, diacritics") << QString::fromUtf8("  Zoë-Ann ") << QStringLiteral("ZOEANN") << true;
+        QTest::newRow("case, blanks, diacritics")
+            << QString::fromUtf8("  Zoë-Ann ") << QStringLiteral("ZOEANN") << true;
         QTest::newRow("other letters") << QString::fromUtf8("Łukasz") << QStringLiteral("Lukas") << false;
         QTest::newRow("non-Latin kept") << QString::fromUtf8("東京") << QString::fromUtf8("東京") << true;
     }
@@ -79,18 +91,28 @@ private Q_SLOTS:
     {
         AddContact(conn(), 2, Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}, {"home_email", "ann@x.org"}}));
         AddContact(conn(), 3, Map({{"c1_fname", "ann"}, {"c1_lname", " LEE"}, {"work1_email", " Ann@X.org"}}));
-        AddContact(conn(), 4, Map({{"c1_fname", QString::fromUtf8("Zoë")}, {"c1_lname", "Roe"}, {"home_phone", "(555) 010-2030"},
-                                   {"work1_phone", "12345"}}));
-        AddContact(conn(), 5, Map({{"c1_fname", "Bo"}, {"c1_lname", "Fox"}, {"home_mobile", "555.010.2030"}, {"work2_phone", "12345"}}));
+        AddContact(conn(), 4,
+                   Map({{"c1_fname", QString::fromUtf8("Zoë")},
+                        {"c1_lname", "Roe"},
+                        {"home_phone", "(555) 010-2030"},
+                        {"work1_phone", "12345"}}));
+        AddContact(
+            conn(), 5,
+            Map({{"c1_fname", "Bo"}, {"c1_lname", "Fox"}, {"home_mobile", "555.010.2030"}, {"work2_phone", "12345"}}));
         AddContact(conn(), 6, Map({{"c1_fname", "Zoe"}, {"c1_lname", "roe"}}));
         AddContact(conn(), 7, Map({{"c1_fname", "Cy"}, {"c1_lname", "Nox"}, {"c2_fname", "Ann"}, {"c2_lname", "Lee"}}));
         for (int id = 10; id < 10 + kMaxSharedKey + 1; ++id)  // a crowd sharing a placeholder address
             AddContact(conn(), id, Map({{"c1_lname", QStringLiteral("P%1").arg(id)}, {"home_email", "none@none"}}));
         QStringList found;
         for (const DuplicatePair &p : FindDuplicates(conn()))
-            found.append(QStringLiteral("%1-%2 %3 (%4)").arg(p.keep).arg(p.other).arg(p.reasons.join(QLatin1Char('+'))).arg(p.otherName));
-        QCOMPARE(found, (QStringList{"2-3 Same e-mail+Same name ( LEE, ann)", "4-5 Same phone (Fox, Bo)",
-                                     "2-7 Same name (Nox, Cy)", "3-7 Same name (Nox, Cy)", "4-6 Same name (roe, Zoe)"}));
+            found.append(QStringLiteral("%1-%2 %3 (%4)")
+                             .arg(p.keep)
+                             .arg(p.other)
+                             .arg(p.reasons.join(QLatin1Char('+')))
+                             .arg(p.otherName));
+        QCOMPARE(found,
+                 (QStringList{"2-3 Same e-mail+Same name ( LEE, ann)", "4-5 Same phone (Fox, Bo)",
+                              "2-7 Same name (Nox, Cy)", "3-7 Same name (Nox, Cy)", "4-6 Same name (roe, Zoe)"}));
         // A shorter list holds the most likely ones and tells how many there are.
         qint64 all = 0;
         const QVector<DuplicatePair> top = FindDuplicates(conn(), 2, &all);
@@ -113,16 +135,21 @@ private Q_SLOTS:
                                            "work2_company_name", "sponsor_id"}));
         const int log = MergeContacts(conn(), 2, 3, takeOther);
 
-        QCOMPARE(t->rows(QStringLiteral("SELECT c1_fname, c2_fname, home_email, home_phone, home_city, home_zip, work1_company_name, "
-                                        "work2_company_name, sponsor_id FROM people WHERE id IN (2, 3)")),
+        QCOMPARE(t->rows(QStringLiteral(
+                     "SELECT c1_fname, c2_fname, home_email, home_phone, home_city, home_zip, work1_company_name, "
+                     "work2_company_name, sponsor_id FROM people WHERE id IN (2, 3)")),
                  QStringList{"Ann|Bo|ANN@x.org |555 0100|Oslo|0150|New Co|Acme|4"});
-        QCOMPARE(t->rows(QStringLiteral("SELECT id, isPrimary, birthdate, hobby1, hobby2, pets FROM people_x WHERE people_id IN (2, 3) ORDER BY id")),
+        QCOMPARE(t->rows(QStringLiteral("SELECT id, isPrimary, birthdate, hobby1, hobby2, pets FROM people_x WHERE "
+                                        "people_id IN (2, 3) ORDER BY id")),
                  (QStringList{"20|1|1980-02-29|Chess|Sailing|", "21|0|1979-01-02|||Rex"}));
-        QCOMPARE(t->rows(QStringLiteral("SELECT id, contact_id FROM tickle ORDER BY id")), (QStringList{"1|2", "2|2", "3|2"}));
+        QCOMPARE(t->rows(QStringLiteral("SELECT id, contact_id FROM tickle ORDER BY id")),
+                 (QStringList{"1|2", "2|2", "3|2"}));
         QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM orders")), QStringList{"2"});
-        QCOMPARE(t->rows(QStringLiteral("SELECT group_id FROM groupmembers WHERE contact_id IN (2, 3) ORDER BY group_id")),
-                 (QStringList{"0", "1", "5"}));
-        QCOMPARE(t->rows(QStringLiteral("SELECT id, sponsor_id FROM people WHERE id IN (5, 6) ORDER BY id")), (QStringList{"5|2", "6|2"}));
+        QCOMPARE(
+            t->rows(QStringLiteral("SELECT group_id FROM groupmembers WHERE contact_id IN (2, 3) ORDER BY group_id")),
+            (QStringList{"0", "1", "5"}));
+        QCOMPARE(t->rows(QStringLiteral("SELECT id, sponsor_id FROM people WHERE id IN (5, 6) ORDER BY id")),
+                 (QStringList{"5|2", "6|2"}));
         QCOMPARE(MergeLog(conn()).size(), 1);
 
         // Showing the merged contact's profile adds a blank row; that does not block the undo.

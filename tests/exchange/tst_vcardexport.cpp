@@ -67,25 +67,56 @@ class TestVCardExport : public QObject {
     {
         t->exec(QStringLiteral("INSERT INTO groups (id, name) VALUES (5, 'Export')"));
         AddContact(conn(), 2,
-                   Map({{"title_id1", 1}, {"c1_fname", "Ann"}, {"c1_mname", "M."}, {"c1_lname", "Lee"},
-                        {"business_name", "Lee, Smith; Partners\\Co"}, {"home_addr1", "12 Main St"}, {"home_addr2", "Apt 4"},
-                        {"home_city", "Oslo"}, {"home_state", "OS"}, {"home_zip", "0150"}, {"home_phone", "555-0100"},
-                        {"home_fax", "555-0101"}, {"home_mobile", "555-0102"}, {"home_email", "ann@x.org"},
-                        {"home_website", "http://ann.example/a,b;c"}, {"work1_company_name", "Lee, Smith; Partners\\Co"},
-                        {"work1_addr1", "1 Harbour Rd"}, {"work1_addr2", ""}, {"work1_city", "Bergen"}, {"work1_state", "VL"},
-                        {"work1_zip", "5003"}, {"work1_phone", "555-0200"}, {"work1_fax", "555-0201"},
-                        {"work1_mobile", "555-0202"}, {"work1_email", "ann@lee.example"},
+                   Map({{"title_id1", 1},
+                        {"c1_fname", "Ann"},
+                        {"c1_mname", "M."},
+                        {"c1_lname", "Lee"},
+                        {"business_name", "Lee, Smith; Partners\\Co"},
+                        {"home_addr1", "12 Main St"},
+                        {"home_addr2", "Apt 4"},
+                        {"home_city", "Oslo"},
+                        {"home_state", "OS"},
+                        {"home_zip", "0150"},
+                        {"home_phone", "555-0100"},
+                        {"home_fax", "555-0101"},
+                        {"home_mobile", "555-0102"},
+                        {"home_email", "ann@x.org"},
+                        {"home_website", "http://ann.example/a,b;c"},
+                        {"work1_company_name", "Lee, Smith; Partners\\Co"},
+                        {"work1_addr1", "1 Harbour Rd"},
+                        {"work1_addr2", ""},
+                        {"work1_city", "Bergen"},
+                        {"work1_state", "VL"},
+                        {"work1_zip", "5003"},
+                        {"work1_phone", "555-0200"},
+                        {"work1_fax", "555-0201"},
+                        {"work1_mobile", "555-0202"},
+                        {"work1_email", "ann@lee.example"},
                         {"work1_website", "http://lee.example"}}),
-                   Map({{"birthdate", "1980-02-29"}, {"anniversary", "2005-06-01"}, {"present_work_title", "Chief, \"Everything\""}}),
+                   Map({{"birthdate", "1980-02-29"},
+                        {"anniversary", "2005-06-01"},
+                        {"present_work_title", "Chief, \"Everything\""}}),
                    {}, kGroup);
         AddContact(conn(), 3,
-                   Map({{"c1_fname", "Bo"}, {"c1_lname", "Roe"}, {"c2_fname", "Cy"}, {"c2_mname", "J"}, {"home_addr1", "3 Elm"},
-                        {"home_city", "Tromsø"}, {"home_phone", "555-0300"}, {"home_email", "roe@x.org"},
-                        {"work2_company_name", "Acme"}, {"work2_addr1", "9 Dock"}, {"work2_city", "Bodø"},
-                        {"work2_phone", "555-0400"}, {"work2_fax", "555-0401"}, {"work2_email", "cy@acme.example"}}),
-                   Map({{"birthdate", "1970-01-02"}}), Map({{"birthdate", "1972-03-04"}, {"present_work_title", "Buyer"}}), kGroup);
+                   Map({{"c1_fname", "Bo"},
+                        {"c1_lname", "Roe"},
+                        {"c2_fname", "Cy"},
+                        {"c2_mname", "J"},
+                        {"home_addr1", "3 Elm"},
+                        {"home_city", "Tromsø"},
+                        {"home_phone", "555-0300"},
+                        {"home_email", "roe@x.org"},
+                        {"work2_company_name", "Acme"},
+                        {"work2_addr1", "9 Dock"},
+                        {"work2_city", "Bodø"},
+                        {"work2_phone", "555-0400"},
+                        {"work2_fax", "555-0401"},
+                        {"work2_email", "cy@acme.example"}}),
+                   Map({{"birthdate", "1970-01-02"}}),
+                   Map({{"birthdate", "1972-03-04"}, {"present_work_title", "Buyer"}}), kGroup);
         AddContact(conn(), 4,
-                   Map({{"c1_fname", QString::fromUtf8("Žofia")}, {"c1_lname", QString::fromUtf8("Ωμέγα-Łódź 東京")},
+                   Map({{"c1_fname", QString::fromUtf8("Žofia")},
+                        {"c1_lname", QString::fromUtf8("Ωμέγα-Łódź 東京")},
                         {"home_addr1", QString::fromUtf8("Улица ").repeated(12) + QStringLiteral("1")},
                         {"home_city", QString::fromUtf8("Санкт-Петербург")}}),
                    {}, {}, kGroup);
@@ -110,8 +141,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("escaped");
-        QTest::newRow("specials") << "a,b;c\\d" << "a\\,b\\;c\\\\d";
-        QTest::newRow("line breaks of every kind") << "1\r\n2\n3\r4" << "1\\n2\\n3\\n4";
+        QTest::newRow("specials") << "a,b;c\\d"
+                                  << "a\\,b\\;c\\\\d";
+        QTest::newRow("line breaks of every kind") << "1\r\n2\n3\r4"
+                                                   << "1\\n2\\n3\\n4";
         QTest::newRow("plain and non-Latin") << QString::fromUtf8("Zoë 東京") << QString::fromUtf8("Zoë 東京");
     }
     void escapingAndFolding()
@@ -130,7 +163,8 @@ private Q_SLOTS:
             QVERIFY2(line.size() <= 75, line.constData());
             QCOMPARE(QString::fromUtf8(line).toUtf8(), line);  // whole characters only
         }
-        QCOMPARE(QString::fromUtf8(QByteArray(folded).replace("\r\n ", "").chopped(2)), QStringLiteral("NOTE:") + longValue);
+        QCOMPARE(QString::fromUtf8(QByteArray(folded).replace("\r\n ", "").chopped(2)),
+                 QStringLiteral("NOTE:") + longValue);
     }
 
     // Exporting a group and importing the file into an empty database through the import's
@@ -151,15 +185,17 @@ private Q_SLOTS:
 
         const QString columns = QString::fromLatin1(kImportedColumns);
         QStringList expected = t->rows(
-            QStringLiteral("SELECT ") +
-            columns.arg(QStringLiteral("trim(home_addr1 || ' ' || home_addr2)"), QStringLiteral("trim(work1_addr1 || ' ' || work1_addr2)")) +
-            QStringLiteral(" FROM people p WHERE p.id IN (SELECT contact_id FROM groupmembers WHERE group_id = 5)"));
+            QStringLiteral("SELECT ")
+            + columns.arg(QStringLiteral("trim(home_addr1 || ' ' || home_addr2)"),
+                          QStringLiteral("trim(work1_addr1 || ' ' || work1_addr2)"))
+            + QStringLiteral(" FROM people p WHERE p.id IN (SELECT contact_id FROM groupmembers WHERE group_id = 5)"));
         // The partner's card: their names, the shared home address and phone, their own work
         // (the import keeps one e-mail address: their work address is the only one on the card).
-        expected += t->rows(QStringLiteral(
-            "SELECT c2_fname, c2_mname, c1_lname, '', home_addr1, home_city, home_state, home_zip, work2_email, work2_company_name, "
-            "work2_company_name, home_phone, home_fax, '', '', '', work2_phone, work2_fax, work2_addr1, work2_city, work2_state, "
-            "work2_zip FROM people WHERE id = 3"));
+        expected += t->rows(QStringLiteral("SELECT c2_fname, c2_mname, c1_lname, '', home_addr1, home_city, "
+                                           "home_state, home_zip, work2_email, work2_company_name, "
+                                           "work2_company_name, home_phone, home_fax, '', '', '', work2_phone, "
+                                           "work2_fax, work2_addr1, work2_city, work2_state, "
+                                           "work2_zip FROM people WHERE id = 3"));
         expected.sort();
 
         TestProgram empty;  // a second, empty database
@@ -172,9 +208,10 @@ private Q_SLOTS:
         RetrieveWab(book, staging, row, {});
         TdmImport store(empty.databasePath());
         store.ImportRun({1, 2, 3, 4, 5}, staging, QStringLiteral("Imported"));
-        QStringList imported = SqlRows(store.AdsConnection1, QStringLiteral("SELECT ") +
-                                                                 columns.arg(QStringLiteral("home_addr1"), QStringLiteral("work1_addr1")) +
-                                                                 QStringLiteral(" FROM people"));
+        QStringList imported =
+            SqlRows(store.AdsConnection1, QStringLiteral("SELECT ")
+                                              + columns.arg(QStringLiteral("home_addr1"), QStringLiteral("work1_addr1"))
+                                              + QStringLiteral(" FROM people"));
         imported.sort();
         QCOMPARE(imported, expected);
     }
@@ -193,7 +230,9 @@ private Q_SLOTS:
         QVERIFY2(!json.isEmpty(), qPrintable(error));
         const QJsonArray cards = QJsonDocument::fromJson(json).array();
         QCOMPARE(cards.size(), 5);
-        auto one = [](const QJsonObject &card, const char *key) { return card.value(QLatin1String(key)).toArray().at(0); };
+        auto one = [](const QJsonObject &card, const char *key) {
+            return card.value(QLatin1String(key)).toArray().at(0);
+        };
         auto strings = [](const QJsonValue &v) {
             QStringList s;
             for (const QJsonValue &x : v.toArray())
@@ -220,7 +259,8 @@ private Q_SLOTS:
         QCOMPARE(one(ann, "EMAIL/work").toString(), QStringLiteral("ann@lee.example"));
         QCOMPARE(one(ann, "URL/home").toString(), QStringLiteral("http://ann.example/a,b;c"));
         QCOMPARE(one(ann, "BDAY").toString(), v4 ? QStringLiteral("19800229") : QStringLiteral("1980-02-29"));
-        QCOMPARE(one(ann, v4 ? "ANNIVERSARY" : "X-ANNIVERSARY").toString(), v4 ? QStringLiteral("20050601") : QStringLiteral("2005-06-01"));
+        QCOMPARE(one(ann, v4 ? "ANNIVERSARY" : "X-ANNIVERSARY").toString(),
+                 v4 ? QStringLiteral("20050601") : QStringLiteral("2005-06-01"));
 
         const QJsonObject bo = cards.at(2).toObject(), cy = cards.at(3).toObject();
         QCOMPARE(one(bo, "FN").toString(), QStringLiteral("Bo Roe"));
@@ -239,7 +279,8 @@ private Q_SLOTS:
         QCOMPARE(one(nameless, "FN").toString(), QString());
         QCOMPARE(one(nameless, v4 ? "EMAIL/home" : "EMAIL/home,pref").toString(), QStringLiteral("nobody@x.org"));
         const QJsonObject zofia = cards.at(4).toObject();
-        QCOMPARE(strings(one(zofia, "N")).mid(0, 2), (QStringList{QString::fromUtf8("Ωμέγα-Łódź 東京"), QString::fromUtf8("Žofia")}));
+        QCOMPARE(strings(one(zofia, "N")).mid(0, 2),
+                 (QStringList{QString::fromUtf8("Ωμέγα-Łódź 東京"), QString::fromUtf8("Žofia")}));
         QCOMPARE(strings(one(zofia, "ADR/home")).at(2), QString::fromUtf8("Улица ").repeated(12) + QStringLiteral("1"));
     }
 
@@ -275,7 +316,8 @@ private Q_SLOTS:
         QVERIFY(r.cancelled && !r.ok);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
-        QCOMPARE(QDir(t->program.folder()).entryList({QStringLiteral("old.vcf*")}, QDir::Files | QDir::Hidden).size(), 1);
+        QCOMPARE(QDir(t->program.folder()).entryList({QStringLiteral("old.vcf*")}, QDir::Files | QDir::Hidden).size(),
+                 1);
     }
 
     // The file holds customer data: readable by the user only, and never written through a
@@ -285,7 +327,8 @@ private Q_SLOTS:
         fill();
         const QString target = t->program.folder() + QStringLiteral("phone.vcf");
         QVERIFY(ExportVCards(conn(), {ContactScope::Group, kGroup}, VCardVersion::V4, target).ok);
-        QCOMPARE(QFile::permissions(target) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+        QCOMPARE(QFile::permissions(target)
+                     & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
 
         const QString victim = t->program.folder() + QStringLiteral("victim.txt");

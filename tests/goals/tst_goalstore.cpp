@@ -20,14 +20,16 @@ class TestGoalStore : public QObject {
     TPrefs prefs;
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         t = std::make_unique<DmTest>();  // today is Tuesday 2026-03-10
         prefs = TPrefs();
         t->exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (1, 'Owner'), (2, 'Lee')"));
     }
     void cleanup() { t.reset(); }
 
-    void noGoalsClearsEveryFlag() {
+    void noGoalsClearsEveryFlag()
+    {
         t->exec(QStringLiteral("UPDATE tickle_type SET isGoal = 1; UPDATE indicators SET isGoal = 1"));
         prefs.Set(QStringLiteral("UsePhoneCalls"), QStringLiteral("Yes"));
         ApplyGoalFlags(t->dm, prefs);
@@ -35,10 +37,11 @@ private Q_SLOTS:
         QCOMPARE(t->rows(QStringLiteral("SELECT SUM(isGoal) FROM indicators")), QStringList{"0"});
     }
 
-    void flagsAndNamesFollowThePreferences() {
+    void flagsAndNamesFollowThePreferences()
+    {
         const QString name = QStringLiteral("Tom's \"open house\"");
-        for (const char *key : {"GoalsSet", "UsePhoneCalls", "UseReferrals", "UseOtherA2", "UseSalesClosed",
-                                "UseOtherI4"})
+        for (const char *key :
+             {"GoalsSet", "UsePhoneCalls", "UseReferrals", "UseOtherA2", "UseSalesClosed", "UseOtherI4"})
             prefs.Set(QLatin1String(key), QStringLiteral("Yes"));
         prefs.Set(QStringLiteral("UseFaceContacts"), QStringLiteral("No"));
         prefs.Set(QStringLiteral("OtherActivity2Name"), name);
@@ -56,15 +59,23 @@ private Q_SLOTS:
                  (QStringList{"Kept even when unticked", "Talks"}));
     }
 
-    void personalIncomeWithoutRateFallsBackToRevenue_data() {
+    void personalIncomeWithoutRateFallsBackToRevenue_data()
+    {
         QTest::addColumn<QString>("totalRevenue");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("after");
-        QTest::newRow("income without rate") << "No" << "" << "Yes";
-        QTest::newRow("income with rate") << "No" << "20" << "No";
-        QTest::newRow("revenue") << "Yes" << "" << "Yes";
+        QTest::newRow("income without rate") << "No"
+                                             << ""
+                                             << "Yes";
+        QTest::newRow("income with rate") << "No"
+                                          << "20"
+                                          << "No";
+        QTest::newRow("revenue") << "Yes"
+                                 << ""
+                                 << "Yes";
     }
-    void personalIncomeWithoutRateFallsBackToRevenue() {
+    void personalIncomeWithoutRateFallsBackToRevenue()
+    {
         QFETCH(QString, totalRevenue);
         QFETCH(QString, rate);
         QFETCH(QString, after);
@@ -75,18 +86,19 @@ private Q_SLOTS:
         QCOMPARE(prefs.Get(QStringLiteral("TotalRevenue")), after);
     }
 
-    void countsOfCompletedActivities() {
+    void countsOfCompletedActivities()
+    {
         // Today is Tuesday 2026-03-10; the week runs from Sunday 8 to Saturday 14 March.
         t->exec(QStringLiteral(
             "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate) VALUES "
-            "(1, 2, 1, 1, 0, '2026-03-09', '2026-03-10'),"   // scheduled, done today
-            "(2, 2, 1, 1, 1, '2026-03-10', '2026-03-10'),"   // priority note of type Phone, today
-            "(3, 0, 1, 1, 0, '2026-03-10', '2026-03-10'),"   // unscheduled today
-            "(4, 2, 1, 1, 0, '2026-03-08', '2026-03-08'),"   // Sunday: this week, not today
-            "(5, 0, 1, 1, 0, '2026-03-07', '2026-03-07'),"   // last Saturday
-            "(6, 2, 1, 0, 0, '2026-03-10', NULL),"           // open
-            "(7, 2, 3, 1, 0, '2026-03-10', '2026-03-10'),"   // another type
-            "(8, 2, 1, 1, 0, '2026-03-14', '2026-03-14')")); // Saturday, later this week
+            "(1, 2, 1, 1, 0, '2026-03-09', '2026-03-10'),"    // scheduled, done today
+            "(2, 2, 1, 1, 1, '2026-03-10', '2026-03-10'),"    // priority note of type Phone, today
+            "(3, 0, 1, 1, 0, '2026-03-10', '2026-03-10'),"    // unscheduled today
+            "(4, 2, 1, 1, 0, '2026-03-08', '2026-03-08'),"    // Sunday: this week, not today
+            "(5, 0, 1, 1, 0, '2026-03-07', '2026-03-07'),"    // last Saturday
+            "(6, 2, 1, 0, 0, '2026-03-10', NULL),"            // open
+            "(7, 2, 3, 1, 0, '2026-03-10', '2026-03-10'),"    // another type
+            "(8, 2, 1, 1, 0, '2026-03-14', '2026-03-14')"));  // Saturday, later this week
         QCOMPARE(t->dm.CountDoneTodayScheduled(1), 2);
         QCOMPARE(t->dm.CountDoneTodayUnscheduled(1), 1);
         QCOMPARE(t->dm.CountDoneThisWeek(1), 5);
@@ -95,7 +107,8 @@ private Q_SLOTS:
     }
 
     // The grouped read of the Daily Goals page gives what the single counts and sums give.
-    void dayFiguresMatchTheSingleReads() {
+    void dayFiguresMatchTheSingleReads()
+    {
         t->exec(QStringLiteral(
             "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate) VALUES "
             "(1, 2, 1, 1, 0, '2026-03-09', '2026-03-10'), (2, 2, 1, 1, 1, '2026-03-10', '2026-03-10'),"
@@ -104,7 +117,8 @@ private Q_SLOTS:
             "(7, 2, 3, 1, 0, '2026-03-10', '2026-03-10'), (8, 0, 3, 1, 0, '2026-03-14', '2026-03-14'),"
             "(9, NULL, 1, 1, 0, '2026-03-10', '2026-03-10'), (10, 0, 12, 1, 0, '2026-03-10', '2026-03-10');"
             "INSERT INTO productivity (indicator_id, date, amount) VALUES "
-            "(2, '2026-03-08', 4), (2, '2026-03-07', 9), (1, '2026-03-10', 6), (2, '2026-03-10', -3), (0, '2026-03-14', 2);"
+            "(2, '2026-03-08', 4), (2, '2026-03-07', 9), (1, '2026-03-10', 6), (2, '2026-03-10', -3), (0, "
+            "'2026-03-14', 2);"
             "INSERT INTO orders (id, date, total) VALUES "
             "(1, '2026-03-10', 0.1), (2, '2026-03-10', 0.2), (3, '2026-03-09', 1234.56), (4, '2026-03-07', 99)"));
         const DayFigures f = LoadDayFigures(t->dm);
@@ -124,7 +138,8 @@ private Q_SLOTS:
         QCOMPARE(f.salesTodayCents, 30);
     }
 
-    void weekStopsAtTheYearEnd() {
+    void weekStopsAtTheYearEnd()
+    {
         // 31 December 2026 is a Thursday, 1 January 2027 a Friday.
         t->exec(QStringLiteral(
             "INSERT INTO tickle (id, contact_id, tickletype_id, completed, date, donedate) VALUES "
@@ -142,7 +157,8 @@ private Q_SLOTS:
         QCOMPARE(SalesToday(t->dm), 0);
     }
 
-    void adjustUnscheduled_data() {
+    void adjustUnscheduled_data()
+    {
         QTest::addColumn<QList<int>>("deltas");
         QTest::addColumn<int>("left");
         QTest::newRow("add three") << QList<int>{3} << 3;
@@ -150,15 +166,15 @@ private Q_SLOTS:
         QTest::newRow("removing more than exist leaves none") << QList<int>{3, -5} << 0;
         QTest::newRow("removing from none") << QList<int>{-1} << 0;
     }
-    void adjustUnscheduled() {
+    void adjustUnscheduled()
+    {
         QFETCH(QList<int>, deltas);
         QFETCH(int, left);
         // Rows that an adjustment must not touch: another type, another day, a contact's.
-        t->exec(QStringLiteral(
-            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, date, donedate) VALUES "
-            "(1, 0, 3, 1, '2026-03-10', '2026-03-10'), (2, 0, 1, 1, '2026-03-09', '2026-03-09'),"
-            "(3, 2, 1, 1, '2026-03-10', '2026-03-10');"
-            "UPDATE lastvalues SET lastvalue = 3 WHERE tablename = 'tickle'"));
+        t->exec(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, date, donedate) VALUES "
+                               "(1, 0, 3, 1, '2026-03-10', '2026-03-10'), (2, 0, 1, 1, '2026-03-09', '2026-03-09'),"
+                               "(3, 2, 1, 1, '2026-03-10', '2026-03-10');"
+                               "UPDATE lastvalues SET lastvalue = 3 WHERE tablename = 'tickle'"));
         for (int delta : deltas)
             t->dm.AdjustUnscheduled(1, delta);
         QCOMPARE(t->dm.CountDoneTodayUnscheduled(1), left);
@@ -171,7 +187,8 @@ private Q_SLOTS:
                  QStringList{QString::number(left)});
     }
 
-    void productivityLedger() {
+    void productivityLedger()
+    {
         t->exec(QStringLiteral("INSERT INTO productivity (indicator_id, date, amount) VALUES "
                                "(2, '2026-03-08', 4), (2, '2026-03-07', 9), (1, '2026-03-10', 6)"));
         AddProductivity(t->dm, 2, 5);
@@ -184,7 +201,8 @@ private Q_SLOTS:
                  (QStringList{"5|2026-03-10", "-3|2026-03-10"}));
     }
 
-    void salesAreExactInCents() {
+    void salesAreExactInCents()
+    {
         t->exec(QStringLiteral("INSERT INTO orders (id, date, total) VALUES "
                                "(1, '2026-03-10', 0.1), (2, '2026-03-10', 0.2), (3, '2026-03-09', 1234.56),"
                                "(4, '2026-03-07', 99)"));
@@ -192,14 +210,16 @@ private Q_SLOTS:
         QCOMPARE(SalesThisWeek(t->dm), 123486);
     }
 
-    void readsFailSoftly() {
+    void readsFailSoftly()
+    {
         t->exec(QStringLiteral("DROP TABLE productivity; DROP TABLE orders"));
         QCOMPARE(SumProductivityThisWeek(t->dm, 0), 0);
         QCOMPARE(SalesToday(t->dm), 0);
         QVERIFY_THROWS_EXCEPTION(DbError, AddProductivity(t->dm, 0, 1));
     }
 
-    void weeklyHistory() {
+    void weeklyHistory()
+    {
         prefs.Set(QStringLiteral("UsePhoneCalls"), QStringLiteral("Yes"));
         prefs.Set(QStringLiteral("PhoneGoal"), QStringLiteral("10"));
         prefs.Set(QStringLiteral("UseNewProspects"), QStringLiteral("Yes"));  // no target: 1

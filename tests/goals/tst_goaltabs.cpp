@@ -20,7 +20,8 @@
 #include <functional>
 
 namespace {
-void startOn(const QDate &day) {
+void startOn(const QDate &day)
+{
     Clock::setNow(QDateTime(day, QTime(9, 0)));
     InitAppState();  // the pace is the start-up day's
 }
@@ -34,11 +35,13 @@ class TestGoalTabs : public QObject {
     QWidget *ts_daily = nullptr, *ts_weekly = nullptr, *ts_goals = nullptr;
     TGoalTabs *goals = nullptr;
 
-    void place(QWidget *page, QWidget *view) {
+    void place(QWidget *page, QWidget *view)
+    {
         auto *l = new QVBoxLayout(page);
         l->addWidget(view);
     }
-    void setPrefs(std::initializer_list<const char *> lines) {
+    void setPrefs(std::initializer_list<const char *> lines)
+    {
         for (const char *l : lines)
             prefs->lines << QString::fromLatin1(l);
     }
@@ -47,7 +50,8 @@ class TestGoalTabs : public QObject {
     TAdvGrid *dailyR() { return goals->daily->asg_DailyR; }
     TAdvGrid *weeklyA() { return goals->weekly->asg_weeklyA; }
     TAdvGrid *weeklyR() { return goals->weekly->asg_weeklyR; }
-    QStringList row(TAdvGrid *g, int r) {
+    QStringList row(TAdvGrid *g, int r)
+    {
         QStringList out;
         for (int c = 0; c < g->columnCount(); ++c)
             out << g->cells(c, r);
@@ -55,7 +59,8 @@ class TestGoalTabs : public QObject {
     }
     bool tabShown(QWidget *page) { return pane->isTabVisible(pane->indexOf(page)); }
     // Runs action when the next modal dialog is up.
-    static void whenModal(std::function<void(QWidget *)> action) {
+    static void whenModal(std::function<void(QWidget *)> action)
+    {
         QTimer::singleShot(0, qApp, [action] {
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal) {
@@ -65,7 +70,8 @@ class TestGoalTabs : public QObject {
             action(modal);
         });
     }
-    void completed(int id, int contact, int type, const QDate &day) {
+    void completed(int id, int contact, int type, const QDate &day)
+    {
         t->exec(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, date, donedate) "
                                "VALUES (%1, %2, %3, 1, '%4', '%4')")
                     .arg(id)
@@ -75,7 +81,8 @@ class TestGoalTabs : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         t = std::make_unique<DmTest>();
         prefs = std::make_unique<TPrefs>();
         Prefs = prefs.get();
@@ -96,13 +103,15 @@ private Q_SLOTS:
         place(ts_weekly, goals->weekly);
         place(ts_goals, goals->goals);
     }
-    void cleanup() {
+    void cleanup()
+    {
         pane.reset();
         Prefs = nullptr;
         t.reset();
     }
 
-    void pagesFollowGoalsSet() {
+    void pagesFollowGoalsSet()
+    {
         goals->windowActivated();
         QVERIFY(!tabShown(ts_daily) && !tabShown(ts_weekly) && tabShown(ts_goals));
         QCOMPARE(goals->goals->lbl_RunGoalWizard->text(), QStringLiteral("Click here to run the Goal Wizard."));
@@ -123,17 +132,29 @@ private Q_SLOTS:
 
     // An activation fills the pages again only when something they show may have changed.
     // A sentinel in the weekly total tells whether it did.
-    void activationRefreshesAfterAChangeOnly_data() {
+    void activationRefreshesAfterAChangeOnly_data()
+    {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("weeklyTotal");
         QTest::addColumn<QString>("due");
-        QTest::newRow("nothing changed") << "none" << "sentinel" << "24";
-        QTest::newRow("a call completed by this program") << "own" << "1" << "23";
-        QTest::newRow("a call committed by another connection") << "other" << "1" << "23";
-        QTest::newRow("a preference changed") << "prefs" << "0" << "12";
-        QTest::newRow("the next day") << "day" << "0" << "24";
+        QTest::newRow("nothing changed") << "none"
+                                         << "sentinel"
+                                         << "24";
+        QTest::newRow("a call completed by this program") << "own"
+                                                          << "1"
+                                                          << "23";
+        QTest::newRow("a call committed by another connection") << "other"
+                                                                << "1"
+                                                                << "23";
+        QTest::newRow("a preference changed") << "prefs"
+                                              << "0"
+                                              << "12";
+        QTest::newRow("the next day") << "day"
+                                      << "0"
+                                      << "24";
     }
-    void activationRefreshesAfterAChangeOnly() {
+    void activationRefreshesAfterAChangeOnly()
+    {
         QFETCH(QString, change);
         QFETCH(QString, weeklyTotal);
         QFETCH(QString, due);
@@ -141,8 +162,9 @@ private Q_SLOTS:
         goals->windowActivated();
         QCOMPARE(dailyA()->cells(1, 0), QStringLiteral("24"));
         weeklyA()->setCells(1, 0, QStringLiteral("sentinel"));
-        const QString insert = QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, date, donedate) "
-                                              "VALUES (1, 2, 1, 1, '2026-03-10', '2026-03-10')");
+        const QString insert =
+            QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, date, donedate) "
+                           "VALUES (1, 2, 1, 1, '2026-03-10', '2026-03-10')");
         if (change == QLatin1String("own")) {
             t->exec(insert);
         } else if (change == QLatin1String("other")) {
@@ -159,7 +181,8 @@ private Q_SLOTS:
         QCOMPARE(dailyA()->cells(1, 0), due);
     }
 
-    void dueTodayThroughTheWeek_data() {
+    void dueTodayThroughTheWeek_data()
+    {
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QDate>("doneOn");  // one call completed earlier
         QTest::addColumn<QString>("due");
@@ -174,7 +197,8 @@ private Q_SLOTS:
         QTest::newRow("friday after the year end") << QDate(2027, 1, 1) << QDate(2026, 12, 30) << "60";
         QTest::newRow("thursday before the year end") << QDate(2026, 12, 31) << QDate(2026, 12, 30) << "47";
     }
-    void dueTodayThroughTheWeek() {
+    void dueTodayThroughTheWeek()
+    {
         QFETCH(QDate, today);
         QFETCH(QDate, doneOn);
         QFETCH(QString, due);
@@ -185,10 +209,12 @@ private Q_SLOTS:
         goals->ShowGoalTabs();
         QCOMPARE(dailyA()->cells(1, 0), due);
         QCOMPARE(weeklyA()->cells(1, 0), doneOn.isValid() && Goals::WeekOf(today) == Goals::WeekOf(doneOn)
-                                             ? QStringLiteral("1") : QStringLiteral("0"));
+                                             ? QStringLiteral("1")
+                                             : QStringLiteral("0"));
     }
 
-    void mondayCallsFromTheTickler() {
+    void mondayCallsFromTheTickler()
+    {
         startOn(QDate(2026, 3, 9));
         setPrefs({"GoalsSet=Yes", "UsePhoneCalls=Yes", "PhoneGoal=60"});
         goals->ShowGoalTabs();
@@ -196,13 +222,15 @@ private Q_SLOTS:
         for (int i = 1; i <= 4; ++i)
             completed(i, 2, 1, Clock::today());
         // A note of type Phone written today counts like a completed call.
-        t->exec(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate) "
-                               "VALUES (5, 2, 1, 1, 1, '2026-03-09', '2026-03-09')"));
+        t->exec(
+            QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate) "
+                           "VALUES (5, 2, 1, 1, 1, '2026-03-09', '2026-03-09')"));
         goals->daily->bb_RefreshDailyGoals->click();
         QCOMPARE(row(dailyA(), 0), (QStringList{"Phone Calls", "7", "5", "0", "5"}));
     }
 
-    void targetOfZeroStillAsksForOne() {
+    void targetOfZeroStillAsksForOne()
+    {
         setPrefs({"GoalsSet=Yes", "UseReferrals=Yes", "ReferralsGoal=0", "UseFaceContacts=Yes", "FaceGoal=2"});
         completed(1, 2, 3, QDate(2026, 3, 9));
         goals->ShowGoalTabs();
@@ -211,11 +239,13 @@ private Q_SLOTS:
         QCOMPARE(dailyA()->cells(1, 1), QStringLiteral("1"));
     }
 
-    void activityAddCell() {
+    void activityAddCell()
+    {
         setPrefs({"GoalsSet=Yes", "UsePhoneCalls=Yes", "PhoneGoal=60", "UseReferrals=Yes", "ReferralsGoal=5"});
         goals->ShowGoalTabs();
         QCOMPARE(dailyA()->cells(1, 1), QStringLiteral("2"));
-        dailyA()->model()->setData(dailyA()->model()->index(1, 3), QStringLiteral("3"));  // as the spin editor commits it
+        dailyA()->model()->setData(dailyA()->model()->index(1, 3),
+                                   QStringLiteral("3"));  // as the spin editor commits it
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle WHERE contact_id = 0 AND tickletype_id = 12")),
                  QStringList{"3"});
         QCOMPARE(row(dailyA(), 1), (QStringList{"Referrals", "0", "0", "3", "3"}));
@@ -232,7 +262,8 @@ private Q_SLOTS:
         QCOMPARE(dailyA()->columnRange(3), qMakePair(0, 1000));
     }
 
-    void indicatorAddCellWritesTheLedger() {
+    void indicatorAddCellWritesTheLedger()
+    {
         setPrefs({"GoalsSet=Yes", "UseNewCustomers=Yes", "NewCustomersGoal=10"});
         t->exec(QStringLiteral("INSERT INTO productivity (indicator_id, date, amount) VALUES (1, '2026-03-09', 2)"));
         goals->ShowGoalTabs();
@@ -248,7 +279,8 @@ private Q_SLOTS:
         QCOMPARE(dailyI()->cells(2, 0), QStringLiteral("-1"));
     }
 
-    void weeklyMarksAtTheirBoundaries_data() {
+    void weeklyMarksAtTheirBoundaries_data()
+    {
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("done");
         QTest::addColumn<QString>("percent");
@@ -261,7 +293,8 @@ private Q_SLOTS:
         QTest::newRow("empty target counts as 1") << "" << 1 << "100 %" << 2;
         QTest::newRow("target 2: goal to date 1") << "2" << 1 << "50 %" << 2;
     }
-    void weeklyMarksAtTheirBoundaries() {
+    void weeklyMarksAtTheirBoundaries()
+    {
         QFETCH(QString, target);
         QFETCH(int, done);
         QFETCH(QString, percent);
@@ -276,7 +309,8 @@ private Q_SLOTS:
         QCOMPARE(weeklyA()->cellImage(4, 0), flag);
     }
 
-    void moneyRow() {
+    void moneyRow()
+    {
         startOn(QDate(2026, 3, 11));  // Wednesday: 60 %
         setPrefs({"GoalsSet=Yes", "TotalRevenue=No", "CommissionRate=20", "RevenueGoal=1000"});
         t->exec(QStringLiteral("INSERT INTO orders (id, date, total) VALUES (1, '2026-03-09', 200), "
@@ -293,15 +327,17 @@ private Q_SLOTS:
         QCOMPARE(weeklyR()->cellImage(4, 0), 0);
     }
 
-    void windowModes() {
+    void windowModes()
+    {
         setPrefs({"GoalsSet=Yes", "UsePhoneCalls=Yes", "PhoneGoal=60"});
         goals->ShowGoalTabs();
         QCOMPARE(goals->daily->pnl_DailyA->maximumHeight(), 209);
         QCOMPARE(goals->daily->pnl_DailyA->titles[0]->text(), QStringLiteral("  Due\nToday"));
         QCOMPARE(dailyA()->columnWidth(4), 62);  // fewer than 8 rows
         goals->daily->largeScreenChanged(true);
-        for (QWidget *p : {static_cast<QWidget *>(goals->daily->pnl_DailyA), static_cast<QWidget *>(goals->daily->pnl_DailyI),
-                           static_cast<QWidget *>(goals->weekly->pnl_weeklyA), static_cast<QWidget *>(goals->weekly->pnl_weeklyI)})
+        for (QWidget *p :
+             {static_cast<QWidget *>(goals->daily->pnl_DailyA), static_cast<QWidget *>(goals->daily->pnl_DailyI),
+              static_cast<QWidget *>(goals->weekly->pnl_weeklyA), static_cast<QWidget *>(goals->weekly->pnl_weeklyI)})
             QCOMPARE(p->maximumHeight(), 275);
         QCOMPARE(goals->daily->pnl_DailyA->titles[0]->text(), QStringLiteral("Due Today"));
         QCOMPARE(goals->weekly->pnl_weeklyA->titles[3]->text(), QStringLiteral("How am I doing?"));
@@ -311,7 +347,8 @@ private Q_SLOTS:
         QCOMPARE(goals->weekly->pnl_weeklyA->titles[2]->text(), QStringLiteral(" %\nGoal"));
     }
 
-    void chartOfTheLastTwelveWeeks() {
+    void chartOfTheLastTwelveWeeks()
+    {
         setPrefs({"GoalsSet=Yes", "UsePhoneCalls=Yes", "PhoneGoal=4", "TotalRevenue=Yes", "RevenueGoal=100"});
         completed(1, 2, 1, QDate(2026, 3, 10));
         // Twelve weeks back, counting the week cut by the year end as two: 28 to 31 December.
@@ -330,7 +367,8 @@ private Q_SLOTS:
         QCOMPARE(goals->weekly->stack_weekly->currentIndex(), 0);
     }
 
-    void goalWizardOnceAfterTheFirstRun() {
+    void goalWizardOnceAfterTheFirstRun()
+    {
         FirstRun = true;
         int shown = 0;
         whenModal([&shown](QWidget *modal) {
@@ -348,7 +386,8 @@ private Q_SLOTS:
         QVERIFY(!tabShown(ts_daily));
     }
 
-    void wizardFromTheGoalsPage() {
+    void wizardFromTheGoalsPage()
+    {
         goals->windowActivated();
         whenModal([](QWidget *modal) {
             auto *w = qobject_cast<TFrmGoalWizard *>(modal);

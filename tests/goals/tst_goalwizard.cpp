@@ -20,12 +20,14 @@ class TestGoalWizard : public QObject {
     TPrefs prefs;
 
     // Presses Next until the wizard reaches page, failing if it does not.
-    static void nextTo(W &w, int page) {
+    static void nextTo(W &w, int page)
+    {
         for (int i = 0; i < W::PageCount && w.currentPage() != page; ++i)
             w.bb_next->click();
         QCOMPARE(w.currentPage(), page);
     }
-    static QStringList keys(const TPrefs &p) {
+    static QStringList keys(const TPrefs &p)
+    {
         QStringList out;
         for (const QString &line : p.lines)
             out << line.section(QLatin1Char('='), 0, 0);
@@ -33,17 +35,20 @@ class TestGoalWizard : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         program = std::make_unique<TestProgram>(false);
         prefs = TPrefs();
     }
     void cleanup() { program.reset(); }
 
-    void firstTimeThroughEveryPage() {
+    void firstTimeThroughEveryPage()
+    {
         W w(prefs);
         QCOMPARE(w.windowTitle(), QStringLiteral("Goals Wizard"));
         QVERIFY(w.firstTime());
-        QCOMPARE(w.pageText(W::PFirst).split(QLatin1Char('\n')).first(), QStringLiteral("Welcome to the Goals Wizard.  "));
+        QCOMPARE(w.pageText(W::PFirst).split(QLatin1Char('\n')).first(),
+                 QStringLiteral("Welcome to the Goals Wizard.  "));
         QVERIFY(!w.bb_back->isEnabled());
         QVERIFY(w.bb_finished->isHidden());
         // Every box ticked at first: Next visits every page in order.
@@ -67,8 +72,8 @@ private Q_SLOTS:
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(keys(prefs).mid(0, 14),
                  (QStringList{"BusinessType", "GoalsSet", "UsePhoneCalls", "UseFaceContacts", "UseParties",
-                              "UseProductDeliveries", "UseProductMailings", "UseReferrals", "UseOtherA1",
-                              "UseOtherA2", "UseOtherA3", "TotalRevenue", "RevenueGoal", "CommissionRate"}));
+                              "UseProductDeliveries", "UseProductMailings", "UseReferrals", "UseOtherA1", "UseOtherA2",
+                              "UseOtherA3", "TotalRevenue", "RevenueGoal", "CommissionRate"}));
         QCOMPARE(prefs.Get("GoalsSet"), QStringLiteral("Yes"));
         QCOMPARE(prefs.Get("BusinessType"), QStringLiteral("0"));
         QCOMPARE(prefs.Get("PhoneGoal"), QStringLiteral("60"));
@@ -82,7 +87,8 @@ private Q_SLOTS:
     }
 
     // The page texts are written in the dialog's font, the size of its controls.
-    void pageTextsInTheDialogsFont() {
+    void pageTextsInTheDialogsFont()
+    {
         W w(prefs);
         const QList<QLabel *> texts = w.findChildren<QLabel *>(QRegularExpression(QStringLiteral("^memo_")));
         QVERIFY(!texts.isEmpty());
@@ -90,7 +96,8 @@ private Q_SLOTS:
             QCOMPARE(text->font(), w.bb_next->font());
     }
 
-    void businessTypeSuggestionsOnlyTheFirstTime() {
+    void businessTypeSuggestionsOnlyTheFirstTime()
+    {
         W w(prefs);
         nextTo(w, W::PHours);
         w.typeGroup->button(1)->click();  // Part Time
@@ -127,7 +134,8 @@ private Q_SLOTS:
                                 "successful with fewer than 30-50 phone calls each week."));
     }
 
-    void pagesOfUntickedItemsAreSkipped() {
+    void pagesOfUntickedItemsAreSkipped()
+    {
         W w(prefs);
         nextTo(w, W::PActivities);
         for (int i = 0; i < 3; ++i)
@@ -153,7 +161,8 @@ private Q_SLOTS:
         QCOMPARE(w.currentPage(), int(W::PSummary));
     }
 
-    void otherItemsNeedANameAndGetTheirRows() {
+    void otherItemsNeedANameAndGetTheirRows()
+    {
         W w(prefs);
         nextTo(w, W::PActivities);
         QVERIFY(!w.Edit_OtherAName[0]->isEnabled());
@@ -176,8 +185,9 @@ private Q_SLOTS:
         QTest::keyClicks(w.Edit_OtherIName[3], QStringLiteral("Calls back"));
 
         nextTo(w, W::POtherActivities);
-        QCOMPARE(w.pageText(W::POtherActivities).split(QLatin1Char('\n'))[2],
-                 QStringLiteral("You have indicated that the following is an important sales activity for your business."));
+        QCOMPARE(
+            w.pageText(W::POtherActivities).split(QLatin1Char('\n'))[2],
+            QStringLiteral("You have indicated that the following is an important sales activity for your business."));
         QWidget *page12 = w.pages[W::POtherActivities];
         QVERIFY(!w.Edit_OtherAGoal[0]->isVisibleTo(page12) && w.Edit_OtherAGoal[1]->isVisibleTo(page12));
         QCOMPARE(w.lbl_OtherA[1]->text(), QStringLiteral("Tom's open house"));
@@ -198,7 +208,8 @@ private Q_SLOTS:
         QCOMPARE(prefs.Get("OtherIndicator4Name"), QStringLiteral("Calls back"));
     }
 
-    void cancelKeepsOtherNamesAlreadyPassed() {
+    void cancelKeepsOtherNamesAlreadyPassed()
+    {
         W w(prefs);
         nextTo(w, W::PIndicators);
         w.cb_OtherI[0]->setChecked(true);
@@ -211,7 +222,8 @@ private Q_SLOTS:
         QVERIFY(prefs.Get("UseOtherI1").isEmpty());
     }
 
-    void targetBoxes() {
+    void targetBoxes()
+    {
         W w(prefs);
         nextTo(w, W::PPhone);
         QLineEdit *phone = w.Edit_activityGoal[0];
@@ -227,19 +239,33 @@ private Q_SLOTS:
         QCOMPARE(prefs.Get("FaceGoal"), QStringLiteral("12"));
     }
 
-    void moneyBoxes_data() {
+    void moneyBoxes_data()
+    {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("left");
         QTest::addColumn<int>("beeps");
-        QTest::newRow("amount with symbols") << "amount" << "$1,250.50" << "1250.50" << 1;
-        QTest::newRow("amount with letters refused as typed") << "amount" << "1e12" << "112" << 1;
-        QTest::newRow("amount of a trillion and more") << "amount" << "5000000000000" << "1000000000000" << 1;
-        QTest::newRow("rate 150") << "rate" << "150" << "100" << 1;
-        QTest::newRow("rate 250") << "rate" << "250" << "100" << 1;
-        QTest::newRow("rate 0") << "rate" << "0" << "0" << 0;
+        QTest::newRow("amount with symbols") << "amount"
+                                             << "$1,250.50"
+                                             << "1250.50" << 1;
+        QTest::newRow("amount with letters refused as typed") << "amount"
+                                                              << "1e12"
+                                                              << "112" << 1;
+        QTest::newRow("amount of a trillion and more") << "amount"
+                                                       << "5000000000000"
+                                                       << "1000000000000" << 1;
+        QTest::newRow("rate 150") << "rate"
+                                  << "150"
+                                  << "100" << 1;
+        QTest::newRow("rate 250") << "rate"
+                                  << "250"
+                                  << "100" << 1;
+        QTest::newRow("rate 0") << "rate"
+                                << "0"
+                                << "0" << 0;
     }
-    void moneyBoxes() {
+    void moneyBoxes()
+    {
         QFETCH(QString, box);
         QFETCH(QString, typed);
         QFETCH(QString, left);
@@ -260,14 +286,17 @@ private Q_SLOTS:
         nextTo(w, W::PLast);
         w.bb_finished->click();
         QCOMPARE(prefs.Get(box == QLatin1String("rate") ? "CommissionRate" : "RevenueGoal"), left);
-        QCOMPARE(prefs.Get("TotalRevenue"), box == QLatin1String("rate") ? QStringLiteral("No") : QStringLiteral("Yes"));
+        QCOMPARE(prefs.Get("TotalRevenue"),
+                 box == QLatin1String("rate") ? QStringLiteral("No") : QStringLiteral("Yes"));
     }
 
-    void storedGoalsAreShownAgain() {
-        const char *lines[] = {"GoalsSet=Yes", "BusinessType=1", "UsePhoneCalls=No", "UseFaceContacts=Yes",
-                               "FaceGoal=9", "UseOtherA3=Yes", "OtherActivity3Name=Walks", "OtherActivity3Goal=2",
-                               "UseSalesClosed=Yes", "SalesClosed=5", "TotalRevenue=No", "RevenueGoal=700",
-                               "CommissionRate=35"};
+    void storedGoalsAreShownAgain()
+    {
+        const char *lines[] = {
+            "GoalsSet=Yes",       "BusinessType=1", "UsePhoneCalls=No",         "UseFaceContacts=Yes",
+            "FaceGoal=9",         "UseOtherA3=Yes", "OtherActivity3Name=Walks", "OtherActivity3Goal=2",
+            "UseSalesClosed=Yes", "SalesClosed=5",  "TotalRevenue=No",          "RevenueGoal=700",
+            "CommissionRate=35"};
         for (const char *l : lines)
             prefs.lines << QString::fromLatin1(l);
         W w(prefs);

@@ -144,10 +144,7 @@ void GMW_NV_EraseAll(std::intptr_t h)
     containers[h].clear();
 }
 
-int GMW_NV_Count(std::intptr_t h)
-{
-    return int(containers[h].size());
-}
+int GMW_NV_Count(std::intptr_t h) { return int(containers[h].size()); }
 
 #ifndef GM_STANDIN_NO_EXECUTE
 int GMW_Execute(const char *function, std::intptr_t h)

@@ -43,12 +43,12 @@ private Q_SLOTS:
 
     void keyListsAndDescription()
     {
-        t->exec(QStringLiteral(
-            "DELETE FROM people;"
-            "INSERT INTO people (id, c1_fname, c1_lname, home_email, work1_email, work2_email, home_city, home_state, home_zip, c2_fname)"
-            " VALUES (2, 'Ann', 'Lee', '  Ann@X.org ', '', 'w@y', 'Oslo', 'OS', '0150', 'Bo');"
-            "INSERT INTO people (id, c1_lname) VALUES (3, '  smith  ');"
-            "INSERT INTO people (id) VALUES (4)"));
+        t->exec(QStringLiteral("DELETE FROM people;"
+                               "INSERT INTO people (id, c1_fname, c1_lname, home_email, work1_email, work2_email, "
+                               "home_city, home_state, home_zip, c2_fname)"
+                               " VALUES (2, 'Ann', 'Lee', '  Ann@X.org ', '', 'w@y', 'Oslo', 'OS', '0150', 'Bo');"
+                               "INSERT INTO people (id, c1_lname) VALUES (3, '  smith  ');"
+                               "INSERT INTO people (id) VALUES (4)"));
         TKeyList emails, lastNames;
         store->LoadEmailKeys(emails);
         store->LoadLastNameKeys(lastNames);
@@ -67,7 +67,8 @@ private Q_SLOTS:
 
     void nextIdentifierFollowsTheCounters()
     {
-        t->exec(QStringLiteral("DELETE FROM lastvalues WHERE tablename = 'item'; UPDATE lastvalues SET lastvalue = 41 WHERE tablename = 'people'"));
+        t->exec(QStringLiteral("DELETE FROM lastvalues WHERE tablename = 'item'; UPDATE lastvalues SET lastvalue = 41 "
+                               "WHERE tablename = 'people'"));
         QCOMPARE(store->NextIdentifier(QStringLiteral("item")), 1);
         QCOMPARE(store->NextIdentifier(QStringLiteral("item")), 2);
         QCOMPARE(store->NextIdentifier(QStringLiteral("people")), 42);
@@ -82,8 +83,10 @@ private Q_SLOTS:
         stage(3, QStringLiteral("Cy"), QStringLiteral("Fox"));
         ini->WriteString(QStringLiteral("3"), QStringLiteral("work1_zip"), QStringLiteral("5003  "));
         QList<QPair<int, int>> progress;
-        const int group = store->ImportRun({1, 3, 2}, *ini, QStringLiteral("Imported 03-10-26 09:00"),
-                                           [&progress](int i, int n) { progress.append({i, n}); });
+        const int group =
+            store->ImportRun({1, 3, 2}, *ini, QStringLiteral("Imported 03-10-26 09:00"), [&progress](int i, int n) {
+                progress.append({i, n});
+            });
         QCOMPARE(progress.size(), 3);
         QCOMPARE(progress.last(), qMakePair(3, 3));
         QCOMPARE(count(QStringLiteral("people")), people0 + 3);
@@ -93,15 +96,20 @@ private Q_SLOTS:
         const QStringList people = t->rows(QStringLiteral(
             "SELECT id, c1_fname, c1_lname, home_email, work1_zip, sponsor_id FROM people ORDER BY id DESC LIMIT 3"));
         const int last = people.first().section(QLatin1Char('|'), 0, 0).toInt();
-        QCOMPARE(people, (QStringList{QStringLiteral("%1|Bo|Roe|||0").arg(last), QStringLiteral("%1|Cy|Fox||5003|0").arg(last - 1),
+        QCOMPARE(people, (QStringList{QStringLiteral("%1|Bo|Roe|||0").arg(last),
+                                      QStringLiteral("%1|Cy|Fox||5003|0").arg(last - 1),
                                       QStringLiteral("%1|Ann|Lee|ann@x.org||0").arg(last - 2)}));
         // Two profile rows each (one primary) with consecutive ids, and "All" plus the new group.
-        const QStringList profiles = t->rows(QStringLiteral("SELECT id, people_id, isPrimary FROM people_x WHERE people_id > %1 ORDER BY id").arg(last - 3));
+        const QStringList profiles =
+            t->rows(QStringLiteral("SELECT id, people_id, isPrimary FROM people_x WHERE people_id > %1 ORDER BY id")
+                        .arg(last - 3));
         QCOMPARE(profiles.size(), 6);
         const int x0 = profiles.first().section(QLatin1Char('|'), 0, 0).toInt();
         for (int i = 0; i < 6; ++i)
             QCOMPARE(profiles.at(i), QStringLiteral("%1|%2|%3").arg(x0 + i).arg(last - 2 + i / 2).arg(i % 2 ? 0 : 1));
-        QCOMPARE(t->rows(QStringLiteral("SELECT group_id, COUNT(*) FROM groupmembers WHERE contact_id > %1 GROUP BY group_id ORDER BY group_id").arg(last - 3)),
+        QCOMPARE(t->rows(QStringLiteral("SELECT group_id, COUNT(*) FROM groupmembers WHERE contact_id > %1 GROUP BY "
+                                        "group_id ORDER BY group_id")
+                             .arg(last - 3)),
                  (QStringList{QStringLiteral("0|3"), QStringLiteral("%1|3").arg(group)}));
     }
 
@@ -114,13 +122,15 @@ private Q_SLOTS:
             stage(s, QStringLiteral("Ann"), QStringLiteral("Lee%1").arg(s));
         store->failBeforeContact = 3;
         QVERIFY_THROWS_EXCEPTION(DbError, store->ImportRun({1, 2, 3}, *ini, QStringLiteral("Imported")));
-        QCOMPARE(t->rows(QStringLiteral(
-                     "SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM people_x), (SELECT COUNT(*) FROM groups),"
-                     " (SELECT COUNT(*) FROM groupmembers), (SELECT group_concat(tablename || lastvalue) FROM lastvalues)")),
-                 before);
+        QCOMPARE(
+            t->rows(QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM people_x), (SELECT COUNT(*) FROM groups),"
+                " (SELECT COUNT(*) FROM groupmembers), (SELECT group_concat(tablename || lastvalue) FROM lastvalues)")),
+            before);
         // A key the database refuses (an id already taken) fails the same way.
         store->failBeforeContact = 0;
-        t->exec(QStringLiteral("UPDATE lastvalues SET lastvalue = 0 WHERE tablename = 'people'; INSERT INTO people (id) VALUES (2)"));
+        t->exec(QStringLiteral(
+            "UPDATE lastvalues SET lastvalue = 0 WHERE tablename = 'people'; INSERT INTO people (id) VALUES (2)"));
         QVERIFY_THROWS_EXCEPTION(DbError, store->ImportRun({1, 2}, *ini, QStringLiteral("Imported")));
         QCOMPARE(count(QStringLiteral("groups")), before.first().section(QLatin1Char('|'), 2, 2).toInt());
     }
@@ -142,12 +152,18 @@ private Q_SLOTS:
             const char *name, *apply, *revert;
         };
         const Change changes[] = {
-            {"name edited", "UPDATE people SET c1_fname = 'Anne' WHERE id = %1", "UPDATE people SET c1_fname = 'Ann' WHERE id = %1"},
-            {"profile edited", "UPDATE people_x SET hometown = 'Oslo' WHERE people_id = %1", "UPDATE people_x SET hometown = '' WHERE people_id = %1"},
-            {"activity added", "INSERT INTO tickle (id, contact_id) VALUES (990, %1)", "DELETE FROM tickle WHERE id = 990"},
-            {"order added", "INSERT INTO orders (id, contact_id) VALUES (990, %1)", "DELETE FROM orders WHERE id = 990"},
-            {"sponsor of someone", "INSERT INTO people (id, sponsor_id) VALUES (990, %1)", "DELETE FROM people WHERE id = 990"},
-            {"put in another group", "INSERT INTO groupmembers (group_id, contact_id) VALUES (900, %1)", "DELETE FROM groupmembers WHERE group_id = 900"},
+            {"name edited", "UPDATE people SET c1_fname = 'Anne' WHERE id = %1",
+             "UPDATE people SET c1_fname = 'Ann' WHERE id = %1"},
+            {"profile edited", "UPDATE people_x SET hometown = 'Oslo' WHERE people_id = %1",
+             "UPDATE people_x SET hometown = '' WHERE people_id = %1"},
+            {"activity added", "INSERT INTO tickle (id, contact_id) VALUES (990, %1)",
+             "DELETE FROM tickle WHERE id = 990"},
+            {"order added", "INSERT INTO orders (id, contact_id) VALUES (990, %1)",
+             "DELETE FROM orders WHERE id = 990"},
+            {"sponsor of someone", "INSERT INTO people (id, sponsor_id) VALUES (990, %1)",
+             "DELETE FROM people WHERE id = 990"},
+            {"put in another group", "INSERT INTO groupmembers (group_id, contact_id) VALUES (900, %1)",
+             "DELETE FROM groupmembers WHERE group_id = 900"},
         };
         for (const Change &ch : changes) {
             t->exec(QString::fromLatin1(ch.apply).arg(id));
@@ -159,10 +175,14 @@ private Q_SLOTS:
         }
         QCOMPARE(UndoImport(c, group), 2);
         QCOMPARE(count(QStringLiteral("people")), people0);
-        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM people_x WHERE people_id NOT IN (SELECT id FROM people)")),
+        QCOMPARE(
+            t->rows(QStringLiteral("SELECT COUNT(*) FROM people_x WHERE people_id NOT IN (SELECT id FROM people)")),
+            QStringList{QStringLiteral("0")});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groups WHERE id = %1").arg(group)),
                  QStringList{QStringLiteral("0")});
-        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groups WHERE id = %1").arg(group)), QStringList{QStringLiteral("0")});
-        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE group_id = %1 OR contact_id > %2").arg(group).arg(id - 2)),
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE group_id = %1 OR contact_id > %2")
+                             .arg(group)
+                             .arg(id - 2)),
                  QStringList{QStringLiteral("0")});
         QVERIFY(!CanUndoImport(c, group));
 
@@ -210,8 +230,9 @@ private Q_SLOTS:
         RecordingUi &ui = t->program.ui();
         ui.answers = {UserInteraction::No};
         QVERIFY(!ConfirmUndoImport(t->dm.AdsConnection1, group));
-        QCOMPARE(ui.confirms, QStringList{QStringLiteral("Undo the import that made the group \"Imported & kept\"?\n\n"
-                                                         "Its contact and the group will be removed. Nothing else is changed.")});
+        QCOMPARE(ui.confirms,
+                 QStringList{QStringLiteral("Undo the import that made the group \"Imported & kept\"?\n\n"
+                                            "Its contact and the group will be removed. Nothing else is changed.")});
         QVERIFY(CanUndoImport(t->dm.AdsConnection1, group));
         ui.answers = {UserInteraction::Yes};
         QVERIFY(ConfirmUndoImport(t->dm.AdsConnection1, group));

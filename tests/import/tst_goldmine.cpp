@@ -81,7 +81,8 @@ private Q_SLOTS:
         QVERIFY(gm.TestLoginAndCount(QStringLiteral("/gm"), QStringLiteral("/gm/GMBase"), QStringLiteral("/gm/Common"),
                                      QStringLiteral("JOE"), QStringLiteral("secret"), n));
         QCOMPARE(n, 2);
-        QCOMPARE(calls(), (QStringList{QStringLiteral("LoadBDE /gm|/gm/GMBase|/gm/Common|JOE|secret"), QStringLiteral("NV_Create"),
+        QCOMPARE(calls(), (QStringList{QStringLiteral("LoadBDE /gm|/gm/GMBase|/gm/Common|JOE|secret"),
+                                       QStringLiteral("NV_Create"),
                                        QStringLiteral("NV_SetValue SQL=Select count(RecID) From Contact1"),
                                        QStringLiteral("NV_SetValue GetRecs=1"), QStringLiteral("Execute SQLStream"),
                                        QStringLiteral("NV_Delete"), QStringLiteral("UnloadBDE")}));
@@ -127,15 +128,18 @@ private Q_SLOTS:
     void retrieveStagesContacts()
     {
         fixture("contact=R1|CONTACT=John Smith Smith|LASTNAME=Smith|PHONE1=555-1000|EXT1=12|COMPANY=Acme|Email=j@x|"
-                "ADDRESS1=1 Main|ADDRESS2=Flat 2|CITY=Oslo|STATE=OS|ZIP=0150|FAX=9|PHONE2=8|WebSite=w|DEPARTMENT=D|TITLE=T\n"
+                "ADDRESS1=1 Main|ADDRESS2=Flat "
+                "2|CITY=Oslo|STATE=OS|ZIP=0150|FAX=9|PHONE2=8|WebSite=w|DEPARTMENT=D|TITLE=T\n"
                 "contact=R2|CONTACT=Smith|LASTNAME=Smith\n"
                 "contact=R3|CONTACT=Mary Ann Lou Jones|LASTNAME=Jones\n"
                 "contact=R4|CONTACT=Ann Beth Carr|LASTNAME=Carr|PHONE1=7\n");
         TGoldMine gm(settings());
         TIniFile ini(m_dir.filePath(QStringLiteral("gm.ini")));
         int row = 1;
-        RetrieveGoldMine(gm, {QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("u"), QStringLiteral("p")},
-                         ini, row, {});
+        RetrieveGoldMine(
+            gm,
+            {QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("u"), QStringLiteral("p")},
+            ini, row, {});
         QCOMPARE(row, 5);
         auto v = [&ini](int s, const char *key) { return ini.ReadString(QString::number(s), QLatin1String(key), {}); };
         QCOMPARE(v(1, "source"), QStringLiteral("GM5"));
@@ -143,10 +147,18 @@ private Q_SLOTS:
         QCOMPARE(v(1, "c1_mname"), QString());
         QCOMPARE(v(1, "home_phone"), QStringLiteral("555-1000 12"));
         QCOMPARE(v(1, "work1_company_name"), QStringLiteral("Acme"));
-        for (const auto &[key, value] : QList<QPair<const char *, const char *>>{
-                 {"business_name", "Acme"}, {"home_email", "j@x"}, {"home_addr1", "1 Main"}, {"home_addr2", "Flat 2"},
-                 {"home_city", "Oslo"}, {"home_state", "OS"}, {"home_zip", "0150"}, {"home_fax", "9"},
-                 {"home_mobile", "8"}, {"home_website", "w"}, {"present_work_location", ""}, {"title_id1", ""}})
+        for (const auto &[key, value] : QList<QPair<const char *, const char *>>{{"business_name", "Acme"},
+                                                                                 {"home_email", "j@x"},
+                                                                                 {"home_addr1", "1 Main"},
+                                                                                 {"home_addr2", "Flat 2"},
+                                                                                 {"home_city", "Oslo"},
+                                                                                 {"home_state", "OS"},
+                                                                                 {"home_zip", "0150"},
+                                                                                 {"home_fax", "9"},
+                                                                                 {"home_mobile", "8"},
+                                                                                 {"home_website", "w"},
+                                                                                 {"present_work_location", ""},
+                                                                                 {"title_id1", ""}})
             QCOMPARE(v(1, key), QString::fromLatin1(value));
         QCOMPARE(v(2, "c1_fname"), QString());
         QCOMPARE(int(ImportStatus(v(2, "c1_fname"), v(2, "c1_lname"), {}, TKeyList(), TKeyList())), int(isMissing));
@@ -158,7 +170,8 @@ private Q_SLOTS:
         QCOMPARE(calls().first(), QStringLiteral("LoadBDE s|b|c|u|p"));
         QCOMPARE(calls().last(), QStringLiteral("UnloadBDE"));
         QVERIFY(!gm.loaded());
-        QCOMPARE(TIniFile(ini.path()).ReadString(QStringLiteral("4"), QStringLiteral("c1_lname"), {}), QStringLiteral("Carr"));
+        QCOMPARE(TIniFile(ini.path()).ReadString(QStringLiteral("4"), QStringLiteral("c1_lname"), {}),
+                 QStringLiteral("Carr"));
     }
 
     void retrieveFailures_data()
@@ -166,14 +179,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("fixture");
         QTest::addColumn<QByteArray>("library");
         QTest::addColumn<int>("rows");
-        QTest::newRow("login refused") << QByteArray("login=-4\ncontact=A|LASTNAME=X\n") << QByteArray(GM_STANDIN_FILE) << 0;
-        QTest::newRow("listing fails") << QByteArray("sql=fail\ncontact=A|LASTNAME=X\n") << QByteArray(GM_STANDIN_FILE) << 0;
+        QTest::newRow("login refused") << QByteArray("login=-4\ncontact=A|LASTNAME=X\n") << QByteArray(GM_STANDIN_FILE)
+                                       << 0;
+        QTest::newRow("listing fails") << QByteArray("sql=fail\ncontact=A|LASTNAME=X\n") << QByteArray(GM_STANDIN_FILE)
+                                       << 0;
         QTest::newRow("listing is garbage") << QByteArray("sql=garbage\n") << QByteArray(GM_STANDIN_FILE) << 0;
-        QTest::newRow("records unreadable: rows to correct") << QByteArray("read=fail\ncontact=A|LASTNAME=X\ncontact=B\n")
-                                                             << QByteArray(GM_STANDIN_FILE) << 2;
-        QTest::newRow("field values garbage") << QByteArray("read=garbage\ncontact=A|CONTACT=Al X|LASTNAME=X\n")
-                                              << QByteArray(GM_STANDIN_FILE) << 1;
-        QTest::newRow("library without Execute") << QByteArray("contact=A|LASTNAME=X\n") << QByteArray(GM_PARTIAL_FILE) << 0;
+        QTest::newRow("records unreadable: rows to correct")
+            << QByteArray("read=fail\ncontact=A|LASTNAME=X\ncontact=B\n") << QByteArray(GM_STANDIN_FILE) << 2;
+        QTest::newRow("field values garbage")
+            << QByteArray("read=garbage\ncontact=A|CONTACT=Al X|LASTNAME=X\n") << QByteArray(GM_STANDIN_FILE) << 1;
+        QTest::newRow("library without Execute")
+            << QByteArray("contact=A|LASTNAME=X\n") << QByteArray(GM_PARTIAL_FILE) << 0;
     }
     void retrieveFailures()
     {

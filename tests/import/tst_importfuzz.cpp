@@ -28,13 +28,15 @@ const QByteArray kCard =
     "FN:Jan M\xc3\xbcller\r\nitem1.EMAIL;TYPE=INTERNET,pref:jan@x.org\r\nTEL;HOME;VOICE:555\r\n"
     "ADR;TYPE=home;LABEL=\"a\\nb\"\r\n :;Flat 2;1 Main\\nBack;Oslo;OS;0150;NO\r\n"
     "PHOTO;ENCODING=BASE64;JPEG:QUJD\r\n REVG\r\n\r\nNOTE;ENCODING=QUOTED-PRINTABLE:x=0D=\r\n=0Ay\r\nEND:VCARD\r\n";
-const QByteArray kCsv = "\xEF\xBB\xBF" "First Name,Last Name,E-mail Address,Home Street,Phone 1 - Value\r\n"
+const QByteArray kCsv = "\xEF\xBB\xBF"
+                        "First Name,Last Name,E-mail Address,Home Street,Phone 1 - Value\r\n"
                         "Ann,Lee,a@x,\"1 Main\r\n\"\"B\"\"\",1\r\nBo;Roe,,,,\r\n";
 
 QByteArray Mutate(QByteArray data, QRandomGenerator &rng)
 {
-    static const QByteArray interesting[] = {"\r", "\n", "\r\r\n", " ", "\t", ":", ";", ",", "=", "\"", "\\", "=\r\n",
-                                             "BEGIN:VCARD\n", "END:VCARD\n", "\xff", "\xc3", "\x00", "=0", "item1."};
+    static const QByteArray interesting[] = {
+        "\r", "\n",    "\r\r\n",        " ",           "\t",   ":",    ";",    ",",  "=",     "\"",
+        "\\", "=\r\n", "BEGIN:VCARD\n", "END:VCARD\n", "\xff", "\xc3", "\x00", "=0", "item1."};
     const int steps = 1 + rng.bounded(8);
     for (int i = 0; i < steps && !data.isEmpty(); ++i) {
         const qsizetype pos = rng.bounded(int(data.size()));
@@ -107,7 +109,8 @@ private Q_SLOTS:
             for (const QStringList &row : table) {
                 QStringList quoted;
                 for (const QString &f : row)
-                    quoted.append(QLatin1Char('"') + QString(f).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
+                    quoted.append(QLatin1Char('"') + QString(f).replace(QLatin1String("\""), QLatin1String("\"\""))
+                                  + QLatin1Char('"'));
                 text += quoted.join(sep) + QStringLiteral("\r\n");
             }
             QCOMPARE(ParseCsv(text, sep), table);

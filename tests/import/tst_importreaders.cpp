@@ -93,10 +93,10 @@ private slots:
             QCOMPARE(StagedCount(ini), rows);
             for (int s = 1; s <= rows; ++s) {
                 const QString sec = QString::number(s);
-                const TImportStatus st = ImportStatus(ini.ReadString(sec, QStringLiteral("c1_fname"), {}),
-                                                      ini.ReadString(sec, QStringLiteral("c1_lname"), {}),
-                                                      ini.ReadString(sec, QStringLiteral("home_email"), {}),
-                                                      TKeyList(), TKeyList());
+                const TImportStatus st =
+                    ImportStatus(ini.ReadString(sec, QStringLiteral("c1_fname"), {}),
+                                 ini.ReadString(sec, QStringLiteral("c1_lname"), {}),
+                                 ini.ReadString(sec, QStringLiteral("home_email"), {}), TKeyList(), TKeyList());
                 QVERIFY(!ImportComments(st, ini, s).isEmpty());
                 QVERIFY(!ImportInfoLines(ini, s).isEmpty());
             }
@@ -115,38 +115,93 @@ private slots:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("street");
         QTest::addColumn<QString>("city");
-        QTest::newRow("2.1 all name parts, QP note") << "aosp_v21_complicated.vcf" << 1 << "Forrest" << "Gump"
-            << "forrestgump@walladalla.com" << "(404) 555-1212" << "42 Plantation St." << "Baytown";
+        QTest::newRow("2.1 all name parts, QP note") << "aosp_v21_complicated.vcf" << 1 << "Forrest"
+                                                     << "Gump"
+                                                     << "forrestgump@walladalla.com"
+                                                     << "(404) 555-1212"
+                                                     << "42 Plantation St."
+                                                     << "Baytown";
         QTest::newRow("Shift_JIS, QP address") << "aosp_v21_japanese_sjis.vcf" << 1 << u8"ロイド1" << u8"安藤" << ""
-            << "" << u8"東京都渋谷区桜丘町26-1セルリアンタワー6階" << "";
-        QTest::newRow("CR CR LF, grouped e-mail") << "aosp_v30_ios613.vcf" << 1 << "Bob" << "Smith"
-            << "bob@smithauto.com" << "" << "" << "";
-        QTest::newRow("card without a name") << "ezvcard_android_2.1.vcf" << 1 << "" << "" << "john.doe@company.com"
-            << "" << "" << "";
-        QTest::newRow("UTF-8 QP with soft breaks") << "ezvcard_android_2.1.vcf" << 5 << u8"Ñ Ñ Ñ" << u8"Ñ Ñ"
-            << "bob@company.com" << "" << "" << "";
-        QTest::newRow("fold inside values") << "ezvcard_evolution_3.0.vcf" << 1 << "John" << "Doe" << "john.doe@ibm.com"
-            << "" << "15 Crescent moon drive ASB-123" << "Albaney";
-        QTest::newRow("address in extended part") << "ezvcard_gmail_3.0.vcf" << 1 << "John" << "Doe" << "john.doe@ibm.com"
-            << "905-666-1234" << "Crescent moon drive 555-asd Nice Area, Albaney, New York 12345 United States of America" << "";
-        QTest::newRow("iOS grouped properties") << "ezvcard_iphone_ios5_3.0.vcf" << 1 << "John" << "Doe"
-            << "john.doe@ibm.com" << "905-666-1234" << "Silicon Alley 5," << "New York";
-        QTest::newRow("mixed line ends, escaped comma") << "ezvcard_mac_addressbook_3.0.vcf" << 1 << "John" << "Doe"
-            << "john.doe@ibm.com" << "905-666-1234" << "Silicon Alley 5," << "New York";
+                                               << "" << u8"東京都渋谷区桜丘町26-1セルリアンタワー6階" << "";
+        QTest::newRow("CR CR LF, grouped e-mail") << "aosp_v30_ios613.vcf" << 1 << "Bob"
+                                                  << "Smith"
+                                                  << "bob@smithauto.com"
+                                                  << ""
+                                                  << ""
+                                                  << "";
+        QTest::newRow("card without a name") << "ezvcard_android_2.1.vcf" << 1 << ""
+                                             << ""
+                                             << "john.doe@company.com"
+                                             << ""
+                                             << ""
+                                             << "";
+        QTest::newRow("UTF-8 QP with soft breaks")
+            << "ezvcard_android_2.1.vcf" << 5 << u8"Ñ Ñ Ñ" << u8"Ñ Ñ" << "bob@company.com"
+            << ""
+            << ""
+            << "";
+        QTest::newRow("fold inside values") << "ezvcard_evolution_3.0.vcf" << 1 << "John"
+                                            << "Doe"
+                                            << "john.doe@ibm.com"
+                                            << ""
+                                            << "15 Crescent moon drive ASB-123"
+                                            << "Albaney";
+        QTest::newRow("address in extended part")
+            << "ezvcard_gmail_3.0.vcf" << 1 << "John"
+            << "Doe"
+            << "john.doe@ibm.com"
+            << "905-666-1234"
+            << "Crescent moon drive 555-asd Nice Area, Albaney, New York 12345 United States of America"
+            << "";
+        QTest::newRow("iOS grouped properties") << "ezvcard_iphone_ios5_3.0.vcf" << 1 << "John"
+                                                << "Doe"
+                                                << "john.doe@ibm.com"
+                                                << "905-666-1234"
+                                                << "Silicon Alley 5,"
+                                                << "New York";
+        QTest::newRow("mixed line ends, escaped comma") << "ezvcard_mac_addressbook_3.0.vcf" << 1 << "John"
+                                                        << "Doe"
+                                                        << "john.doe@ibm.com"
+                                                        << "905-666-1234"
+                                                        << "Silicon Alley 5,"
+                                                        << "New York";
         QTest::newRow("two address lines split over two parts") << "ezvcard_thunderbird_mffab_3.0.vcf" << 1 << "John"
-            << "Doe" << "doe.john@hotmail.com" << "555-555-2222" << "123 Main St Apt 10" << "Austin";
-        QTest::newRow("undeclared Latin-1") << "ical4j_macos_latin1_multi.vcf" << 5 << "Frida" << u8"Töcken"
-            << "Frida.Tocken@karlsruhetravel.com" << "" << "" << "";
-        QTest::newRow("lower-case names, version last") << "ical4j_lowercase_lf.vcf" << 1 << "Franz" << "Branntwein"
-            << "franz.m.branntwein@example.com" << "0221 12345678" << u8"Medizinstraße 4711" << u8"Köln";
-        QTest::newRow("Kontact, alphabetical") << "ical4j_kontact_3.0.vcf" << 1 << "Antoni" << "Mylka"
-            << "antoni.mylka.kde@somedomain.com" << "+48 91 3 177 6584" << "Piaskowa 82" << "Police";
+                                                                << "Doe"
+                                                                << "doe.john@hotmail.com"
+                                                                << "555-555-2222"
+                                                                << "123 Main St Apt 10"
+                                                                << "Austin";
+        QTest::newRow("undeclared Latin-1")
+            << "ical4j_macos_latin1_multi.vcf" << 5 << "Frida" << u8"Töcken" << "Frida.Tocken@karlsruhetravel.com"
+            << ""
+            << ""
+            << "";
+        QTest::newRow("lower-case names, version last") << "ical4j_lowercase_lf.vcf" << 1 << "Franz"
+                                                        << "Branntwein"
+                                                        << "franz.m.branntwein@example.com"
+                                                        << "0221 12345678" << u8"Medizinstraße 4711" << u8"Köln";
+        QTest::newRow("Kontact, alphabetical") << "ical4j_kontact_3.0.vcf" << 1 << "Antoni"
+                                               << "Mylka"
+                                               << "antoni.mylka.kde@somedomain.com"
+                                               << "+48 91 3 177 6584"
+                                               << "Piaskowa 82"
+                                               << "Police";
         QTest::newRow("4.0 parameter folded before the colon") << "nodevcf_mixed_versions.vcf" << 1 << "Erika"
-            << "Mustermann" << "erika@mustermann.de" << "+49-221-1234567" << u8"Heidestraße 17" << u8"Köln";
-        QTest::newRow("2.1 card after a 4.0 card") << "nodevcf_mixed_versions.vcf" << 2 << "Erika" << "Mustermann"
-            << "erika@mustermann.de" << "(0221) 1234567" << "Heidestrasse 17" << "Koeln";
-        QTest::newRow("given name only, photo") << "vobject_photo_2.1.vcf" << 1 << "my former school" << ""
-            << "" << "+49123456789" << "" << "";
+                                                               << "Mustermann"
+                                                               << "erika@mustermann.de"
+                                                               << "+49-221-1234567" << u8"Heidestraße 17" << u8"Köln";
+        QTest::newRow("2.1 card after a 4.0 card") << "nodevcf_mixed_versions.vcf" << 2 << "Erika"
+                                                   << "Mustermann"
+                                                   << "erika@mustermann.de"
+                                                   << "(0221) 1234567"
+                                                   << "Heidestrasse 17"
+                                                   << "Koeln";
+        QTest::newRow("given name only, photo") << "vobject_photo_2.1.vcf" << 1 << "my former school"
+                                                << ""
+                                                << ""
+                                                << "+49123456789"
+                                                << ""
+                                                << "";
     }
 
     void sampleCards()
@@ -176,39 +231,55 @@ private slots:
         QTest::addColumn<QByteArray>("vcf");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("folded value") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Do\r\n e;Jo\r\n\thn\r\nEND:VCARD\r\n")
-                                      << "GIVEN_NAME" << "John";
-        QTest::newRow("fold without its blank") << QByteArray("BEGIN:VCARD\nN:Doe;John\nEMAIL:jo\nhn@x.org\nEND:VCARD\n")
-                                                << "EMAIL_ADDRESS" << "john@x.org";
-        QTest::newRow("quoted-printable soft break")
-            << QByteArray("BEGIN:VCARD\nVERSION:2.1\nN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:M=C3=BC=\nller;Jan\nEND:VCARD\n")
-            << "SURNAME" << u8"Müller";
-        QTest::newRow("bare 2.1 parameters") << QByteArray("BEGIN:VCARD\nVERSION:2.1\nN:D;J\nTEL;WORK;VOICE:1\nTEL;HOME:2\nTEL;CELL:3\nEND:VCARD\n")
-                                             << "HOME_TELEPHONE_NUMBER" << "2";
-        QTest::newRow("4.0 type list and tel uri")
-            << QByteArray("BEGIN:VCARD\nVERSION:4.0\nN:D;J;;;\nTEL;VALUE=uri;TYPE=\"home,voice\":tel:+1-555\nEND:VCARD\n")
-            << "HOME_TELEPHONE_NUMBER" << "+1-555";
-        QTest::newRow("preferred e-mail") << QByteArray("BEGIN:VCARD\nN:D;J\nEMAIL:a@x\nEMAIL;TYPE=INTERNET,PREF:b@x\nEND:VCARD\n")
-                                          << "EMAIL_ADDRESS" << "b@x";
+        QTest::newRow("folded value") << QByteArray(
+            "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Do\r\n e;Jo\r\n\thn\r\nEND:VCARD\r\n")
+                                      << "GIVEN_NAME"
+                                      << "John";
+        QTest::newRow("fold without its blank")
+            << QByteArray("BEGIN:VCARD\nN:Doe;John\nEMAIL:jo\nhn@x.org\nEND:VCARD\n") << "EMAIL_ADDRESS"
+            << "john@x.org";
+        QTest::newRow("quoted-printable soft break") << QByteArray(
+            "BEGIN:VCARD\nVERSION:2.1\nN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:M=C3=BC=\nller;Jan\nEND:VCARD\n")
+                                                     << "SURNAME" << u8"Müller";
+        QTest::newRow("bare 2.1 parameters")
+            << QByteArray("BEGIN:VCARD\nVERSION:2.1\nN:D;J\nTEL;WORK;VOICE:1\nTEL;HOME:2\nTEL;CELL:3\nEND:VCARD\n")
+            << "HOME_TELEPHONE_NUMBER"
+            << "2";
+        QTest::newRow("4.0 type list and tel uri") << QByteArray(
+            "BEGIN:VCARD\nVERSION:4.0\nN:D;J;;;\nTEL;VALUE=uri;TYPE=\"home,voice\":tel:+1-555\nEND:VCARD\n")
+                                                   << "HOME_TELEPHONE_NUMBER"
+                                                   << "+1-555";
+        QTest::newRow("preferred e-mail")
+            << QByteArray("BEGIN:VCARD\nN:D;J\nEMAIL:a@x\nEMAIL;TYPE=INTERNET,PREF:b@x\nEND:VCARD\n") << "EMAIL_ADDRESS"
+            << "b@x";
         QTest::newRow("escapes") << QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:D;J\nORG:A\\, B\\; C;Sales\nEND:VCARD\n")
-                                 << "COMPANY_NAME" << "A, B; C";
-        QTest::newRow("declared Windows-1250")
-            << QByteArray("BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=windows-1250:\xb3\xf3" "d\x9f;Ola\nEND:VCARD\n")
-            << "SURNAME" << u8"łódź";
+                                 << "COMPANY_NAME"
+                                 << "A, B; C";
+        QTest::newRow("declared Windows-1250") << QByteArray("BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=windows-1250:\xb3\xf3"
+                                                             "d\x9f;Ola\nEND:VCARD\n")
+                                               << "SURNAME" << u8"łódź";
         QTest::newRow("no structured name: formatted name split")
-            << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Anna Maria Berg\nEND:VCARD\n") << "SURNAME" << "Berg";
+            << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Anna Maria Berg\nEND:VCARD\n") << "SURNAME"
+            << "Berg";
         QTest::newRow("formatted name that is the company names no one")
-            << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Acme\nORG:Acme\nEND:VCARD\n") << "GIVEN_NAME" << "";
-        QTest::newRow("unknown version read anyway") << QByteArray("BEGIN:VCARD\nVERSION:9.9\nN:Doe;Jo\nEND:VCARD\n")
-                                                     << "SURNAME" << "Doe";
-        QTest::newRow("no END keeps the card") << QByteArray("BEGIN:VCARD\nN:Doe;Jo\n") << "GIVEN_NAME" << "Jo";
+            << QByteArray("BEGIN:VCARD\nVERSION:3.0\nFN:Acme\nORG:Acme\nEND:VCARD\n") << "GIVEN_NAME"
+            << "";
+        QTest::newRow("unknown version read anyway")
+            << QByteArray("BEGIN:VCARD\nVERSION:9.9\nN:Doe;Jo\nEND:VCARD\n") << "SURNAME"
+            << "Doe";
+        QTest::newRow("no END keeps the card") << QByteArray("BEGIN:VCARD\nN:Doe;Jo\n") << "GIVEN_NAME"
+                                               << "Jo";
         QTest::newRow("embedded agent card skipped")
             << QByteArray("BEGIN:VCARD\nN:Doe;Jo\nAGENT:\nBEGIN:VCARD\nN:Other;Al\nEND:VCARD\nEMAIL:jo@x\nEND:VCARD\n")
-            << "EMAIL_ADDRESS" << "jo@x";
-        QTest::newRow("lone CR line ends") << QByteArray("BEGIN:VCARD\rN:Doe;Jo\rEMAIL:jo@x\rEND:VCARD\r")
-                                           << "EMAIL_ADDRESS" << "jo@x";
+            << "EMAIL_ADDRESS"
+            << "jo@x";
+        QTest::newRow("lone CR line ends")
+            << QByteArray("BEGIN:VCARD\rN:Doe;Jo\rEMAIL:jo@x\rEND:VCARD\r") << "EMAIL_ADDRESS"
+            << "jo@x";
         QTest::newRow("work fax and home fax")
-            << QByteArray("BEGIN:VCARD\nN:D;J\nTEL;TYPE=WORK,FAX:7\nTEL;TYPE=HOME,FAX:8\nEND:VCARD\n") << "HOME_FAX_NUMBER" << "8";
+            << QByteArray("BEGIN:VCARD\nN:D;J\nTEL;TYPE=WORK,FAX:7\nTEL;TYPE=HOME,FAX:8\nEND:VCARD\n")
+            << "HOME_FAX_NUMBER"
+            << "8";
     }
 
     void vcardSyntax()
@@ -232,14 +303,31 @@ private slots:
         int rows = 0;
         stageWab(path, ini, rows);
         QCOMPARE(rows, 1);
-        const QList<QPair<const char *, const char *>> expected = {
-            {"source", "WAB"},         {"c1_fname", "Ann"},          {"c1_mname", "Beth"},        {"c1_lname", "Lee"},
-            {"c2_fname", "Bo"},        {"home_addr1", "1 Main Flat 2"}, {"home_addr2", ""},       {"home_city", "Oslo"},
-            {"home_state", "OS"},      {"home_zip", "0150"},         {"home_email", "ann@x.org"}, {"business_name", "Acme"},
-            {"work1_company_name", "Acme"}, {"home_phone", "11"},    {"home_fax", "12"},          {"home_mobile", "13"},
-            {"home_website", "http://home"}, {"work1_website", "http://work"}, {"work1_phone", "14"}, {"work1_fax", "15"},
-            {"work1_addr1", "2 Work Back"}, {"work1_addr2", ""},    {"work1_city", "Bergen"},    {"work1_state", "BE"},
-            {"work1_zip", "5003"}};
+        const QList<QPair<const char *, const char *>> expected = {{"source", "WAB"},
+                                                                   {"c1_fname", "Ann"},
+                                                                   {"c1_mname", "Beth"},
+                                                                   {"c1_lname", "Lee"},
+                                                                   {"c2_fname", "Bo"},
+                                                                   {"home_addr1", "1 Main Flat 2"},
+                                                                   {"home_addr2", ""},
+                                                                   {"home_city", "Oslo"},
+                                                                   {"home_state", "OS"},
+                                                                   {"home_zip", "0150"},
+                                                                   {"home_email", "ann@x.org"},
+                                                                   {"business_name", "Acme"},
+                                                                   {"work1_company_name", "Acme"},
+                                                                   {"home_phone", "11"},
+                                                                   {"home_fax", "12"},
+                                                                   {"home_mobile", "13"},
+                                                                   {"home_website", "http://home"},
+                                                                   {"work1_website", "http://work"},
+                                                                   {"work1_phone", "14"},
+                                                                   {"work1_fax", "15"},
+                                                                   {"work1_addr1", "2 Work Back"},
+                                                                   {"work1_addr2", ""},
+                                                                   {"work1_city", "Bergen"},
+                                                                   {"work1_state", "BE"},
+                                                                   {"work1_zip", "5003"}};
         for (const auto &[key, value] : expected)
             QCOMPARE(ini.ReadString(QStringLiteral("1"), QLatin1String(key), {}), QString::fromUtf8(value));
     }
@@ -253,7 +341,8 @@ private slots:
         vcf += "EMAIL:jo@x\nEND:VCARD\nBEGIN:VCARD\nN:Roe;Al\nEND:VCARD\n";
         const VCardFile f = ParseVCards(vcf);
         QCOMPARE(f.cards.size(), 2);
-        QCOMPARE(LineValueOf(VCardToProperties(f.cards.at(0)), QStringLiteral("EMAIL_ADDRESS")), QStringLiteral("jo@x"));
+        QCOMPARE(LineValueOf(VCardToProperties(f.cards.at(0)), QStringLiteral("EMAIL_ADDRESS")),
+                 QStringLiteral("jo@x"));
         QVERIFY(f.cards.at(0).all("PHOTO").first()->text().isEmpty());
     }
 
@@ -286,35 +375,52 @@ private slots:
         QTest::addColumn<QString>("property");
         QTest::addColumn<QString>("expected");
         const QByteArray head = "First Name,Last Name,E-mail Address,Home Street,Home Street 2,Home City\r\n";
-        QTest::newRow("plain") << head + "Ann,Lee,ann@x.org,1 Main,,Oslo\r\n" << 1 << "Email1Address" << "ann@x.org";
-        QTest::newRow("UTF-8 BOM") << "\xEF\xBB\xBF" + head + "Ann,Lee,,,,\r\n" << 1 << "FirstName" << "Ann";
+        QTest::newRow("plain") << head + "Ann,Lee,ann@x.org,1 Main,,Oslo\r\n"
+                               << 1 << "Email1Address"
+                               << "ann@x.org";
+        QTest::newRow("UTF-8 BOM") << "\xEF\xBB\xBF" + head + "Ann,Lee,,,,\r\n"
+                                   << 1 << "FirstName"
+                                   << "Ann";
         QTest::newRow("semicolons") << QByteArray("First Name;Last Name;Home City\nAnn;Lee;Bergen\n") << 1
-                                    << "MailingAddressCity" << "Bergen";
-        QTest::newRow("quoted line break and quotes") << head + "Ann,Lee,,\"1 Main\r\nBack \"\"door\"\"\",,Oslo\r\n" << 1
-                                                      << "MailingAddressStreet" << "1 Main\r\nBack \"door\"";
-        QTest::newRow("street lines joined") << head + "Ann,Lee,,1 Main,Flat 2,Oslo\n" << 1 << "MailingAddressStreet"
+                                    << "MailingAddressCity"
+                                    << "Bergen";
+        QTest::newRow("quoted line break and quotes") << head + "Ann,Lee,,\"1 Main\r\nBack \"\"door\"\"\",,Oslo\r\n"
+                                                      << 1 << "MailingAddressStreet"
+                                                      << "1 Main\r\nBack \"door\"";
+        QTest::newRow("street lines joined") << head + "Ann,Lee,,1 Main,Flat 2,Oslo\n"
+                                             << 1 << "MailingAddressStreet"
                                              << "1 Main\r\nFlat 2";
-        QTest::newRow("short row") << head + "Ann\n" << 1 << "LastName" << "";
-        QTest::newRow("empty rows skipped") << head + "\n,,,,,\nAnn,Lee\n\n" << 1 << "LastName" << "Lee";
+        QTest::newRow("short row") << head + "Ann\n"
+                                   << 1 << "LastName"
+                                   << "";
+        QTest::newRow("empty rows skipped") << head + "\n,,,,,\nAnn,Lee\n\n"
+                                            << 1 << "LastName"
+                                            << "Lee";
         QTest::newRow("Windows-1252") << QByteArray("First Name,Last Name\nJos\xe9,M\xfcller\n") << 1 << "LastName"
                                       << u8"Müller";
-        QTest::newRow("UTF-16 with BOM")
-            << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(u"First Name\nAnn\n"), 30) << 1
-            << "FirstName" << "Ann";
+        QTest::newRow("UTF-16 with BOM") << QByteArray("\xFF\xFE")
+                                                + QByteArray(reinterpret_cast<const char *>(u"First Name\nAnn\n"), 30)
+                                         << 1 << "FirstName"
+                                         << "Ann";
         QTest::newRow("Google, older headers")
             << QByteArray("Name,Given Name,Family Name,E-mail 1 - Type,E-mail 1 - Value,Phone 1 - Type,Phone 1 - Value,"
                           "Phone 2 - Type,Phone 2 - Value,Address 1 - Type,Address 1 - Street,Address 1 - City\n"
                           "Ann Lee,Ann,Lee,* Home,ann@x.org ::: ann@y.org,Mobile,111,Home,222,Home,1 Main,Oslo\n")
-            << 1 << "MobileTelephoneNumber" << "111";
-        QTest::newRow("Google, home phone") << QByteArray("Given Name,Family Name,Phone 1 - Type,Phone 1 - Value\nA,B,Home,222\n")
-                                            << 1 << "HomeTelephoneNumber" << "222";
+            << 1 << "MobileTelephoneNumber"
+            << "111";
+        QTest::newRow("Google, home phone")
+            << QByteArray("Given Name,Family Name,Phone 1 - Type,Phone 1 - Value\nA,B,Home,222\n") << 1
+            << "HomeTelephoneNumber"
+            << "222";
         QTest::newRow("Google, current headers, primary e-mail")
             << QByteArray("First Name,Last Name,E-mail 1 - Label,E-mail 1 - Value,E-mail 2 - Label,E-mail 2 - Value,"
                           "Address 1 - Label,Address 1 - Street,Address 1 - City,Organization Name\n"
                           "Ann,Lee,Work,w@x,* Home,h@x,Home,1 Main,Oslo,Acme\n")
-            << 1 << "Email1Address" << "h@x";
-        QTest::newRow("Google name only in Name") << QByteArray("Name,Given Name,Family Name\nAnn Marie Lee,,\n") << 1
-                                                  << "LastName" << "Lee";
+            << 1 << "Email1Address"
+            << "h@x";
+        QTest::newRow("Google name only in Name")
+            << QByteArray("Name,Given Name,Family Name\nAnn Marie Lee,,\n") << 1 << "LastName"
+            << "Lee";
     }
 
     void csvSyntax()
@@ -343,13 +449,14 @@ private slots:
     void outlookSourceStagesEveryMapping()
     {
         const QString path = m_dir.filePath(QStringLiteral("outlook.csv"));
-        WriteFile(path,
-                  "First Name,Middle Name,Last Name,E-mail Address,Home Street,Home Address PO Box,Home City,Home State,"
-                  "Home Postal Code,Company,Home Phone,Home Fax,Mobile Phone,Business Phone,Business Fax,Business Street,"
-                  "Business Address PO Box,Business City,Business State,Business Postal Code,Web Page\r\n"
-                  "Ann,B,Lee,ann@x.org,\"1 Main\r\nFlat 2\",PO 5,Oslo,OS,0150,Acme,11,12,13,14,15,2 Work,PO 9,Bergen,BE,"
-                  "5003,http://ann.example\r\n"
-                  "Bob,,Roe,,,,,,,,,,,,,,,,,,\r\n");
+        WriteFile(
+            path,
+            "First Name,Middle Name,Last Name,E-mail Address,Home Street,Home Address PO Box,Home City,Home State,"
+            "Home Postal Code,Company,Home Phone,Home Fax,Mobile Phone,Business Phone,Business Fax,Business Street,"
+            "Business Address PO Box,Business City,Business State,Business Postal Code,Web Page\r\n"
+            "Ann,B,Lee,ann@x.org,\"1 Main\r\nFlat 2\",PO 5,Oslo,OS,0150,Acme,11,12,13,14,15,2 Work,PO 9,Bergen,BE,"
+            "5003,http://ann.example\r\n"
+            "Bob,,Roe,,,,,,,,,,,,,,,,,,\r\n");
         TOutlookConnect outlook;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, outlook.contactCount());
         bool connected = false;
@@ -365,18 +472,36 @@ private slots:
         RetrieveOutlook(outlook, ini, row, [&progress](int s) { progress.append(s); });
         QCOMPARE(row, 6);
         QCOMPARE(progress, (QList<int>{4, 5}));
-        const QList<QPair<const char *, const char *>> expected = {
-            {"source", "OUTLOOK"},  {"c1_fname", "Ann"},          {"c1_mname", "B"},         {"c1_lname", "Lee"},
-            {"home_addr1", "1 Main Flat 2"}, {"home_addr2", "PO 5"}, {"home_city", "Oslo"},  {"home_state", "OS"},
-            {"home_zip", "0150"},   {"home_email", "ann@x.org"},  {"business_name", "Acme"}, {"work1_company_name", "Acme"},
-            {"home_phone", "11"},   {"home_fax", "12"},           {"home_mobile", "13"},     {"work1_phone", "14"},
-            {"work1_fax", "15"},    {"work1_addr1", "2 Work"},    {"work1_addr2", "PO 9"},   {"work1_city", "Bergen"},
-            {"work1_state", "BE"},  {"work1_zip", "5003"},        {"home_website", "http://ann.example"},
-            {"c2_fname", ""},       {"work1_website", ""}};
+        const QList<QPair<const char *, const char *>> expected = {{"source", "OUTLOOK"},
+                                                                   {"c1_fname", "Ann"},
+                                                                   {"c1_mname", "B"},
+                                                                   {"c1_lname", "Lee"},
+                                                                   {"home_addr1", "1 Main Flat 2"},
+                                                                   {"home_addr2", "PO 5"},
+                                                                   {"home_city", "Oslo"},
+                                                                   {"home_state", "OS"},
+                                                                   {"home_zip", "0150"},
+                                                                   {"home_email", "ann@x.org"},
+                                                                   {"business_name", "Acme"},
+                                                                   {"work1_company_name", "Acme"},
+                                                                   {"home_phone", "11"},
+                                                                   {"home_fax", "12"},
+                                                                   {"home_mobile", "13"},
+                                                                   {"work1_phone", "14"},
+                                                                   {"work1_fax", "15"},
+                                                                   {"work1_addr1", "2 Work"},
+                                                                   {"work1_addr2", "PO 9"},
+                                                                   {"work1_city", "Bergen"},
+                                                                   {"work1_state", "BE"},
+                                                                   {"work1_zip", "5003"},
+                                                                   {"home_website", "http://ann.example"},
+                                                                   {"c2_fname", ""},
+                                                                   {"work1_website", ""}};
         for (const auto &[key, value] : expected)
             QCOMPARE(ini.ReadString(QStringLiteral("4"), QLatin1String(key), {}), QString::fromUtf8(value));
         // The batch reached the file in one save.
-        QCOMPARE(TIniFile(ini.path()).ReadString(QStringLiteral("5"), QStringLiteral("c1_lname"), {}), QStringLiteral("Roe"));
+        QCOMPARE(TIniFile(ini.path()).ReadString(QStringLiteral("5"), QStringLiteral("c1_lname"), {}),
+                 QStringLiteral("Roe"));
         QVERIFY(!ini.BatchMode);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, outlook.contactItem(3));
 
@@ -394,11 +519,11 @@ private slots:
     void thunderbirdColumns_data()
     {
         QTest::addColumn<QString>("column");
-        QTest::addColumn<QStringList>("keys");   // staging keys that receive it; none: left behind
+        QTest::addColumn<QStringList>("keys");  // staging keys that receive it; none: left behind
         const QList<QPair<const char *, QStringList>> layout = {
             {"First Name", {"c1_fname"}},
             {"Last Name", {"c1_lname"}},
-            {"Display Name", {}},   // differs from the names here ("v2")
+            {"Display Name", {}},  // differs from the names here ("v2")
             {"Nickname", {}},
             {"Primary Email", {"home_email"}},
             {"Secondary Email", {}},
@@ -462,7 +587,7 @@ private slots:
         QStringList left;
         for (const CsvColumn &c : source.unimportedColumns())
             left.append(c.name);
-        QStringList staged;   // the keys that hold this column's value
+        QStringList staged;  // the keys that hold this column's value
         QStringList section;
         ini.ReadSectionValues(QStringLiteral("1"), section);
         for (const QString &line : section)
@@ -483,24 +608,27 @@ private slots:
             << kThunderbirdHeader + "\nAnn,Lee,Ann Lee,,ann@x.org" + QByteArray(32, ',') + "\n"
             << int(CsvContacts::Thunderbird) << QStringList{};
         QTest::newRow("Thunderbird: a display name of its own, notes")
-            << kThunderbirdHeader + "\nAnn,Lee,Mom,,ann@x.org" + QByteArray(32, ',') + "likes tea,\n"
-                                   "Bo,Ray,\"Ray, Bo\"" + QByteArray(34, ',') + "owes me,\n"
+            << kThunderbirdHeader + "\nAnn,Lee,Mom,,ann@x.org" + QByteArray(32, ',')
+                   + "likes tea,\n"
+                     "Bo,Ray,\"Ray, Bo\""
+                   + QByteArray(34, ',') + "owes me,\n"
             << int(CsvContacts::Thunderbird) << QStringList{"Display Name:1", "Notes:2"};
         QTest::newRow("Thunderbird: display name only")
-            << kThunderbirdHeader + "\n,,Ann Marie Lee" + QByteArray(35, ',') + "\n" << int(CsvContacts::Thunderbird)
-            << QStringList{};
+            << kThunderbirdHeader + "\n,,Ann Marie Lee" + QByteArray(35, ',') + "\n"
+            << int(CsvContacts::Thunderbird) << QStringList{};
         QTest::newRow("Outlook: its not-set words are no data")
-            << QByteArray("First Name,Last Name,Job Title,Gender,Priority,Private,Sensitivity,Birthday\n"
-                          "Ann,Lee,,Unspecified,Normal,False,Normal,0/0/00\nBo,Ray,Boss,Male,Normal,False,Normal,5/6/70\n")
+            << QByteArray(
+                   "First Name,Last Name,Job Title,Gender,Priority,Private,Sensitivity,Birthday\n"
+                   "Ann,Lee,,Unspecified,Normal,False,Normal,0/0/00\nBo,Ray,Boss,Male,Normal,False,Normal,5/6/70\n")
             << int(CsvContacts::Outlook) << QStringList{"Job Title:1", "Gender:1", "Birthday:1"};
         QTest::newRow("Google: second e-mail, country, covered name")
-            << QByteArray("Name,Given Name,Family Name,E-mail 1 - Type,E-mail 1 - Value,E-mail 2 - Type,"
-                          "E-mail 2 - Value,Address 1 - Type,Address 1 - Formatted,Address 1 - Street,Address 1 - Country\n"
-                          "Ann Lee,Ann,Lee,Home,a@x,Work,b@x,Home,\"1 Main, Norway\",1 Main,Norway\n")
+            << QByteArray(
+                   "Name,Given Name,Family Name,E-mail 1 - Type,E-mail 1 - Value,E-mail 2 - Type,"
+                   "E-mail 2 - Value,Address 1 - Type,Address 1 - Formatted,Address 1 - Street,Address 1 - Country\n"
+                   "Ann Lee,Ann,Lee,Home,a@x,Work,b@x,Home,\"1 Main, Norway\",1 Main,Norway\n")
             << int(CsvContacts::Google) << QStringList{"E-mail 2 - Value:1", "Address 1 - Country:1"};
-        QTest::newRow("cells past the heading")
-            << QByteArray("First Name,Last Name\nAnn,Lee,extra\n") << int(CsvContacts::Outlook)
-            << QStringList{"Column 3 (no heading):1"};
+        QTest::newRow("cells past the heading") << QByteArray("First Name,Last Name\nAnn,Lee,extra\n")
+                                                << int(CsvContacts::Outlook) << QStringList{"Column 3 (no heading):1"};
     }
     void unimportedColumns()
     {
@@ -517,16 +645,34 @@ private slots:
         QTest::addColumn<QString>("last");
         QTest::addColumn<QString>("email");
         QTest::addColumn<int>("status");
-        QTest::newRow("ready") << "Ann" << "Lee" << "ann@x.org" << int(isReady);
-        QTest::newRow("no first name") << "" << "Lee" << "" << int(isMissing);
-        QTest::newRow("no last name") << "Ann" << "" << "" << int(isMissing);
-        QTest::newRow("lower-case last name") << "Ann" << "smith" << "" << int(isMissing);
-        QTest::newRow("digit first") << "Ann" << "2Pac" << "" << int(isMissing);
+        QTest::newRow("ready") << "Ann"
+                               << "Lee"
+                               << "ann@x.org" << int(isReady);
+        QTest::newRow("no first name") << ""
+                                       << "Lee"
+                                       << "" << int(isMissing);
+        QTest::newRow("no last name") << "Ann"
+                                      << ""
+                                      << "" << int(isMissing);
+        QTest::newRow("lower-case last name") << "Ann"
+                                              << "smith"
+                                              << "" << int(isMissing);
+        QTest::newRow("digit first") << "Ann"
+                                     << "2Pac"
+                                     << "" << int(isMissing);
         QTest::newRow("accented capital") << "Ann" << u8"Ørsted" << "" << int(isMissing);
-        QTest::newRow("e-mail differing in case") << "Ann" << "New" << "BOB@Example.org" << int(isDuplicate);
-        QTest::newRow("same last name") << "Ann" << "Smith" << "" << int(isDuplicate);
-        QTest::newRow("last name duplicate but missing first") << "" << "Smith" << "" << int(isMissing);
-        QTest::newRow("blank e-mail is no key") << "Ann" << "Lee" << " " << int(isReady);
+        QTest::newRow("e-mail differing in case") << "Ann"
+                                                  << "New"
+                                                  << "BOB@Example.org" << int(isDuplicate);
+        QTest::newRow("same last name") << "Ann"
+                                        << "Smith"
+                                        << "" << int(isDuplicate);
+        QTest::newRow("last name duplicate but missing first") << ""
+                                                               << "Smith"
+                                                               << "" << int(isMissing);
+        QTest::newRow("blank e-mail is no key") << "Ann"
+                                                << "Lee"
+                                                << " " << int(isReady);
     }
 
     void status()
@@ -561,7 +707,8 @@ private slots:
         QCOMPARE(DuplicateContactId(ini, 1, emails, lastNames), 11);
         ini.WriteString(QStringLiteral("1"), QStringLiteral("home_email"), QString());
         QCOMPARE(DuplicateContactId(ini, 1, emails, lastNames), 9);
-        QCOMPARE(ImportInfoLines(ini, 1), (QStringList{QStringLiteral("NO FIRSTNAME  Smith"), QStringLiteral("Oslo  ")}));
+        QCOMPARE(ImportInfoLines(ini, 1),
+                 (QStringList{QStringLiteral("NO FIRSTNAME  Smith"), QStringLiteral("Oslo  ")}));
         ini.WriteString(QStringLiteral("1"), QStringLiteral("c1_lname"), QString());
         QCOMPARE(ImportComments(isMissing, ini, 1).size(), 2);  // "NO LASTNAME" starts with a capital
         ini.WriteString(QStringLiteral("1"), QStringLiteral("c1_lname"), QStringLiteral("smith"));

@@ -71,7 +71,8 @@ private Q_SLOTS:
     void init()
     {
         t = std::make_unique<DmTest>();
-        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, work2_email) VALUES (500, 'Bob', 'Smith', 'bob@example.org')"));
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, work2_email) VALUES (500, 'Bob', 'Smith', "
+                               "'bob@example.org')"));
         m_vcf = t->program.folder() + QStringLiteral("book.vcf");
         m_csv = t->program.folder() + QStringLiteral("outlook.csv");
         WriteFile(m_vcf, "BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann\nEMAIL:ann@x.org\nTEL;TYPE=HOME:111\nEND:VCARD\n"
@@ -91,7 +92,8 @@ private Q_SLOTS:
         QVERIFY(!w->bb_back->isEnabled());
         w->bb_Next->click();
         QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
-        QCOMPARE(sources(*w), (QStringList{QStringLiteral("Outlook [2 Contacts]"), QStringLiteral("Windows Address Book [4 Contacts]")}));
+        QCOMPARE(sources(*w), (QStringList{QStringLiteral("Outlook [2 Contacts]"),
+                                           QStringLiteral("Windows Address Book [4 Contacts]")}));
         tickAll(*w);
         w->bb_Next->click();
         QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step3);
@@ -100,8 +102,8 @@ private Q_SLOTS:
         QCOMPARE(w->Label2->text(), QStringLiteral("Count: 6"));
         QCOMPARE(g->cells(2, 0), QStringLiteral("Status"));
         // Outlook first (as listed), then the address book.
-        const QStringList last = {QStringLiteral("Fox"), QStringLiteral("2Pac"), QStringLiteral("Lee"), QStringLiteral("smith"),
-                                  QStringLiteral("Roe"), QString()};
+        const QStringList last = {QStringLiteral("Fox"),   QStringLiteral("2Pac"), QStringLiteral("Lee"),
+                                  QStringLiteral("smith"), QStringLiteral("Roe"),  QString()};
         const QList<int> status = {isReady, isMissing, isReady, isMissing, isDuplicate, isMissing};
         for (int r = 1; r <= 6; ++r) {
             QCOMPARE(g->cells(4, r), last.at(r - 1));
@@ -109,7 +111,8 @@ private Q_SLOTS:
             QCOMPARE(g->cellValue(0, r).toInt(), r);
         }
         TIniFile staged(w->stagingPath());
-        QCOMPARE(staged.ReadString(QStringLiteral("1"), QStringLiteral("home_addr1"), {}), QStringLiteral("1 Main Flat 2"));
+        QCOMPARE(staged.ReadString(QStringLiteral("1"), QStringLiteral("home_addr1"), {}),
+                 QStringLiteral("1 Main Flat 2"));
 
         // Select All ticks the ready rows only; a missing row cannot be ticked.
         w->cb_ImportAll->setChecked(true);
@@ -125,9 +128,11 @@ private Q_SLOTS:
         Q_EMIT g->cellEdited(4, 4);
         QCOMPARE(g->cells(4, 4), QStringLiteral("Smith"));
         QCOMPARE(g->cellImage(2, 4), int(isDuplicate));
-        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("4"), QStringLiteral("c1_lname"), {}), QStringLiteral("Smith"));
+        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("4"), QStringLiteral("c1_lname"), {}),
+                 QStringLiteral("Smith"));
         QCOMPARE(w->Memo_vrn->toPlainText(), QStringLiteral("Bob  Smith\nbob@example.org"));
-        QCOMPARE(w->memo_comments->toPlainText().split(QLatin1Char('\n')).first(), QStringLiteral("This contact appears to already exist"));
+        QCOMPARE(w->memo_comments->toPlainText().split(QLatin1Char('\n')).first(),
+                 QStringLiteral("This contact appears to already exist"));
         // The e-mail key wins over the last name when showing the existing contact.
         w->ShowRow(5);
         QCOMPARE(w->Memo_vrn->toPlainText(), QStringLiteral("Bob  Smith\nbob@example.org"));
@@ -149,8 +154,9 @@ private Q_SLOTS:
         QVERIFY(!w->bb_Next->isEnabled());
         QVERIFY(w->bb_back->isEnabled());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM people")), people0 + 3);
-        QCOMPARE(t->rows(QStringLiteral("SELECT p.c1_lname, p.home_addr1 FROM people p JOIN groupmembers m ON m.contact_id = p.id"
-                                        " JOIN groups g ON g.id = m.group_id WHERE g.name = 'Imported 03-10-26 09:00' ORDER BY p.id")),
+        QCOMPARE(t->rows(QStringLiteral(
+                     "SELECT p.c1_lname, p.home_addr1 FROM people p JOIN groupmembers m ON m.contact_id = p.id"
+                     " JOIN groups g ON g.id = m.group_id WHERE g.name = 'Imported 03-10-26 09:00' ORDER BY p.id")),
                  (QStringList{QStringLiteral("Fox|1 Main Flat 2"), QStringLiteral("Lee|"), QStringLiteral("Roe|")}));
 
         // Back leads to page 2; a second run counts the first run's contacts as duplicates.
@@ -208,8 +214,10 @@ private Q_SLOTS:
         const QFileInfo staging(w->stagingPath());
         QCOMPARE(staging.fileName(), QStringLiteral("tempVRN.ini"));
         QCOMPARE(QFileInfo(staging.absolutePath()).absolutePath(), runtimeFolder ? runtime.path() : shared.path());
-        QCOMPARE(QFileInfo(staging.absolutePath()).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("3"), QStringLiteral("c1_lname"), {}), QStringLiteral("Lee"));
+        QCOMPARE(QFileInfo(staging.absolutePath()).permissions() & 0x0777,
+                 QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("3"), QStringLiteral("c1_lname"), {}),
+                 QStringLiteral("Lee"));
         QFile f(victim);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("export PATH\n"));
@@ -248,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
         QSignalSpy done(w.get(), &QDialog::finished);
         auto pressEnter = [&w] { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.get(), Qt::Key_Return); };
-        pressEnter();   // nothing ticked yet: the step itself answers
+        pressEnter();  // nothing ticked yet: the step itself answers
         QCOMPARE(t->program.ui().messages, QStringList{QStringLiteral("Please select something to Import")});
         tickAll(*w);
         pressEnter();
@@ -274,22 +282,26 @@ private Q_SLOTS:
         RecordingUi &ui = t->program.ui();
         ui.answers = {UserInteraction::No};
         w->bb_Next->click();
-        QCOMPARE(ui.confirms, QStringList{QStringLiteral("These columns of the file hold data that will not be imported:\n\n"
-                                                         "Notes (2 contacts)\n\nImport the rest anyway?")});
+        QCOMPARE(ui.confirms,
+                 QStringList{QStringLiteral("These columns of the file hold data that will not be imported:\n\n"
+                                            "Notes (2 contacts)\n\nImport the rest anyway?")});
         QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
-        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("1"), QStringLiteral("source"), QStringLiteral("ERROR")),
-                 QStringLiteral("ERROR"));   // nothing staged
+        QCOMPARE(TIniFile(w->stagingPath())
+                     .ReadString(QStringLiteral("1"), QStringLiteral("source"), QStringLiteral("ERROR")),
+                 QStringLiteral("ERROR"));  // nothing staged
         ui.answers = {UserInteraction::Yes};
         w->bb_Next->click();
         QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step3);
         QCOMPARE(w->sg1->dataRowCount(), 2);
         QCOMPARE(w->sg1->cells(6, 1), QStringLiteral("dee@x.org"));
-        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("1"), QStringLiteral("home_zip"), {}), QStringLiteral("0150"));
+        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("1"), QStringLiteral("home_zip"), {}),
+                 QStringLiteral("0150"));
     }
 
     void failedRunAddsNothing()
     {
-        const QStringList before = t->rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM groups)"));
+        const QStringList before =
+            t->rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM groups)"));
         auto w = wizard();
         w->bb_Next->click();
         tickAll(*w);
@@ -299,7 +311,8 @@ private Q_SLOTS:
         w->failImportBeforeContact(2);
         w->bb_Next->click();
         QCOMPARE(t->program.ui().messages.size(), 1);
-        QCOMPARE(t->rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM groups)")), before);
+        QCOMPARE(t->rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM groups)")),
+                 before);
         QVERIFY(!w->bb_Next->isEnabled());
         QVERIFY(!w->bb_back->isEnabled());
         QVERIFY(!w->bb_ok->isEnabled());
@@ -323,7 +336,8 @@ private Q_SLOTS:
     void goldMineLogin()
     {
         const QString fixture = t->program.folder() + QStringLiteral("gm.txt");
-        WriteFile(fixture, "users=MASTER,JOE\ncontact=A|CONTACT=Al Lee|LASTNAME=Lee\ncontact=B|CONTACT=Bo Roe|LASTNAME=Roe\n");
+        WriteFile(fixture,
+                  "users=MASTER,JOE\ncontact=A|CONTACT=Al Lee|LASTNAME=Lee\ncontact=B|CONTACT=Bo Roe|LASTNAME=Roe\n");
         qputenv("GM_STANDIN_FIXTURE", fixture.toLocal8Bit());
         ImportSettings s;
         s.goldMineLibraryFolder = QStringLiteral(GM_STANDIN_DIR);
@@ -371,7 +385,8 @@ private Q_SLOTS:
         TGoldMine gm(s);
         TFrmImportGM dlg(gm);
         dlg.bb_test->click();
-        QCOMPARE(dlg.memo_results->toPlainText(), QStringLiteral("Fail: (-4)\nInvalid Username / Password Combination"));
+        QCOMPARE(dlg.memo_results->toPlainText(),
+                 QStringLiteral("Fail: (-4)\nInvalid Username / Password Combination"));
         QVERIFY(!dlg.BB_OK->isEnabled());
     }
 };

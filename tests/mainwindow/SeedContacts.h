@@ -14,7 +14,8 @@ struct SeedContact {
     QString work1Company = QString();
 };
 
-inline void SeedContacts(const QString &databasePath, const QList<SeedContact> &contacts) {
+inline void SeedContacts(const QString &databasePath, const QList<SeedContact> &contacts)
+{
     Tdm local;
     local.Connect(databasePath);
     Query &q = local.dmQuery1;
@@ -34,7 +35,8 @@ inline void SeedContacts(const QString &databasePath, const QList<SeedContact> &
 }
 
 // The first value of a query on a program folder's database, as a number.
-inline int CountRows(const QString &databasePath, const QString &sql) {
+inline int CountRows(const QString &databasePath, const QString &sql)
+{
     Tdm local;
     local.Connect(databasePath);
     local.dmQuery1.setSql(sql);

@@ -57,17 +57,20 @@ const QList<StagedContact> kImported = {{{"c1_fname", "Ann"}, {"c1_lname", "Quil
 const WriteCase kCases[] = {
     {"contact added",
      [](Tdm &db, const QString &) {
-         db.AdsConnection1.run(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (20, 'Pia', 'Quinn')"));
+         db.AdsConnection1.run(
+             QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (20, 'Pia', 'Quinn')"));
          db.AddGroupMember(20, 0);
          db.AddGroupMember(20, 1);
      }},
     {"contact deleted", [](Tdm &db, const QString &) { db.DeleteContactData(5); }},
     {"contact renamed to another letter",
-     [](Tdm &db, const QString &) { db.AdsConnection1.run(QStringLiteral("UPDATE people SET c1_lname = 'Zimmer' WHERE id = 2")); }},
+     [](Tdm &db, const QString &) {
+         db.AdsConnection1.run(QStringLiteral("UPDATE people SET c1_lname = 'Zimmer' WHERE id = 2"));
+     }},
     {"couple whose list name now begins with the second person",
      [](Tdm &db, const QString &) {
-         db.AdsConnection1.run(
-             QStringLiteral("UPDATE people SET c1_lname = '', c1_fname = '', c2_lname = 'Moss', c2_fname = 'Kate' WHERE id = 4"));
+         db.AdsConnection1.run(QStringLiteral(
+             "UPDATE people SET c1_lname = '', c1_fname = '', c2_lname = 'Moss', c2_fname = 'Kate' WHERE id = 4"));
      }},
     {"renamed to no letter and back",
      [](Tdm &db, const QString &) {
@@ -100,26 +103,29 @@ const WriteCase kCases[] = {
      }},
     {"membership moved to another group",
      [](Tdm &db, const QString &) {
-         db.AdsConnection1.run(QStringLiteral("UPDATE groupmembers SET group_id = 2 WHERE contact_id = 3 AND group_id = 1"));
+         db.AdsConnection1.run(
+             QStringLiteral("UPDATE groupmembers SET group_id = 2 WHERE contact_id = 3 AND group_id = 1"));
      }},
     {"membership moved to another contact",
      [](Tdm &db, const QString &) {
-         db.AdsConnection1.run(QStringLiteral("UPDATE groupmembers SET contact_id = 8 WHERE contact_id = 2 AND group_id = 1"));
+         db.AdsConnection1.run(
+             QStringLiteral("UPDATE groupmembers SET contact_id = 8 WHERE contact_id = 2 AND group_id = 1"));
      }},
     {"membership copied with its stored letter",
      [](Tdm &db, const QString &) {
-         db.AdsConnection1.run(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id, sortkey, letter) "
-                                              "SELECT 2, 8, sortkey, letter FROM groupmembers WHERE contact_id = 2 AND group_id = 0"));
+         db.AdsConnection1.run(
+             QStringLiteral("INSERT INTO groupmembers (group_id, contact_id, sortkey, letter) "
+                            "SELECT 2, 8, sortkey, letter FROM groupmembers WHERE contact_id = 2 AND group_id = 0"));
      }},
     {"group deleted", [](Tdm &db, const QString &) { db.DeleteGroup(1); }},
-    {"write rolled back",
-     RolledBack([](Tdm &db, const QString &) {
+    {"write rolled back", RolledBack([](Tdm &db, const QString &) {
          db.DeleteContactData(2);
          db.AdsConnection1.run(QStringLiteral("UPDATE people SET c1_lname = 'Xu' WHERE id = 3"));
          ContactBrowser().load(db, 0);  // counted inside the transaction, then rolled back
      })},
     {"another connection's write",
-     OnAnotherConnection({"UPDATE people SET c1_lname = 'Ames' WHERE id = 8", "INSERT INTO people (id, c1_lname) VALUES (21, 'Young')",
+     OnAnotherConnection({"UPDATE people SET c1_lname = 'Ames' WHERE id = 8",
+                          "INSERT INTO people (id, c1_lname) VALUES (21, 'Young')",
                           "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 21), (2, 21)",
                           "DELETE FROM groupmembers WHERE contact_id = 7"})},
     {"import", Imported(kImported, false)},
@@ -146,15 +152,14 @@ private Q_SLOTS:
     void init()
     {
         t = std::make_unique<DmTest>();
-        SeedContacts(t->program.databasePath(),
-                     {{1, QStringLiteral("Owen"), QStringLiteral("Owner")},
-                      {2, QStringLiteral("Ann"), QStringLiteral("Baker"), 0, {0, 1}},
-                      {3, QStringLiteral("Bea"), QStringLiteral("brown"), 0, {0, 1}},
-                      {4, QStringLiteral("Cy"), QStringLiteral("Young"), 0, {0, 2}},
-                      {5, QStringLiteral("Al"), QStringLiteral("Adams"), 0, {0, 1, 2}},
-                      {6, QStringLiteral("Eve"), QStringLiteral("Élan"), 0, {0, 2}},
-                      {7, QStringLiteral("Liv"), QStringLiteral("9 Lives"), 0, {0, 1}},
-                      {8, QStringLiteral("Zed"), QStringLiteral("Zorn")}});
+        SeedContacts(t->program.databasePath(), {{1, QStringLiteral("Owen"), QStringLiteral("Owner")},
+                                                 {2, QStringLiteral("Ann"), QStringLiteral("Baker"), 0, {0, 1}},
+                                                 {3, QStringLiteral("Bea"), QStringLiteral("brown"), 0, {0, 1}},
+                                                 {4, QStringLiteral("Cy"), QStringLiteral("Young"), 0, {0, 2}},
+                                                 {5, QStringLiteral("Al"), QStringLiteral("Adams"), 0, {0, 1, 2}},
+                                                 {6, QStringLiteral("Eve"), QStringLiteral("Élan"), 0, {0, 2}},
+                                                 {7, QStringLiteral("Liv"), QStringLiteral("9 Lives"), 0, {0, 1}},
+                                                 {8, QStringLiteral("Zed"), QStringLiteral("Zorn")}});
     }
     void cleanup() { t.reset(); }
 
@@ -198,8 +203,9 @@ private Q_SLOTS:
         const QString counts =
             QStringLiteral("SELECT group_id, letter, members FROM groupletters WHERE members <> 0 ORDER BY 1, 2");
         const QStringList byTriggers = SqlRows(t->dm.AdsConnection1, counts);
-        const auto derived = std::find_if(DerivedTables().begin(), DerivedTables().end(),
-                                          [](const DerivedTable &d) { return QLatin1String(d.table) == "groupletters"; });
+        const auto derived = std::find_if(DerivedTables().begin(), DerivedTables().end(), [](const DerivedTable &d) {
+            return QLatin1String(d.table) == "groupletters";
+        });
         QVERIFY(derived != DerivedTables().end());
         RefillDerivedTable(t->dm.AdsConnection1, *derived);
         QCOMPARE(SqlRows(t->dm.AdsConnection1, counts), byTriggers);

@@ -20,7 +20,8 @@ class TestNavigation : public QObject {
     std::unique_ptr<TestProgram> program;
     std::unique_ptr<TFrmMainForm> window;
 
-    TFrmMainForm &start(const QList<SeedContact> &contacts) {
+    TFrmMainForm &start(const QList<SeedContact> &contacts)
+    {
         SeedContacts(program->databasePath(), contacts);
         window = std::make_unique<TFrmMainForm>();
         if (!window->FormCreate(program->folder() + QStringLiteral("vrn")))
@@ -30,7 +31,8 @@ class TestNavigation : public QObject {
     }
 
     // Twenty contacts Aa01 ... Aa20 with the owner first.
-    static QList<SeedContact> twenty() {
+    static QList<SeedContact> twenty()
+    {
         QList<SeedContact> list;
         for (int i = 1; i <= 20; ++i)
             list.append({i, QStringLiteral("F%1").arg(i), QStringLiteral("Aa%1").arg(i, 2, 10, QLatin1Char('0'))});
@@ -39,14 +41,16 @@ class TestNavigation : public QObject {
 
 private Q_SLOTS:
     void init() { program = std::make_unique<TestProgram>(); }
-    void cleanup() {
+    void cleanup()
+    {
         window.reset();
         program.reset();
     }
 
-    void opensOnFirstContactWithCaption() {
-        TFrmMainForm &w = start({{1, QStringLiteral("Ann"), QStringLiteral("Smith")},
-                                 {2, QStringLiteral("Bob"), QStringLiteral("adams")}});
+    void opensOnFirstContactWithCaption()
+    {
+        TFrmMainForm &w = start(
+            {{1, QStringLiteral("Ann"), QStringLiteral("Smith")}, {2, QStringLiteral("Bob"), QStringLiteral("adams")}});
         QCOMPARE(w.windowTitle(), QStringLiteral("Ann's Vantorel"));
         // Case-blind order: "adams" comes before "Smith".
         QCOMPARE(w.CurrentContactId, 2);
@@ -59,7 +63,8 @@ private Q_SLOTS:
         QVERIFY(w.findChild<QWidget *>(QStringLiteral("Lbl_A")));
     }
 
-    void letterCountsAndHints() {
+    void letterCountsAndHints()
+    {
         TFrmMainForm &w = start({{1, QStringLiteral("Ann"), QStringLiteral("Baker")},
                                  {2, QStringLiteral("Bea"), QStringLiteral("brown")},
                                  {3, QStringLiteral("Cy"), QStringLiteral("Young")}});
@@ -75,9 +80,18 @@ private Q_SLOTS:
 
     // Names beyond A-Z: an accented Latin letter counts under its base letter and sorts
     // among its names; other first characters count for no letter, without a message.
-    void namesBeyondAToZ() {
-        const QStringList last = {u8"Élodie", QStringLiteral("Eaton"), u8"Ödön", u8"Łukasz", u8"Ñúñez", u8"王",
-                                  u8"Дмитрий", QStringLiteral("'O'Brien"), QStringLiteral("Baker"), QStringLiteral("Fox")};
+    void namesBeyondAToZ()
+    {
+        const QStringList last = {u8"Élodie",
+                                  QStringLiteral("Eaton"),
+                                  u8"Ödön",
+                                  u8"Łukasz",
+                                  u8"Ñúñez",
+                                  u8"王",
+                                  u8"Дмитрий",
+                                  QStringLiteral("'O'Brien"),
+                                  QStringLiteral("Baker"),
+                                  QStringLiteral("Fox")};
         QList<SeedContact> seed;
         for (int i = 0; i < last.size(); ++i)
             seed.append({i + 1, QStringLiteral("F%1").arg(i + 1), last.at(i)});
@@ -87,8 +101,9 @@ private Q_SLOTS:
         QStringList order;
         for (const auto &entry : w.ContactList)
             order.append(entry.first.section(QLatin1Char(','), 0, 0));
-        QCOMPARE(order, (QStringList{QStringLiteral("'O'Brien"), QStringLiteral("Baker"), QStringLiteral("Eaton"), u8"Élodie",
-                                     QStringLiteral("Fox"), u8"Łukasz", u8"Ñúñez", u8"Ödön", u8"Дмитрий", u8"王"}));
+        QCOMPARE(order,
+                 (QStringList{QStringLiteral("'O'Brien"), QStringLiteral("Baker"), QStringLiteral("Eaton"), u8"Élodie",
+                              QStringLiteral("Fox"), u8"Łukasz", u8"Ñúñez", u8"Ödön", u8"Дмитрий", u8"王"}));
         const QList<QPair<char, int>> counts = {{'B', 1}, {'E', 2}, {'F', 1}, {'L', 1}, {'N', 1}, {'O', 1}};
         for (const auto &[letter, n] : counts)
             QCOMPARE(w.Letters[letter - 'A']->toolTip(),
@@ -111,7 +126,8 @@ private Q_SLOTS:
 
     // A contact renamed while shown moves to its new place: the hints, the steps and the
     // position follow it. A contact entered twice in the group is shown and counted once.
-    void renamedContactMovesInTheOrder() {
+    void renamedContactMovesInTheOrder()
+    {
         TFrmMainForm &w = start({{1, QStringLiteral("Ann"), QStringLiteral("Baker")},
                                  {2, QStringLiteral("Bea"), QStringLiteral("brown")},
                                  {3, QStringLiteral("Cy"), QStringLiteral("Young")}});
@@ -138,7 +154,8 @@ private Q_SLOTS:
         QCOMPARE(w.Letters[25]->toolTip(), QStringLiteral("1 Record"));
     }
 
-    void repeatTimerSchedule() {
+    void repeatTimerSchedule()
+    {
         TFrmMainForm &w = start(twenty());
         QCOMPARE(w.ContactIndex, 0);
         w.StepPressed(+1);
@@ -172,7 +189,8 @@ private Q_SLOTS:
         QVERIFY(w.Viewer->toPlainText().contains(QStringLiteral("F20")));
     }
 
-    void quickClickStepsOnce() {
+    void quickClickStepsOnce()
+    {
         TFrmMainForm &w = start(twenty());
         QTest::mousePress(w.bb_next, Qt::LeftButton);
         QTest::mouseRelease(w.bb_next, Qt::LeftButton);
@@ -184,13 +202,15 @@ private Q_SLOTS:
         QCOMPARE(w.shownContact(), 1);
     }
 
-    void historyDependsOnViewingTime_data() {
+    void historyDependsOnViewingTime_data()
+    {
         QTest::addColumn<int>("seconds");
         QTest::addColumn<bool>("recorded");
         QTest::newRow("viewed 12 s") << 12 << true;
         QTest::newRow("viewed 3 s") << 3 << false;
     }
-    void historyDependsOnViewingTime() {
+    void historyDependsOnViewingTime()
+    {
         QFETCH(int, seconds);
         QFETCH(bool, recorded);
         TFrmMainForm &w = start(twenty());
@@ -205,7 +225,8 @@ private Q_SLOTS:
             QCOMPARE(w.MHistory[0]->text(), QStringLiteral("Aa01, F1"));
     }
 
-    void historyEntryOutsideGroupSwitchesToAll() {
+    void historyEntryOutsideGroupSwitchesToAll()
+    {
         QList<SeedContact> contacts = twenty();
         contacts[2].groups = {0, 1};
         contacts[3].groups = {0, 1};
@@ -229,7 +250,8 @@ private Q_SLOTS:
         QCOMPARE(w.cb_groups->currentData().toInt(), 0);
     }
 
-    void emptyGroupIsRefused() {
+    void emptyGroupIsRefused()
+    {
         QList<SeedContact> contacts = twenty();
         contacts[4].groups = {0, 1};
         TFrmMainForm &w = start(contacts);
@@ -247,7 +269,8 @@ private Q_SLOTS:
         QCOMPARE(w.cb_groups->currentData().toInt(), 1);
     }
 
-    void groupRemovedWhileShownReturnsToAll() {
+    void groupRemovedWhileShownReturnsToAll()
+    {
         QList<SeedContact> contacts = twenty();
         contacts[4].groups = {0, 1};
         TFrmMainForm &w = start(contacts);
@@ -261,7 +284,8 @@ private Q_SLOTS:
         QCOMPARE(w.ContactList.size(), 20);
     }
 
-    void groupSelectorListsGroupsByName() {
+    void groupSelectorListsGroupsByName()
+    {
         TFrmMainForm &w = start(twenty());
         QStringList names;
         for (int i = 0; i < w.cb_groups->count(); ++i)
@@ -274,7 +298,8 @@ private Q_SLOTS:
         QCOMPARE(w.cb_groups->currentText(), QStringLiteral("All"));
     }
 
-    void sponsorLink() {
+    void sponsorLink()
+    {
         TFrmMainForm &w = start({{1, QStringLiteral("Ann"), QStringLiteral("Adams")},
                                  {2, QStringLiteral("Bea"), QStringLiteral("Baker"), 1},
                                  {3, QStringLiteral("Cy"), QStringLiteral("Cole"), 99}});
@@ -289,7 +314,8 @@ private Q_SLOTS:
         QVERIFY(w.lbl_Sponsor->text().isEmpty());
     }
 
-    void addressSelectors() {
+    void addressSelectors()
+    {
         TFrmMainForm &w = start({{1, QStringLiteral("Ann"), QStringLiteral("Adams"), 0, {0}, QStringLiteral("Acme")},
                                  {2, QStringLiteral("Bea"), QStringLiteral("Baker")}});
         QVERIFY(w.bb_home->isChecked());

@@ -26,7 +26,8 @@ class TestServiceMenus : public QObject {
     std::unique_ptr<TestProgram> program;
     std::unique_ptr<TFrmMainForm> window;
 
-    TFrmMainForm &start() {
+    TFrmMainForm &start()
+    {
         SeedContacts(program->databasePath(), {{1, QStringLiteral("Ann"), QStringLiteral("Smith")},
                                                {2, QStringLiteral("Bob"), QStringLiteral("Adams"), 1}});
         window = std::make_unique<TFrmMainForm>();
@@ -35,12 +36,14 @@ class TestServiceMenus : public QObject {
         window->show();
         return *window;
     }
-    bool tabShown(QWidget *tab) {
+    bool tabShown(QWidget *tab)
+    {
         return window->PageControlContact->isTabVisible(window->PageControlContact->indexOf(tab));
     }
     // Triggers the action and, once its modal dialog is up, runs step on it.
     template <class Dialog>
-    void withDialog(QAction *action, std::function<void(Dialog &)> step) {
+    void withDialog(QAction *action, std::function<void(Dialog &)> step)
+    {
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
             auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
@@ -54,12 +57,14 @@ class TestServiceMenus : public QObject {
 
 private Q_SLOTS:
     void init() { program = std::make_unique<TestProgram>(); }
-    void cleanup() {
+    void cleanup()
+    {
         window.reset();
         program.reset();
     }
 
-    void preferencesApplyWhenTheDialogCloses() {
+    void preferencesApplyWhenTheDialogCloses()
+    {
         TFrmMainForm &w = start();
         QVERIFY(w.MPreferences->isVisible());
         QVERIFY(tabShown(w.TS_Transactions));
@@ -91,7 +96,8 @@ private Q_SLOTS:
         QVERIFY(w.pnl_buildMsg->isVisibleTo(&w));
     }
 
-    void savedValuesApplyAfterCancel() {
+    void savedValuesApplyAfterCancel()
+    {
         TFrmMainForm &w = start();
         withDialog<TFrmPreferences>(w.MPreferences, [](TFrmPreferences &d) {
             d.rb_NoNetwork->setChecked(true);
@@ -104,7 +110,8 @@ private Q_SLOTS:
         QCOMPARE(Prefs->Get(QStringLiteral("UseInvoices")), QStringLiteral("Yes"));
     }
 
-    void feedbackWritesTheSettingsFirstAndSupportOpensThePage() {
+    void feedbackWritesTheSettingsFirstAndSupportOpensThePage()
+    {
         TFrmMainForm &w = start();
         Prefs->Set(QStringLiteral("SponsorTitle"), QStringLiteral("Upline"));
         const QString ini = program->folder() + QStringLiteral("vrn.ini");

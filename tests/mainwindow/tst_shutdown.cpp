@@ -22,7 +22,8 @@ class TestShutDown : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void endingWithNewContactOpenLeavesNoRowsAndSavesReminders() {
+    void endingWithNewContactOpenLeavesNoRowsAndSavesReminders()
+    {
         TestProgram program;
         SeedContacts(program.databasePath(), {{1, QStringLiteral("Ann"), QStringLiteral("Lee")}});
         TFrmMainForm w;
@@ -59,8 +60,13 @@ private Q_SLOTS:
         const QString db = program.databasePath();
         QCOMPARE(CountRows(db, QStringLiteral("SELECT COUNT(*) FROM people")), 1);
         QCOMPARE(CountRows(db, QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE group_id = 0")), 1);
-        QCOMPARE(CountRows(db, QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE contact_id NOT IN (SELECT id FROM people)")), 0);
-        QCOMPARE(CountRows(db, QStringLiteral("SELECT COUNT(*) FROM people_x WHERE people_id NOT IN (SELECT id FROM people)")), 0);
+        QCOMPARE(
+            CountRows(db, QStringLiteral(
+                              "SELECT COUNT(*) FROM groupmembers WHERE contact_id NOT IN (SELECT id FROM people)")),
+            0);
+        QCOMPARE(CountRows(db, QStringLiteral(
+                                   "SELECT COUNT(*) FROM people_x WHERE people_id NOT IN (SELECT id FROM people)")),
+                 0);
     }
 };
 

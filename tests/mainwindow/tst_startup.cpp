@@ -26,7 +26,8 @@
 
 namespace {
 // Runs 'step' on the modal dialog once it is shown.
-void whenModal(std::function<void(QWidget *)> step) {
+void whenModal(std::function<void(QWidget *)> step)
+{
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [step, poll] {
         if (QWidget *modal = QApplication::activeModalWidget())
@@ -37,7 +38,8 @@ void whenModal(std::function<void(QWidget *)> step) {
     QTimer::singleShot(0, *poll);
 }
 
-QByteArray readFile(const QString &path) {
+QByteArray readFile(const QString &path)
+{
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -48,7 +50,8 @@ class TestStartUp : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void presentDatabaseOpensMainWindow() {
+    void presentDatabaseOpensMainWindow()
+    {
         TestProgram program;
         SeedContacts(program.databasePath(), {{1, QStringLiteral("Ann"), QStringLiteral("Lee")}});
         TFrmMainForm w;
@@ -56,10 +59,10 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("Ann's Vantorel"));
         QVERIFY(!Closing);
         QCOMPARE(LastBuild, FileVersion);
-        QCOMPARE(w.memo_buildMsg->toPlainText(), QString(BuildMessage).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(w.memo_buildMsg->toPlainText(),
+                 QString(BuildMessage).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         // No ini file: the defaults, in their order, and the default reminders.
-        QCOMPARE(Prefs->lines, (QStringList{QStringLiteral("SponsorTitle=Referrer"),
-                                            QStringLiteral("UseNetwork=Yes"),
+        QCOMPARE(Prefs->lines, (QStringList{QStringLiteral("SponsorTitle=Referrer"), QStringLiteral("UseNetwork=Yes"),
                                             QStringLiteral("UseInvoices=Yes")}));
         QVERIFY(w.Memo_reminders->toPlainText().startsWith(QStringLiteral("Put Reminders Here\n\n")));
         QVERIFY(w.PageControlContact->isTabVisible(w.PageControlContact->indexOf(w.TS_Transactions)));
@@ -68,7 +71,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(program.folder() + QStringLiteral("vrn.ini")));
     }
 
-    void iniSurvivesRestartAndBuildPanelFollowsPreference() {
+    void iniSurvivesRestartAndBuildPanelFollowsPreference()
+    {
         TestProgram program;
         SeedContacts(program.databasePath(), {{1, QStringLiteral("Ann"), QStringLiteral("Lee")},
                                               {2, QStringLiteral("Bo"), QStringLiteral("Moe")}});
@@ -96,7 +100,8 @@ private Q_SLOTS:
         QCOMPARE(readFile(program.folder() + QStringLiteral("vrn.ini")), saved);
     }
 
-    void missingDatabaseKeepsIniFile() {
+    void missingDatabaseKeepsIniFile()
+    {
         TestProgram program(false);
         const QString ini = program.folder() + QStringLiteral("vrn.ini");
         QFile f(ini);
@@ -114,7 +119,8 @@ private Q_SLOTS:
         QVERIFY(!dm);
     }
 
-    void emptyDatabaseRunsWizard() {
+    void emptyDatabaseRunsWizard()
+    {
         TestProgram program;
         whenModal([](QWidget *modal) {
             auto *wizard = qobject_cast<TFrmFirstTimeWizard *>(modal);
@@ -141,12 +147,16 @@ private Q_SLOTS:
         w.FormDestroy();
         const QString db = program.databasePath();
         QCOMPARE(CountRows(db, QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 1 AND c1_lname = 'Lee'")), 1);
-        QCOMPARE(CountRows(db, QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE contact_id = 1 AND group_id = 0")), 1);
-        QCOMPARE(CountRows(db, QStringLiteral("SELECT COUNT(*) FROM people_x WHERE people_id = 1 AND isPrimary = 1")), 1);
+        QCOMPARE(
+            CountRows(db, QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE contact_id = 1 AND group_id = 0")),
+            1);
+        QCOMPARE(CountRows(db, QStringLiteral("SELECT COUNT(*) FROM people_x WHERE people_id = 1 AND isPrimary = 1")),
+                 1);
         QCOMPARE(CountRows(db, QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = 'people'")), 1);
     }
 
-    void cancelledWizardEndsProgram() {
+    void cancelledWizardEndsProgram()
+    {
         TestProgram program;
         whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
         TFrmMainForm w;
@@ -159,13 +169,13 @@ private Q_SLOTS:
 
     // The real program, headless: a second copy ends at once and silently; a termination
     // request closes the running copy through the normal shut-down, which saves "vrn.ini".
-    void realProgramSingleInstanceAndShutDown() {
+    void realProgramSingleInstanceAndShutDown()
+    {
         TestProgram program(false);
         QTemporaryDir runtime;
         const QString exe = program.folder() + QStringLiteral("vrn");
         QVERIFY(QFile::copy(QStringLiteral(VRN_PROGRAM), exe));
-        QCOMPARE(QProcess::execute(QStringLiteral("bash"),
-                                   {QStringLiteral(MAKE_DB_SCRIPT), program.folder()}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("bash"), {QStringLiteral(MAKE_DB_SCRIPT), program.folder()}), 0);
         SeedContacts(program.databasePath(), {{1, QStringLiteral("Ann"), QStringLiteral("Lee")}});
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

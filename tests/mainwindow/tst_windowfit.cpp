@@ -69,16 +69,35 @@ void Exec(Tdm &d, const QString &sql, const QVariantList &values = {})
 void Person(Tdm &d, int id, const QStringList &c1, const QStringList &c2, int sponsor, const QStringList &home,
             const QString &company1, const QString &company2)
 {
-    Exec(d, QStringLiteral("INSERT INTO people (id, c1_fname, c1_mname, c1_lname, c2_fname, c2_mname, c2_lname, "
-                           "sponsor_id, home_addr1, home_addr2, home_city, home_state, home_zip, home_phone, "
-                           "home_email, home_website, work1_company_name, work1_addr1, work1_city, "
-                           "work2_company_name, work2_addr1, work2_city, business_name) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-         {id, c1.value(0), c1.value(1), c1.value(2), c2.value(0), c2.value(1), c2.value(2), sponsor,
-          home.value(0), home.value(1), home.value(2), home.value(3), home.value(4),
-          QStringLiteral("(555) 010-4477 ext. 12345"), QStringLiteral("a.very.long.mailbox.name@subdomain.example-company.org"),
+    Exec(d,
+         QStringLiteral("INSERT INTO people (id, c1_fname, c1_mname, c1_lname, c2_fname, c2_mname, c2_lname, "
+                        "sponsor_id, home_addr1, home_addr2, home_city, home_state, home_zip, home_phone, "
+                        "home_email, home_website, work1_company_name, work1_addr1, work1_city, "
+                        "work2_company_name, work2_addr1, work2_city, business_name) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+         {id,
+          c1.value(0),
+          c1.value(1),
+          c1.value(2),
+          c2.value(0),
+          c2.value(1),
+          c2.value(2),
+          sponsor,
+          home.value(0),
+          home.value(1),
+          home.value(2),
+          home.value(3),
+          home.value(4),
+          QStringLiteral("(555) 010-4477 ext. 12345"),
+          QStringLiteral("a.very.long.mailbox.name@subdomain.example-company.org"),
           QStringLiteral("https://www.example-company-with-a-long-name.org/people/featherstonehaugh"),
-          company1, home.value(0), home.value(2), company2, home.value(1), home.value(2), company1});
+          company1,
+          home.value(0),
+          home.value(2),
+          company2,
+          home.value(1),
+          home.value(2),
+          company1});
     d.AddGroupMember(id, 0);
 }
 
@@ -91,29 +110,41 @@ void FillHostile(const QString &databasePath)
                                    QStringLiteral("Rancho Santa Margarita-by-the-Sea"), QStringLiteral("CA"),
                                    QStringLiteral("92688-1234")};
     Person(d, 1, {QStringLiteral("Ann"), QString(), QStringLiteral("Owner")}, {}, 0, fiveLines, QString(), QString());
-    Person(d, 2, {QStringLiteral("Bartholomew-Alexander"), QStringLiteral("Maximilian Johannes"), QStringLiteral("Featherstonehaugh-Wolfeschlegelsteinhausen")},
-           {QStringLiteral("Anastasia-Josephine"), QStringLiteral("Wilhelmina Theodora"), QStringLiteral("Featherstonehaugh-Wolfeschlegelsteinhausen")},
-           1, fiveLines, QStringLiteral("International Consolidated Widgets & Sprockets Manufacturing Company, Incorporated"),
+    Person(d, 2,
+           {QStringLiteral("Bartholomew-Alexander"), QStringLiteral("Maximilian Johannes"),
+            QStringLiteral("Featherstonehaugh-Wolfeschlegelsteinhausen")},
+           {QStringLiteral("Anastasia-Josephine"), QStringLiteral("Wilhelmina Theodora"),
+            QStringLiteral("Featherstonehaugh-Wolfeschlegelsteinhausen")},
+           1, fiveLines,
+           QStringLiteral("International Consolidated Widgets & Sprockets Manufacturing Company, Incorporated"),
            QStringLiteral("Greater Rancho Santa Margarita Chamber of Commerce and Visitors Bureau"));
-    Person(d, 3, {QStringLiteral("志强"), QString(), QStringLiteral("欧阳")}, {QStringLiteral("美玲"), QString(), QStringLiteral("欧阳")}, 2,
-           {QStringLiteral("北京市朝阳区建国门外大街1号国贸大厦三座二十八层2801室"), QString(), QStringLiteral("北京"), QString(), QStringLiteral("100004")},
+    Person(d, 3, {QStringLiteral("志强"), QString(), QStringLiteral("欧阳")},
+           {QStringLiteral("美玲"), QString(), QStringLiteral("欧阳")}, 2,
+           {QStringLiteral("北京市朝阳区建国门外大街1号国贸大厦三座二十八层2801室"), QString(), QStringLiteral("北京"),
+            QString(), QStringLiteral("100004")},
            QStringLiteral("中国国际贸易中心股份有限公司市场营销部"), QString());
-    Person(d, 4, {QStringLiteral("Екатерина"), QStringLiteral("Александровна"), QStringLiteral("Долгорукова-Воронцова")},
+    Person(d, 4,
+           {QStringLiteral("Екатерина"), QStringLiteral("Александровна"), QStringLiteral("Долгорукова-Воронцова")},
            {QStringLiteral("Константин"), QStringLiteral("Вячеславович"), QStringLiteral("Долгоруков-Воронцов")}, 2,
-           {QStringLiteral("улица Большая Никитская, дом 22/2, строение 1, квартира 148"), QString(), QStringLiteral("Москва"), QString(), QStringLiteral("125009")},
+           {QStringLiteral("улица Большая Никитская, дом 22/2, строение 1, квартира 148"), QString(),
+            QStringLiteral("Москва"), QString(), QStringLiteral("125009")},
            QStringLiteral("Общество с ограниченной ответственностью «Северо-Западная торговая компания»"), QString());
     Person(d, 5, {QStringLiteral("عبد الرحمن"), QString(), QStringLiteral("الهاشمي")}, {}, 2,
-           {QStringLiteral("شارع الملك فهد، برج المملكة، الطابق الثالث والعشرون"), QString(), QStringLiteral("الرياض"), QString(), QStringLiteral("11564")},
+           {QStringLiteral("شارع الملك فهد، برج المملكة، الطابق الثالث والعشرون"), QString(), QStringLiteral("الرياض"),
+            QString(), QStringLiteral("11564")},
            QStringLiteral("شركة الهاشمي للتجارة والمقاولات المحدودة"), QString());
     Person(d, 6, {QStringLiteral("Tom & Jerry"), QStringLiteral("\"Junior\""), QStringLiteral("O'Brien <b>Bold</b>")},
            {QStringLiteral("<i>Mary-Kate</i>"), QString(), QStringLiteral("O'Brien & Sons")}, 3, fiveLines,
            QStringLiteral("Smith & Wesson <b>Holdings</b> \"The Company\""), QString());
-    Person(d, 7, {QStringLiteral("Wolfeschlegelsteinhausenbergerdorff"), QString(), QStringLiteral("Featherstonehaughwolfeschlegelsteinhausen")}, {}, 4,
-           fiveLines, QStringLiteral("Wolfeschlegelsteinhausenbergerdorff-Featherstonehaugh"), QString());
+    Person(d, 7,
+           {QStringLiteral("Wolfeschlegelsteinhausenbergerdorff"), QString(),
+            QStringLiteral("Featherstonehaughwolfeschlegelsteinhausen")},
+           {}, 4, fiveLines, QStringLiteral("Wolfeschlegelsteinhausenbergerdorff-Featherstonehaugh"), QString());
 
-    const QStringList groups = {QStringLiteral("Quarterly Customer Appreciation Dinner & <b>VIP</b> Follow-ups (North-East Region)"),
-                                QStringLiteral("Постоянные клиенты Москвы и Московской области"),
-                                QStringLiteral("重要客户"), QStringLiteral("Team")};
+    const QStringList groups = {
+        QStringLiteral("Quarterly Customer Appreciation Dinner & <b>VIP</b> Follow-ups (North-East Region)"),
+        QStringLiteral("Постоянные клиенты Москвы и Московской области"), QStringLiteral("重要客户"),
+        QStringLiteral("Team")};
     for (int g = 0; g < groups.size(); ++g) {
         Exec(d, QStringLiteral("INSERT INTO groups (id, name) VALUES (?, ?)"), {100 + g, groups.at(g)});
         for (int id : kHostile)
@@ -121,33 +152,56 @@ void FillHostile(const QString &databasePath)
                 d.AddGroupMember(id, 100 + g);
     }
 
-    const QString note = QStringLiteral("Call about the \"Spring & Summer\" <b>catalogue</b>; she asked for the full price list, "
-                                        "samples of the new line and a second visit in two weeks.\nSecond line of the note.");
+    const QString note =
+        QStringLiteral("Call about the \"Spring & Summer\" <b>catalogue</b>; she asked for the full price list, "
+                       "samples of the new line and a second visit in two weeks.\nSecond line of the note.");
     const QString today = Clock::now().date().toString(Qt::ISODate);
     const QString yesterday = Clock::now().date().addDays(-1).toString(Qt::ISODate);
     int tickle = 100;
     for (int id : kHostile) {
         // scheduled (with and without a time), completed, account note, priority note
-        Exec(d, QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, useTime, time) "
-                               "VALUES (?, ?, 1, 0, 0, ?, NULL, ?, 1, '08:00:00')"), {++tickle, id, today, note});
-        Exec(d, QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, useTime, time) "
-                               "VALUES (?, ?, 8, 0, 0, ?, NULL, ?, 0, NULL)"), {++tickle, id, yesterday, note});
-        Exec(d, QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, useTime, time) "
-                               "VALUES (?, ?, 2, 1, 0, ?, ?, ?, 0, NULL)"), {++tickle, id, yesterday, yesterday, note});
-        Exec(d, QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, useTime, time) "
-                               "VALUES (?, ?, 8, 1, 0, ?, ?, ?, 0, NULL)"), {++tickle, id, today, today, note});
-        Exec(d, QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, note, useTime, time) "
-                               "VALUES (?, ?, 8, 1, 1, ?, ?, ?, 0, NULL)"), {++tickle, id, today, today, note});
+        Exec(d,
+             QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, "
+                            "note, useTime, time) "
+                            "VALUES (?, ?, 1, 0, 0, ?, NULL, ?, 1, '08:00:00')"),
+             {++tickle, id, today, note});
+        Exec(d,
+             QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, "
+                            "note, useTime, time) "
+                            "VALUES (?, ?, 8, 0, 0, ?, NULL, ?, 0, NULL)"),
+             {++tickle, id, yesterday, note});
+        Exec(d,
+             QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, "
+                            "note, useTime, time) "
+                            "VALUES (?, ?, 2, 1, 0, ?, ?, ?, 0, NULL)"),
+             {++tickle, id, yesterday, yesterday, note});
+        Exec(d,
+             QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, "
+                            "note, useTime, time) "
+                            "VALUES (?, ?, 8, 1, 0, ?, ?, ?, 0, NULL)"),
+             {++tickle, id, today, today, note});
+        Exec(d,
+             QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate, "
+                            "note, useTime, time) "
+                            "VALUES (?, ?, 8, 1, 1, ?, ?, ?, 0, NULL)"),
+             {++tickle, id, today, today, note});
     }
-    Exec(d, QStringLiteral("INSERT INTO deadline (id, dstatus_id, date, description, note) VALUES "
-                           "(1, 1, ?, ?, ?)"),
-         {today, QStringLiteral("Send the \"Spring & Summer\" <b>catalogue</b> to every customer of the North-East region"), note});
-    Exec(d, QStringLiteral("INSERT INTO item (id, name, sku, description, defaultprice, turnrate) VALUES "
-                           "(1, ?, 'SKU-0000-1234-5678', ?, 1234567.89, 30), (2, 'Tea', 'T', 'Tea', 4.5, 0)"),
+    Exec(d,
+         QStringLiteral("INSERT INTO deadline (id, dstatus_id, date, description, note) VALUES "
+                        "(1, 1, ?, ?, ?)"),
+         {today,
+          QStringLiteral("Send the \"Spring & Summer\" <b>catalogue</b> to every customer of the North-East region"),
+          note});
+    Exec(d,
+         QStringLiteral("INSERT INTO item (id, name, sku, description, defaultprice, turnrate) VALUES "
+                        "(1, ?, 'SKU-0000-1234-5678', ?, 1234567.89, 30), (2, 'Tea', 'T', 'Tea', 4.5, 0)"),
          {QStringLiteral("Deluxe Anti-Ageing Night Cream & Serum <b>Gift Set</b> (Limited Edition)"), note});
-    Exec(d, QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, tax, shipping, discount, total) VALUES "
-                           "(1, 2, ?, 'INV-2026-000012345', 98765.43, 1234.5, 100, 12345678.9)"), {today});
-    Exec(d, QStringLiteral("INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (1, 1, 9999, 1234567.89, 1), (1, 2, 1, 4.5, 2)"));
+    Exec(d,
+         QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, tax, shipping, discount, total) VALUES "
+                        "(1, 2, ?, 'INV-2026-000012345', 98765.43, 1234.5, 100, 12345678.9)"),
+         {today});
+    Exec(d, QStringLiteral("INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (1, 1, 9999, "
+                           "1234567.89, 1), (1, 2, 1, 4.5, 2)"));
     d.UpdateLastValues();
 }
 
@@ -163,7 +217,8 @@ class TestWindowFit : public QObject {
 
     QSet<QString> seen;  // each problem once, at the first window it showed in
 
-    void walk(QWidget *w, const QString &name) {
+    void walk(QWidget *w, const QString &name)
+    {
         const QString mode = window && window->isLargeScreen() ? QStringLiteral("large") : QStringLiteral("normal");
         const QString title = name + QLatin1Char(' ') + mode;
         for (const QString &p : WindowFitProblemsAllPages(w, title)) {
@@ -186,7 +241,8 @@ class TestWindowFit : public QObject {
     }
 
     // Opens a modal dialog through open, walks it with every page, and closes it.
-    void walkDialog(const QString &name, const std::function<void()> &open) {
+    void walkDialog(const QString &name, const std::function<void()> &open)
+    {
         bool opened = false;
         QTimer timer;
         timer.setSingleShot(true);
@@ -211,13 +267,15 @@ class TestWindowFit : public QObject {
             problems << name + QStringLiteral(": did not open");
     }
 
-    void showContact(int id) {
+    void showContact(int id)
+    {
         Clock::setNow(Clock::now().addSecs(1));
         window->GoToContact(id);
         window->LoadContact(false);
     }
 
-    void walkMainWindow() {
+    void walkMainWindow()
+    {
         TFrmMainForm &w = *window;
         for (int id : kHostile) {
             showContact(id);
@@ -236,7 +294,9 @@ class TestWindowFit : public QObject {
                         Q_EMIT tree->itemClicked(root->child(0), 0);
                     }
                 }
-                walk(&w, QStringLiteral("main window, contact %1, %2").arg(id).arg(w.PageControlContact->tabText(tab).trimmed()));
+                walk(&w, QStringLiteral("main window, contact %1, %2")
+                             .arg(id)
+                             .arg(w.PageControlContact->tabText(tab).trimmed()));
             }
         }
         w.PageControlContact->setCurrentIndex(0);
@@ -247,7 +307,8 @@ class TestWindowFit : public QObject {
         w.PageControlPersistent->setCurrentIndex(0);
     }
 
-    void walkDialogs() {
+    void walkDialogs()
+    {
         TFrmMainForm &w = *window;
         showContact(2);
         walkDialog(QStringLiteral("contact editor (new)"), [&] { w.bb_add->click(); });
@@ -277,7 +338,8 @@ class TestWindowFit : public QObject {
         walkDialog(QStringLiteral("order editor (new)"), [&] { TFrmAddEditOrder(&w).AddOrder(2); });
         walkDialog(QStringLiteral("order editor (edit)"), [&] { TFrmAddEditOrder(&w).EditOrder(1); });
         walkDialog(QStringLiteral("item"), [&] {
-            TFrmAddEditItem(&w).AddItem(QStringLiteral("Deluxe Anti-Ageing Night Cream & Serum <b>Gift Set</b> (Limited Edition)"));
+            TFrmAddEditItem(&w).AddItem(
+                QStringLiteral("Deluxe Anti-Ageing Night Cream & Serum <b>Gift Set</b> (Limited Edition)"));
         });
         walkDialog(QStringLiteral("tax rate"), [&] { TFrmTaxRate(&w).exec(); });
         walkDialog(QStringLiteral("set-up wizard"), [&] { TFrmFirstTimeWizard(&w).exec(); });
@@ -286,7 +348,8 @@ class TestWindowFit : public QObject {
 private Q_SLOTS:
     // One program and one main window for both sizes: the activity editors live as long as
     // the window's data module, as they do in the program.
-    void initTestCase() {
+    void initTestCase()
+    {
         // Other screen sizes than the one asked for would measure something else.
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1280, 1024));
         program = std::make_unique<TestProgram>();
@@ -301,18 +364,21 @@ private Q_SLOTS:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    void cleanupTestCase() {
+    void cleanupTestCase()
+    {
         window.reset();
         program.reset();
         qInfo("window-fit: %d clipped texts in all", total);
     }
 
-    void everyWindowFitsItsText_data() {
+    void everyWindowFitsItsText_data()
+    {
         QTest::addColumn<bool>("large");
         QTest::newRow("normal size") << false;
         QTest::newRow("large size") << true;
     }
-    void everyWindowFitsItsText() {
+    void everyWindowFitsItsText()
+    {
         QFETCH(bool, large);
         QVERIFY(window);
         if (large != window->isLargeScreen())
@@ -328,7 +394,8 @@ private Q_SLOTS:
         qInfo("window-fit: %d clipped texts at the %s size", int(problems.size()), large ? "large" : "normal");
         for (const QString &p : std::as_const(problems))
             qInfo("%s", qPrintable(p));
-        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 texts do not fit (listed above)").arg(problems.size())));
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(QStringLiteral("%1 texts do not fit (listed above)").arg(problems.size())));
     }
 };
 

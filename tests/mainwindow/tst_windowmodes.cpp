@@ -32,7 +32,8 @@ class TestWindowModes : public QObject {
     std::unique_ptr<TestProgram> program;
     std::unique_ptr<TFrmMainForm> window;
 
-    TFrmMainForm &start() {
+    TFrmMainForm &start()
+    {
         window = std::make_unique<TFrmMainForm>();
         if (!window->FormCreate(program->folder() + QStringLiteral("vrn")))
             qFatal("start-up failed: %s", qPrintable(program->ui().messages.join(QLatin1Char('|'))));
@@ -41,7 +42,8 @@ class TestWindowModes : public QObject {
     }
     // Presses a button that opens the contact editor; steps drive the editor while it is
     // open (a failed step leaves it to be cancelled, so nothing hangs).
-    void withEditor(QWidget *opener, const std::function<void(TFrmEditRecord &)> &steps) {
+    void withEditor(QWidget *opener, const std::function<void(TFrmEditRecord &)> &steps)
+    {
         QTimer::singleShot(0, window.get(), [steps] {
             TFrmEditRecord *editor = FrmEditRecord;
             QVERIFY(editor && editor->isVisible());
@@ -56,21 +58,25 @@ class TestWindowModes : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         program = std::make_unique<TestProgram>();
         LargeFonts = false;
-        SeedContacts(program->databasePath(),
-                     {{1, QStringLiteral("Ann"), QStringLiteral("Owner")},
-                      {2, QStringLiteral("Tom & Jerry"), QStringLiteral("L<b>Bold</b>"), 1, {0}, QStringLiteral("Acme")},
-                      {3, QStringLiteral("Bob"), QStringLiteral("Baker"), 2}});
+        SeedContacts(
+            program->databasePath(),
+            {{1, QStringLiteral("Ann"), QStringLiteral("Owner")},
+             {2, QStringLiteral("Tom & Jerry"), QStringLiteral("L<b>Bold</b>"), 1, {0}, QStringLiteral("Acme")},
+             {3, QStringLiteral("Bob"), QStringLiteral("Baker"), 2}});
     }
-    void cleanup() {
+    void cleanup()
+    {
         window.reset();
         program.reset();
         LargeFonts = false;
     }
 
-    void maximiseTogglesTheTwoSizesAndTheNextStartKeepsIt() {
+    void maximiseTogglesTheTwoSizesAndTheNextStartKeepsIt()
+    {
         TFrmMainForm &w = start();
         w.show();
         QCOMPARE(w.size(), QSize(774, 545));
@@ -92,7 +98,8 @@ private Q_SLOTS:
         QCOMPARE(Prefs->Get(QStringLiteral("LargeScreen")), QStringLiteral("No"));
     }
 
-    void refusedWithLargeFontsOrALowScreen() {
+    void refusedWithLargeFontsOrALowScreen()
+    {
         TFrmMainForm &w = start();
         w.show();
         LargeFonts = true;
@@ -107,14 +114,16 @@ private Q_SLOTS:
         QVERIFY(!w.isLargeScreen());
     }
 
-    void draggingTheEdgeKeepsTheSize() {
+    void draggingTheEdgeKeepsTheSize()
+    {
         TFrmMainForm &w = start();
         w.show();
         w.resize(850, 600);
         QTRY_COMPARE(w.size(), QSize(774, 545));
     }
 
-    void storedTextShownLiterally() {
+    void storedTextShownLiterally()
+    {
         TFrmMainForm &w = start();
         QCOMPARE(w.CurrentContactId, 3);
         QCOMPARE(w.lbl_Sponsor->textFormat(), Qt::PlainText);
@@ -140,7 +149,8 @@ private Q_SLOTS:
 
     // The main window's compact tabs stay on its two page controls; a dialog opened from
     // the window (or from one of its tabs) has the ordinary tab style.
-    void compactTabsOnlyOnThePageControls() {
+    void compactTabsOnlyOnThePageControls()
+    {
         TFrmMainForm &w = start();
         w.show();
         const QFont ordinary = QApplication::font();
@@ -158,7 +168,8 @@ private Q_SLOTS:
 
     // The contact editor is built at the first idle moment after the window is painted, and
     // that one editor is the one the buttons open, on the contact shown.
-    void editorBuiltOnceTheWindowHasPainted() {
+    void editorBuiltOnceTheWindowHasPainted()
+    {
         TFrmMainForm &w = start();
         QVERIFY(!FrmEditRecord);
         w.show();
@@ -176,7 +187,8 @@ private Q_SLOTS:
         QCOMPARE(FrmEditRecord, built);
     }
 
-    void newEditAndDeleteFromTheMainWindow() {
+    void newEditAndDeleteFromTheMainWindow()
+    {
         TFrmMainForm &w = start();
         w.show();
         QVERIFY(w.bb_add->isVisible());
@@ -209,7 +221,8 @@ private Q_SLOTS:
 int main(int argc, char **argv)
 {
     // Two screens: a large one and one too low for the large-screen size.
-    const QString config = QDir::temp().filePath(QStringLiteral("vrn-windowmodes-%1.json").arg(QCoreApplication::applicationPid()));
+    const QString config =
+        QDir::temp().filePath(QStringLiteral("vrn-windowmodes-%1.json").arg(QCoreApplication::applicationPid()));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return 2;

@@ -90,15 +90,17 @@ private Q_SLOTS:
 
         click(f, QStringLiteral("#5"));
         QCOMPARE(f.windowTitle(), QStringLiteral("Vantorel - Assumptive Close"));
-        QVERIFY(f.html_top->toPlainText().contains(QString(QChar(0x2122))));   // the trail keeps the mark
-        QCOMPARE(historyTexts(f.cb_history), (QStringList{QStringLiteral("Assumptive Close=5"), QStringLiteral("Closing=2")}));
+        QVERIFY(f.html_top->toPlainText().contains(QString(QChar(0x2122))));  // the trail keeps the mark
+        QCOMPARE(historyTexts(f.cb_history),
+                 (QStringList{QStringLiteral("Assumptive Close=5"), QStringLiteral("Closing=2")}));
         QCOMPARE(f.cb_history->currentIndex(), 0);
 
         // Choosing an older entry shows it and moves it to the top.
         f.cb_history->setCurrentIndex(1);
         emit f.cb_history->activated(1);
         QCOMPARE(f.windowTitle(), QStringLiteral("Vantorel - Closing"));
-        QCOMPARE(historyTexts(f.cb_history), (QStringList{QStringLiteral("Closing=2"), QStringLiteral("Assumptive Close=5")}));
+        QCOMPARE(historyTexts(f.cb_history),
+                 (QStringList{QStringLiteral("Closing=2"), QStringLiteral("Assumptive Close=5")}));
     }
 
     void missingTopicKeepsCaptionAndHistory()
@@ -133,9 +135,11 @@ private Q_SLOTS:
 
     void markupInTopicTextDoesNotRun()
     {
-        ExecMentor(AppFolder, QStringLiteral("UPDATE salesmentor SET description = "
-                               "'<script>alert(1)</script><marquee>Hi</marquee><img src=\"file:///nope.png\"> [USER]' "
-                               "WHERE id = 3"));
+        ExecMentor(
+            AppFolder,
+            QStringLiteral("UPDATE salesmentor SET description = "
+                           "'<script>alert(1)</script><marquee>Hi</marquee><img src=\"file:///nope.png\"> [USER]' "
+                           "WHERE id = 3"));
         TFrmMentor f;
         QVERIFY(f.LoadTopic(3));
         QVERIFY(f.html_top->toPlainText().contains(QStringLiteral("Hi")));
@@ -146,7 +150,7 @@ private Q_SLOTS:
     {
         QFile::remove(AppFolder + QStringLiteral("data/mentor.add"));
         bool opened = false;
-        QObject scope;   // drops the timer if the window never opens
+        QObject scope;  // drops the timer if the window never opens
         QTimer::singleShot(0, &scope, [&] {
             if (QWidget *w = QApplication::activeModalWidget()) {
                 opened = true;

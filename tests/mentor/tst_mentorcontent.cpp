@@ -17,7 +17,7 @@ namespace {
 struct Row {
     int id = 0, parent = 0;
     QString name;
-    QStringList texts;   // description, example, practice (null ones left out)
+    QStringList texts;  // description, example, practice (null ones left out)
     bool described = false;
 };
 
@@ -70,7 +70,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         kb.open(program.folder() + QStringLiteral("data/mentor.add"));
-        QSqlQuery q = kb.run(QStringLiteral("SELECT id, parent_id, name, description, example, practice FROM salesmentor"));
+        QSqlQuery q =
+            kb.run(QStringLiteral("SELECT id, parent_id, name, description, example, practice FROM salesmentor"));
         while (q.next()) {
             Row r;
             r.id = q.value(0).toInt();
@@ -124,7 +125,8 @@ private Q_SLOTS:
                 }
             }
         }
-        const QStringList seeAlso = SqlRows(kb, QStringLiteral("SELECT salesmentor_id, see_also_id FROM salesmentorsa"));
+        const QStringList seeAlso =
+            SqlRows(kb, QStringLiteral("SELECT salesmentor_id, see_also_id FROM salesmentorsa"));
         for (const QString &pair : seeAlso) {
             const QStringList ids = pair.split(QLatin1Char('|'));
             if (!rows.contains(ids.at(0).toInt()) || !rows.value(ids.at(1).toInt()).described)
@@ -226,7 +228,8 @@ private Q_SLOTS:
         const QString mentor = folder + QStringLiteral("/data/mentor.add");
         const QString five = folder + QStringLiteral("/data/five.add");
         QCOMPARE(makeDb(folder), 0);
-        const QStringList shipped = SqlRows(kb, QStringLiteral("SELECT id, name, description FROM salesmentor ORDER BY id"));
+        const QStringList shipped =
+            SqlRows(kb, QStringLiteral("SELECT id, name, description FROM salesmentor ORDER BY id"));
         const int version = SqlRows(kb, QStringLiteral("SELECT version FROM content_version")).value(0).toInt();
         const auto topics = [&] {
             Connection c;
@@ -245,7 +248,8 @@ private Q_SLOTS:
         five0.close();
 
         // Newer content in place: left as it is.
-        change(QStringLiteral("UPDATE content_version SET version = %1; UPDATE salesmentor SET name = 'Newer' WHERE id = 1")
+        change(QStringLiteral(
+                   "UPDATE content_version SET version = %1; UPDATE salesmentor SET name = 'Newer' WHERE id = 1")
                    .arg(version + 1));
         QCOMPARE(makeDb(folder), 0);
         QCOMPARE(topics().first(), QStringLiteral("1|Newer|") + rows.value(1).texts.first());

@@ -20,9 +20,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("greeting");
-        QTest::newRow("Selling Techniques > Sales Mentor")
-            << "MSalesMentor" << "Vantorel - Sales Mentor Overview" << "one habit at a time, Ann.";
-        QTest::newRow("Help > Vantorel Help") << "MVantorelHelp" << "Vantorel - Vantorel Help" << "Getting Started";
+        QTest::newRow("Selling Techniques > Sales Mentor") << "MSalesMentor"
+                                                           << "Vantorel - Sales Mentor Overview"
+                                                           << "one habit at a time, Ann.";
+        QTest::newRow("Help > Vantorel Help") << "MVantorelHelp"
+                                              << "Vantorel - Vantorel Help"
+                                              << "Getting Started";
     }
     void menuItemsOpenTheirTopics()
     {

@@ -137,10 +137,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("each placeholder") << "[USER] [USERNAME] [FIRSTNAME] [LASTNAME] [TITLE]"
                                           << "Ann Ann Bob Stone (Mr. or Mrs.)";
-        QTest::newRow("repeated, adjacent") << "[FIRSTNAME][FIRSTNAME]!" << "BobBob!";
-        QTest::newRow("letter case is exact") << "[firstname] [User]" << "[firstname] [User]";
-        QTest::newRow("stray brackets") << "[[USER]] [ [USER" << "[Ann] [ [USER";
-        QTest::newRow("no placeholders") << "plain <b>text</b>" << "plain <b>text</b>";
+        QTest::newRow("repeated, adjacent") << "[FIRSTNAME][FIRSTNAME]!"
+                                            << "BobBob!";
+        QTest::newRow("letter case is exact") << "[firstname] [User]"
+                                              << "[firstname] [User]";
+        QTest::newRow("stray brackets") << "[[USER]] [ [USER"
+                                        << "[Ann] [ [USER";
+        QTest::newRow("no placeholders") << "plain <b>text</b>"
+                                         << "plain <b>text</b>";
     }
     void placeholders()
     {
@@ -157,9 +161,10 @@ private Q_SLOTS:
         QCOMPARE(ReplacePlaceholders(QStringLiteral("[USER]/[FIRSTNAME]"), odd), QStringLiteral("[FIRSTNAME]/[USER]"));
 
         Tdm &data = program->openDm();
-        data.dmQuery1.executeScript(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, title_id1) VALUES (1, 'Ann', 'Lee', 5);"
-                              "INSERT INTO people (id, c1_fname, c1_lname, title_id1) VALUES "
-                              "(7, '[LASTNAME]', '<b>O''Hara & Co</b>', 0)"));
+        data.dmQuery1.executeScript(
+            QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, title_id1) VALUES (1, 'Ann', 'Lee', 5);"
+                           "INSERT INTO people (id, c1_fname, c1_lname, title_id1) VALUES "
+                           "(7, '[LASTNAME]', '<b>O''Hara & Co</b>', 0)"));
         const PlaceholderTable table = MentorPlaceholders(&data, 7);
         QCOMPARE(ReplacePlaceholders(QStringLiteral("[USER]: [TITLE] [FIRSTNAME] [LASTNAME]"), table),
                  QStringLiteral("Ann: (Mr. or Mrs.) [LASTNAME] &lt;b&gt;O'Hara &amp; Co&lt;/b&gt;"));
@@ -176,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(h.entries().first(), (MentorHistory::Entry{QStringLiteral("T11"), 11}));
         QCOMPARE(h.entries().last(), (MentorHistory::Entry{QStringLiteral("T2"), 2}));
 
-        h.Visit(QStringLiteral("T5"), 5);   // already there: moves up, no duplicate
+        h.Visit(QStringLiteral("T5"), 5);  // already there: moves up, no duplicate
         QCOMPARE(h.entries().size(), 10);
         QCOMPARE(h.entries().at(0).topic, 5);
         QCOMPARE(h.entries().at(1).topic, 11);
@@ -219,12 +224,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("words") << "<font size=\"4\"><a href=#7>Add-Ons and Upgrades</a></font>&nbsp;&nbsp;"
-                               << QString::fromUtf8("<font size=\"4\"><a href=#7>Add-\u2060Ons&nbsp;and&nbsp;Upgrades</a></font>&nbsp;&nbsp;");
-        QTest::newRow("text between links") << "Read <a href=#1>Sales Mentor</a> or <A HREF=#2>Deep Dive</A> now"
-                                            << "Read <a href=#1>Sales&nbsp;Mentor</a> or <A HREF=#2>Deep&nbsp;Dive</A> now";
-        QTest::newRow("entity kept") << "<a href=#5>Assumptive Close&trade;</a>" << "<a href=#5>Assumptive&nbsp;Close&trade;</a>";
-        QTest::newRow("no link") << "Plain text - with spaces" << "Plain text - with spaces";
+        QTest::newRow("words")
+            << "<font size=\"4\"><a href=#7>Add-Ons and Upgrades</a></font>&nbsp;&nbsp;"
+            << QString::fromUtf8(
+                   "<font size=\"4\"><a href=#7>Add-\u2060Ons&nbsp;and&nbsp;Upgrades</a></font>&nbsp;&nbsp;");
+        QTest::newRow("text between links")
+            << "Read <a href=#1>Sales Mentor</a> or <A HREF=#2>Deep Dive</A> now"
+            << "Read <a href=#1>Sales&nbsp;Mentor</a> or <A HREF=#2>Deep&nbsp;Dive</A> now";
+        QTest::newRow("entity kept") << "<a href=#5>Assumptive Close&trade;</a>"
+                                     << "<a href=#5>Assumptive&nbsp;Close&trade;</a>";
+        QTest::newRow("no link") << "Plain text - with spaces"
+                                 << "Plain text - with spaces";
     }
     void linkTitlesKeptWhole()
     {

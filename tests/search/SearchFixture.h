@@ -14,7 +14,8 @@ struct SearchFixture {
     {
         t = std::make_unique<DmTest>();
         t->exec(QStringLiteral(
-            "INSERT INTO people (id, c1_fname, c1_lname, c2_fname, c2_lname, home_addr1, home_city, home_state, home_zip, "
+            "INSERT INTO people (id, c1_fname, c1_lname, c2_fname, c2_lname, home_addr1, home_city, home_state, "
+            "home_zip, "
             "home_phone) VALUES "
             "(2, 'Amy', 'Smith', 'Bob', 'Smith', '1 Oak St', 'Dover', 'DE', '19901', '555-1'),"
             "(3, 'Carl', 'SMITHERS', '', '', '2 Elm St', 'Salem', 'OR', '97301', NULL),"
@@ -29,8 +30,8 @@ struct SearchFixture {
             "INSERT INTO item (id, name, sku, description, turnrate) VALUES (1, 'Soap', 'S-1', 'Bar', 30),"
             "(2, 'Brush', 'B-2', 'Hair', 0), (3, 'Tea', 'T-3', 'Leaves', 10);"
             "INSERT INTO orders (id, contact_id, date, invoice, total) VALUES "
-            "(1, 2, '2026-02-08', 'a', 100), (2, 2, '2026-01-05', 'b', 25),"   // 30 days ago; older
-            "(3, 3, '2026-02-09', 'c', 40),"                                      // 29 days ago
+            "(1, 2, '2026-02-08', 'a', 100), (2, 2, '2026-01-05', 'b', 25),"  // 30 days ago; older
+            "(3, 3, '2026-02-09', 'c', 40),"                                  // 29 days ago
             "(4, 5, '2026-02-08', 'd', 10), (5, 5, '2026-02-28', 'e', 10.25), (6, 7, '2026-03-01', 'f', 500);"
             "INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES "
             "(1, 1, 1, 100, 1), (2, 1, 1, 25, 1), (3, 1, 1, 40, 1), (4, 2, 1, 10, 1), (5, 3, 1, 10, 1), "

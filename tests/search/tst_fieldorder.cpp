@@ -101,15 +101,19 @@ void importLarge(const QString &folder, LargeRun how)
 }
 
 const WriteCase kCases[] = {
-    {"profiles added", [](Tdm &db, const QString &) {
-         RunSql(db, "INSERT INTO people_x (id, people_id, isPrimary, hobby1) VALUES (30, 6, 1, 'Golf'), (31, 6, 0, 'Ski')");
+    {"profiles added",
+     [](Tdm &db, const QString &) {
+         RunSql(db,
+                "INSERT INTO people_x (id, people_id, isPrimary, hobby1) VALUES (30, 6, 1, 'Golf'), (31, 6, 0, 'Ski')");
      }},
-    {"profile value changed, to NULL and to a blob", [](Tdm &db, const QString &) {
+    {"profile value changed, to NULL and to a blob",
+     [](Tdm &db, const QString &) {
          RunSql(db, "UPDATE people_x SET hobby1 = 'Échecs' WHERE id = 20");
          RunSql(db, "UPDATE people_x SET hobby1 = NULL WHERE id = 22");
          RunSql(db, "UPDATE people_x SET hobby1 = CAST('Ski' AS BLOB) WHERE id = 23");
      }},
-    {"profile made primary, another made secondary", [](Tdm &db, const QString &) {
+    {"profile made primary, another made secondary",
+     [](Tdm &db, const QString &) {
          RunSql(db, "UPDATE people_x SET isPrimary = 1 WHERE id = 21");
          RunSql(db, "UPDATE people_x SET isPrimary = 0 WHERE id = 22");
      }},
@@ -117,10 +121,10 @@ const WriteCase kCases[] = {
      [](Tdm &db, const QString &) { RunSql(db, "UPDATE people_x SET people_id = 3 WHERE id = 20"); }},
     {"profile renumbered", [](Tdm &db, const QString &) { RunSql(db, "UPDATE people_x SET id = 40 WHERE id = 23"); }},
     {"profile deleted", [](Tdm &db, const QString &) { RunSql(db, "DELETE FROM people_x WHERE id = 20"); }},
-    {"contact's city changed", [](Tdm &db, const QString &) {
-         RunSql(db, "UPDATE people SET home_city = 'ZÜRICH' WHERE id = 2");
-     }},
-    {"contact deleted without its rows, then added back", [](Tdm &db, const QString &) {
+    {"contact's city changed",
+     [](Tdm &db, const QString &) { RunSql(db, "UPDATE people SET home_city = 'ZÜRICH' WHERE id = 2"); }},
+    {"contact deleted without its rows, then added back",
+     [](Tdm &db, const QString &) {
          RunSql(db, "DELETE FROM people WHERE id = 2");
          QCOMPARE(describe(kept(db.AdsConnection1)), describe(recounted(db.AdsConnection1)));
          RunSql(db, "INSERT INTO people (id, c1_lname, home_city) VALUES (2, 'Back', 'Oslo')");
@@ -128,7 +132,8 @@ const WriteCase kCases[] = {
     {"contact renumbered", [](Tdm &db, const QString &) { RunSql(db, "UPDATE people SET id = 50 WHERE id = 3"); }},
     {"contact added for a profile without one",
      [](Tdm &db, const QString &) { RunSql(db, "INSERT INTO people (id, home_city) VALUES (98, 'Lagos')"); }},
-    {"contact deleted by the program", [](Tdm &db, const QString &) {
+    {"contact deleted by the program",
+     [](Tdm &db, const QString &) {
          db.DeleteContactData(3);
          RunSql(db, "DELETE FROM people_x WHERE people_id = 3");
          RunSql(db, "DELETE FROM people WHERE id = 3");
@@ -136,14 +141,15 @@ const WriteCase kCases[] = {
     {"write rolled back",
      RolledBack(Statements({"UPDATE people SET home_city = 'Rome'", "DELETE FROM people_x WHERE id = 22",
                             "INSERT INTO people_x (id, people_id, isPrimary) VALUES (32, 4, 1)"}))},
-    {"another connection's write",
-     OnAnotherConnection({"UPDATE people_x SET hobby1 = 'Polo' WHERE id = 24", "UPDATE people SET home_city = 'Quito' WHERE id = 4"})},
+    {"another connection's write", OnAnotherConnection({"UPDATE people_x SET hobby1 = 'Polo' WHERE id = 24",
+                                                        "UPDATE people SET home_city = 'Quito' WHERE id = 4"})},
     {"import", Imported(kImported, false)},
     {"import undone", Imported(kImported, true)},
     {"import as a large run", [](Tdm &, const QString &folder) { importLarge(folder, LargeRun::Kept); }},
     {"import as a large run, undone", [](Tdm &, const QString &folder) { importLarge(folder, LargeRun::Undone); }},
     {"import as a large run, failing", [](Tdm &, const QString &folder) { importLarge(folder, LargeRun::Fails); }},
-    {"restore", RestoredAfter(Statements({"UPDATE people SET home_city = 'Rome'", "DELETE FROM people_x WHERE id = 22"}))},
+    {"restore",
+     RestoredAfter(Statements({"UPDATE people SET home_city = 'Rome'", "DELETE FROM people_x WHERE id = 22"}))},
     {"all tables emptied", AllTablesEmptied()},
 };
 
@@ -204,7 +210,8 @@ private Q_SLOTS:
             const QByteArray text = statement.toUtf8();
             EngineStatement s;
             sqlite3 *db = engineHandle(conn);
-            if (sqlite3_prepare_v2(db, text.constData(), -1, &s.stmt, nullptr) != SQLITE_OK || sqlite3_step(s.stmt) != SQLITE_DONE)
+            if (sqlite3_prepare_v2(db, text.constData(), -1, &s.stmt, nullptr) != SQLITE_OK
+                || sqlite3_step(s.stmt) != SQLITE_DONE)
                 return -1;
             return sqlite3_stmt_status(s.stmt, SQLITE_STMTSTATUS_VM_STEP, 0);
         };

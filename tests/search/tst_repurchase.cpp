@@ -42,11 +42,10 @@ const Query kQueries[] = {
 
 // The item-buyers search: a contact that bought the item on an order dated after today minus
 // the days, once each, in no set order.
-const char *const kBuyers =
-    "SELECT DISTINCT people.id FROM people JOIN orders ON orders.contact_id = people.id "
-    "JOIN order_item ON order_item.order_id = orders.id "
-    "WHERE EXISTS (SELECT 1 FROM groupmembers WHERE group_id = ? AND contact_id = people.id) "
-    "AND order_item.item_id = ? AND orders.date > ? ORDER BY people.id";
+const char *const kBuyers = "SELECT DISTINCT people.id FROM people JOIN orders ON orders.contact_id = people.id "
+                            "JOIN order_item ON order_item.order_id = orders.id "
+                            "WHERE EXISTS (SELECT 1 FROM groupmembers WHERE group_id = ? AND contact_id = people.id) "
+                            "AND order_item.item_id = ? AND orders.date > ? ORDER BY people.id";
 struct BuyersQuery {
     int group;
     int item;
@@ -57,7 +56,11 @@ const BuyersQuery kBuyersQueries[] = {{0, 1, 30}, {0, 1, 365}, {0, 6, 60}, {1, 3
 QString buyersLine(const BuyersQuery &q, QStringList ids)
 {
     ids.sort();
-    return QStringLiteral("buyers of %1 in %2 days, group %3: %4").arg(q.item).arg(q.days).arg(q.group).arg(ids.join(QLatin1Char(' ')));
+    return QStringLiteral("buyers of %1 in %2 days, group %3: %4")
+        .arg(q.item)
+        .arg(q.days)
+        .arg(q.group)
+        .arg(ids.join(QLatin1Char(' ')));
 }
 
 // contact|item|last purchase|days overdue, one line per row, for each query in turn; then
@@ -178,12 +181,12 @@ const WriteCase kCases[] = {
          RunSql(db, "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 9)");
      }},
     {"contact deleted by the program", [](Tdm &db, const QString &) { db.DeleteContactData(2); }},
-    {"write rolled back",
-     RolledBack(Statements({"DELETE FROM orders WHERE id = 1", "UPDATE item SET turnrate = 1",
-                            "INSERT INTO order_item (order_id, item_id) VALUES (4, 3)"}))},
-    {"another connection's write",
-     OnAnotherConnection({"UPDATE orders SET date = '2026-03-09' WHERE id = 2", "DELETE FROM order_item WHERE order_id = 5"})},
-    {"restore", RestoredAfter(Statements({"DELETE FROM order_item WHERE order_id IN (1, 2)", "UPDATE item SET turnrate = 2"}))},
+    {"write rolled back", RolledBack(Statements({"DELETE FROM orders WHERE id = 1", "UPDATE item SET turnrate = 1",
+                                                 "INSERT INTO order_item (order_id, item_id) VALUES (4, 3)"}))},
+    {"another connection's write", OnAnotherConnection({"UPDATE orders SET date = '2026-03-09' WHERE id = 2",
+                                                        "DELETE FROM order_item WHERE order_id = 5"})},
+    {"restore",
+     RestoredAfter(Statements({"DELETE FROM order_item WHERE order_id IN (1, 2)", "UPDATE item SET turnrate = 2"}))},
     {"all tables emptied", AllTablesEmptied()},
 };
 
@@ -205,7 +208,8 @@ private Q_SLOTS:
         t->exec(QStringLiteral(
             "INSERT INTO people (id, c1_fname, c1_lname) VALUES (2, 'Amy', 'Smith'), (3, 'Bea', 'Smith'), "
             "(4, 'Amy', 'Jones'), (5, 'Cy', 'Young');"
-            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 2), (0, 3), (0, 4), (0, 5), (1, 2), (1, 3), (1, 4);"
+            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 2), (0, 3), (0, 4), (0, 5), (1, 2), (1, 3), "
+            "(1, 4);"
             "INSERT INTO item (id, name, turnrate) VALUES (1, 'Soap', 30), (2, 'Brush', 0), (3, 'Tea', 10), "
             "(4, 'Salt', -5), (5, 'Oil', NULL), (6, 'Wax', 7);"
             "INSERT INTO orders (id, contact_id, date) VALUES (1, 2, '2026-02-08'), (2, 2, '2026-01-05'), "
@@ -255,8 +259,8 @@ private Q_SLOTS:
         const QString text = plan.join(QLatin1Char('\n'));
         QVERIFY2(text.contains(QStringLiteral("INDEX ") + index), qPrintable(text));
         QCOMPARE(text.contains(QLatin1String("RIGHT PART OF ORDER BY")), due);
-        QVERIFY2(!text.contains(QLatin1String("GROUP BY")) && !text.contains(QLatin1String("B-TREE FOR ORDER BY")) &&
-                     !text.contains(QLatin1String("DISTINCT")),
+        QVERIFY2(!text.contains(QLatin1String("GROUP BY")) && !text.contains(QLatin1String("B-TREE FOR ORDER BY"))
+                     && !text.contains(QLatin1String("DISTINCT")),
                  qPrintable(text));
     }
 };

@@ -32,15 +32,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("descending");
         QTest::addColumn<QList<int>>("found");
-        QTest::newRow("empty text: every primary contact") << 0 << "Last Name" << "" << false << QList<int>{4, 5, 2, 3, 7};
-        QTest::newRow("any case, anywhere") << 0 << "Last Name" << "smi" << false << QList<int>{2, 3, 7};
-        QTest::newRow("descending") << 0 << "Last Name" << "smi" << true << QList<int>{7, 3, 2};
-        QTest::newRow("within a group") << 1 << "Last Name" << "SMI" << false << QList<int>{2, 3};
-        QTest::newRow("quote taken literally") << 0 << "Last Name" << "o'h" << false << QList<int>{5};
-        QTest::newRow("percent taken literally") << 0 << "Home Phone" << "50%" << false << QList<int>{4};
-        QTest::newRow("underscore taken literally") << 0 << "Home Phone" << "5_" << false << QList<int>{};
-        QTest::newRow("backslash taken literally") << 0 << "Home Phone" << "_off\\x" << false << QList<int>{4};
-        QTest::newRow("null values never match") << 0 << "Home Phone" << "" << false << QList<int>{4, 5, 2, 7};
+        QTest::newRow("empty text: every primary contact") << 0 << "Last Name"
+                                                           << "" << false << QList<int>{4, 5, 2, 3, 7};
+        QTest::newRow("any case, anywhere") << 0 << "Last Name"
+                                            << "smi" << false << QList<int>{2, 3, 7};
+        QTest::newRow("descending") << 0 << "Last Name"
+                                    << "smi" << true << QList<int>{7, 3, 2};
+        QTest::newRow("within a group") << 1 << "Last Name"
+                                        << "SMI" << false << QList<int>{2, 3};
+        QTest::newRow("quote taken literally") << 0 << "Last Name"
+                                               << "o'h" << false << QList<int>{5};
+        QTest::newRow("percent taken literally") << 0 << "Home Phone"
+                                                 << "50%" << false << QList<int>{4};
+        QTest::newRow("underscore taken literally") << 0 << "Home Phone"
+                                                    << "5_" << false << QList<int>{};
+        QTest::newRow("backslash taken literally") << 0 << "Home Phone"
+                                                   << "_off\\x" << false << QList<int>{4};
+        QTest::newRow("null values never match") << 0 << "Home Phone"
+                                                 << "" << false << QList<int>{4, 5, 2, 7};
     }
     void contactSearch()
     {
@@ -50,7 +59,8 @@ private Q_SLOTS:
         QFETCH(bool, descending);
         QFETCH(QList<int>, found);
         SearchResult r;
-        QVERIFY(SearchContacts(group, this->field(field), text, this->field(QStringLiteral("Last Name")), descending, r));
+        QVERIFY(
+            SearchContacts(group, this->field(field), text, this->field(QStringLiteral("Last Name")), descending, r));
         if (field == QLatin1String("Home Phone"))
             std::sort(found.begin(), found.end(), [&](int a, int b) { return ids(r).indexOf(a) < ids(r).indexOf(b); });
         QCOMPARE(ids(r), found);
@@ -71,14 +81,16 @@ private Q_SLOTS:
     }
     void caseFoldedForEveryScript()
     {
-        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (20, 'A', 'Ünal'), "
-                               "(21, 'B', 'Zoë''s'), (22, 'C', 'ДМИТРИЕВ'), (23, 'D', 'Οδυσσέας');"
-                               "INSERT INTO people_x (id, people_id, isPrimary) VALUES (20, 20, 1), (21, 21, 1), "
-                               "(22, 22, 1), (23, 23, 1);"
-                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (2, 20), (2, 21), (2, 22), (2, 23)"));
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_fname, c1_lname) VALUES (20, 'A', 'Ünal'), "
+            "(21, 'B', 'Zoë''s'), (22, 'C', 'ДМИТРИЕВ'), (23, 'D', 'Οδυσσέας');"
+            "INSERT INTO people_x (id, people_id, isPrimary) VALUES (20, 20, 1), (21, 21, 1), "
+            "(22, 22, 1), (23, 23, 1);"
+            "INSERT INTO groupmembers (group_id, contact_id) VALUES (2, 20), (2, 21), (2, 22), (2, 23)"));
         QFETCH(QString, text);
         SearchResult r;
-        QVERIFY(SearchContacts(2, field(QStringLiteral("Last Name")), text, field(QStringLiteral("Last Name")), false, r));
+        QVERIFY(
+            SearchContacts(2, field(QStringLiteral("Last Name")), text, field(QStringLiteral("Last Name")), false, r));
         QTEST(ids(r), "found");
     }
 
@@ -142,12 +154,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("amounts");
         QTest::newRow("total greater than 0") << int(AmountKind::Total) << true << "0" << QList<int>{2, 3, 5}
                                               << QStringList{"$125.00", "$40.00", "$20.25"};
-        QTest::newRow("total less than 40 (strict)") << int(AmountKind::Total) << false << "40" << QList<int>{5}
-                                                     << QStringList{"$20.25"};
-        QTest::newRow("average greater than 40") << int(AmountKind::Average) << true << "40" << QList<int>{2}
-                                                 << QStringList{"$62.50"};
-        QTest::newRow("count less than 2") << int(AmountKind::Count) << false << "2" << QList<int>{3}
-                                           << QStringList{"1"};
+        QTest::newRow("total less than 40 (strict)")
+            << int(AmountKind::Total) << false << "40" << QList<int>{5} << QStringList{"$20.25"};
+        QTest::newRow("average greater than 40")
+            << int(AmountKind::Average) << true << "40" << QList<int>{2} << QStringList{"$62.50"};
+        QTest::newRow("count less than 2")
+            << int(AmountKind::Count) << false << "2" << QList<int>{3} << QStringList{"1"};
         QTest::newRow("decimal number") << int(AmountKind::Count) << true << "1.5" << QList<int>{2, 5}
                                         << QStringList{"2", "2"};
     }
@@ -165,7 +177,7 @@ private Q_SLOTS:
         for (const QStringList &row : r.rows)
             shown << row.value(8);
         QCOMPARE(shown, amounts);
-        QVERIFY(!SearchTotals(1, AmountKind(kind), greater, QString(), r));   // an empty number fails
+        QVERIFY(!SearchTotals(1, AmountKind(kind), greater, QString(), r));  // an empty number fails
     }
 
     // The average is compared as it is, not rounded to the cent first.
@@ -182,13 +194,14 @@ private Q_SLOTS:
     }
     void averageComparedExactly()
     {
-        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (20, 'A', 'Ten'), (21, 'B', 'Third'), "
-                               "(22, 'C', 'Even');"
-                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (2, 20), (2, 21), (2, 22);"
-                               "INSERT INTO orders (id, contact_id, date, total) VALUES (20, 20, '2026-01-01', 10), "
-                               "(21, 20, '2026-01-02', 10), (22, 20, '2026-01-03', 10.01), (23, 21, '2026-01-01', 33.37), "
-                               "(24, 21, '2026-01-02', 33.37), (25, 21, '2026-01-03', 33.36), (26, 22, '2026-01-01', 10), "
-                               "(27, 22, '2026-01-02', 10)"));
+        t->exec(
+            QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (20, 'A', 'Ten'), (21, 'B', 'Third'), "
+                           "(22, 'C', 'Even');"
+                           "INSERT INTO groupmembers (group_id, contact_id) VALUES (2, 20), (2, 21), (2, 22);"
+                           "INSERT INTO orders (id, contact_id, date, total) VALUES (20, 20, '2026-01-01', 10), "
+                           "(21, 20, '2026-01-02', 10), (22, 20, '2026-01-03', 10.01), (23, 21, '2026-01-01', 33.37), "
+                           "(24, 21, '2026-01-02', 33.37), (25, 21, '2026-01-03', 33.36), (26, 22, '2026-01-01', 10), "
+                           "(27, 22, '2026-01-02', 10)"));
         QFETCH(bool, greater);
         QFETCH(QString, number);
         SearchResult r;
@@ -214,7 +227,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("item");
         QTest::addColumn<QDate>("before");
-        QTest::addColumn<QStringList>("rows");   // contact|item|last purchase|days overdue
+        QTest::addColumn<QStringList>("rows");  // contact|item|last purchase|days overdue
         // Soap (30 days): 2 last bought 02-08, due 03-10; 3 bought 02-09, due 03-11; 7 03-01, due 03-31.
         // Tea (10 days): 5 bought 02-28, due 03-10. Brush has no turn rate.
         QTest::newRow("due day itself is not before") << 1 << QDate(2026, 3, 10) << QStringList{};
@@ -280,7 +293,7 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         RecordingUi &ui = t->program.ui();
-        const QString html = dir.filePath(QStringLiteral("r"));   // the extension is added
+        const QString html = dir.filePath(QStringLiteral("r"));  // the extension is added
         ui.fileNames = {html};
         f.bb_export->click();
         QFile h(html + QStringLiteral(".html"));
@@ -303,11 +316,13 @@ private Q_SLOTS:
         f.bb_export->click();
         QProcess py;
         py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"), QStringLiteral("import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
-                                                       "print('|'.join(str(ws.cell(r,3).value) for r in range(1, ws.max_row+1)))"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+                                 "print('|'.join(str(ws.cell(r,3).value) for r in range(1, ws.max_row+1)))"),
                   xlsx});
         QVERIFY(py.waitForFinished(30000));
-        QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QStringLiteral("Last Name|Smith|SMITHERS|Smithson"));
+        QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("Last Name|Smith|SMITHERS|Smithson"));
 
         // A folder that cannot be written: a message, no file, nothing left behind.
         ui.messages.clear();
@@ -339,7 +354,7 @@ private Q_SLOTS:
     // a shared folder) is refused, and neither the link nor what it points to changes.
     void savedFilesAreOwnerOnlyAndNeverFollowLinks_data()
     {
-        QTest::addColumn<int>("kind");   // entry of cb_export
+        QTest::addColumn<int>("kind");  // entry of cb_export
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         const QString results = QStringLiteral("Cannot save the results as \"%1\".");
@@ -372,7 +387,7 @@ private Q_SLOTS:
         old.close();
         QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         save();
-        QCOMPARE(ui.messages.size(), kind == 6 ? 1 : 0);   // labels say how many were saved
+        QCOMPARE(ui.messages.size(), kind == 6 ? 1 : 0);  // labels say how many were saved
         QVERIFY(QFileInfo(target).size() > 3);
         QCOMPARE(QFileInfo(target).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
                  QFile::ReadOwner | QFile::WriteOwner);
@@ -460,10 +475,13 @@ private Q_SLOTS:
         QString sql = QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, home_addr1, home_city) VALUES ");
         QStringList values;
         for (int i = 100; i < 136; ++i)
-            values << QStringLiteral("(%1, 'P%1', 'L%1', '%2', 'Town')").arg(i).arg(i < 132 ? QStringLiteral("%1 Main St").arg(i) : QString());
-        t->exec(sql + values.join(QLatin1Char(',')) +
-                QStringLiteral("; INSERT INTO people_x (people_id, isPrimary) SELECT id, 1 FROM people WHERE id >= 100;"
-                               "INSERT INTO groupmembers (group_id, contact_id) SELECT 2, id FROM people WHERE id >= 100"));
+            values << QStringLiteral("(%1, 'P%1', 'L%1', '%2', 'Town')")
+                          .arg(i)
+                          .arg(i < 132 ? QStringLiteral("%1 Main St").arg(i) : QString());
+        t->exec(sql + values.join(QLatin1Char(','))
+                + QStringLiteral(
+                    "; INSERT INTO people_x (people_id, isPrimary) SELECT id, 1 FROM people WHERE id >= 100;"
+                    "INSERT INTO groupmembers (group_id, contact_id) SELECT 2, id FROM people WHERE id >= 100"));
         TFrmSearch f;
         f.cb_groupsC->setCurrentIndex(f.cb_groupsC->findData(2));
         f.bb_goC->click();
@@ -478,7 +496,7 @@ private Q_SLOTS:
         QVERIFY(text.contains(QStringLiteral("P100 L100")));
         QVERIFY(text.contains(QStringLiteral("131 Main St")));
         QVERIFY(!text.contains(QStringLiteral("P132")));
-        QCOMPARE(text.count(QLatin1Char('\f')), 2);   // two pages
+        QCOMPARE(text.count(QLatin1Char('\f')), 2);  // two pages
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"labels.pdf"});
     }
 };

@@ -54,14 +54,16 @@ private Q_SLOTS:
         t->exec(QStringLiteral(
             "INSERT INTO people (id, c1_fname, c1_lname) VALUES (30, 'Zed', 'smith'), (31, 'Ann', 'Smith'), "
             "(32, 'Éva', 'Émile'), (33, 'Bob', 'Emile'), (34, 'Al', 'Zulu'), (35, 'Cy', NULL);"
-            "INSERT INTO people_x (id, people_id, isPrimary) VALUES (30, 30, 1), (31, 31, 1), (32, 32, 1), (33, 33, 1), "
+            "INSERT INTO people_x (id, people_id, isPrimary) VALUES (30, 30, 1), (31, 31, 1), (32, 32, 1), (33, 33, "
+            "1), "
             "(34, 34, 1), (35, 35, 1);"
-            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 30), (0, 31), (0, 32), (0, 33), (0, 34), (0, 35), "
+            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 30), (0, 31), (0, 32), (0, 33), (0, 34), (0, "
+            "35), "
             "(0, 33)"));
-        SearchResult before;   // computes every key
+        SearchResult before;  // computes every key
         QVERIFY(SearchContacts(0, field(QStringLiteral("First Name")), QString(), field(QStringLiteral("Last Name")),
                                descending, before));
-        t->exec(QStringLiteral("UPDATE people SET c1_lname = 'Adams' WHERE id = 34"));   // its key is now pending
+        t->exec(QStringLiteral("UPDATE people SET c1_lname = 'Adams' WHERE id = 34"));  // its key is now pending
         SearchResult r;
         QVERIFY(SearchContacts(0, field(QStringLiteral("First Name")), QString(), field(QStringLiteral("Last Name")),
                                descending, r));
@@ -87,10 +89,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("descending");
-        QTest::newRow("every first name") << "First Name" << "" << false;
-        QTest::newRow("every first name, descending") << "First Name" << "" << true;
-        QTest::newRow("every last name") << "Last Name" << "" << false;
-        QTest::newRow("last names with an s, descending") << "Last Name" << "s" << true;
+        QTest::newRow("every first name") << "First Name"
+                                          << "" << false;
+        QTest::newRow("every first name, descending") << "First Name"
+                                                      << "" << true;
+        QTest::newRow("every last name") << "Last Name"
+                                         << "" << false;
+        QTest::newRow("last names with an s, descending") << "Last Name"
+                                                          << "s" << true;
     }
     void lastNameRestInTheStoredOrder()
     {
@@ -151,8 +157,8 @@ private Q_SLOTS:
         SearchStatement statement;
         if (kind.startsWith(QLatin1String("last name")))
             QVERIFY(ContactSearchStatement(0, field(QStringLiteral("Last Name")), QString(),
-                                           field(QStringLiteral("Last Name")), kind.endsWith(QLatin1String("descending")),
-                                           statement));
+                                           field(QStringLiteral("Last Name")),
+                                           kind.endsWith(QLatin1String("descending")), statement));
         else
             QVERIFY(TotalsSearchStatement(0, kind == QLatin1String("total") ? AmountKind::Total : AmountKind::Count,
                                           true, QStringLiteral("0"), statement));
@@ -221,12 +227,13 @@ private Q_SLOTS:
         const QString direction = descending ? QStringLiteral(" DESC") : QString();
         // The whole result sorted at once, as the search read it before it kept stored keys.
         const auto wholeSort = [&] {
-            return t->rows(QStringLiteral("SELECT people.id FROM people JOIN people_x ON people_x.people_id = people.id "
-                                          "AND people_x.isPrimary = 1 WHERE EXISTS (SELECT 1 FROM groupmembers WHERE "
-                                          "group_id = %1 AND contact_id = people.id) AND FOLDCASE(people.c1_lname) "
-                                          "LIKE FOLDCASE('%%2%') ORDER BY %3 COLLATE NAMEORDER%4")
-                               .arg(group)
-                               .arg(text, field(order).column, direction));
+            return t->rows(
+                QStringLiteral("SELECT people.id FROM people JOIN people_x ON people_x.people_id = people.id "
+                               "AND people_x.isPrimary = 1 WHERE EXISTS (SELECT 1 FROM groupmembers WHERE "
+                               "group_id = %1 AND contact_id = people.id) AND FOLDCASE(people.c1_lname) "
+                               "LIKE FOLDCASE('%%2%') ORDER BY %3 COLLATE NAMEORDER%4")
+                    .arg(group)
+                    .arg(text, field(order).column, direction));
         };
         const auto compareReads = [&] {
             const QStringList expected = wholeSort();
@@ -242,11 +249,11 @@ private Q_SLOTS:
                     QStringList got;
                     for (int id : std::as_const(r.ids))
                         got << QString::number(id);
-                    QVERIFY2(got == expected, qPrintable(QStringLiteral("pages of %1, streaming %2: %3 instead of %4")
-                                                             .arg(pageRows)
-                                                             .arg(streamRows)
-                                                             .arg(got.join(QLatin1Char(' ')),
-                                                                  expected.join(QLatin1Char(' ')))));
+                    QVERIFY2(got == expected,
+                             qPrintable(QStringLiteral("pages of %1, streaming %2: %3 instead of %4")
+                                            .arg(pageRows)
+                                            .arg(streamRows)
+                                            .arg(got.join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')))));
                     QCOMPARE(r.rows.size(), r.ids.size());
                     QCOMPARE(r.rows.value(0).size(), 9);
                 }
@@ -267,7 +274,8 @@ private Q_SLOTS:
     void streamedResultEqualsTheWholeResult_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char *kind : {"last name", "last name descending", "by city", "total", "average", "count", "item", "due"})
+        for (const char *kind :
+             {"last name", "last name descending", "by city", "total", "average", "count", "item", "due"})
             QTest::newRow(kind) << QString::fromLatin1(kind);
     }
     void streamedResultEqualsTheWholeResult()
@@ -281,7 +289,8 @@ private Q_SLOTS:
         QPushButton *go = f.bb_goT;
         if (kind.startsWith(QLatin1String("last name")) || kind == QLatin1String("by city")) {
             const bool descending = kind.endsWith(QLatin1String("descending"));
-            const QString order = kind == QLatin1String("by city") ? QStringLiteral("City") : QStringLiteral("Last Name");
+            const QString order =
+                kind == QLatin1String("by city") ? QStringLiteral("City") : QStringLiteral("Last Name");
             f.cb_OrganizeC->setCurrentIndex(f.cb_OrganizeC->findText(order));
             f.cb_ascendingC->setCurrentIndex(descending ? 1 : 0);
             QVERIFY(SearchContacts(0, field(QStringLiteral("Last Name")), QString(), field(order), descending, whole));
@@ -308,7 +317,7 @@ private Q_SLOTS:
         go->click();
         QVERIFY(f.resultValid());
         QVERIFY(f.searching());
-        QCOMPARE(f.DBASG_results->rowCount(), 2);   // the first row shown, the rest to come
+        QCOMPARE(f.DBASG_results->rowCount(), 2);  // the first row shown, the rest to come
         QTRY_VERIFY(!f.searching());
         TAdvGrid *g = f.DBASG_results;
         QCOMPARE(g->rowCount(), int(whole.rows.size()) + 1);
@@ -383,9 +392,10 @@ private Q_SLOTS:
 
         // A result read whole at Go is first fitted to its first screen (here one row); the
         // rows after it are fitted right after, here the widest first name, last in the order.
-        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (40, 'Bartholomew-Maximilian', 'Zahn');"
-                               "INSERT INTO people_x (id, people_id, isPrimary) VALUES (40, 40, 1);"
-                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 40);"));
+        t->exec(
+            QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (40, 'Bartholomew-Maximilian', 'Zahn');"
+                           "INSERT INTO people_x (id, people_id, isPrimary) VALUES (40, 40, 1);"
+                           "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 40);"));
         TFrmSearch whole, oneScreenRow;
         oneScreenRow.firstSliceRows = 1;
         whole.bb_goC->click();
@@ -406,7 +416,7 @@ private Q_SLOTS:
         f.firstSliceRows = 1;
         f.sliceRows = 1;
         f.pageRows = 1;
-        f.bb_goC->click();   // every contact: five rows, the first shown
+        f.bb_goC->click();  // every contact: five rows, the first shown
         QVERIFY(f.searching());
         f.Edit1->setText(QStringLiteral("smi"));
         f.bb_goC->click();

@@ -25,10 +25,7 @@ const QString kLfb = QStringLiteral(LFB_PATH);
 const QDateTime kMtime(QDate(2026, 3, 10), QTime(9, 0, 14));
 constexpr quint32 kMtimeDos = 0x5C6A4807;
 
-std::string Path(const QString &path)
-{
-    return path.toStdString();
-}
+std::string Path(const QString &path) { return path.toStdString(); }
 
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
@@ -49,8 +46,7 @@ QByteArray ReadFile(const QString &path)
 QStringList FilesBelow(const QString &folder)
 {
     QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << QDir(folder).relativeFilePath(it.next());
     files.sort();
@@ -74,10 +70,7 @@ QByteArray ReferenceStream(const QByteArray &data)
     return stream;
 }
 
-void Append16(QByteArray &out, quint32 v)
-{
-    out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
-}
+void Append16(QByteArray &out, quint32 v) { out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); }
 void Append32(QByteArray &out, quint32 v)
 {
     Append16(out, v & 0xFFFF);
@@ -85,10 +78,14 @@ void Append32(QByteArray &out, quint32 v)
 }
 
 // A whole archive, laid out field by field.
-QByteArray ArchiveBytes(const QByteArray &storedName, quint32 size, quint32 storedChecksum,
-                        const QByteArray &stream)
+QByteArray ArchiveBytes(const QByteArray &storedName, quint32 size, quint32 storedChecksum, const QByteArray &stream)
 {
-    QByteArray a = QByteArray::fromHex("4C4642FF0000" "FFAA464C" "0000" "0000" "77" "03");
+    QByteArray a = QByteArray::fromHex("4C4642FF0000"
+                                       "FFAA464C"
+                                       "0000"
+                                       "0000"
+                                       "77"
+                                       "03");
     Append32(a, quint32(stream.size()));
     Append32(a, size);
     Append32(a, kMtimeDos);
@@ -203,11 +200,16 @@ void TestArchive::storedName_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("drive letter") << "C:\\Vantorel\\backup.sql" << "Vantorel\\backup.sql";
-    QTest::newRow("absolute") << "/home/ann/backup.sql" << "/home/ann/backup.sql";
-    QTest::newRow("relative") << "backup.sql" << "backup.sql";
-    QTest::newRow("first colon only") << "D:\\a:b\\c.sql" << "a:b\\c.sql";
-    QTest::newRow("drive alone") << "C:" << "";
+    QTest::newRow("drive letter") << "C:\\Vantorel\\backup.sql"
+                                  << "Vantorel\\backup.sql";
+    QTest::newRow("absolute") << "/home/ann/backup.sql"
+                              << "/home/ann/backup.sql";
+    QTest::newRow("relative") << "backup.sql"
+                              << "backup.sql";
+    QTest::newRow("first colon only") << "D:\\a:b\\c.sql"
+                                      << "a:b\\c.sql";
+    QTest::newRow("drive alone") << "C:"
+                                 << "";
 }
 
 void TestArchive::storedName()
@@ -225,11 +227,9 @@ void TestArchive::exactBytes_data()
     QTest::addColumn<quint32>("checksum");
     QTest::addColumn<QByteArray>("stream");
     QTest::newRow("empty source") << "backup.sql" << QByteArray() << "" << 0u << QByteArray();
-    QTest::newRow("abc") << "backup.sql" << QByteArray("abc") << "" << 0x00813B26u
-                         << QByteArray::fromHex("B0A8C200");
-    QTest::newRow("drive prefix") << "C:\\Vantorel\\backup.sql" << QByteArray("abc")
-                                  << "Vantorel\\backup.sql" << 0x00813B26u
-                                  << QByteArray::fromHex("B0A8C200");
+    QTest::newRow("abc") << "backup.sql" << QByteArray("abc") << "" << 0x00813B26u << QByteArray::fromHex("B0A8C200");
+    QTest::newRow("drive prefix") << "C:\\Vantorel\\backup.sql" << QByteArray("abc") << "Vantorel\\backup.sql"
+                                  << 0x00813B26u << QByteArray::fromHex("B0A8C200");
 }
 
 void TestArchive::exactBytes()
@@ -325,28 +325,20 @@ void TestArchive::damaged_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("archive signature") << Damage::SetByte << 3 << 0 << K::BadSignature
                                        << "bad signature, not an LFB archive";
-    QTest::newRow("entry signature") << Damage::SetByte << 6 << 0 << K::BadSignature
-                                     << "bad signature of the entry";
+    QTest::newRow("entry signature") << Damage::SetByte << 6 << 0 << K::BadSignature << "bad signature of the entry";
     QTest::newRow("never completed") << Damage::SetByte << 15 << 0 << K::UnknownMethod
                                      << "unknown compression method 0";
-    QTest::newRow("other method") << Damage::SetByte << 15 << 5 << K::UnknownMethod
-                                  << "unknown compression method 5";
+    QTest::newRow("other method") << Damage::SetByte << 15 << 5 << K::UnknownMethod << "unknown compression method 5";
     QTest::newRow("cut in the header") << Damage::CutTo << 30 << 0 << K::TruncatedStream
                                        << "ends inside the entry header";
-    QTest::newRow("cut in the stream") << Damage::AddBytes << 0 << -100 << K::TruncatedStream
-                                       << "truncated stream";
-    QTest::newRow("compressed size too large") << Damage::AddTo32 << 16 << 1
-                                               << K::TruncatedStream << "truncated stream";
-    QTest::newRow("size too large") << Damage::AddTo32 << 20 << 1000 << K::TruncatedStream
-                                    << "truncated stream";
-    QTest::newRow("bytes appended") << Damage::AddBytes << 0 << 4 << K::SizeMismatch
-                                    << "size mismatch";
-    QTest::newRow("compressed size too small") << Damage::AddTo32 << 16 << -1
-                                               << K::SizeMismatch << "size mismatch";
-    QTest::newRow("size too small") << Damage::AddTo32 << 20 << -1 << K::SizeMismatch
-                                    << "size mismatch";
-    QTest::newRow("checksum") << Damage::AddTo32 << 28 << 1 << K::ChecksumMismatch
-                              << "checksum mismatch";
+    QTest::newRow("cut in the stream") << Damage::AddBytes << 0 << -100 << K::TruncatedStream << "truncated stream";
+    QTest::newRow("compressed size too large")
+        << Damage::AddTo32 << 16 << 1 << K::TruncatedStream << "truncated stream";
+    QTest::newRow("size too large") << Damage::AddTo32 << 20 << 1000 << K::TruncatedStream << "truncated stream";
+    QTest::newRow("bytes appended") << Damage::AddBytes << 0 << 4 << K::SizeMismatch << "size mismatch";
+    QTest::newRow("compressed size too small") << Damage::AddTo32 << 16 << -1 << K::SizeMismatch << "size mismatch";
+    QTest::newRow("size too small") << Damage::AddTo32 << 20 << -1 << K::SizeMismatch << "size mismatch";
+    QTest::newRow("checksum") << Damage::AddTo32 << 28 << 1 << K::ChecksumMismatch << "checksum mismatch";
 }
 
 // A damaged archive is refused with its own message, and extracting it leaves no file.
@@ -363,15 +355,9 @@ void TestArchive::damaged()
     lfb::Compress(Path(m_root + "backup.sql"), Path(m_root + "backup.lfb"));
     QByteArray bytes = ReadFile(m_root + "backup.lfb");
     switch (damage) {
-    case Damage::SetByte:
-        bytes[offset] = char(value);
-        break;
-    case Damage::CutTo:
-        bytes.truncate(offset);
-        break;
-    case Damage::AddBytes:
-        bytes.resize(bytes.size() + value, '\0');
-        break;
+    case Damage::SetByte: bytes[offset] = char(value); break;
+    case Damage::CutTo: bytes.truncate(offset); break;
+    case Damage::AddBytes: bytes.resize(bytes.size() + value, '\0'); break;
     case Damage::AddTo32: {
         quint32 field = qFromLittleEndian<quint32>(bytes.constData() + offset);
         qToLittleEndian<quint32>(field + quint32(value), bytes.data() + offset);
@@ -435,10 +421,9 @@ void TestArchive::toolHostileName()
     QFETCH(QString, extracted);
     const QByteArray content("INSERT INTO contacts VALUES (1);\n");
     lfb::Checksum checksum;
-    checksum.update(reinterpret_cast<const unsigned char *>(content.constData()),
-                    std::size_t(content.size()));
-    WriteFile(m_root + "hostile.lfb", ArchiveBytes(stored, quint32(content.size()),
-                                                   checksum.stored(), ReferenceStream(content)));
+    checksum.update(reinterpret_cast<const unsigned char *>(content.constData()), std::size_t(content.size()));
+    WriteFile(m_root + "hostile.lfb",
+              ArchiveBytes(stored, quint32(content.size()), checksum.stored(), ReferenceStream(content)));
     QVERIFY(QDir().mkpath(m_root + "a/b/target"));
 
     const LfbRun run = RunLfb({"x", m_root + "hostile.lfb", m_root + "a/b/target"});
@@ -455,18 +440,12 @@ void TestArchive::toolErrors_data()
     QTest::newRow("help") << QStringList{"--help"} << 0 << "lfb x ARCHIVE [FOLDER]";
     QTest::newRow("no arguments") << QStringList{} << 2 << "Usage";
     QTest::newRow("unknown command") << QStringList{"q", "{root}good.lfb"} << 2 << "Usage";
-    QTest::newRow("missing archive") << QStringList{"l", "{root}missing.lfb"} << 1
-                                     << "cannot open";
-    QTest::newRow("missing source") << QStringList{"c", "{root}missing.sql", "{root}new.lfb"}
-                                    << 1 << "cannot open";
-    QTest::newRow("damaged, test") << QStringList{"t", "{root}bad.lfb"} << 1
-                                   << "checksum mismatch";
-    QTest::newRow("damaged, extract") << QStringList{"x", "{root}bad.lfb", "{root}out"} << 1
-                                      << "checksum mismatch";
-    QTest::newRow("existing file") << QStringList{"x", "{root}good.lfb", "{root}"} << 1
-                                   << "already exists";
-    QTest::newRow("missing folder") << QStringList{"x", "{root}good.lfb", "{root}nowhere"} << 1
-                                    << "cannot use folder";
+    QTest::newRow("missing archive") << QStringList{"l", "{root}missing.lfb"} << 1 << "cannot open";
+    QTest::newRow("missing source") << QStringList{"c", "{root}missing.sql", "{root}new.lfb"} << 1 << "cannot open";
+    QTest::newRow("damaged, test") << QStringList{"t", "{root}bad.lfb"} << 1 << "checksum mismatch";
+    QTest::newRow("damaged, extract") << QStringList{"x", "{root}bad.lfb", "{root}out"} << 1 << "checksum mismatch";
+    QTest::newRow("existing file") << QStringList{"x", "{root}good.lfb", "{root}"} << 1 << "already exists";
+    QTest::newRow("missing folder") << QStringList{"x", "{root}good.lfb", "{root}nowhere"} << 1 << "cannot use folder";
 }
 
 // Every error ends lfb with a message and a non-zero status, and changes no file.
@@ -496,8 +475,8 @@ void TestArchive::toolRefusesFifo()
 {
     const QByteArray fifo = QFile::encodeName(m_root + "pipe.lfb");
     QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
-    for (const QStringList &arguments : {QStringList{"t", m_root + "pipe.lfb"},
-                                         QStringList{"x", m_root + "pipe.lfb", m_root}}) {
+    for (const QStringList &arguments :
+         {QStringList{"t", m_root + "pipe.lfb"}, QStringList{"x", m_root + "pipe.lfb", m_root}}) {
         const LfbRun run = RunLfb(arguments);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains("not a regular file"), qPrintable(run.err));
@@ -513,9 +492,14 @@ void TestArchive::toolEscapesControlCharacters_data()
     QTest::newRow("clear screen") << QByteArray("a\x1b[2J\x1b]0;owned\x07.sql") << R"(a\x1B[2J\x1B]0;owned\x07.sql)";
     QTest::newRow("carriage return") << QByteArray("real.sql\rfake.sql") << R"(real.sql\x0Dfake.sql)";
     QTest::newRow("delete") << QByteArray("x\x7f.sql") << R"(x\x7F.sql)";
-    QTest::newRow("C1 control in UTF-8") << QByteArray("c\xc2\x9b" "31m.sql") << R"(c\xC2\x9B31m.sql)";
-    QTest::newRow("C1 control as a byte") << QByteArray("c\x9b" "31m.sql") << R"(c\x9B31m.sql)";
-    QTest::newRow("non-Latin name kept") << QByteArray("Zo\xc3\xab \xe7\x8e\x8b.sql") << QString::fromUtf8("Zo\u00eb \u738b.sql");
+    QTest::newRow("C1 control in UTF-8") << QByteArray("c\xc2\x9b"
+                                                       "31m.sql")
+                                         << R"(c\xC2\x9B31m.sql)";
+    QTest::newRow("C1 control as a byte") << QByteArray("c\x9b"
+                                                        "31m.sql")
+                                          << R"(c\x9B31m.sql)";
+    QTest::newRow("non-Latin name kept") << QByteArray("Zo\xc3\xab \xe7\x8e\x8b.sql")
+                                         << QString::fromUtf8("Zo\u00eb \u738b.sql");
 }
 
 void TestArchive::toolEscapesControlCharacters()
@@ -525,12 +509,13 @@ void TestArchive::toolEscapesControlCharacters()
     const QByteArray content("INSERT INTO people VALUES (1);\n");
     lfb::Checksum checksum;
     checksum.update(reinterpret_cast<const unsigned char *>(content.constData()), std::size_t(content.size()));
-    WriteFile(m_root + "hostile.lfb", ArchiveBytes(stored, quint32(content.size()), checksum.stored(),
-                                                   ReferenceStream(content)));
+    WriteFile(m_root + "hostile.lfb",
+              ArchiveBytes(stored, quint32(content.size()), checksum.stored(), ReferenceStream(content)));
     QVERIFY(QDir().mkdir(m_root + "out"));
-    for (const QStringList &arguments : {QStringList{"l", m_root + "hostile.lfb"}, QStringList{"t", m_root + "hostile.lfb"},
-                                         QStringList{"x", m_root + "hostile.lfb", m_root + "out"},
-                                         QStringList{"x", m_root + "hostile.lfb", m_root + "out"}}) {
+    for (const QStringList &arguments :
+         {QStringList{"l", m_root + "hostile.lfb"}, QStringList{"t", m_root + "hostile.lfb"},
+          QStringList{"x", m_root + "hostile.lfb", m_root + "out"},
+          QStringList{"x", m_root + "hostile.lfb", m_root + "out"}}) {
         const LfbRun run = RunLfb(arguments);
         for (const char c : run.rawOut)
             QVERIFY2(c == '\n' || (uchar(c) >= 0x20 && uchar(c) != 0x7F), qPrintable(arguments.join(' ')));
@@ -570,7 +555,8 @@ void TestArchive::extractNeverReplaces()
     }
     if (laid != "file")
         QCOMPARE(QFileInfo(output).symLinkTarget(), victim);
-    QCOMPARE(ReadFile(laid == "file" ? output : victim), laid == "dangling link" ? QByteArray("<unreadable>") : QByteArray("mine"));
+    QCOMPARE(ReadFile(laid == "file" ? output : victim),
+             laid == "dangling link" ? QByteArray("<unreadable>") : QByteArray("mine"));
     QCOMPARE(FilesBelow(m_root).filter(".lfb.").size() + FilesBelow(m_root).filter(".vrn-").size(), 0);
 }
 

@@ -26,39 +26,49 @@ class TestFeedback : public QObject {
     std::unique_ptr<LocalSmtpServer> smtp;
 
     // The test server has no TLS: these settings allow plain mail (no login is sent).
-    void settings(int port, int fallback, const QByteArray &extra = "starttls=No\n") {
+    void settings(int port, int fallback, const QByteArray &extra = "starttls=No\n")
+    {
         QFile f(AppFolder + QStringLiteral("install.ini"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[mail]\nhost=127.0.0.1\nport=%1\nfallback_port=%2\nmailbox=fb@example.org\n"
-                               "timeout_seconds=3\n").arg(port).arg(fallback).toUtf8() + extra);
+                               "timeout_seconds=3\n")
+                    .arg(port)
+                    .arg(fallback)
+                    .toUtf8()
+                + extra);
     }
-    void writeFile(const QString &name, const QByteArray &bytes) {
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
         QFile f(AppFolder + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
     // A backup writer that writes a small script, as the backup subsystem would.
-    void backupWorks() {
+    void backupWorks()
+    {
         setSafetyBackupWriter([this] {
             writeFile(QStringLiteral("newbackup.sql"), "INSERT INTO people\r\n");
             return true;
         });
     }
     // Sends and waits for the outcome.
-    static bool send(TFrmFeedback &d) {
+    static bool send(TFrmFeedback &d)
+    {
         QSignalSpy spy(&d, &TFrmFeedback::sendFinished);
         QTest::mouseClick(d.bb_finished, Qt::LeftButton);
         return spy.wait(20000) && spy.first().first().toBool();
     }
     // The message's parts: [0] headers + text, then one per attachment (name -> bytes).
-    static QByteArray header(const QByteArray &msg, const QByteArray &name) {
+    static QByteArray header(const QByteArray &msg, const QByteArray &name)
+    {
         for (const QByteArray &line : msg.left(msg.indexOf("\r\n\r\n")).split('\n')) {
             if (line.startsWith(name + ": "))
                 return line.mid(name.size() + 2).trimmed();
         }
         return QByteArray();
     }
-    static QMap<QString, QByteArray> attachments(const QByteArray &msg) {
+    static QMap<QString, QByteArray> attachments(const QByteArray &msg)
+    {
         QMap<QString, QByteArray> files;
         const QList<QByteArray> parts = msg.split('\n');
         QString name;
@@ -89,7 +99,8 @@ class TestFeedback : public QObject {
         }
         return files;
     }
-    static QString bodyText(const QByteArray &msg) {
+    static QString bodyText(const QByteArray &msg)
+    {
         // The text part is quoted-printable; undo soft breaks and escapes.
         const qsizetype start = msg.indexOf("quoted-printable");
         QByteArray qp = msg.mid(msg.indexOf("\r\n\r\n", start) + 4);
@@ -110,26 +121,30 @@ class TestFeedback : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         t = std::make_unique<DmTest>();
         AppFolder = t->program.folder();
         FileVersion = QStringLiteral("2.1.0.102");
         ProductVersion = QStringLiteral("2.1");
-        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, home_email) VALUES (1, 'Ann', 'Smith', 'ann@example.org');"
-                               "INSERT INTO people (id, c1_fname, c1_lname) VALUES (2, 'Bob', 'Adams')"));
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_fname, c1_lname, home_email) VALUES (1, 'Ann', 'Smith', 'ann@example.org');"
+            "INSERT INTO people (id, c1_fname, c1_lname) VALUES (2, 'Bob', 'Adams')"));
         smtp = std::make_unique<LocalSmtpServer>();
         settings(smtp->port(), ClosedLocalPort());
         writeFile(QStringLiteral("vrn.ini"), "[Preferences]\nUseInvoices=Yes\n");
         backupWorks();
         ConnectionConfirmed = true;
     }
-    void cleanup() {
+    void cleanup()
+    {
         setSafetyBackupWriter({});
         smtp.reset();
         t.reset();
     }
 
-    void reportReachesTheMailbox() {
+    void reportReachesTheMailbox()
+    {
         TFrmFeedback d;
         d.show();
         QCOMPARE(d.lbl_status->text(), QString());
@@ -146,18 +161,19 @@ private Q_SLOTS:
 
         const QStringList lines = bodyText(msg).split(QStringLiteral("\r\n"));
         QCOMPARE(lines.mid(0, 4), comments.split(QLatin1Char('\n')));
-        const QStringList expected = {
-            QStringLiteral("------ VRN Information -----------------"),
-            QStringLiteral("VRN 2.1 Build: 2.1.0.102"),
-            QStringLiteral("Running from: ") + AppFolder,
-            QStringLiteral("Total Contacts: 2"),
-            QStringLiteral("Email: ann@example.org"),
-            QStringLiteral("Backup: attached"),
-            QStringLiteral("------ Database Information -----------------")};
+        const QStringList expected = {QStringLiteral("------ VRN Information -----------------"),
+                                      QStringLiteral("VRN 2.1 Build: 2.1.0.102"),
+                                      QStringLiteral("Running from: ") + AppFolder,
+                                      QStringLiteral("Total Contacts: 2"),
+                                      QStringLiteral("Email: ann@example.org"),
+                                      QStringLiteral("Backup: attached"),
+                                      QStringLiteral("------ Database Information -----------------")};
         QCOMPARE(lines.mid(4, expected.size()), expected);
         QVERIFY(lines.contains(QStringLiteral("update       -- File Not Found")));
         QVERIFY(lines.contains(QStringLiteral("------ Printer Information -----------------")));
-        QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString &l) { return l.startsWith(QStringLiteral("RAM Total: ")) && l.endsWith(QStringLiteral(" KB")); }));
+        QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+            return l.startsWith(QStringLiteral("RAM Total: ")) && l.endsWith(QStringLiteral(" KB"));
+        }));
 
         const QMap<QString, QByteArray> files = attachments(msg);
         QCOMPARE(files.keys(), (QStringList{QStringLiteral("backup.lfb"), QStringLiteral("vrn.ini")}));
@@ -167,22 +183,26 @@ private Q_SLOTS:
         QCOMPARE(files.value(QStringLiteral("backup.lfb")), lfbFile.readAll());
     }
 
-    void fallbackPort() {
+    void fallbackPort()
+    {
         settings(ClosedLocalPort(), smtp->port());
         TFrmFeedback d;
         d.show();
         QVERIFY(send(d));
         QCOMPARE(smtp->messages.size(), 1);
-        QVERIFY(header(smtp->messages.first(), "Subject").startsWith(QByteArray::number(smtp->port()) + " Feedback from "));
+        QVERIFY(
+            header(smtp->messages.first(), "Subject").startsWith(QByteArray::number(smtp->port()) + " Feedback from "));
     }
 
-    void serverFailures_data() {
+    void serverFailures_data()
+    {
         QTest::addColumn<int>("fault");
         QTest::newRow("error after the message") << int(LocalSmtpServer::ErrorAfterData);
         QTest::newRow("drops the connection") << int(LocalSmtpServer::DropAfterMailFrom);
         QTest::newRow("no server") << -1;
     }
-    void serverFailures() {
+    void serverFailures()
+    {
         QFETCH(int, fault);
         if (fault < 0)
             settings(ClosedLocalPort(), ClosedLocalPort());
@@ -194,7 +214,8 @@ private Q_SLOTS:
         QVERIFY(!send(d));
         QVERIFY(d.isVisible());
         QVERIFY(d.bb_finished->isEnabled());
-        QCOMPARE(d.lbl_status->text(), QStringLiteral("Error sending feedback\nPlease send feedback via email to\nfb@example.org"));
+        QCOMPARE(d.lbl_status->text(),
+                 QStringLiteral("Error sending feedback\nPlease send feedback via email to\nfb@example.org"));
         QVERIFY(d.lbl_status->styleSheet().contains(QStringLiteral("red")));
         QVERIFY(!ConnectionConfirmed);
         QVERIFY(smtp->messages.isEmpty());
@@ -206,7 +227,8 @@ private Q_SLOTS:
     // A login never goes out without TLS, and TLS is required unless the installation
     // explicitly allows plain mail; the server here offers STARTTLS and a login, and
     // refuses STARTTLS when it is asked.
-    void loginOnlyOverTls_data() {
+    void loginOnlyOverTls_data()
+    {
         QTest::addColumn<QByteArray>("extra");
         QTest::addColumn<bool>("sent");
         const QByteArray login = "user=seller\npassword=Pw-0f-Seller\n";
@@ -216,7 +238,8 @@ private Q_SLOTS:
         QTest::newRow("no login, TLS by default") << QByteArray() << false;
         QTest::newRow("no login, plain allowed") << QByteArray("starttls=no\n") << true;
     }
-    void loginOnlyOverTls() {
+    void loginOnlyOverTls()
+    {
         QFETCH(QByteArray, extra);
         QFETCH(bool, sent);
         smtp->offersLogin = true;
@@ -231,7 +254,8 @@ private Q_SLOTS:
         QVERIFY(!d.lbl_status->text().contains(QStringLiteral("Pw-0f-Seller")));
     }
 
-    void failedBackupAttachesNoStaleArchive() {
+    void failedBackupAttachesNoStaleArchive()
+    {
         writeFile(QStringLiteral("backup.lfb"), "an old archive");
         setSafetyBackupWriter([] { return false; });
         ConnectionConfirmed = false;
@@ -241,10 +265,12 @@ private Q_SLOTS:
         QVERIFY(send(d));
         const QByteArray msg = smtp->messages.value(0);
         QCOMPARE(attachments(msg).keys(), QStringList{QStringLiteral("vrn.ini")});
-        QVERIFY(bodyText(msg).contains(QStringLiteral("Backup: the backup of the database could not be made; none is attached")));
+        QVERIFY(bodyText(msg).contains(
+            QStringLiteral("Backup: the backup of the database could not be made; none is attached")));
     }
 
-    void untickedFilesStayHome() {
+    void untickedFilesStayHome()
+    {
         TFrmFeedback d;
         d.show();
         QCOMPARE(d.lst_attachments->count(), 2);
@@ -259,7 +285,8 @@ private Q_SLOTS:
         QVERIFY(bodyText(msg).contains(QStringLiteral("Backup: not attached (left out by the user)")));
     }
 
-    void amountsAndPrinters() {
+    void amountsAndPrinters()
+    {
         QCOMPARE(FormatAmount(0, "MB"), QStringLiteral("0 MB"));
         QCOMPARE(FormatAmount(999, "KB"), QStringLiteral("999 KB"));
         QCOMPARE(FormatAmount(1234567, "KB"), QStringLiteral("1,234,567 KB"));

@@ -13,14 +13,16 @@ class TestPreferences : public QObject {
     Q_OBJECT
 
     static TPrefs prefsWith(const QString &invoices, const QString &network, const QString &hide,
-                            const QString &sponsor = QStringLiteral("Sponsor")) {
+                            const QString &sponsor = QStringLiteral("Sponsor"))
+    {
         TPrefs p;
         p.lines = {QStringLiteral("UseInvoices=") + invoices, QStringLiteral("UseNetwork=") + network,
                    QStringLiteral("HideBldMsg=") + hide, QStringLiteral("SponsorTitle=") + sponsor};
         return p;
     }
     // "y" / "n" / "-" (neither) for a Yes/No pair.
-    static QString pair(const QRadioButton *yes, const QRadioButton *no) {
+    static QString pair(const QRadioButton *yes, const QRadioButton *no)
+    {
         if (yes->isChecked() && !no->isChecked())
             return QStringLiteral("y");
         if (no->isChecked() && !yes->isChecked())
@@ -29,16 +31,26 @@ class TestPreferences : public QObject {
     }
 
 private Q_SLOTS:
-    void loading_data() {
+    void loading_data()
+    {
         QTest::addColumn<QString>("value");    // the same value in all three flag keys
         QTest::addColumn<QString>("flags");    // invoices, network as y/n/-
         QTest::addColumn<QString>("display");  // the build-message question as y/n/-
-        QTest::newRow("Yes") << "Yes" << "yy" << "n";
-        QTest::newRow("No") << "No" << "nn" << "y";
-        QTest::newRow("empty") << "" << "yy" << "y";
-        QTest::newRow("other value selects neither") << "yes" << "--" << "-";
+        QTest::newRow("Yes") << "Yes"
+                             << "yy"
+                             << "n";
+        QTest::newRow("No") << "No"
+                            << "nn"
+                            << "y";
+        QTest::newRow("empty") << ""
+                               << "yy"
+                               << "y";
+        QTest::newRow("other value selects neither") << "yes"
+                                                     << "--"
+                                                     << "-";
     }
-    void loading() {
+    void loading()
+    {
         QFETCH(QString, value);
         QFETCH(QString, flags);
         QFETCH(QString, display);
@@ -54,7 +66,8 @@ private Q_SLOTS:
         QCOMPARE(d.bb_apply->text(), QStringLiteral("&Save"));
     }
 
-    void okStoresEveryKey() {
+    void okStoresEveryKey()
+    {
         TPrefs prefs = prefsWith(QStringLiteral("Yes"), QStringLiteral("Yes"), QString());
         TFrmPreferences d(prefs);
         d.rb_NoInvoices->setChecked(true);
@@ -70,9 +83,10 @@ private Q_SLOTS:
         QCOMPARE(prefs.Get(QStringLiteral("SponsorTitle")), QStringLiteral("  Upline "));  // not trimmed
     }
 
-    void blankSponsorBecomesReferrerAndNeitherFlagMeansNo() {
-        TPrefs prefs = prefsWith(QStringLiteral("maybe"), QStringLiteral("maybe"), QStringLiteral("maybe"),
-                                 QStringLiteral("   "));
+    void blankSponsorBecomesReferrerAndNeitherFlagMeansNo()
+    {
+        TPrefs prefs =
+            prefsWith(QStringLiteral("maybe"), QStringLiteral("maybe"), QStringLiteral("maybe"), QStringLiteral("   "));
         TFrmPreferences d(prefs);
         QTest::mouseClick(d.bb_ok, Qt::LeftButton);
         QCOMPARE(d.Edit_Sponsor->text(), QStringLiteral("Referrer"));
@@ -82,7 +96,8 @@ private Q_SLOTS:
         QCOMPARE(prefs.Get(QStringLiteral("HideBldMsg")), QStringLiteral("Yes"));
     }
 
-    void saveThenChangeThenCancelKeepsOnlyTheSavedChange() {
+    void saveThenChangeThenCancelKeepsOnlyTheSavedChange()
+    {
         TPrefs prefs = prefsWith(QStringLiteral("Yes"), QStringLiteral("Yes"), QStringLiteral("No"));
         TFrmPreferences d(prefs);
         d.rb_NoInvoices->setChecked(true);

@@ -20,30 +20,35 @@ class TestUpdateCheck : public QObject {
     std::unique_ptr<TestProgram> program;
     std::unique_ptr<LocalHttpServer> http;
 
-    void settings(const QString &server) {
+    void settings(const QString &server)
+    {
         QFile f(AppFolder + QStringLiteral("install.ini"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[update]\nserver=" + server.toUtf8() + "\ntimeout_seconds=1\n[web]\nsite=https://example.org/vrn\n");
     }
-    void reply(const QByteArray &body, int status = 200) {
+    void reply(const QByteArray &body, int status = 200)
+    {
         LocalHttpServer::Response r;
         r.body = body;
         r.status = status;
         http->route(QStringLiteral("/downloads/latest.php"), r);
     }
     // Starts a check on the label and waits for its outcome.
-    static bool finish(UpdateCheckLabel *check) {
+    static bool finish(UpdateCheckLabel *check)
+    {
         QSignalSpy spy(check, &UpdateCheckLabel::finished);
         check->start();
         return spy.wait(10000);
     }
-    static QString colourOf(const QLabel *label) {
+    static QString colourOf(const QLabel *label)
+    {
         const QString css = label->styleSheet();
         return css.section(QStringLiteral("color: "), 1).section(QLatin1Char(';'), 0, 0);
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         program = std::make_unique<TestProgram>();
         program->openDm();
         AppFolder = program->folder();
@@ -53,13 +58,15 @@ private Q_SLOTS:
         settings(http->base());
         ConnectionConfirmed = false;
     }
-    void cleanup() {
+    void cleanup()
+    {
         setSafetyBackupWriter({});
         http.reset();
         program.reset();
     }
 
-    void replies_data() {
+    void replies_data()
+    {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("state");
@@ -71,16 +78,19 @@ private Q_SLOTS:
         const QString offer = QStringLiteral("Updated Software Available\nClick here to update");
         const QString failed = QStringLiteral("Connection not available");
         QTest::newRow("Latest") << QByteArray("Latest") << 200 << upToDate << noUpdates << "red";
-        QTest::newRow("Latest, more lines") << QByteArray("Latest\r\nGet\r\nhttp://x/y\r\n") << 200 << upToDate << noUpdates << "red";
+        QTest::newRow("Latest, more lines")
+            << QByteArray("Latest\r\nGet\r\nhttp://x/y\r\n") << 200 << upToDate << noUpdates << "red";
         QTest::newRow("lower case") << QByteArray("latest") << 200 << offered << offer << "navy";
         QTest::newRow("trailing blank") << QByteArray("Latest \n") << 200 << offered << offer << "navy";
-        QTest::newRow("Get URL Run") << QByteArray("Get\nhttp://x/vrnUpdate\nRun\n") << 200 << offered << offer << "navy";
+        QTest::newRow("Get URL Run") << QByteArray("Get\nhttp://x/vrnUpdate\nRun\n") << 200 << offered << offer
+                                     << "navy";
         QTest::newRow("HTTP error") << QByteArray("Latest") << 500 << none << failed << "red";
         QTest::newRow("empty reply") << QByteArray() << 200 << none << failed << "red";
         QTest::newRow("not UTF-8") << QByteArray("\xff\xfe\x00L\x00") << 200 << none << failed << "red";
         QTest::newRow("huge reply") << QByteArray(200 * 1024, 'x') << 200 << none << failed << "red";
     }
-    void replies() {
+    void replies()
+    {
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         QFETCH(int, state);
@@ -102,7 +112,8 @@ private Q_SLOTS:
         QCOMPARE(http->userAgents.value(0), QStringLiteral("Dravik Version Checker"));
     }
 
-    void unreachableAndSilentServers() {
+    void unreachableAndSilentServers()
+    {
         settings(QStringLiteral("http://127.0.0.1:%1").arg(ClosedLocalPort()));
         TFrmAbout about;
         ConnectionConfirmed = true;
@@ -119,7 +130,8 @@ private Q_SLOTS:
         QCOMPARE(about.check->state(), UpdateCheckLabel::NoConnection);
     }
 
-    void checkingStateAndASecondCheck() {
+    void checkingStateAndASecondCheck()
+    {
         reply("Latest");
         TFrmAbout about;
         QSignalSpy spy(about.check, &UpdateCheckLabel::finished);
@@ -134,7 +146,8 @@ private Q_SLOTS:
         QCOMPARE(http->requests.size(), 2);
     }
 
-    void aboutTexts() {
+    void aboutTexts()
+    {
         TFrmAbout about;
         QVERIFY(about.windowTitle().startsWith(QString(44, QLatin1Char(' ')) + QStringLiteral("About Vantorel")));
         QCOMPARE(about.lbl_version->text(), QStringLiteral("Version 2.1"));
@@ -148,7 +161,8 @@ private Q_SLOTS:
     }
 
     // The web site comes from the installation file: only a web address is opened.
-    void webSiteOpensOnlyAsWebAddress() {
+    void webSiteOpensOnlyAsWebAddress()
+    {
         QFile f(AppFolder + QStringLiteral("install.ini"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[web]\nsite=file:///usr/bin/xterm\n");
@@ -156,11 +170,13 @@ private Q_SLOTS:
         TFrmAbout about;
         QTest::mouseClick(about.Label1, Qt::LeftButton);
         QVERIFY(program->ui().opened.isEmpty());
-        QCOMPARE(program->ui().messages,
-                 QStringList{QStringLiteral("This is not a web address, so it was not opened:\r\nfile:///usr/bin/xterm")});
+        QCOMPARE(
+            program->ui().messages,
+            QStringList{QStringLiteral("This is not a web address, so it was not opened:\r\nfile:///usr/bin/xterm")});
     }
 
-    void takingTheOfferBacksUpStartsTheUpdaterAndAsksToClose() {
+    void takingTheOfferBacksUpStartsTheUpdaterAndAsksToClose()
+    {
         // A stand-in updater that records its arguments.
         const QString record = AppFolder + QStringLiteral("ran.txt");
         QFile updater(AppFolder + QStringLiteral("update"));
@@ -170,7 +186,10 @@ private Q_SLOTS:
         updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         int backups = 0, closeRequests = 0;
-        setSafetyBackupWriter([&] { ++backups; return true; });
+        setSafetyBackupWriter([&] {
+            ++backups;
+            return true;
+        });
         reply("Get\nhttp://x\nRun");
         TFrmAbout about;
         about.closeRequest = [&] { ++closeRequests; };
@@ -189,14 +208,18 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(ran(), QByteArray("build=2.1.0.102"), 5000);
     }
 
-    void wizardChecksWithItsOwnTexts_data() {
+    void wizardChecksWithItsOwnTexts_data()
+    {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("text");
         QTest::newRow("up to date") << QByteArray("Latest") << "No Update Available - Vantorel is up to date.";
         QTest::newRow("offer") << QByteArray("Get\nu\nRun") << "Updated Software Available - Click Here to Update";
-        QTest::newRow("no connection") << QByteArray() << "Internet connection not available \nCheck later by selecting Help -> Check for Updates\nfrom the main menu";
+        QTest::newRow("no connection") << QByteArray()
+                                       << "Internet connection not available \nCheck later by selecting Help -> Check "
+                                          "for Updates\nfrom the main menu";
     }
-    void wizardChecksWithItsOwnTexts() {
+    void wizardChecksWithItsOwnTexts()
+    {
         QFETCH(QByteArray, body);
         QFETCH(QString, text);
         reply(body);

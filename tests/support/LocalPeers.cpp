@@ -27,15 +27,9 @@ LocalHttpServer::LocalHttpServer()
     });
 }
 
-QString LocalHttpServer::base() const
-{
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
-}
+QString LocalHttpServer::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
 
-void LocalHttpServer::route(const QString &path, const Response &response)
-{
-    m_routes.insert(path, response);
-}
+void LocalHttpServer::route(const QString &path, const Response &response) { m_routes.insert(path, response); }
 
 void LocalHttpServer::serve(QTcpSocket *socket)
 {
@@ -60,8 +54,8 @@ void LocalHttpServer::serve(QTcpSocket *socket)
         return;
     const qint64 length = r.announced >= 0 ? r.announced : r.body.size();
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + (r.status == 200 ? " OK" : " Error")
-                      + "\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-                      + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
+                      + "\r\nContent-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(length)
+                      + "\r\nConnection: close\r\n\r\n";
     socket->write(head);
     sendPieces(socket, r.body, qMax(1, r.pieces), true);
 }
@@ -73,9 +67,8 @@ void LocalHttpServer::sendPieces(QTcpSocket *socket, QByteArray rest, int pieces
     socket->flush();
     rest.remove(0, n);
     if (!rest.isEmpty()) {
-        QTimer::singleShot(5, socket, [this, socket, rest, pieces, close] {
-            sendPieces(socket, rest, pieces - 1, close);
-        });
+        QTimer::singleShot(5, socket,
+                           [this, socket, rest, pieces, close] { sendPieces(socket, rest, pieces - 1, close); });
     } else if (close) {
         socket->disconnectFromHost();
     }
@@ -94,8 +87,7 @@ LocalSmtpServer::LocalSmtpServer()
             connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
                 *buffer += socket->readAll();
                 qsizetype end;
-                while (socket->state() == QAbstractSocket::ConnectedState &&
-                       (end = buffer->indexOf("\r\n")) >= 0) {
+                while (socket->state() == QAbstractSocket::ConnectedState && (end = buffer->indexOf("\r\n")) >= 0) {
                     const QByteArray line = buffer->left(end);
                     buffer->remove(0, end + 2);
                     onLine(socket, line);
@@ -111,10 +103,7 @@ LocalSmtpServer::LocalSmtpServer()
     });
 }
 
-quint16 LocalSmtpServer::port() const
-{
-    return m_server.serverPort();
-}
+quint16 LocalSmtpServer::port() const { return m_server.serverPort(); }
 
 void LocalSmtpServer::onLine(QTcpSocket *socket, const QByteArray &line)
 {
@@ -135,7 +124,8 @@ void LocalSmtpServer::onLine(QTcpSocket *socket, const QByteArray &line)
     commands.append(QString::fromLatin1(line));
     const QByteArray verb = line.left(4).toUpper();
     if (verb == "EHLO" || verb == "HELO") {
-        socket->write(offersLogin && verb == "EHLO" ? "250-localhost\r\n250-STARTTLS\r\n250 AUTH PLAIN LOGIN\r\n" : "250 localhost\r\n");
+        socket->write(offersLogin && verb == "EHLO" ? "250-localhost\r\n250-STARTTLS\r\n250 AUTH PLAIN LOGIN\r\n"
+                                                    : "250 localhost\r\n");
     } else if (verb == "STAR") {
         socket->write("454 TLS not available\r\n");  // this server speaks no TLS
     } else if (verb == "AUTH") {

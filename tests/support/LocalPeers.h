@@ -16,15 +16,15 @@ public:
     struct Response {
         int status = 200;
         QByteArray body;
-        bool silent = false;      // never answer (the client's time limit must end it)
-        qint64 announced = -1;    // Content-Length to announce; larger than body = cut short
-        int pieces = 1;           // the body is sent in this many pieces, one per event-loop turn
+        bool silent = false;    // never answer (the client's time limit must end it)
+        qint64 announced = -1;  // Content-Length to announce; larger than body = cut short
+        int pieces = 1;         // the body is sent in this many pieces, one per event-loop turn
     };
     LocalHttpServer();
-    QString base() const;         // "http://127.0.0.1:port"
+    QString base() const;  // "http://127.0.0.1:port"
     // The response for a path (without the query); unknown paths get 404.
     void route(const QString &path, const Response &response);
-    QStringList requests;         // request targets in order ("/downloads/latest.php?build=1")
+    QStringList requests;  // request targets in order ("/downloads/latest.php?build=1")
     QStringList userAgents;
 
 private:
@@ -39,16 +39,16 @@ class LocalSmtpServer : public QObject {
 public:
     enum Fault {
         NoFault,
-        ErrorAfterData,    // answers the end of the message with 554
-        DropAfterMailFrom, // closes the connection after MAIL FROM
+        ErrorAfterData,     // answers the end of the message with 554
+        DropAfterMailFrom,  // closes the connection after MAIL FROM
     };
     LocalSmtpServer();
     quint16 port() const;
     Fault fault = NoFault;
-    bool offersLogin = false;     // EHLO offers STARTTLS and AUTH PLAIN and LOGIN; every login
-                                  // succeeds, STARTTLS is always refused (this server has no TLS)
-    QList<QByteArray> messages;   // the DATA of each accepted message, dot-unstuffed
-    QStringList commands;         // every command line received
+    bool offersLogin = false;    // EHLO offers STARTTLS and AUTH PLAIN and LOGIN; every login
+                                 // succeeds, STARTTLS is always refused (this server has no TLS)
+    QList<QByteArray> messages;  // the DATA of each accepted message, dot-unstuffed
+    QStringList commands;        // every command line received
 
 private:
     void onLine(QTcpSocket *socket, const QByteArray &line);

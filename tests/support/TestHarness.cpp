@@ -14,15 +14,9 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-void RecordingUi::message(const QString &text)
-{
-    messages.append(text);
-}
+void RecordingUi::message(const QString &text) { messages.append(text); }
 
-void RecordingUi::error(const QString &text)
-{
-    messages.append(text);
-}
+void RecordingUi::error(const QString &text) { messages.append(text); }
 
 UserInteraction::Answer RecordingUi::confirm(const QString &text)
 {
@@ -40,10 +34,7 @@ QString RecordingUi::saveFileName(const QString &, const QString &, const QStrin
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
-void RecordingUi::beep()
-{
-    ++beeps;
-}
+void RecordingUi::beep() { ++beeps; }
 
 bool RecordingUi::choosePrinter(QPrinter &printer, int pageCount)
 {
@@ -158,7 +149,8 @@ void CreateProgramDatabases(const QString &folder)
     if (!QDir().mkpath(data))
         throw std::runtime_error("cannot create " + data.toStdString());
     QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    createDatabase(data + QStringLiteral("/five.add"), {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/seed.sql")});
+    createDatabase(data + QStringLiteral("/five.add"),
+                   {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/seed.sql")});
     createKnowledgeBase(data + QStringLiteral("/mentor.add"));
 }
 
@@ -172,10 +164,11 @@ TestProgram::TestProgram(bool withDatabase, const QDateTime &now)
     // (nor the real program a test starts in this folder) ever reaches for an outside host.
     // Tests that talk to a peer write their own settings over these.
     QFile settings(folder() + QStringLiteral("install.ini"));
-    if (!settings.open(QIODevice::WriteOnly) ||
-        settings.write("[update]\nserver=http://127.0.0.1:9\n"
-                       "[web]\nsite=http://127.0.0.1:9\n"
-                       "[mail]\nhost=127.0.0.1\nport=9\nfallback_port=9\n") < 0)
+    if (!settings.open(QIODevice::WriteOnly)
+        || settings.write("[update]\nserver=http://127.0.0.1:9\n"
+                          "[web]\nsite=http://127.0.0.1:9\n"
+                          "[mail]\nhost=127.0.0.1\nport=9\nfallback_port=9\n")
+               < 0)
         throw std::runtime_error("cannot write install.ini");
     settings.close();
     auto ui = std::make_unique<RecordingUi>();
@@ -193,15 +186,9 @@ TestProgram::~TestProgram()
     Clock::setNow(QDateTime());
 }
 
-QString TestProgram::folder() const
-{
-    return m_dir.path() + QLatin1Char('/');
-}
+QString TestProgram::folder() const { return m_dir.path() + QLatin1Char('/'); }
 
-QString TestProgram::databasePath() const
-{
-    return folder() + QStringLiteral("data/five.add");
-}
+QString TestProgram::databasePath() const { return folder() + QStringLiteral("data/five.add"); }
 
 Tdm &TestProgram::openDm()
 {
@@ -217,12 +204,6 @@ Tdm &TestProgram::openDm()
 
 DmTest::DmTest() : dm(program.openDm()) {}
 
-void DmTest::exec(const QString &script)
-{
-    Query(dm.AdsConnection1).executeScript(script);
-}
+void DmTest::exec(const QString &script) { Query(dm.AdsConnection1).executeScript(script); }
 
-QStringList DmTest::rows(const QString &sql)
-{
-    return SqlRows(dm.AdsConnection1, sql);
-}
+QStringList DmTest::rows(const QString &sql) { return SqlRows(dm.AdsConnection1, sql); }

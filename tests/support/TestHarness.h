@@ -51,11 +51,10 @@ class TestProgram {
 public:
     // Makes the folder, the databases (unless withDatabase is false), installs a
     // RecordingUi and fixes the clock at 'now' (default 2026-03-10 09:00, a Tuesday).
-    explicit TestProgram(bool withDatabase = true,
-                         const QDateTime &now = QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    explicit TestProgram(bool withDatabase = true, const QDateTime &now = QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
     ~TestProgram();
-    QString folder() const;            // ends with '/'
-    QString databasePath() const;      // folder + "data/five.add"
+    QString folder() const;        // ends with '/'
+    QString databasePath() const;  // folder + "data/five.add"
     RecordingUi &ui() { return *m_ui; }
     // A data module connected to this folder's database with its tables open; installed as dm.
     // A second call replaces the first module (for example after changing the file).
@@ -75,6 +74,6 @@ public:
     DmTest();
     TestProgram program;
     Tdm &dm;
-    void exec(const QString &script);          // a script of our own statements on dm's connection
-    QStringList rows(const QString &sql);      // SqlRows on dm's connection
+    void exec(const QString &script);      // a script of our own statements on dm's connection
+    QStringList rows(const QString &sql);  // SqlRows on dm's connection
 };

@@ -91,8 +91,9 @@ bool InternalPart(const QWidget *w)
 {
     for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
         const QString cls = QString::fromLatin1(p->metaObject()->className());
-        if (cls == QLatin1String("QComboBox") || cls == QLatin1String("QAbstractSpinBox") || cls == QLatin1String("QDateEdit")
-            || cls == QLatin1String("QTimeEdit") || cls == QLatin1String("QDateTimeEdit") || cls == QLatin1String("QSpinBox")
+        if (cls == QLatin1String("QComboBox") || cls == QLatin1String("QAbstractSpinBox")
+            || cls == QLatin1String("QDateEdit") || cls == QLatin1String("QTimeEdit")
+            || cls == QLatin1String("QDateTimeEdit") || cls == QLatin1String("QSpinBox")
             || cls == QLatin1String("QDoubleSpinBox") || cls == QLatin1String("QCalendarWidget")
             || p->inherits("QCalendarWidget") || p->inherits("QComboBox") || p->inherits("QAbstractSpinBox"))
             return true;
@@ -131,8 +132,7 @@ public:
             if (table && (qobject_cast<TAdvGrid *>(table) || qobject_cast<QTableWidget *>(table))) {
                 checkTableCells(table);
                 checkBlankRows(table);
-            }
-            else if (auto *list = qobject_cast<QListWidget *>(w.data()))
+            } else if (auto *list = qobject_cast<QListWidget *>(w.data()))
                 checkListItems(list);
             else if (auto *tree = qobject_cast<QTreeWidget *>(w.data()))
                 checkTreeItems(tree);
@@ -155,10 +155,18 @@ private:
         const QRect frame = m_window->frameGeometry();
         if (frame.width() > area.width() || frame.height() > area.height())
             m_problems << QStringLiteral("%1: window %2 x %3 is larger than the screen's %4 x %5")
-                              .arg(m_name).arg(frame.width()).arg(frame.height()).arg(area.width()).arg(area.height());
+                              .arg(m_name)
+                              .arg(frame.width())
+                              .arg(frame.height())
+                              .arg(area.width())
+                              .arg(area.height());
         else if (!area.contains(frame))
             m_problems << QStringLiteral("%1: window at %2,%3 (%4 x %5) is partly off the screen")
-                              .arg(m_name).arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+                              .arg(m_name)
+                              .arg(frame.x())
+                              .arg(frame.y())
+                              .arg(frame.width())
+                              .arg(frame.height());
     }
 
     void checkInsideParent(QWidget *w)
@@ -173,10 +181,17 @@ private:
         if (g.isEmpty() || room.contains(g))
             return;
         const QRect shown = g.intersected(room);
-        report(w, QString(), QStringLiteral("at %1,%2 size %3 x %4 sticks out of %5 (%6 x %7): %8 of %9 pixels show")
-                                 .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
-                                 .arg(ControlName(parent, m_window)).arg(room.width()).arg(room.height())
-                                 .arg(shown.width() * shown.height()).arg(g.width() * g.height()));
+        report(w, QString(),
+               QStringLiteral("at %1,%2 size %3 x %4 sticks out of %5 (%6 x %7): %8 of %9 pixels show")
+                   .arg(g.x())
+                   .arg(g.y())
+                   .arg(g.width())
+                   .arg(g.height())
+                   .arg(ControlName(parent, m_window))
+                   .arg(room.width())
+                   .arg(room.height())
+                   .arg(shown.width() * shown.height())
+                   .arg(g.width() * g.height()));
     }
 
     void checkLabel(QLabel *label)
@@ -187,8 +202,8 @@ private:
         QRect room = label->contentsRect();
         const int margin = label->margin();
         room.adjust(margin, margin, -margin, -margin);
-        const bool rich = label->textFormat() == Qt::RichText
-                          || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        const bool rich =
+            label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
         int needWidth = 0;
         int needHeight = 0;
         if (rich) {
@@ -204,7 +219,9 @@ private:
             const QFontMetrics fm = label->fontMetrics();
             const bool mnemonic = label->buddy() != nullptr;
             if (label->wordWrap()) {
-                needHeight = fm.boundingRect(room, int(Qt::TextWordWrap) | (mnemonic ? int(Qt::TextShowMnemonic) : 0), text).height();
+                needHeight =
+                    fm.boundingRect(room, int(Qt::TextWordWrap) | (mnemonic ? int(Qt::TextShowMnemonic) : 0), text)
+                        .height();
                 // A single word longer than the line cannot wrap and is cut.
                 for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
                     needWidth = std::max(needWidth, fm.horizontalAdvance(word));
@@ -259,14 +276,18 @@ private:
             opt.rect = bar->tabRect(i);
             opt.documentMode = bar->documentMode();
             if (!barRoom.contains(opt.rect)) {
-                report(bar, text, QStringLiteral("tab at %1..%2 is outside its bar (0..%3)")
-                                      .arg(opt.rect.left()).arg(opt.rect.right()).arg(barRoom.right()));
+                report(bar, text,
+                       QStringLiteral("tab at %1..%2 is outside its bar (0..%3)")
+                           .arg(opt.rect.left())
+                           .arg(opt.rect.right())
+                           .arg(barRoom.right()));
                 continue;
             }
             const QRect room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &opt, bar);
             const int need = TextWidth(bar->fontMetrics(), text, true);
             if (need > room.width())
-                report(bar, text, QStringLiteral("caption needs %1 pixels wide, tab has %2").arg(need).arg(room.width()));
+                report(bar, text,
+                       QStringLiteral("caption needs %1 pixels wide, tab has %2").arg(need).arg(room.width()));
         }
     }
 
@@ -307,16 +328,19 @@ private:
     {
         if (bar->maximum() > bar->minimum())
             return;
-        auto *area = qobject_cast<QAbstractScrollArea *>(bar->parentWidget() ? bar->parentWidget()->parentWidget() : nullptr);
+        auto *area =
+            qobject_cast<QAbstractScrollArea *>(bar->parentWidget() ? bar->parentWidget()->parentWidget() : nullptr);
         if (!area)
             return;
         // A text box asked to keep its scroll bar (the reminders memo) keeps it.
-        const Qt::ScrollBarPolicy policy = bar->orientation() == Qt::Horizontal ? area->horizontalScrollBarPolicy()
-                                                                                : area->verticalScrollBarPolicy();
+        const Qt::ScrollBarPolicy policy =
+            bar->orientation() == Qt::Horizontal ? area->horizontalScrollBarPolicy() : area->verticalScrollBarPolicy();
         if (policy == Qt::ScrollBarAlwaysOn)
             return;
-        report(area, QString(), QStringLiteral("shows a %1 scroll bar with nothing to scroll")
-                                    .arg(bar->orientation() == Qt::Horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical")));
+        report(
+            area, QString(),
+            QStringLiteral("shows a %1 scroll bar with nothing to scroll")
+                .arg(bar->orientation() == Qt::Horizontal ? QStringLiteral("horizontal") : QStringLiteral("vertical")));
     }
 
     // A cell whose text is cut must carry the full text as its hint.
@@ -383,11 +407,20 @@ private:
                 if (need <= width)
                     continue;
                 if (r < headingRows)
-                    report(table, text, QStringLiteral("heading of column %1 needs %2 pixels wide, has %3")
-                                            .arg(c).arg(need).arg(width));
-                else if (!HintShowsAll(index.data(Qt::ToolTipRole).toString(), text) && !HintShownOnHover(table, index, text))
-                    report(table, text, QStringLiteral("cell %1,%2 needs %3 pixels wide, has %4 and no hint (hover shows %5)")
-                                            .arg(c).arg(r).arg(need).arg(width).arg(Quoted(m_lastHover)));
+                    report(table, text,
+                           QStringLiteral("heading of column %1 needs %2 pixels wide, has %3")
+                               .arg(c)
+                               .arg(need)
+                               .arg(width));
+                else if (!HintShowsAll(index.data(Qt::ToolTipRole).toString(), text)
+                         && !HintShownOnHover(table, index, text))
+                    report(table, text,
+                           QStringLiteral("cell %1,%2 needs %3 pixels wide, has %4 and no hint (hover shows %5)")
+                               .arg(c)
+                               .arg(r)
+                               .arg(need)
+                               .arg(width)
+                               .arg(Quoted(m_lastHover)));
             }
         }
     }
@@ -416,7 +449,8 @@ private:
             return;
         const QImage shot = grid->viewport()->grab(cell).toImage();
         if (QColor(shot.pixel(shot.width() / 2, shot.height() / 2)) == TAdvGrid::bandColour())
-            report(table, QString(), QStringLiteral("shows %1 blank banded row(s) with nothing in them").arg(grid->dataRowCount()));
+            report(table, QString(),
+                   QStringLiteral("shows %1 blank banded row(s) with nothing in them").arg(grid->dataRowCount()));
     }
 
     void checkListItems(QListWidget *list)
@@ -429,9 +463,11 @@ private:
             const QListWidgetItem *item = list->item(i);
             if (item->isHidden())
                 continue;
-            const int need = TextWidth(QFontMetrics(ItemFont(list, item->data(Qt::FontRole))), item->text(), false) + margin;
+            const int need =
+                TextWidth(QFontMetrics(ItemFont(list, item->data(Qt::FontRole))), item->text(), false) + margin;
             if (need > room && !HintShowsAll(item->toolTip(), item->text()))
-                report(list, item->text(), QStringLiteral("entry needs %1 pixels wide, has %2 and no hint").arg(need).arg(room));
+                report(list, item->text(),
+                       QStringLiteral("entry needs %1 pixels wide, has %2 and no hint").arg(need).arg(room));
         }
     }
 
@@ -445,7 +481,8 @@ private:
             if (r.isEmpty())
                 continue;
             const QString text = item->text(0);
-            const int need = r.left() + TextWidth(QFontMetrics(ItemFont(tree, item->data(0, Qt::FontRole))), text, false) + margin;
+            const int need =
+                r.left() + TextWidth(QFontMetrics(ItemFont(tree, item->data(0, Qt::FontRole))), text, false) + margin;
             if (need > room && !HintShowsAll(item->toolTip(0), text))
                 report(tree, text, QStringLiteral("node needs %1 pixels wide, has %2 and no hint").arg(need).arg(room));
         }

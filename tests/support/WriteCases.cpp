@@ -10,10 +10,7 @@
 
 #include <QtTest>
 
-void RunSql(Tdm &db, const char *statement)
-{
-    db.AdsConnection1.run(QLatin1String(statement));
-}
+void RunSql(Tdm &db, const char *statement) { db.AdsConnection1.run(QLatin1String(statement)); }
 
 Write Statements(const QStringList &statements)
 {

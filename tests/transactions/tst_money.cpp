@@ -97,7 +97,7 @@ private Q_SLOTS:
     void lineTotal()
     {
         QCOMPARE(LineTotal(2 * kQtyScale, 123450), Cents(246900));
-        QCOMPARE(LineTotal(15000, 333), Cents(500));   // 4.995 rounds up
+        QCOMPARE(LineTotal(15000, 333), Cents(500));  // 4.995 rounds up
         QCOMPARE(LineTotal(3 * kQtyScale, 0), Cents(0));
         QCOMPARE(LineTotal(kMaxQty, kMaxCents), Cents(99999899999000001LL));  // no overflow
     }
@@ -114,13 +114,13 @@ private Q_SLOTS:
         QTest::newRow("negative discount lowers the total") << 10000LL << "" << 0LL << -1000LL << 0LL << 9000LL;
         QTest::newRow("rate 6.25 with shipping") << 10000LL << "6.25" << 500LL << 0LL << 625LL << 11125LL;
         QTest::newRow("tax rounded to the cent") << 1999LL << "7.5" << 0LL << 0LL << 150LL << 2149LL;  // 1.49925
-        QTest::newRow("tax half cent rounds up") << 10LL << "5" << 0LL << 0LL << 1LL << 11LL;         // 0.005
+        QTest::newRow("tax half cent rounds up") << 10LL << "5" << 0LL << 0LL << 1LL << 11LL;          // 0.005
         QTest::newRow("negative subtotal tax") << -10LL << "5" << 0LL << 0LL << -1LL << -11LL;
         QTest::newRow("rate with a percent sign") << 20000LL << "8%" << 0LL << 0LL << 1600LL << 21600LL;
         QTest::newRow("unreadable rate is zero") << 20000LL << "1.2.3" << 0LL << 0LL << 0LL << 20000LL;
         QTest::newRow("everything") << 4321LL << "10" << 999LL << -500LL << 432LL << 5252LL;
-        QTest::newRow("sums beyond a double's cents") << 9007199254740993LL << "" << 0LL << 0LL << 0LL
-                                                      << 9007199254740993LL;
+        QTest::newRow("sums beyond a double's cents")
+            << 9007199254740993LL << "" << 0LL << 0LL << 0LL << 9007199254740993LL;
     }
     void totals()
     {
@@ -140,13 +140,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("cleaned");
         QTest::addColumn<bool>("corrected");
-        QTest::newRow("percent sign dropped") << "7.5%" << "7.5" << true;
-        QTest::newRow("above 100") << "150" << "100" << true;
+        QTest::newRow("percent sign dropped") << "7.5%"
+                                              << "7.5" << true;
+        QTest::newRow("above 100") << "150"
+                                   << "100" << true;
         QTest::newRow("far above 100") << QString(30, QLatin1Char('9')) << "100" << true;
-        QTest::newRow("two points") << "1.2.3" << "0" << true;
-        QTest::newRow("empty stays empty") << "" << "" << false;
-        QTest::newRow("plain") << "6.25" << "6.25" << false;
-        QTest::newRow("exactly 100") << "100" << "100" << false;
+        QTest::newRow("two points") << "1.2.3"
+                                    << "0" << true;
+        QTest::newRow("empty stays empty") << ""
+                                           << "" << false;
+        QTest::newRow("plain") << "6.25"
+                               << "6.25" << false;
+        QTest::newRow("exactly 100") << "100"
+                                     << "100" << false;
     }
     void cleanTaxRateText()
     {

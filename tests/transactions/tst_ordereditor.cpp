@@ -58,7 +58,7 @@ private Q_SLOTS:
         QVERIFY(f.lbl_Tax->text().contains(QStringLiteral("Tax (6.25%)")));
 
         type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("2"));
-        type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("soap"));   // other letter case, no item dialog
+        type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("soap"));  // other letter case, no item dialog
         QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColName, 1), QStringLiteral("soap"));
         QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColSku, 1), QStringLiteral("S-1"));
         QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColPrice, 1), QStringLiteral("2.50"));  // the default price
@@ -69,7 +69,7 @@ private Q_SLOTS:
         // Row 3 by its SKU; row 2 keeps a price but no quantity.
         type(f, TFrmAddEditOrder::ColSku, 3, QStringLiteral("B-2"));
         QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColName, 3), QStringLiteral("Brush"));
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColPrice, 3), QString());   // no default price
+        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColPrice, 3), QString());  // no default price
         type(f, TFrmAddEditOrder::ColQty, 3, QStringLiteral("1"));
         type(f, TFrmAddEditOrder::ColPrice, 3, QStringLiteral("30.99"));
         // 2,469.00 + 30.99 = 2,499.99; tax 6.25% = 156.249375 -> 156.25
@@ -91,7 +91,8 @@ private Q_SLOTS:
                  QStringList{"INV-7|2026-03-10|156.25|5|-10|2651.24"});
         QCOMPARE(t->rows(QStringLiteral("SELECT line, item_id, qty, price FROM order_item ORDER BY line")),
                  (QStringList{"1|1|2|1234.5", "3|2|1|30.99"}));
-        QCOMPARE(t->rows(QStringLiteral("SELECT defaultprice FROM item ORDER BY id")), (QStringList{"1234.5", "30.99"}));
+        QCOMPARE(t->rows(QStringLiteral("SELECT defaultprice FROM item ORDER BY id")),
+                 (QStringList{"1234.5", "30.99"}));
 
         // Reopened: lines packed to the top, stored names shown.
         TFrmAddEditOrder g;
@@ -157,7 +158,7 @@ private Q_SLOTS:
             auto *d = qobject_cast<TFrmAddEditItem *>(QApplication::activeModalWidget());
             QVERIFY(d);
             QCOMPARE(d->windowTitle(), QStringLiteral("Add Item"));
-            d->bb_ok->click();   // SKU blank
+            d->bb_ok->click();  // SKU blank
             QCOMPARE(ui().messages, QStringList{"Item # (SKU) cannot be blank"});
             d->DBE_SKU->setText(QStringLiteral("L-9"));
             d->DBE_Desc->setText(QStringLiteral("Hand lotion"));
@@ -170,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColSku, 1), QStringLiteral("L-9"));
         QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColPrice, 1), QStringLiteral("4.00"));
         QCOMPARE(t->rows(QStringLiteral("SELECT id, name, sku, defaultprice FROM item WHERE id > 2")),
-                 QStringList{"4|Lotion Deluxe|L-9|4"});   // id 3 went to the cancelled dialog
+                 QStringList{"4|Lotion Deluxe|L-9|4"});  // id 3 went to the cancelled dialog
         QCOMPARE(FindInList(f.itemNames(), QStringLiteral("lotion deluxe")), 4);
     }
 
@@ -183,8 +184,8 @@ private Q_SLOTS:
             values << QStringLiteral("(3, %1, %2, 1, %3)").arg(line % 2 ? 1 : 2).arg(line).arg(line);
         t->exec(QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, total) VALUES "
                                "(3, 5, '2026-03-01', 'BIG', 210);"
-                               "INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES ") +
-                values.join(QLatin1Char(',')));
+                               "INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES ")
+                + values.join(QLatin1Char(',')));
         TFrmAddEditOrder f;
         QVERIFY(f.PrepareEdit(3));
         QCOMPARE(f.sg->dataRowCount(), 20);
@@ -219,9 +220,11 @@ private Q_SLOTS:
                                              << "The order total cannot be more than 999,999,999.99."
                                              << "1,000,000,000.00";
         QTest::newRow("shipping") << QStringList{"10"} << "1,000,000,000" << QString()
-                                  << "Shipping cannot be more than 999,999,999.99." << "10.00";
+                                  << "Shipping cannot be more than 999,999,999.99."
+                                  << "10.00";
         QTest::newRow("negative discount") << QStringList{"10"} << QString() << "-1,000,000,000"
-                                           << "Discounts cannot be less than -999,999,999.99." << "10.00";
+                                           << "Discounts cannot be less than -999,999,999.99."
+                                           << "10.00";
     }
     void amountsBeyondTheLimitRefused()
     {
@@ -268,7 +271,7 @@ private Q_SLOTS:
         {
             TFrmAddEditOrder f;
             f.PrepareAdd(5);
-            QCOMPARE(f.orderId(), 2);   // the cancelled number is not reused
+            QCOMPARE(f.orderId(), 2);  // the cancelled number is not reused
             ui().answers = {UserInteraction::Yes};
             f.bb_delete->click();
             QCOMPARE(f.result(), int(QDialog::Accepted));
@@ -316,14 +319,14 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("invoice.pdf"));
-        f.bb_Print->click();   // print dialog cancelled: nothing printed
+        f.bb_Print->click();  // print dialog cancelled: nothing printed
         QVERIFY(!QFile::exists(pdf));
         ui().printFiles = {pdf};
         f.bb_Print->click();
         const QString text = PdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("Invoice: <b>A&B</b>")), qPrintable(text));
-        for (const char *s : {"Bill To:", "Remit To:", "Ann", "Olive", "IL 62701", "Item # (SKU)", "Bar soap",
-                              "5.00", "Tax (5%)", "0.25", "Total", "5.25"})
+        for (const char *s : {"Bill To:", "Remit To:", "Ann", "Olive", "IL 62701", "Item # (SKU)", "Bar soap", "5.00",
+                              "Tax (5%)", "0.25", "Total", "5.25"})
             QVERIFY2(text.contains(QLatin1String(s)), s);
         QVERIFY(!text.contains(QStringLiteral("Shipping")));
     }
@@ -341,9 +344,9 @@ private Q_SLOTS:
             QVERIFY(d);
             QCOMPARE(d->windowTitle(), QStringLiteral("Adjust Tax Rate"));
             QTest::keyClicks(d->Edit_TaxRate, QStringLiteral("7x.5%"));
-            QCOMPARE(d->Edit_TaxRate->text(), QStringLiteral("7.5%"));   // the letter was refused
+            QCOMPARE(d->Edit_TaxRate->text(), QStringLiteral("7.5%"));  // the letter was refused
             QCOMPARE(ui().beeps, 1);
-            d->bb_ok->click();   // leaving cleans the text
+            d->bb_ok->click();  // leaving cleans the text
         });
         f.ChangeTaxRate();
         QCOMPARE(ui().beeps, 2);
@@ -358,16 +361,16 @@ private Q_SLOTS:
         TTransactionsTab tab;
         tab.contactChanged(5, false);
         tab.Reload();
-        QCOMPARE(tab.sg_Orders->rowCount(), 2);   // header and one empty row
+        QCOMPARE(tab.sg_Orders->rowCount(), 2);  // header and one empty row
         tab.SelectRow(1);
         QCOMPARE(tab.selectedOrderId(), 0);
-        tab.EditOrder();   // nothing selected: nothing opens
+        tab.EditOrder();  // nothing selected: nothing opens
 
         t->exec(QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, total) VALUES "
                                "(7, 5, '2026-01-02', 'A', 10)"));
         tab.Reload();
         QCOMPARE(tab.sg_Orders->cells(2, 1), QStringLiteral("A"));
-        QCOMPARE(tab.sg_Orders->cells(0, 1), QStringLiteral(""));   // a single order is not numbered
+        QCOMPARE(tab.sg_Orders->cells(0, 1), QStringLiteral(""));  // a single order is not numbered
         t->exec(QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, total) VALUES "
                                "(8, 5, '2026-02-02', 'B', -1234.5), (9, 5, '2026-03-02', 'C', 1)"));
         tab.Reload();
@@ -387,7 +390,7 @@ private Q_SLOTS:
             d->bb_cancel->click();
         });
         tab.EditOrder();
-        QCOMPARE(tab.selectedOrderId(), 8);   // cancelled: no reload
+        QCOMPARE(tab.selectedOrderId(), 8);  // cancelled: no reload
     }
 };
 

@@ -22,11 +22,10 @@ private Q_SLOTS:
     void init()
     {
         t = std::make_unique<DmTest>();
-        t->exec(QStringLiteral(
-            "INSERT INTO people (id, c1_fname, c1_lname) VALUES (5, 'Ann', 'Lee');"
-            "INSERT INTO item (id, name, sku, description, defaultprice, turnrate) VALUES "
-            "(1, 'soap', 'S-1', 'Bar soap', 2.5, 30), (2, 'Brush', 'B-2', 'apple brush', NULL, 0),"
-            "(3, 'apple', 'A-3', 'Zest', 1, 0)"));
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (5, 'Ann', 'Lee');"
+                               "INSERT INTO item (id, name, sku, description, defaultprice, turnrate) VALUES "
+                               "(1, 'soap', 'S-1', 'Bar soap', 2.5, 30), (2, 'Brush', 'B-2', 'apple brush', NULL, 0),"
+                               "(3, 'apple', 'A-3', 'Zest', 1, 0)"));
     }
     void cleanup() { t.reset(); }
 
@@ -57,8 +56,9 @@ private Q_SLOTS:
         o.total = 10125;
         // Rows 1 and 3 filled, the same item twice: the last row's price is its default.
         SaveOrder(o, {line(1, 1, 2, 300), line(3, 1, 1, 400), line(4, 2, 1, 0)});
-        QCOMPARE(t->rows(QStringLiteral("SELECT contact_id, date, invoice, tax, shipping, discount, total FROM orders")),
-                 QStringList{"5|2026-03-01|A-100 'x'|6.25|5|-10|101.25"});
+        QCOMPARE(
+            t->rows(QStringLiteral("SELECT contact_id, date, invoice, tax, shipping, discount, total FROM orders")),
+            QStringList{"5|2026-03-01|A-100 'x'|6.25|5|-10|101.25"});
         QCOMPARE(t->rows(QStringLiteral("SELECT line, item_id, qty, price FROM order_item ORDER BY line")),
                  (QStringList{"1|1|2|3", "3|1|1|4", "4|2|1|0"}));
         QCOMPARE(t->rows(QStringLiteral("SELECT defaultprice FROM item WHERE id IN (1, 2) ORDER BY id")),

@@ -33,11 +33,13 @@ class TestUpdater : public QObject {
     static constexpr const char *kRunning = "1.0.0.5";  // the build the main program runs
 
     // The stand-in installer leaves its mark and writes to both of its outputs.
-    QByteArray installer(const QByteArray &padding = QByteArray(300 * 1024, '#')) {
-        return "#!/bin/sh\necho installing\necho warning >&2\necho ran > '" + marker.toUtf8() + "'\nexit 0\n"
-               + padding + "\n";
+    QByteArray installer(const QByteArray &padding = QByteArray(300 * 1024, '#'))
+    {
+        return "#!/bin/sh\necho installing\necho warning >&2\necho ran > '" + marker.toUtf8() + "'\nexit 0\n" + padding
+               + "\n";
     }
-    QByteArray sign(const QByteArray &bytes, const QByteArray &key) {
+    QByteArray sign(const QByteArray &bytes, const QByteArray &key)
+    {
         QByteArray sig(crypto_sign_BYTES, '\0');
         crypto_sign_detached(reinterpret_cast<unsigned char *>(sig.data()), nullptr,
                              reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(),
@@ -45,12 +47,14 @@ class TestUpdater : public QObject {
         return sig;
     }
     // The signed manifest of an installer as make-update.sh writes it.
-    QByteArray manifest(const QByteArray &bytes, const QByteArray &file, const QByteArray &build = "1.0.0.6") {
+    QByteArray manifest(const QByteArray &bytes, const QByteArray &file, const QByteArray &build = "1.0.0.6")
+    {
         const QByteArray body = "build=" + build + "\nfile=" + file + "\nsha256="
                                 + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "\n";
         return body + "signature=" + sign(body, secretKey).toHex() + "\n";
     }
-    void serve(const QString &path, const QByteArray &body, int pieces = 1, qint64 announced = -1) {
+    void serve(const QString &path, const QByteArray &body, int pieces = 1, qint64 announced = -1)
+    {
         LocalHttpServer::Response r;
         r.body = body;
         r.pieces = pieces;
@@ -58,7 +62,8 @@ class TestUpdater : public QObject {
         http->route(path, r);
     }
     QString url(const QString &path) const { return http->base() + path; }
-    UpdaterSettings settings() const {
+    UpdaterSettings settings() const
+    {
         UpdaterSettings s;
         s.server = http->base();
         s.publicKeyHex = QString::fromLatin1(publicKey.toHex());
@@ -69,7 +74,8 @@ class TestUpdater : public QObject {
         return s;
     }
     // Runs the updater with the argument until it rests (idle, failed or closed).
-    std::unique_ptr<TFrm_Updater> run(const QString &query, QList<int> *bar = nullptr) {
+    std::unique_ptr<TFrm_Updater> run(const QString &query, QList<int> *bar = nullptr)
+    {
         auto w = std::make_unique<TFrm_Updater>(query, settings());
         starts = 0;
         connect(w.get(), &TFrm_Updater::installerStarted, this, [this] { ++starts; });
@@ -81,28 +87,34 @@ class TestUpdater : public QObject {
                                      QStringLiteral("Error downloading the update"),
                                      QStringLiteral("The update failed verification and was not started."),
                                      QStringLiteral("Not started: the update is not newer than this build.")};
-        (void)QTest::qWaitFor([&] {
-            return !w->isVisible() || resting.contains(w->lbl_Status->text())
-                   || (w->Btn_Start->isEnabled() && !w->Memo1->toPlainText().isEmpty());
-        }, 15000);
+        (void)QTest::qWaitFor(
+            [&] {
+                return !w->isVisible() || resting.contains(w->lbl_Status->text())
+                       || (w->Btn_Start->isEnabled() && !w->Memo1->toPlainText().isEmpty());
+            },
+            15000);
         return w;
     }
-    static QByteArray readAll(const QString &path) {
+    static QByteArray readAll(const QString &path)
+    {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    bool installerRan() {
+    bool installerRan()
+    {
         // The installer runs detached; give it a moment to write its mark.
         return QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000);
     }
     // Nothing was started: no start was reported and no installer left its mark.
-    bool nothingStarted() {
+    bool nothingStarted()
+    {
         QTest::qWait(100);
         return starts == 0 && !QFile::exists(marker);
     }
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(sodium_init() >= 0);
         publicKey.resize(crypto_sign_PUBLICKEYBYTES);
         secretKey.resize(crypto_sign_SECRETKEYBYTES);
@@ -111,7 +123,8 @@ private Q_SLOTS:
         marker = dir.filePath(QStringLiteral("installer-ran"));
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("prog")));
     }
-    void init() {
+    void init()
+    {
         http = std::make_unique<LocalHttpServer>();
         QFile::remove(marker);
         QFile::remove(dir.filePath(QStringLiteral("vrnUpdate")));
@@ -121,12 +134,14 @@ private Q_SLOTS:
         QFile::remove(dir.filePath(QStringLiteral("prog/update.log")));
     }
     // No download folder of a run that did not start its installer stays behind.
-    int downloadFolders() const {
+    int downloadFolders() const
+    {
         return QDir(dir.path()).entryList({QStringLiteral("vrnUpdate-*")}, QDir::Dirs).size();
     }
     void cleanup() { http.reset(); }
 
-    void tokenizer_data() {
+    void tokenizer_data()
+    {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QStringList>("tokens");
         QTest::newRow("three lines") << "Get\r\nhttp://h/f\r\nRun\r\n" << QStringList{"Get", "http://h/f", "Run"};
@@ -136,13 +151,15 @@ private Q_SLOTS:
         QTest::newRow("unterminated quote") << "Get \"http://h/x" << QStringList{"Get", "http://h/x"};
         QTest::newRow("empty") << "" << QStringList{};
     }
-    void tokenizer() {
+    void tokenizer()
+    {
         QFETCH(QString, reply);
         QFETCH(QStringList, tokens);
         QCOMPARE(TokenizeUpdateReply(reply), tokens);
     }
 
-    void latestBuild() {
+    void latestBuild()
+    {
         serve(QStringLiteral("/downloads/latest.php"), "Latest\n");
         auto w = run(QStringLiteral("build=2.1.0.102"));
         QCOMPARE(w->lbl_Status->text(), QStringLiteral("You are running the latest build."));
@@ -152,16 +169,23 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("Dravik Updater"));
     }
 
-    void runningBuild_data() {
+    void runningBuild_data()
+    {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("build");
-        QTest::newRow("the main program's build") << "build=1.0.0.7" << "1.0.0.7";
-        QTest::newRow("an older main program") << "build=1.0.0.1" << "1.0.0.1";
-        QTest::newRow("no build: the updater's own") << "build=NEW" << "1.0.0.2";
-        QTest::newRow("no argument") << "" << "1.0.0.2";
-        QTest::newRow("not a build") << "build=1.0.0.7x" << "1.0.0.2";
+        QTest::newRow("the main program's build") << "build=1.0.0.7"
+                                                  << "1.0.0.7";
+        QTest::newRow("an older main program") << "build=1.0.0.1"
+                                               << "1.0.0.1";
+        QTest::newRow("no build: the updater's own") << "build=NEW"
+                                                     << "1.0.0.2";
+        QTest::newRow("no argument") << ""
+                                     << "1.0.0.2";
+        QTest::newRow("not a build") << "build=1.0.0.7x"
+                                     << "1.0.0.2";
     }
-    void runningBuild() {
+    void runningBuild()
+    {
         QFETCH(QString, query);
         QFETCH(QString, build);
         QCOMPARE(RunningBuild(query, QStringLiteral("1.0.0.2")), QVersionNumber::fromString(build));
@@ -170,7 +194,8 @@ private Q_SLOTS:
     // The download goes into a fresh folder of its own: a file or folder another user made
     // under the old fixed name in the shared temporary folder neither blocks nor receives it.
     // The installer runs from there with its output appended to the program folder's log.
-    void signedInstallerIsDownloadedVerifiedAndStarted() {
+    void signedInstallerIsDownloadedVerifiedAndStarted()
+    {
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("vrnUpdate")));  // cannot be removed as a file
         const QByteArray bytes = installer();
         serve(QStringLiteral("/files/new build.bin"), bytes, 8);
@@ -201,7 +226,8 @@ private Q_SLOTS:
     }
 
     // Each row serves an installer and a manifest that must not lead to a start.
-    void badInstallersAreNeverStarted_data() {
+    void badInstallersAreNeverStarted_data()
+    {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("status");
         const QString verification = QStringLiteral("The update failed verification and was not started.");
@@ -215,9 +241,11 @@ private Q_SLOTS:
         QTest::newRow("manifest without signature") << "unsigned" << verification;
         QTest::newRow("older build served again") << "older" << notNewer;
         QTest::newRow("the running build again") << "same" << notNewer;
-        QTest::newRow("download cut short") << "cut" << "Error downloading the update";
+        QTest::newRow("download cut short") << "cut"
+                                            << "Error downloading the update";
     }
-    void badInstallersAreNeverStarted() {
+    void badInstallersAreNeverStarted()
+    {
         QFETCH(QString, kind);
         QFETCH(QString, status);
         const QByteArray bytes = installer();
@@ -233,7 +261,8 @@ private Q_SLOTS:
             man.replace("build=1.0.0.6", "build=1.0.0.9");
         if (kind == QLatin1String("otherkey")) {
             QByteArray pk(crypto_sign_PUBLICKEYBYTES, '\0'), sk(crypto_sign_SECRETKEYBYTES, '\0');
-            crypto_sign_keypair(reinterpret_cast<unsigned char *>(pk.data()), reinterpret_cast<unsigned char *>(sk.data()));
+            crypto_sign_keypair(reinterpret_cast<unsigned char *>(pk.data()),
+                                reinterpret_cast<unsigned char *>(sk.data()));
             const QByteArray body = man.left(man.indexOf("signature="));
             man = body + "signature=" + sign(body, sk).toHex() + "\n";
         }
@@ -260,18 +289,24 @@ private Q_SLOTS:
         QCOMPARE(downloadFolders(), 0);
     }
 
-    void oddRepliesStartNothing_data() {
+    void oddRepliesStartNothing_data()
+    {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("startEnabled");
-        QTest::newRow("Run before Get, old file left") << QByteArray("Run\n") << "The update failed verification and was not started." << true;
+        QTest::newRow("Run before Get, old file left")
+            << QByteArray("Run\n") << "The update failed verification and was not started." << true;
         QTest::newRow("Get without URL") << QByteArray("Get") << "Error downloading the update" << false;
-        QTest::newRow("Get with a file URL") << QByteArray("Get file:///etc/passwd Run") << "Error downloading the update" << false;
+        QTest::newRow("Get with a file URL")
+            << QByteArray("Get file:///etc/passwd Run") << "Error downloading the update" << false;
         QTest::newRow("no known token") << QByteArray("hello world") << "Retrieving Update Information . . ." << true;
-        QTest::newRow("wrong encoding") << QByteArray("\xff\xfe\x00G\x00" "e\x00t") << "Retrieving Update Information . . ." << true;
+        QTest::newRow("wrong encoding") << QByteArray("\xff\xfe\x00G\x00"
+                                                      "e\x00t")
+                                        << "Retrieving Update Information . . ." << true;
         QTest::newRow("huge") << QByteArray(100 * 1024, 'R') << "Error connecting to update site" << false;
     }
-    void oddRepliesStartNothing() {
+    void oddRepliesStartNothing()
+    {
         QFETCH(QByteArray, reply);
         QFETCH(QString, status);
         QFETCH(bool, startEnabled);
@@ -288,7 +323,8 @@ private Q_SLOTS:
         QVERIFY(nothingStarted());
     }
 
-    void unreachableServer() {
+    void unreachableServer()
+    {
         UpdaterSettings s = settings();
         s.server = QStringLiteral("http://127.0.0.1:%1").arg(ClosedLocalPort());
         TFrm_Updater w(QStringLiteral("build=1"), s);
@@ -298,7 +334,8 @@ private Q_SLOTS:
         QVERIFY(!w.Btn_Start->isEnabled());
     }
 
-    void withoutArgumentTheUserStarts() {
+    void withoutArgumentTheUserStarts()
+    {
         serve(QStringLiteral("/downloads/latest.php"), "Latest");
         TFrm_Updater w(QString(), settings());
         w.show();
