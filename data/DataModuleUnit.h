@@ -161,4 +161,4 @@ private:
 extern Tdm *dm;
 
 // The schema version this build writes and reads.
-constexpr int kSchemaVersion = 9;
+constexpr int kSchemaVersion = 10;

@@ -6,6 +6,7 @@
 #include "data/LastPurchases.h"
 #include "data/NameOrder.h"
 #include "data/OccasionDays.h"
+#include "data/SyncStore.h"
 #include "data/TicklerCounts.h"
 
 #include <QSqlQuery>
@@ -32,7 +33,9 @@ namespace {
 // (LastPurchases.h), derived afresh once; and the open activities per due date kept by
 // triggers (duecounts, TicklerCounts.h). Version 9 replaces the field order's three triggers
 // on people with ones that seek a contact's keys by field and profile row: version 8's read
-// every computed key of a field at each contact written.
+// every computed key of a field at each contact written. Version 10 adds the phone sync's
+// state (SyncStore.h): address books, resources with their last server text, conflicts,
+// and the contacts' change times kept by triggers; its script is a resource of the program.
 const QStringList kUpgradeSteps = {
     QString(),
     QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -126,6 +129,14 @@ const AddedColumn kAddedColumns[] = {
     {4, "groupmembers", "letter", "INTEGER"},
 };
 
+// The script of step v: from the list, or from the program's resources for the later steps.
+QString upgradeScript(int v)
+{
+    if (v == 9)
+        return SyncStateSchema();
+    return kUpgradeSteps.value(v);
+}
+
 bool hasColumn(const Connection &conn, const QString &table, const QString &column)
 {
     QSqlQuery q = conn.run(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')'));
@@ -145,8 +156,9 @@ void Tdm::UpgradeSchema(int fromVersion)
             if (c.step == v && !hasColumn(AdsConnection1, QLatin1String(c.table), QLatin1String(c.column)))
                 Exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                          .arg(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.type)));
-        if (!kUpgradeSteps.value(v).isEmpty())
-            dmQuery1.executeScript(kUpgradeSteps.at(v));
+        const QString script = upgradeScript(v);
+        if (!script.isEmpty())
+            dmQuery1.executeScript(script);
     }
     // The memberships the steps left pending get their keys now, so that the first showing
     // of the group "All" reads only what it shows.

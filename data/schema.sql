@@ -493,4 +493,5 @@ CREATE TRIGGER duecounts_added AFTER INSERT ON tickle WHEN new.completed = 0 AND
 CREATE TRIGGER duecounts_removed AFTER DELETE ON tickle WHEN old.completed = 0 AND old.priority = 0 BEGIN UPDATE duecounts SET n = n - 1 WHERE day IS old.date; DELETE FROM duecounts WHERE day IS old.date AND n <= 0; END;
 CREATE TRIGGER duecounts_changed AFTER UPDATE OF completed, priority, date ON tickle WHEN (old.completed = 0 AND old.priority = 0) OR (new.completed = 0 AND new.priority = 0) BEGIN UPDATE duecounts SET n = n - 1 WHERE day IS old.date AND old.completed = 0 AND old.priority = 0; DELETE FROM duecounts WHERE day IS old.date AND n <= 0; INSERT INTO duecounts (day, n) SELECT new.date, 0 WHERE new.completed = 0 AND new.priority = 0 AND NOT EXISTS (SELECT 1 FROM duecounts WHERE day IS new.date); UPDATE duecounts SET n = n + 1 WHERE day IS new.date AND new.completed = 0 AND new.priority = 0; END;
 
-PRAGMA user_version = 9;
+-- The phone sync's tables follow in sync_schema.sql.
+PRAGMA user_version = 10;

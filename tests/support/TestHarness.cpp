@@ -150,7 +150,8 @@ void CreateProgramDatabases(const QString &folder)
         throw std::runtime_error("cannot create " + data.toStdString());
     QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     createDatabase(data + QStringLiteral("/five.add"),
-                   {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/seed.sql")});
+                   {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/sync_schema.sql"),
+                    QStringLiteral(":/sql/seed.sql")});
     createKnowledgeBase(data + QStringLiteral("/mentor.add"));
 }
 
