@@ -7,6 +7,8 @@
 #include "tests/support/TestHarness.h"
 #include "tests/sync/DavPeers.h"
 
+#include <QDeadlineTimer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 #include <memory>
@@ -196,6 +198,8 @@ private slots:
     void faults();
     void thousand_data();
     void thousand();
+    void killed_data();
+    void killed();
 };
 
 void TestSyncServers::discovery_data()
@@ -610,6 +614,76 @@ void TestSyncServers::thousand()
     QCOMPARE(r.in, 3);
     QCOMPARE(r.out, 0);
     QCOMPARE(f.desk.contacts().size(), 1000);
+}
+
+void TestSyncServers::killed_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<int>("nth");
+    for (DavServer::Kind k : {DavServer::Radicale, DavServer::Xandikos}) {
+        const QString server = DavServer::name(k);
+        QTest::newRow(qPrintable(server + QStringLiteral(": at the read of the phone's cards")))
+            << int(k) << QByteArray("REPORT") << 2;
+        QTest::newRow(qPrintable(server + QStringLiteral(": at the first card sent")))
+            << int(k) << QByteArray("PUT") << 1;
+        QTest::newRow(qPrintable(server + QStringLiteral(": midway through the cards sent")))
+            << int(k) << QByteArray("PUT") << 60;
+    }
+}
+
+// A sync process killed at any moment: the next run finishes with every contact once on
+// each side.
+void TestSyncServers::killed()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, method);
+    QFETCH(int, nth);
+    Fixture f{DavServer::Kind(kind)};
+    for (int i = 0; i < 150; ++i)
+        f.desk.add({{QStringLiteral("c1_fname"), QStringLiteral("Desk%1").arg(i)}});
+    for (int i = 0; i < 30; ++i)
+        QCOMPARE(f.phone.put(f.account.bookUrl + QStringLiteral("phone%1.vcf").arg(i),
+                             phoneCard(QStringLiteral("phone-%1").arg(i),
+                                       {QStringLiteral("FN:Phone%1").arg(i), QStringLiteral("N:;Phone%1;;;").arg(i)})),
+                 201);
+    QProcess child;
+    int seen = 0;
+    bool killed = false;
+    f.server.proxy().before = [&](const QByteArray &m, const QByteArray &) {
+        if (m == method && ++seen == nth && !killed) {
+            child.kill();  // SIGKILL: no chance to tidy up; the request still reaches the server
+            killed = true;
+        }
+    };
+    child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/sync_once"),
+                {f.account.databasePath, f.account.bookUrl, kUser, kPassword});
+    QVERIFY(child.waitForStarted());
+    QDeadlineTimer deadline(120000);
+    while (child.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QVERIFY(killed);
+    f.server.proxy().before = nullptr;
+
+    const SyncResult r = f.sync();
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    const QList<Phone::Card> cards = f.cards();
+    QSet<QString> uids, names;
+    for (const Phone::Card &c : cards) {
+        uids.insert(prop(c.text, "UID"));
+        names.insert(prop(c.text, "FN"));
+    }
+    QCOMPARE(cards.size(), 180);
+    QCOMPARE(uids.size(), 180);
+    QCOMPARE(names.size(), 180);
+    const QVector<SyncContactRow> here = f.desk.contacts();
+    QSet<QString> localNames;
+    for (const SyncContactRow &c : here)
+        localNames.insert(c.fields.value("c1_fname"));
+    QCOMPARE(here.size(), 180);
+    QCOMPARE(localNames.size(), 180);
+    const SyncResult settled = f.sync();
+    QCOMPARE(settled.in + settled.out, 0);
 }
 
 QTEST_GUILESS_MAIN(TestSyncServers)
