@@ -2,7 +2,7 @@
 
 #include "contacts/ContactRules.h"
 #include "data/DataModuleUnit.h"
-#include "import/ImportUndo.h"
+#include "app/FeatureLinks.h"
 #include "app/UserInteraction.h"
 #include "app/WidgetText.h"
 
@@ -150,7 +150,7 @@ void TFrmEditGroup::EntryClicked()
         bool undoable = false;
         QApplication::setOverrideCursor(Qt::WaitCursor);  // seconds for an import of 100,000
         try {
-            undoable = CanUndoImport(dm->AdsConnection1, id);
+            undoable = ImportUndoLink() && ImportUndoLink()->canUndo(dm->AdsConnection1, id);
         } catch (const DbError &) {
             // An unreadable import log simply leaves the import as it is.
         }
@@ -230,7 +230,7 @@ void TFrmEditGroup::UndoImportClicked()
     if (id <= 0)
         return;
     // Asks first; engine errors reach the error box there.
-    if (ConfirmUndoImport(dm->AdsConnection1, id)) {
+    if (ImportUndoLink() && ImportUndoLink()->confirmUndo(dm->AdsConnection1, id)) {
         m_changed = true;
         m_contactsRemoved = true;
         if (m_chosen == id)

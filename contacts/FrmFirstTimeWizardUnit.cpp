@@ -1,13 +1,12 @@
 #include "contacts/FrmFirstTimeWizardUnit.h"
 
-#include "backup/BackupCommands.h"
 #include "data/Binding.h"
 #include "contacts/ContactRules.h"
 #include "data/DataModuleUnit.h"
+#include "app/FeatureLinks.h"
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
 #include "app/Trace.h"
-#include "service/UpdateCheckLabel.h"
 #include "app/UserInteraction.h"
 #include "app/WidgetText.h"
 
@@ -99,20 +98,22 @@ TFrmFirstTimeWizard::TFrmFirstTimeWizard(QWidget *parent)
     lbl_Latest->hide();
     StepA->layout()->addWidget(lbl_check);
     StepA->layout()->addWidget(lbl_Latest);
-    updateCheck = new UpdateCheckLabel(lbl_Latest, WizardUpdateTexts(), this);
-    // Taking the offer starts the updater and ends the wizard without OK, so the program
-    // ends and writes nothing.
-    connect(updateCheck, &UpdateCheckLabel::offerClicked, this, [this] {
-        StartUpdater(FileVersion);
-        reject();
-    });
+    if (IUpdateChecks *checks = UpdateChecks()) {
+        updateCheck = checks->wizardCheck(lbl_Latest, this);
+        // Taking the offer starts the updater and ends the wizard without OK, so the program
+        // ends and writes nothing.
+        connect(updateCheck, &UpdateCheckDriver::offerClicked, this, [this, checks] {
+            checks->startUpdater();
+            reject();
+        });
+    }
 
     StepB = BuildPage("StepB", restoreLines());
     bb_Restore = new QPushButton(QStringLiteral("&Restore"), StepB);
     bb_Restore->setObjectName(QStringLiteral("bb_Restore"));
     bb_Restore->setToolTip(QStringLiteral("Restore from backup?"));
     connect(bb_Restore, &QPushButton::clicked, this, [this] {
-        if (WizardRestore(this))
+        if (BackupRestore() && BackupRestore()->restoreFromWizard(this))
             accept();
     });
     // The button keeps its natural size, under the question it answers.
@@ -433,7 +434,7 @@ void TFrmFirstTimeWizard::reject()
 void TFrmFirstTimeWizard::changeEvent(QEvent *event)
 {
     // Every activation of the wizard checks for a newer build (a running check goes on).
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && updateCheck)
         updateCheck->start();
     QDialog::changeEvent(event);
 }
@@ -442,7 +443,8 @@ bool TFrmFirstTimeWizard::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lbl_check && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        updateCheck->start();
+        if (updateCheck)
+            updateCheck->start();
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
-class UpdateCheckLabel;
+class UpdateCheckDriver;
 
 class TFrmFirstTimeWizard : public QDialog {
     Q_OBJECT
@@ -23,7 +23,7 @@ public:
     QWidget *StepA = nullptr, *StepB = nullptr, *Step1 = nullptr, *Step2 = nullptr, *Step4 = nullptr;
     QLabel *lbl_check = nullptr;
     QLabel *lbl_Latest = nullptr;
-    UpdateCheckLabel *updateCheck = nullptr;  // drives lbl_Latest
+    UpdateCheckDriver *updateCheck = nullptr;  // drives lbl_Latest
     QPushButton *bb_Restore = nullptr;
     QPushButton *BB_Back = nullptr;
     QPushButton *BB_Next = nullptr;

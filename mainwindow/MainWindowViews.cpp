@@ -2,6 +2,7 @@
 // menu item opens. The features live in their own folders; this file only places and wires
 // them, one block per subsystem.
 #include "mainwindow/FrmMainFormUnit.h"
+#include "mainwindow/FeatureWiring.h"
 #include "backup/BackupCommands.h"
 #include "backup/BackupScript.h"
 #include "service/FrmAboutUnit.h"
@@ -37,6 +38,9 @@
 
 void TFrmMainForm::ComposeViews()
 {
+    // What the features need of one another (the group picker, the knowledge base, the
+    // import's undo).
+    WireFeatureLinks();
     // Contacts: Groups, Personal Info and Relationships tabs; the contact editor behind
     // "  New", "  Edit" and the name.
     AddView(TS_Groups, new TGroupsTab(TS_Groups));

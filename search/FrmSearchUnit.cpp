@@ -1,10 +1,10 @@
 #include "search/FrmSearchUnit.h"
 
 #include "app/AdvGrid.h"
+#include "app/FeatureLinks.h"
 #include "app/Clock.h"
 #include "search/Exports.h"
-#include "contacts/FrmEditGroupUnit.h"
-#include "transactions/FrmItemDialogsUnit.h"
+#include "app/LineEditFilters.h"
 #include "search/Labels.h"
 #include "transactions/OrderStore.h"
 #include "app/SafeFile.h"
@@ -79,10 +79,7 @@ TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FrmSearch"));
     setWindowTitle(QStringLiteral("Search"));
-    pickGroup = [this] {
-        TFrmEditGroup picker(this);
-        return picker.PickGroup();
-    };
+    pickGroup = [this] { return GroupPicker() ? GroupPicker()->pickGroup(this) : 0; };
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));

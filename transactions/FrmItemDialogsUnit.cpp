@@ -1,13 +1,12 @@
 #include "transactions/FrmItemDialogsUnit.h"
 
+#include "app/LineEditFilters.h"
 #include "app/UserInteraction.h"
 #include "app/WidgetText.h"
 
 #include <QDialogButtonBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,26 +21,7 @@ QLineEdit *edit(QWidget *parent, const char *name)
     return e;
 }
 
-// Swallows letter keys with a beep.
-class LetterFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const QString t = static_cast<QKeyEvent *>(event)->text();
-            if (t.size() == 1 && t[0].unicode() < 128 && t[0].isLetter()) {
-                Ui().beep();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 }  // namespace
-
-void RefuseLettersWithBeep(QLineEdit *edit) { edit->installEventFilter(new LetterFilter(edit)); }
 
 // ---------------------------------------------------------------------------------------
 // Item dialog

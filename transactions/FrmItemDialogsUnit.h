@@ -40,6 +40,3 @@ public:
     void CleanRate();
     void done(int result) override;
 };
-
-// Refuses the letters A to Z and a to z with a beep as they are typed into an edit box.
-void RefuseLettersWithBeep(QLineEdit *edit);

@@ -2,6 +2,7 @@
 // database with a safety backup, and the automatic backups.
 #include "backup/AutoBackup.h"
 #include "backup/BackupCommands.h"
+#include "backup/BackupLinks.h"
 #include "tests/backup/BackupFixture.h"
 #include "backup/BackupScript.h"
 #include "app/Clock.h"
@@ -31,6 +32,8 @@ class TestBackupCommands : public QObject {
     }
 
 private Q_SLOTS:
+    // The set-up wizard reaches the restore through the link the main window installs.
+    void initTestCase() { setBackupRestore(&WizardBackupRestore()); }
     void init()
     {
         t = std::make_unique<DmTest>();

@@ -2,6 +2,7 @@
 // groups, add/rename/delete with their messages, undoing an import, and the pick mode.
 #include "data/DataModuleUnit.h"
 #include "import/DmImportUnit.h"
+#include "import/ImportLinks.h"
 #include "contacts/FrmEditGroupUnit.h"
 #include "app/IniFile.h"
 #include "tests/support/TestHarness.h"
@@ -59,6 +60,8 @@ class TestGroupEditor : public QObject {
     }
 
 private Q_SLOTS:
+    // The group editor reaches the import's undo through the link the main window installs.
+    void initTestCase() { setImportUndoLink(&ImportRunUndo()); }
     void init()
     {
         t = std::make_unique<DmTest>();

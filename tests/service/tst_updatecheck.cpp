@@ -5,6 +5,7 @@
 #include "app/GlobalsUnit.h"
 #include "tests/support/LocalPeers.h"
 #include "service/SafetyBackup.h"
+#include "service/ServiceLinks.h"
 #include "tests/support/TestHarness.h"
 #include "service/UpdateCheckLabel.h"
 
@@ -47,6 +48,8 @@ class TestUpdateCheck : public QObject {
     }
 
 private Q_SLOTS:
+    // The set-up wizard reaches the update check through the link the main window installs.
+    void initTestCase() { setUpdateChecks(&WizardUpdateChecks()); }
     void init()
     {
         program = std::make_unique<TestProgram>();
