@@ -13,6 +13,7 @@
 #include "app/Navigation.h"
 #include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,16 +30,6 @@
 #include <memory>
 
 namespace {
-
-// The control named name inside parent; a missing name stops the test run.
-template <typename T>
-T *child(QObject &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return found;
-}
 
 class FakeNavigation : public INavigation {
 public:
@@ -141,12 +132,12 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TFrmExportVCard window(t->dm, 2, 0);
         Shot(window, "export-vcard");
-        (currentContact ? child<QRadioButton>(window, "rb_contact") : child<QRadioButton>(window, "rb_group"))
+        (currentContact ? child<QRadioButton>(&window, "rb_contact") : child<QRadioButton>(&window, "rb_group"))
             ->setChecked(true);
-        child<QComboBox>(window, "cb_group")->setCurrentIndex(child<QComboBox>(window, "cb_group")->findData(group));
-        child<QComboBox>(window, "cb_version")->setCurrentIndex(1);
+        child<QComboBox>(&window, "cb_group")->setCurrentIndex(child<QComboBox>(&window, "cb_group")->findData(group));
+        child<QComboBox>(&window, "cb_version")->setCurrentIndex(1);
         t->program.ui().fileNames = {file.isEmpty() ? QString() : t->program.folder() + file};
-        QTest::mouseClick(child<QPushButton>(window, "bb_export"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&window, "bb_export"), Qt::LeftButton);
         QStringList shown = t->program.ui().messages;
         if (message.isEmpty()) {
             QCOMPARE(shown, QStringList());
@@ -170,11 +161,11 @@ private Q_SLOTS:
         int changed = 0;
         TFrmExportCalendar window(t->dm, prefs, [&changed] { ++changed; });
         Shot(window, "export-calendar");
-        QVERIFY(!child<QCheckBox>(window, "cb_keepUpToDate")->isChecked());
+        QVERIFY(!child<QCheckBox>(&window, "cb_keepUpToDate")->isChecked());
         const QString kept = t->program.folder() + QStringLiteral("kept.ics");
         t->program.ui().fileNames = {kept};
-        child<QCheckBox>(window, "cb_keepUpToDate")->setChecked(true);  // asks for the file first
-        QCOMPARE(child<QLineEdit>(window, "ed_calendarFile")->text(), kept);
+        child<QCheckBox>(&window, "cb_keepUpToDate")->setChecked(true);  // asks for the file first
+        QCOMPARE(child<QLineEdit>(&window, "ed_calendarFile")->text(), kept);
         QCOMPARE(prefs.Get(QLatin1String(kCalendarFilePref)), kept);
         QVERIFY(prefs.IsYes(QLatin1String(kKeepCalendarPref)));
         QVERIFY(changed > 0);
@@ -183,15 +174,15 @@ private Q_SLOTS:
         sync.waitForIdle();
         QVERIFY(QFile::exists(kept));
 
-        child<QCheckBox>(window, "cb_keepUpToDate")->setChecked(false);
+        child<QCheckBox>(&window, "cb_keepUpToDate")->setChecked(false);
         QCOMPARE(prefs.Get(QLatin1String(kKeepCalendarPref)), QStringLiteral("No"));
         sync.applyPreferences();
         QCOMPARE(sync.target(), QString());
 
         // An export of a period that ends before it starts is refused with a message.
-        child<QRadioButton>(window, "rb_period")->setChecked(true);
-        child<QDateEdit>(window, "de_to")->setDate(child<QDateEdit>(window, "de_from")->date().addDays(-1));
-        QTest::mouseClick(child<QPushButton>(window, "bb_export"), Qt::LeftButton);
+        child<QRadioButton>(&window, "rb_period")->setChecked(true);
+        child<QDateEdit>(&window, "de_to")->setDate(child<QDateEdit>(&window, "de_from")->date().addDays(-1));
+        QTest::mouseClick(child<QPushButton>(&window, "bb_export"), Qt::LeftButton);
         QCOMPARE(t->program.ui().messages.last(), QStringLiteral("The end of the period lies before its start."));
     }
 
@@ -199,9 +190,9 @@ private Q_SLOTS:
     {
         FakeNavigation nav;
         TFrmDuplicates window(t->dm, &nav);
-        QTest::mouseClick(child<QPushButton>(window, "bb_find"), Qt::LeftButton);
-        QCOMPARE(child<QTableWidget>(window, "sg_duplicates")->rowCount(), 1);
-        QCOMPARE(child<QTableWidget>(window, "sg_duplicates")->item(0, 2)->text(),
+        QTest::mouseClick(child<QPushButton>(&window, "bb_find"), Qt::LeftButton);
+        QCOMPARE(child<QTableWidget>(&window, "sg_duplicates")->rowCount(), 1);
+        QCOMPARE(child<QTableWidget>(&window, "sg_duplicates")->item(0, 2)->text(),
                  QStringLiteral("Same e-mail, Same name"));
         Shot(window, "find-duplicates");
 
@@ -209,24 +200,24 @@ private Q_SLOTS:
         window.mergeWindowHook = [](TFrmMergeContacts &merge) {
             Shot(merge, "merge-contacts");
             // Keep the older record's first name: untick the newer one's.
-            for (int r = 0; r < child<QTableWidget>(merge, "sg_fields")->rowCount(); ++r)
-                if (child<QTableWidget>(merge, "sg_fields")->item(r, 0)->text() == QLatin1String("First name"))
-                    child<QTableWidget>(merge, "sg_fields")->item(r, 1)->setCheckState(Qt::Checked);
+            for (int r = 0; r < child<QTableWidget>(&merge, "sg_fields")->rowCount(); ++r)
+                if (child<QTableWidget>(&merge, "sg_fields")->item(r, 0)->text() == QLatin1String("First name"))
+                    child<QTableWidget>(&merge, "sg_fields")->item(r, 1)->setCheckState(Qt::Checked);
             return true;
         };
-        QTest::mouseClick(child<QPushButton>(window, "bb_merge"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&window, "bb_merge"), Qt::LeftButton);
         QCOMPARE(t->rows(QStringLiteral("SELECT id, c1_fname, c2_fname, home_zip FROM people")),
                  QStringList{"2|Ann|Bo|0150"});
         QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM tickle")), QStringList{"2"});
-        QCOMPARE(child<QTableWidget>(window, "sg_duplicates")->rowCount(), 0);
-        QCOMPARE(child<QListWidget>(window, "lv_merges")->count(), 1);
+        QCOMPARE(child<QTableWidget>(&window, "sg_duplicates")->rowCount(), 0);
+        QCOMPARE(child<QListWidget>(&window, "lv_merges")->count(), 1);
         QCOMPARE(nav.goneTo, 2);
 
-        child<QListWidget>(window, "lv_merges")->setCurrentRow(0);
+        child<QListWidget>(&window, "lv_merges")->setCurrentRow(0);
         t->program.ui().answers = {UserInteraction::Yes};
-        QTest::mouseClick(child<QPushButton>(window, "bb_undoMerge"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&window, "bb_undoMerge"), Qt::LeftButton);
         QCOMPARE(t->rows(QStringLiteral("SELECT * FROM people ORDER BY id")), before);
-        QCOMPARE(child<QListWidget>(window, "lv_merges")->count(), 0);
+        QCOMPARE(child<QListWidget>(&window, "lv_merges")->count(), 0);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "tests/mentor/MentorFixture.h"
 #include "app/Navigation.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,16 +17,6 @@
 #include <memory>
 
 namespace {
-
-// The control named name inside parent; a missing name stops the test run.
-template <typename T>
-T *child(QObject &parent, const char *name)
-{
-    T *found = parent.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no %s named %s", T::staticMetaObject.className(), name);
-    return found;
-}
 
 // Stands in for the main window: only the current contact matters here.
 struct CurrentContact : INavigation {
@@ -55,7 +46,7 @@ class TestFrmMentor : public QObject {
 
     void click(TFrmMentor &f, const QString &href)
     {
-        emit child<QTextBrowser>(f, "html_top")->anchorClicked(QUrl(href));
+        emit child<QTextBrowser>(&f, "html_top")->anchorClicked(QUrl(href));
     }
 
 private Q_SLOTS:
@@ -82,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(f.windowTitle(), QStringLiteral("Vantorel"));
         QVERIFY(!(f.windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(f.findChild<QComboBox *>(QStringLiteral("cb_history"))->maxVisibleItems(), 10);
-        QCOMPARE(child<QComboBox>(f, "cb_history")->toolTip(),
+        QCOMPARE(child<QComboBox>(&f, "cb_history")->toolTip(),
                  QStringLiteral("History - Select to return to these topics"));
         QCOMPARE(f.findChild<QPushButton *>(QStringLiteral("btn_close"))->toolTip(), QStringLiteral("Close?"));
         QCOMPARE(f.findChild<QLabel *>(QStringLiteral("lbl_history"))->text(), QStringLiteral("History"));
@@ -97,25 +88,25 @@ private Q_SLOTS:
     {
         TFrmMentor f(t->dm);
         QVERIFY(f.LoadTopic(2));
-        const QString text = child<QTextBrowser>(f, "html_top")->toPlainText();
+        const QString text = child<QTextBrowser>(&f, "html_top")->toPlainText();
         QVERIFY2(text.contains(QStringLiteral("Ask Mr. Stone for the order, Bob.")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Try it Ann.")));
         QCOMPARE(f.windowTitle(), QStringLiteral("Vantorel - Closing"));
 
         click(f, QStringLiteral("#5"));
         QCOMPARE(f.windowTitle(), QStringLiteral("Vantorel - Assumptive Close"));
-        QVERIFY(child<QTextBrowser>(f, "html_top")
+        QVERIFY(child<QTextBrowser>(&f, "html_top")
                     ->toPlainText()
                     .contains(QString(QChar(0x2122))));  // the trail keeps the mark
-        QCOMPARE(historyTexts(child<QComboBox>(f, "cb_history")),
+        QCOMPARE(historyTexts(child<QComboBox>(&f, "cb_history")),
                  (QStringList{QStringLiteral("Assumptive Close=5"), QStringLiteral("Closing=2")}));
-        QCOMPARE(child<QComboBox>(f, "cb_history")->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>(&f, "cb_history")->currentIndex(), 0);
 
         // Choosing an older entry shows it and moves it to the top.
-        child<QComboBox>(f, "cb_history")->setCurrentIndex(1);
-        emit child<QComboBox>(f, "cb_history")->activated(1);
+        child<QComboBox>(&f, "cb_history")->setCurrentIndex(1);
+        emit child<QComboBox>(&f, "cb_history")->activated(1);
         QCOMPARE(f.windowTitle(), QStringLiteral("Vantorel - Closing"));
-        QCOMPARE(historyTexts(child<QComboBox>(f, "cb_history")),
+        QCOMPARE(historyTexts(child<QComboBox>(&f, "cb_history")),
                  (QStringList{QStringLiteral("Closing=2"), QStringLiteral("Assumptive Close=5")}));
     }
 
@@ -124,31 +115,31 @@ private Q_SLOTS:
         TFrmMentor f(t->dm);
         QVERIFY(f.LoadTopic(3));
         click(f, QStringLiteral("#404"));
-        QVERIFY(child<QTextBrowser>(f, "html_top")
+        QVERIFY(child<QTextBrowser>(&f, "html_top")
                     ->toPlainText()
                     .startsWith(QStringLiteral("The topic you have selected cannot be found.")));
         QCOMPARE(f.windowTitle(), QStringLiteral("Vantorel - Prospecting"));
-        QCOMPARE(child<QComboBox>(f, "cb_history")->count(), 1);
+        QCOMPARE(child<QComboBox>(&f, "cb_history")->count(), 1);
     }
 
     void linkClicks()
     {
         TFrmMentor f(t->dm);
         QVERIFY(f.LoadTopic(3));
-        const QString page = child<QTextBrowser>(f, "html_top")->toHtml();
+        const QString page = child<QTextBrowser>(&f, "html_top")->toHtml();
         RecordingUi &ui = t->program.ui();
 
         click(f, QStringLiteral("#"));
         click(f, QStringLiteral("#abc"));
         QCOMPARE(ui.messages, QStringList{QStringLiteral("'abc' is not a valid topic number.")});
-        QCOMPARE(child<QTextBrowser>(f, "html_top")->toHtml(), page);
+        QCOMPARE(child<QTextBrowser>(&f, "html_top")->toHtml(), page);
 
         click(f, QStringLiteral("https://example.com/page"));
         click(f, QStringLiteral("file:///usr/bin/xterm"));
         QCOMPARE(ui.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/page"))});
         QCOMPARE(ui.beeps, 1);
-        QCOMPARE(child<QTextBrowser>(f, "html_top")->toHtml(), page);
-        QCOMPARE(child<QComboBox>(f, "cb_history")->count(), 1);
+        QCOMPARE(child<QTextBrowser>(&f, "html_top")->toHtml(), page);
+        QCOMPARE(child<QComboBox>(&f, "cb_history")->count(), 1);
     }
 
     void markupInTopicTextDoesNotRun()
@@ -160,7 +151,7 @@ private Q_SLOTS:
                            "WHERE id = 3"));
         TFrmMentor f(t->dm);
         QVERIFY(f.LoadTopic(3));
-        QVERIFY(child<QTextBrowser>(f, "html_top")->toPlainText().contains(QStringLiteral("Hi")));
+        QVERIFY(child<QTextBrowser>(&f, "html_top")->toPlainText().contains(QStringLiteral("Hi")));
         QVERIFY(t->program.ui().opened.isEmpty());
     }
 
@@ -191,7 +182,7 @@ private Q_SLOTS:
             if (!w)
                 return;
             caption = w->windowTitle();
-            QTest::mouseClick(child<QPushButton>(*w, "btn_close"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(w, "btn_close"), Qt::LeftButton);
         });
         ShowMentor(1, nullptr);
         QCOMPARE(caption, QStringLiteral("Vantorel - Sales Mentor"));
