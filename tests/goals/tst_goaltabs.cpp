@@ -9,6 +9,7 @@
 #include "goals/GoalTabs.h"
 #include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -375,7 +376,7 @@ private Q_SLOTS:
             auto *w = qobject_cast<TFrmGoalWizard *>(modal);
             QVERIFY(w);
             ++shown;
-            w->bb_cancel->click();
+            child<QPushButton>(w, "bb_cancel")->click();
         });
         goals->windowActivated();
         QVERIFY(!FirstRun);
@@ -392,9 +393,9 @@ private Q_SLOTS:
         whenModal([](QWidget *modal) {
             auto *w = qobject_cast<TFrmGoalWizard *>(modal);
             QVERIFY(w);
-            while (w->bb_next->isEnabled())
-                w->bb_next->click();
-            w->bb_finished->click();
+            while (child<QPushButton>(w, "bb_next")->isEnabled())
+                child<QPushButton>(w, "bb_next")->click();
+            child<QPushButton>(w, "bb_finished")->click();
         });
         pane->setCurrentWidget(ts_goals);
         pane->show();
