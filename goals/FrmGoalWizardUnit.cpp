@@ -148,7 +148,7 @@ TFrmGoalWizard::TFrmGoalWizard(TPrefs &prefs, QWidget *parent)
     connect(ui.bb_next, &QPushButton::clicked, this, &TFrmGoalWizard::Next);
     connect(ui.bb_finished, &QPushButton::clicked, this, &TFrmGoalWizard::Finish);
 
-    // Showing: page 0, the first-time flag, the page state, the texts of the later ui.pages,
+    // Showing: page 0, the first-time flag, the page state, the texts of the later pages,
     // then the stored answers or the first-time values.
     ui.PageControl->setCurrentIndex(PFirst);
     m_firstTime = m_prefs.Get(QStringLiteral("GoalsSet")) != kYes;
@@ -161,7 +161,7 @@ TFrmGoalWizard::TFrmGoalWizard(TPrefs &prefs, QWidget *parent)
         LoadGoals();
         ui.bb_finished->show();
     } else {
-        // Pages 9 to 18 start at 0; ui.pages 6 to 8 get the business type's suggestions on
+        // Pages 9 to 18 start at 0; pages 6 to 8 get the business type's suggestions on
         // page 5.
         QVector<QLineEdit *> zeroed{ui.Edit_activityGoal[3], ui.Edit_activityGoal[4], ui.Edit_activityGoal[5]};
         zeroed << QVector<QLineEdit *>(ui.Edit_OtherAGoal.begin(), ui.Edit_OtherAGoal.end())
@@ -331,7 +331,7 @@ void TFrmGoalWizard::buildPages()
                "your business, lets identify what it will take to be successful."}));
     static_cast<QVBoxLayout *>(ui.pages[PSummary]->layout())->addStretch(1);
 
-    // The target ui.pages: a text, then the box (and the "Other" rows on ui.pages 12 and 18).
+    // The target pages: a text, then the box (and the "Other" rows on pages 12 and 18).
     const int activityPages[6] = {PPhone,           PFaceContacts, PProductParties, PProductDeliveries,
                                   PProductMailings, PReferrals};
     for (int i = 0; i < 6; ++i) {
