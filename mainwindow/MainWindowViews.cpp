@@ -113,7 +113,7 @@ void TFrmMainForm::ConnectMenus()
     // Search: Search > By Contact Information, By Transaction Information.
     const auto showSearch = [this](bool transactions) {
         {
-            TFrmSearch search(this);
+            TFrmSearch search(*dm, this);
             if (transactions)
                 search.ShowTransactionPage();
             search.exec();

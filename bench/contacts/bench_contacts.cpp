@@ -205,11 +205,11 @@ void bench(int contacts, const QString &cache)
         order.append(timeDialog(
             qApp,
             [&] {
-                TFrmAddEditOrder dialog;
+                TFrmAddEditOrder dialog(dm, *Prefs);
                 editor = &dialog;
                 dialog.EditOrder(orderId);
             },
-            [&] { editor->bb_cancel->click(); }));
+            [&] { editor->findChild<QPushButton *>(QStringLiteral("bb_cancel"))->click(); }));
     }
     dm.SelectContact(1);
     for (int run = 0; run < runs; ++run) {

@@ -458,7 +458,7 @@ int RunSteps(const QString &folder, const QString &program)
             const double start = cpuMillis();
             clock.start();
             timedStretch([&] {
-                TFrmSearch search(&w);
+                TFrmSearch search(*dm, &w);
                 search.show();
                 settle(&search);
             });
@@ -468,7 +468,7 @@ int RunSteps(const QString &folder, const QString &program)
         report(QStringLiteral("search window: open"), cpu, wall);
     }
     {
-        TFrmSearch search(&w);
+        TFrmSearch search(*dm, &w);
         search.show();
         settle(&search);
         auto timeSearch = [&](const QString &step, const std::function<void()> &prepare, QPushButton *go) {
@@ -476,61 +476,76 @@ int RunSteps(const QString &folder, const QString &program)
         };
         auto contactSearch = [&](const char *field, const char *text) {
             return [&search, field, text] {
-                search.PageControl->setCurrentWidget(search.ts_contacts);
-                search.cb_groupsC->setCurrentIndex(search.cb_groupsC->findData(0));
-                search.cb_fields->setCurrentIndex(search.cb_fields->findText(QLatin1String(field)));
-                search.Edit1->setText(QLatin1String(text));
+                search.findChild<QTabWidget *>(QStringLiteral("PageControl"))
+                    ->setCurrentWidget(search.findChild<QWidget *>(QStringLiteral("ts_contacts")));
+                search.findChild<QComboBox *>(QStringLiteral("cb_groupsC"))
+                    ->setCurrentIndex(search.findChild<QComboBox *>(QStringLiteral("cb_groupsC"))->findData(0));
+                search.findChild<QComboBox *>(QStringLiteral("cb_fields"))
+                    ->setCurrentIndex(
+                        search.findChild<QComboBox *>(QStringLiteral("cb_fields"))->findText(QLatin1String(field)));
+                search.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QLatin1String(text));
             };
         };
         timeSearch(QStringLiteral("search: Last Name contains \"son\""), contactSearch("Last Name", "son"),
-                   search.bb_goC);
-        timeSearch(QStringLiteral("search: City \"Salem\""), contactSearch("City", "Salem"), search.bb_goC);
+                   search.findChild<QPushButton *>(QStringLiteral("bb_goC")));
+        timeSearch(QStringLiteral("search: City \"Salem\""), contactSearch("City", "Salem"),
+                   search.findChild<QPushButton *>(QStringLiteral("bb_goC")));
         timeSearch(
             QStringLiteral("search: purchases over 1000"),
             [&search] {
-                search.PageControl->setCurrentWidget(search.ts_transactions);
-                search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
-                search.cb_t1->setChecked(true);
-                search.cb_TransType->setCurrentIndex(0);
-                search.cb_transGreaterLess->setCurrentIndex(0);
-                search.Edit_NumTrans->setText(QStringLiteral("1000"));
+                search.findChild<QTabWidget *>(QStringLiteral("PageControl"))
+                    ->setCurrentWidget(search.findChild<QWidget *>(QStringLiteral("ts_transactions")));
+                search.findChild<QComboBox *>(QStringLiteral("cb_groupsT"))
+                    ->setCurrentIndex(search.findChild<QComboBox *>(QStringLiteral("cb_groupsT"))->findData(0));
+                search.findChild<QCheckBox *>(QStringLiteral("cb_t1"))->setChecked(true);
+                search.findChild<QComboBox *>(QStringLiteral("cb_TransType"))->setCurrentIndex(0);
+                search.findChild<QComboBox *>(QStringLiteral("cb_transGreaterLess"))->setCurrentIndex(0);
+                search.findChild<QLineEdit *>(QStringLiteral("Edit_NumTrans"))->setText(QStringLiteral("1000"));
             },
-            search.bb_goT);
+            search.findChild<QPushButton *>(QStringLiteral("bb_goT")));
         // The searches whose statement orders or groups every row before the first one.
         timeSearch(
             QStringLiteral("search: Last Name contains \"son\", by City"),
             [&search, byName = contactSearch("Last Name", "son")] {
                 byName();
-                search.cb_OrganizeC->setCurrentIndex(search.cb_OrganizeC->findText(QStringLiteral("City")));
+                search.findChild<QComboBox *>(QStringLiteral("cb_OrganizeC"))
+                    ->setCurrentIndex(search.findChild<QComboBox *>(QStringLiteral("cb_OrganizeC"))
+                                          ->findText(QStringLiteral("City")));
             },
-            search.bb_goC);
-        search.cb_OrganizeC->setCurrentIndex(0);
+            search.findChild<QPushButton *>(QStringLiteral("bb_goC")));
+        search.findChild<QComboBox *>(QStringLiteral("cb_OrganizeC"))->setCurrentIndex(0);
         timeSearch(
             QStringLiteral("search: due to repurchase, any item"),
             [&search] {
-                search.PageControl->setCurrentWidget(search.ts_transactions);
-                search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
-                search.cb_t3->click();
-                search.cb_dueItems->setCurrentIndex(0);
-                search.DE_dueBefore->setDate(kNow.date());
+                search.findChild<QTabWidget *>(QStringLiteral("PageControl"))
+                    ->setCurrentWidget(search.findChild<QWidget *>(QStringLiteral("ts_transactions")));
+                search.findChild<QComboBox *>(QStringLiteral("cb_groupsT"))
+                    ->setCurrentIndex(search.findChild<QComboBox *>(QStringLiteral("cb_groupsT"))->findData(0));
+                search.findChild<QCheckBox *>(QStringLiteral("cb_t3"))->click();
+                search.findChild<QComboBox *>(QStringLiteral("cb_dueItems"))->setCurrentIndex(0);
+                search.findChild<QDateEdit *>(QStringLiteral("DE_dueBefore"))->setDate(kNow.date());
             },
-            search.bb_goT);
+            search.findChild<QPushButton *>(QStringLiteral("bb_goT")));
     }
     if (wanted(QStringLiteral("search: buyers of an item in 365 days"))) {
         PopularItem popular;
-        TFrmSearch search(&w);
+        TFrmSearch search(*dm, &w);
         search.show();
         settle(&search);
         timeSearchStep(
             search, repeats, QStringLiteral("search: buyers of an item in 365 days"),
             [&search, &popular] {
-                search.PageControl->setCurrentWidget(search.ts_transactions);
-                search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
-                search.cb_t2->click();
-                search.cb_items->setCurrentIndex(search.cb_items->findData(popular.item));
-                search.cb_days->setCurrentText(QStringLiteral("365"));
+                search.findChild<QTabWidget *>(QStringLiteral("PageControl"))
+                    ->setCurrentWidget(search.findChild<QWidget *>(QStringLiteral("ts_transactions")));
+                search.findChild<QComboBox *>(QStringLiteral("cb_groupsT"))
+                    ->setCurrentIndex(search.findChild<QComboBox *>(QStringLiteral("cb_groupsT"))->findData(0));
+                search.findChild<QCheckBox *>(QStringLiteral("cb_t2"))->click();
+                search.findChild<QComboBox *>(QStringLiteral("cb_items"))
+                    ->setCurrentIndex(
+                        search.findChild<QComboBox *>(QStringLiteral("cb_items"))->findData(popular.item));
+                search.findChild<QComboBox *>(QStringLiteral("cb_days"))->setCurrentText(QStringLiteral("365"));
             },
-            search.bb_goT);
+            search.findChild<QPushButton *>(QStringLiteral("bb_goT")));
     }
 
     std::printf("steps\t%.0f\n", peakMegabytes());

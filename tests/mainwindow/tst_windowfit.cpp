@@ -335,10 +335,10 @@ class TestWindowFit : public QObject {
         walkDialog(QStringLiteral("note editor (edit)"), [&] { FrmAddNote()->EditNote(104); });
         walkDialog(QStringLiteral("deadline (new)"), [&] { TFrmDeadline(&w).NewDeadline(); });
         walkDialog(QStringLiteral("deadline (edit)"), [&] { TFrmDeadline(&w).EditDeadline(1); });
-        walkDialog(QStringLiteral("order editor (new)"), [&] { TFrmAddEditOrder(&w).AddOrder(2); });
-        walkDialog(QStringLiteral("order editor (edit)"), [&] { TFrmAddEditOrder(&w).EditOrder(1); });
+        walkDialog(QStringLiteral("order editor (new)"), [&] { TFrmAddEditOrder(*dm, *Prefs, &w).AddOrder(2); });
+        walkDialog(QStringLiteral("order editor (edit)"), [&] { TFrmAddEditOrder(*dm, *Prefs, &w).EditOrder(1); });
         walkDialog(QStringLiteral("item"), [&] {
-            TFrmAddEditItem(&w).AddItem(
+            TFrmAddEditItem(*dm, &w).AddItem(
                 QStringLiteral("Deluxe Anti-Ageing Night Cream & Serum <b>Gift Set</b> (Limited Edition)"));
         });
         walkDialog(QStringLiteral("tax rate"), [&] { TFrmTaxRate(&w).exec(); });
