@@ -7,6 +7,7 @@
 #include "app/Prefs.h"
 #include "tests/mainwindow/SeedContacts.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,10 +75,10 @@ private Q_SLOTS:
         QCOMPARE(w.lbl_Sponsor->text(), QStringLiteral("Referrer: Smith, Ann"));
 
         withDialog<TFrmPreferences>(w.MPreferences, [](TFrmPreferences &d) {
-            d.rb_NoNetwork->setChecked(true);
-            d.rb_NoInvoices->setChecked(true);
-            d.rb_ShowBldMsgNo->setChecked(true);
-            QTest::mouseClick(d.bb_ok, Qt::LeftButton);
+            child<QRadioButton>(&d, QStringLiteral("rb_NoNetwork"))->setChecked(true);
+            child<QRadioButton>(&d, QStringLiteral("rb_NoInvoices"))->setChecked(true);
+            child<QRadioButton>(&d, QStringLiteral("rb_ShowBldMsgNo"))->setChecked(true);
+            QTest::mouseClick(child<QPushButton>(&d, QStringLiteral("bb_ok")), Qt::LeftButton);
         });
         QVERIFY(!tabShown(w.TS_Downline));
         QVERIFY(!tabShown(w.TS_Transactions));
@@ -85,10 +86,10 @@ private Q_SLOTS:
         QVERIFY(!w.pnl_buildMsg->isVisibleTo(&w));
 
         withDialog<TFrmPreferences>(w.MPreferences, [](TFrmPreferences &d) {
-            d.rb_Network->setChecked(true);
-            d.rb_ShowBldMsgYes->setChecked(true);
-            d.Edit_Sponsor->setText(QStringLiteral("Sponsor"));
-            QTest::mouseClick(d.bb_ok, Qt::LeftButton);
+            child<QRadioButton>(&d, QStringLiteral("rb_Network"))->setChecked(true);
+            child<QRadioButton>(&d, QStringLiteral("rb_ShowBldMsgYes"))->setChecked(true);
+            child<QLineEdit>(&d, QStringLiteral("Edit_Sponsor"))->setText(QStringLiteral("Sponsor"));
+            QTest::mouseClick(child<QPushButton>(&d, QStringLiteral("bb_ok")), Qt::LeftButton);
         });
         QVERIFY(tabShown(w.TS_Downline));
         QVERIFY(w.lbl_Sponsor->isVisible());
@@ -100,10 +101,10 @@ private Q_SLOTS:
     {
         TFrmMainForm &w = start();
         withDialog<TFrmPreferences>(w.MPreferences, [](TFrmPreferences &d) {
-            d.rb_NoNetwork->setChecked(true);
-            QTest::mouseClick(d.bb_apply, Qt::LeftButton);
-            d.rb_NoInvoices->setChecked(true);
-            QTest::mouseClick(d.bb_cancel, Qt::LeftButton);
+            child<QRadioButton>(&d, QStringLiteral("rb_NoNetwork"))->setChecked(true);
+            QTest::mouseClick(child<QPushButton>(&d, QStringLiteral("bb_apply")), Qt::LeftButton);
+            child<QRadioButton>(&d, QStringLiteral("rb_NoInvoices"))->setChecked(true);
+            QTest::mouseClick(child<QPushButton>(&d, QStringLiteral("bb_cancel")), Qt::LeftButton);
         });
         QVERIFY(!tabShown(w.TS_Downline));
         QVERIFY(tabShown(w.TS_Transactions));
@@ -120,7 +121,7 @@ private Q_SLOTS:
             QFile f(ini);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QVERIFY(f.readAll().contains("SponsorTitle=Upline"));
-            d.bb_cancel->click();
+            child<QPushButton>(&d, QStringLiteral("bb_cancel"))->click();
         });
         w.MSupport->trigger();
         QCOMPARE(program->ui().opened.value(0).path(), QStringLiteral("/support/email.php"));
