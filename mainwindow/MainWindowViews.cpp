@@ -186,7 +186,7 @@ void TFrmMainForm::ConnectMenus()
     MCheckUpdates->setVisible(true);
     connect(MFeedback, &QAction::triggered, this, [this] {
         SaveIniFile();  // the attached settings file is the current one
-        TFrmFeedback feedback(this);
+        TFrmFeedback feedback(*dm, this);
         feedback.exec();
     });
     connect(MSupport, &QAction::triggered, this,
