@@ -460,16 +460,11 @@ void TFrm_Import::sourceItemChanged(QListWidgetItem *item)
     m_changingSources = true;
     TFrmImportGM dlg(*m_gm, this);
     QStringList users;
-    if (m_gm->UserList(m_login.sysDir, users))
-        dlg.cb_User->addItems(users);
-    dlg.Edit_SysDir->setText(m_login.sysDir);
-    dlg.Edit_GMBase->setText(m_login.baseDir);
-    dlg.Edit_CommonDir->setText(m_login.commonDir);
-    dlg.cb_User->setCurrentText(m_login.user);
-    dlg.Edit_Password->setText(m_login.password);
+    if (!m_gm->UserList(m_login.sysDir, users))
+        users.clear();
+    dlg.setLogin(m_login, users);
     if (dlg.exec() == QDialog::Accepted) {
-        m_login = {dlg.Edit_SysDir->text(), dlg.Edit_GMBase->text(), dlg.Edit_CommonDir->text(),
-                   dlg.cb_User->currentText(), dlg.Edit_Password->text()};
+        m_login = dlg.login();
         item->setText(QStringLiteral("GoldMine 5 [%1 Contacts]").arg(dlg.contactCount()));
     } else {
         item->setCheckState(Qt::Unchecked);

@@ -7,6 +7,7 @@
 #include "import/GoldMine.h"
 #include "app/IniFile.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -353,7 +354,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, this, [] {
             auto *dlg = qobject_cast<TFrmImportGM *>(QApplication::activeModalWidget());
             QVERIFY(dlg);
-            dlg->BitBtn1->click();
+            child<QPushButton>(dlg, QStringLiteral("BitBtn1"))->click();
         });
         w->clb_importable->item(0)->setCheckState(Qt::Checked);
         QCOMPARE(w->clb_importable->item(0)->checkState(), Qt::Unchecked);
@@ -363,12 +364,13 @@ private Q_SLOTS:
             auto *dlg = qobject_cast<TFrmImportGM *>(QApplication::activeModalWidget());
             QVERIFY(dlg);
             QCOMPARE(dlg->windowTitle(), QStringLiteral("GoldMine Import Information"));
-            QCOMPARE(dlg->Edit_GMBase->text(), QStringLiteral("/opt/gm/GMBase"));
-            QCOMPARE(dlg->cb_User->count(), 2);
-            QVERIFY(!dlg->BB_OK->isEnabled());
-            dlg->bb_test->click();
-            results = dlg->memo_results->toPlainText().split(QLatin1Char('\n'));
-            dlg->BB_OK->click();
+            QCOMPARE(child<QLineEdit>(dlg, QStringLiteral("Edit_GMBase"))->text(), QStringLiteral("/opt/gm/GMBase"));
+            QCOMPARE(child<QComboBox>(dlg, QStringLiteral("cb_User"))->count(), 2);
+            QVERIFY(!child<QPushButton>(dlg, QStringLiteral("BB_OK"))->isEnabled());
+            child<QPushButton>(dlg, QStringLiteral("bb_test"))->click();
+            results =
+                child<QPlainTextEdit>(dlg, QStringLiteral("memo_results"))->toPlainText().split(QLatin1Char('\n'));
+            child<QPushButton>(dlg, QStringLiteral("BB_OK"))->click();
         });
         w->clb_importable->item(0)->setCheckState(Qt::Checked);
         QCOMPARE(results, QStringList{QStringLiteral("Success - 2 Contacts Found")});
@@ -384,10 +386,10 @@ private Q_SLOTS:
         WriteFile(fixture + QStringLiteral("x"), "login=-4\n");
         TGoldMine gm(s);
         TFrmImportGM dlg(gm);
-        dlg.bb_test->click();
-        QCOMPARE(dlg.memo_results->toPlainText(),
+        child<QPushButton>(&dlg, QStringLiteral("bb_test"))->click();
+        QCOMPARE(child<QPlainTextEdit>(&dlg, QStringLiteral("memo_results"))->toPlainText(),
                  QStringLiteral("Fail: (-4)\nInvalid Username / Password Combination"));
-        QVERIFY(!dlg.BB_OK->isEnabled());
+        QVERIFY(!child<QPushButton>(&dlg, QStringLiteral("BB_OK"))->isEnabled());
     }
 };
 
