@@ -146,7 +146,7 @@ void TFrmMainForm::ConnectMenus()
 
     // Import: File > Import.
     connect(MImport, &QAction::triggered, this, [this] {
-        TFrm_Import wizard(this);
+        TFrm_Import wizard(*Prefs, this);
         if (wizard.exec() == QDialog::Accepted) {
             RefreshGroupList();
             LoadGroup();
