@@ -71,10 +71,9 @@ public:
 
     int CurrentContactId = 0;
     int CurrentGroupId = 0;
-    ContactBrowser ContactList;                          // the current group's contacts in name order
-    ContactPosition ContactIndex{ContactList, m_place};  // the current contact's position in it
     std::array<int, 10> History{};
-    std::array<int, 26> LetterCounts{};
+    const ContactBrowser &contactList() const { return ContactList; }  // the current group in name order
+    int contactIndex() const { return ContactIndex; }                  // the current contact's position in it
 
     // The views placed by ComposeViews, in the order they are told of events.
     const QVector<MainView *> &views() const { return m_views; }
@@ -163,6 +162,9 @@ private:
     void CopyViewer();
 
     ContactBrowser::Place m_place;  // the current contact's place in ContactList
+    ContactBrowser ContactList;
+    ContactPosition ContactIndex{ContactList, m_place};
+    std::array<int, 26> LetterCounts{};
     int m_lastLoaded = -1;
     int m_shownContact = 0;
     QDateTime m_lastLoadTime;

@@ -123,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(program.ui().messages,
                  QStringList{QStringLiteral("Restored ") + program.folder() + QStringLiteral("two.vrn")});
         QCOMPARE(w.CurrentGroupId, 0);
-        QCOMPARE(w.ContactList.size(), 2);
+        QCOMPARE(w.contactList().size(), 2);
         w.FormDestroy();
     }
 

@@ -107,7 +107,7 @@ private Q_SLOTS:
         w.LoadGroup();
         QCOMPARE(program->ui().messages, QStringList());
         QStringList order;
-        for (const auto &entry : w.ContactList)
+        for (const auto &entry : w.contactList())
             order.append(entry.first.section(QLatin1Char(','), 0, 0));
         QCOMPARE(order,
                  (QStringList{QStringLiteral("'O'Brien"), QStringLiteral("Baker"), QStringLiteral("Eaton"), u8"Élodie",
@@ -141,19 +141,19 @@ private Q_SLOTS:
                                  {3, QStringLiteral("Cy"), QStringLiteral("Young")}});
         dm->AdsConnection1.run(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 2)"));
         w.LoadGroup();
-        QCOMPARE(w.ContactList.size(), 3);
+        QCOMPARE(w.contactList().size(), 3);
         QCOMPARE(letterLabel(w, 1)->toolTip(), QStringLiteral("2 Records"));
         QCOMPARE(w.CurrentContactId, 1);
 
         dm->AdsConnection1.run(QStringLiteral("UPDATE people SET c1_lname = 'Zulu' WHERE id = 1"));
         w.LoadContact(true);
-        QCOMPARE(w.ContactIndex, 2);
+        QCOMPARE(w.contactIndex(), 2);
         QVERIFY(!child<QPushButton>(&w, QStringLiteral("bb_next"))->isEnabled());
         QCOMPARE(child<QPushButton>(&w, QStringLiteral("bb_previous"))->toolTip(), QStringLiteral("Go to Young, Cy"));
         w.StepPressed(-1);
         w.StepReleased();
         QCOMPARE(w.shownContact(), 3);
-        QCOMPARE(w.ContactIndex, 1);
+        QCOMPARE(w.contactIndex(), 1);
         QCOMPARE(child<QPushButton>(&w, QStringLiteral("bb_previous"))->toolTip(), QStringLiteral("Go to brown, Bea"));
 
         // The letter counts are read again once the names changed.
@@ -165,9 +165,9 @@ private Q_SLOTS:
     void repeatTimerSchedule()
     {
         TFrmMainForm &w = start(twenty());
-        QCOMPARE(w.ContactIndex, 0);
+        QCOMPARE(w.contactIndex(), 0);
         w.StepPressed(+1);
-        QCOMPARE(w.ContactIndex, 1);
+        QCOMPARE(w.contactIndex(), 1);
         QCOMPARE(w.repeatInterval(), 500);
         QVERIFY(w.repeatTimer()->isActive());
         QCOMPARE(w.repeatTimer()->interval(), 500);
@@ -178,16 +178,16 @@ private Q_SLOTS:
         const QList<int> expected = {400, 300, 200, 100, 100, 100};
         for (int i = 0; i < expected.size(); ++i) {
             w.RepeatTick();
-            QCOMPARE(w.ContactIndex, 2 + i);
+            QCOMPARE(w.contactIndex(), 2 + i);
             QCOMPARE(w.repeatTimer()->interval(), expected[i]);
         }
-        while (w.ContactIndex < 19)
+        while (w.contactIndex() < 19)
             w.RepeatTick();
         QCOMPARE(program->ui().beeps, 0);
         w.RepeatTick();
         w.RepeatTick();
         QCOMPARE(program->ui().beeps, 2);
-        QCOMPARE(w.ContactIndex, 19);
+        QCOMPARE(w.contactIndex(), 19);
 
         w.StepReleased();
         QVERIFY(!w.repeatTimer()->isActive());
@@ -203,7 +203,7 @@ private Q_SLOTS:
         TFrmMainForm &w = start(twenty());
         QTest::mousePress(child<QPushButton>(&w, QStringLiteral("bb_next")), Qt::LeftButton);
         QTest::mouseRelease(child<QPushButton>(&w, QStringLiteral("bb_next")), Qt::LeftButton);
-        QCOMPARE(w.ContactIndex, 1);
+        QCOMPARE(w.contactIndex(), 1);
         QCOMPARE(w.shownContact(), 2);
         QVERIFY(!w.repeatTimer()->isActive());
         QTest::mousePress(child<QPushButton>(&w, QStringLiteral("bb_previous")), Qt::LeftButton);
@@ -246,16 +246,16 @@ private Q_SLOTS:
         Clock::advanceSeconds(20);
         w.CurrentGroupId = 1;
         w.LoadGroup();
-        QCOMPARE(w.ContactList.size(), 2);
+        QCOMPARE(w.contactList().size(), 2);
         QCOMPARE(w.History[0], 10);
 
         w.HistoryClicked(0);
         QCOMPARE(program->ui().messages.last(),
                  QStringLiteral("This Contact is not in the current Group . . .\r\n\r\nChanging Group View to 'All'"));
         QCOMPARE(w.CurrentGroupId, 0);
-        QCOMPARE(w.ContactList.size(), 20);
+        QCOMPARE(w.contactList().size(), 20);
         QCOMPARE(w.shownContact(), 10);
-        QCOMPARE(w.ContactIndex, 9);
+        QCOMPARE(w.contactIndex(), 9);
         QCOMPARE(child<QComboBox>(&w, QStringLiteral("cb_groups"))->currentData().toInt(), 0);
     }
 
@@ -268,7 +268,7 @@ private Q_SLOTS:
         child<QComboBox>(&w, QStringLiteral("cb_groups"))->setCurrentIndex(index1);
         w.GroupChosen(index1);
         QCOMPARE(w.CurrentGroupId, 1);
-        QCOMPARE(w.ContactList.size(), 1);
+        QCOMPARE(w.contactList().size(), 1);
 
         const int index2 = child<QComboBox>(&w, QStringLiteral("cb_groups"))->findData(2);
         child<QComboBox>(&w, QStringLiteral("cb_groups"))->setCurrentIndex(index2);
@@ -285,12 +285,12 @@ private Q_SLOTS:
         TFrmMainForm &w = start(contacts);
         w.CurrentGroupId = 1;
         w.LoadGroup();
-        QCOMPARE(w.ContactList.size(), 1);
+        QCOMPARE(w.contactList().size(), 1);
         dm->DeleteGroup(1);
         w.LoadGroup();
         QCOMPARE(program->ui().messages, QStringList{});
         QCOMPARE(w.CurrentGroupId, 0);
-        QCOMPARE(w.ContactList.size(), 20);
+        QCOMPARE(w.contactList().size(), 20);
     }
 
     void groupSelectorListsGroupsByName()

@@ -219,7 +219,7 @@ private Q_SLOTS:
 
         program->ui().answers = {UserInteraction::Yes};
         withEditor(child<QPushButton>(&w, QStringLiteral("bb_edit")), [](TFrmEditRecord &e) { e.bb_delete->click(); });
-        QCOMPARE(w.ContactList.size(), 3);
+        QCOMPARE(w.contactList().size(), 3);
         QCOMPARE(w.CurrentContactId, 3);  // the group reloaded on its first contact
     }
 };
