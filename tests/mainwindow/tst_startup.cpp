@@ -31,9 +31,10 @@ void whenModal(std::function<void(QWidget *)> step)
 {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [step, poll] {
-        if (QWidget *modal = QApplication::activeModalWidget())
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            *poll = nullptr;  // the poll holds itself until the dialog is found
             step(modal);
-        else
+        } else
             QTimer::singleShot(10, *poll);
     };
     QTimer::singleShot(0, *poll);
