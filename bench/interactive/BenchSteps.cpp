@@ -318,10 +318,25 @@ int RunSteps(const QString &folder, const QString &program)
     w.activateWindow();
     settle(&w);
     Steps steps(w, repeats);
+    // The window's controls the steps use, found once by their object names.
+    auto *cb_groups = w.findChild<QComboBox *>(QStringLiteral("cb_groups"));
+    auto *PageControlContact = w.findChild<QTabWidget *>(QStringLiteral("PageControlContact"));
+    auto *PageControlPersistent = w.findChild<QTabWidget *>(QStringLiteral("PageControlPersistent"));
+    auto *bb_edit = w.findChild<QPushButton *>(QStringLiteral("bb_edit"));
+    auto *TS_Activities = w.findChild<QWidget *>(QStringLiteral("TS_Activities"));
+    auto *TS_Downline = w.findChild<QWidget *>(QStringLiteral("TS_Downline"));
+    auto *TS_Groups = w.findChild<QWidget *>(QStringLiteral("TS_Groups"));
+    auto *TS_Notes = w.findChild<QWidget *>(QStringLiteral("TS_Notes"));
+    auto *TS_Personal = w.findChild<QWidget *>(QStringLiteral("TS_Personal"));
+    auto *TS_Reminders = w.findChild<QWidget *>(QStringLiteral("TS_Reminders"));
+    auto *TS_Tickle = w.findChild<QWidget *>(QStringLiteral("TS_Tickle"));
+    auto *TS_Transactions = w.findChild<QWidget *>(QStringLiteral("TS_Transactions"));
+    auto *ts_daily = w.findChild<QWidget *>(QStringLiteral("ts_daily"));
+    auto *ts_weekly = w.findChild<QWidget *>(QStringLiteral("ts_weekly"));
 
     const int sponsor =
         scalar(QStringLiteral("SELECT MIN(id) FROM people WHERE sponsor_id = 0 AND c1_lname LIKE 'Down%'"));
-    const int all = w.cb_groups->findData(0), small = w.cb_groups->findData(3);
+    const int all = cb_groups->findData(0), small = cb_groups->findData(3);
     const int busy[2] = {5, 6};
     auto goTo = [&w](int id) {
         w.GoToContact(id);
@@ -331,7 +346,7 @@ int RunSteps(const QString &folder, const QString &program)
     steps.time(QStringLiteral("paint of the main window alone (the floor)"), nullptr, [](int) {});
 
     // The contact browser, with the Activities tab in front as at start-up.
-    w.PageControlContact->setCurrentWidget(w.TS_Activities);
+    PageControlContact->setCurrentWidget(TS_Activities);
     steps.time(
         QStringLiteral("group: All"), [&](int) { w.GroupChosen(small); }, [&](int) { w.GroupChosen(all); });
     steps.time(
@@ -364,35 +379,34 @@ int RunSteps(const QString &folder, const QString &program)
         const char *name;
         QWidget *page;
     };
-    const Tab tabs[] = {{"Personal Info", w.TS_Personal}, {"Groups", w.TS_Groups}, {"Relationships", w.TS_Downline},
-                        {"Activities", w.TS_Activities},  {"Notes", w.TS_Notes},   {"Transactions", w.TS_Transactions}};
+    const Tab tabs[] = {{"Personal Info", TS_Personal}, {"Groups", TS_Groups}, {"Relationships", TS_Downline},
+                        {"Activities", TS_Activities},  {"Notes", TS_Notes},   {"Transactions", TS_Transactions}};
     for (const Tab &tab : tabs) {
-        QWidget *other = tab.page == w.TS_Groups ? w.TS_Personal : w.TS_Groups;
+        QWidget *other = tab.page == TS_Groups ? TS_Personal : TS_Groups;
         steps.time(
             QStringLiteral("tab: %1").arg(QLatin1String(tab.name)),
             [&](int r) {
-                w.PageControlContact->setCurrentWidget(other);
+                PageControlContact->setCurrentWidget(other);
                 goTo(busy[r % 2]);
             },
-            [&](int) { w.PageControlContact->setCurrentWidget(tab.page); });
+            [&](int) { PageControlContact->setCurrentWidget(tab.page); });
     }
     steps.time(
         QStringLiteral("tab: Relationships of the biggest sponsor (289 / 11,001)"),
         [&](int) {
-            w.PageControlContact->setCurrentWidget(w.TS_Groups);
+            PageControlContact->setCurrentWidget(TS_Groups);
             goTo(busy[0]);
             goTo(sponsor);
         },
-        [&](int) { w.PageControlContact->setCurrentWidget(w.TS_Downline); });
+        [&](int) { PageControlContact->setCurrentWidget(TS_Downline); });
 
     // The right-hand pane: the Tickle page and each view of the tickler.
-    w.PageControlContact->setCurrentWidget(w.TS_Activities);
+    PageControlContact->setCurrentWidget(TS_Activities);
     goTo(busy[0]);
     steps.time(
-        QStringLiteral("Tickle page (view Today)"),
-        [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Reminders); },
-        [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Tickle); });
-    w.PageControlPersistent->setCurrentWidget(w.TS_Tickle);
+        QStringLiteral("Tickle page (view Today)"), [&](int) { PageControlPersistent->setCurrentWidget(TS_Reminders); },
+        [&](int) { PageControlPersistent->setCurrentWidget(TS_Tickle); });
+    PageControlPersistent->setCurrentWidget(TS_Tickle);
     if (auto *pane = w.findChild<TTicklePane *>()) {
         const std::pair<const char *, int> views[] = {
             {"Today", ViewToday}, {"This Week", ViewThisWeek}, {"This Month", ViewThisMonth}, {"All", ViewAll}};
@@ -408,13 +422,13 @@ int RunSteps(const QString &folder, const QString &program)
             steps.time(
                 QStringLiteral("Tickle page (view %1), after a write").arg(QLatin1String(view.first)),
                 [&](int) {
-                    w.PageControlPersistent->setCurrentWidget(w.TS_Reminders);
+                    PageControlPersistent->setCurrentWidget(TS_Reminders);
                     pane->SetView(view.second);
                     dm->AdsConnection1.run(
                         QStringLiteral("UPDATE tickle SET note = note WHERE id = (SELECT MIN(id) FROM tickle)"));
                 },
-                [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Tickle); });
-        w.PageControlPersistent->setCurrentWidget(w.TS_Tickle);
+                [&](int) { PageControlPersistent->setCurrentWidget(TS_Tickle); });
+        PageControlPersistent->setCurrentWidget(TS_Tickle);
         pane->SetView(ViewToday);
     }
 
@@ -429,16 +443,16 @@ int RunSteps(const QString &folder, const QString &program)
                 v->windowActivated();
         }
     };
-    w.PageControlPersistent->setCurrentWidget(w.ts_daily);
+    PageControlPersistent->setCurrentWidget(ts_daily);
     steps.time(QStringLiteral("window activated, Daily Goals showing"), nullptr, activate);
-    w.PageControlPersistent->setCurrentWidget(w.ts_weekly);
+    PageControlPersistent->setCurrentWidget(ts_weekly);
     steps.time(QStringLiteral("window activated, Weekly Summary showing"), nullptr, activate);
-    w.PageControlPersistent->setCurrentWidget(w.TS_Reminders);
+    PageControlPersistent->setCurrentWidget(TS_Reminders);
 
     // The dialogs.
     steps.timeDialog(
-        QStringLiteral("contact editor"), [&](int r) { goTo(busy[r % 2]); }, [&](int) { w.bb_edit->click(); }, true);
-    w.PageControlContact->setCurrentWidget(w.TS_Transactions);
+        QStringLiteral("contact editor"), [&](int r) { goTo(busy[r % 2]); }, [&](int) { bb_edit->click(); }, true);
+    PageControlContact->setCurrentWidget(TS_Transactions);
     if (auto *orders = w.findChild<TTransactionsTab *>())
         steps.timeDialog(
             QStringLiteral("order editor"),
@@ -447,7 +461,7 @@ int RunSteps(const QString &folder, const QString &program)
                 orders->SelectRow(1);
             },
             [&](int) { orders->EditOrder(); }, false);
-    w.PageControlContact->setCurrentWidget(w.TS_Activities);
+    PageControlContact->setCurrentWidget(TS_Activities);
 
     // The search window: opening it, and the searches over the group "All" (the item buyers
     // over an item written for them, in a window opened after it).

@@ -14,6 +14,7 @@
 #include "tests/support/TestHarness.h"
 #include "activities/TickleImages.h"
 #include "activities/TicklePane.h"
+#include "tests/support/Widgets.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -79,7 +80,11 @@ class TestActivityViews : public QObject {
         calendars = window->findChild<TCalendarPanel *>();
         return *window;
     }
-    void showTickle() { window->PageControlPersistent->setCurrentWidget(window->TS_Tickle); }
+    void showTickle()
+    {
+        child<QTabWidget>(window.get(), QStringLiteral("PageControlPersistent"))
+            ->setCurrentWidget(child<QWidget>(window.get(), QStringLiteral("TS_Tickle")));
+    }
     QStringList column(TAdvGrid *g, int col)
     {
         QStringList out;
@@ -206,7 +211,8 @@ private Q_SLOTS:
         TFrmMainForm &w =
             start(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) VALUES "
                                  "(1, 3, 1, 0, 0, '2026-03-09'), (2, 2, 1, 0, 0, '2026-03-10')"));
-        w.PageControlContact->setCurrentWidget(w.TS_Groups);
+        child<QTabWidget>(&w, QStringLiteral("PageControlContact"))
+            ->setCurrentWidget(child<QWidget>(&w, QStringLiteral("TS_Groups")));
         showTickle();
         TAdvGrid *g = pane->sg_tickle;
         auto click = [g](int col, int row) {
@@ -215,7 +221,8 @@ private Q_SLOTS:
         // The contact column makes the contact current and shows its Activities tab.
         click(3, 1);
         QCOMPARE(w.CurrentContactId, 3);
-        QCOMPARE(w.PageControlContact->currentWidget(), w.TS_Activities);
+        QCOMPARE(child<QTabWidget>(&w, QStringLiteral("PageControlContact"))->currentWidget(),
+                 child<QWidget>(&w, QStringLiteral("TS_Activities")));
 
         // Cancelling the completion leaves the row open and the window where it was.
         whenShown([](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("bb_cancel"), Qt::LeftButton); });
@@ -232,7 +239,8 @@ private Q_SLOTS:
         QCOMPARE(g->cellImage(1, 2), int(ImgDone));
         QCOMPARE(g->cellValue(0, 2).toInt(), 1);
         QCOMPARE(w.CurrentContactId, 2);
-        QCOMPARE(w.PageControlContact->currentWidget(), w.TS_Notes);
+        QCOMPARE(child<QTabWidget>(&w, QStringLiteral("PageControlContact"))->currentWidget(),
+                 child<QWidget>(&w, QStringLiteral("TS_Notes")));
         QCOMPARE(notes->sg_notes->cells(3, 1), QStringLiteral("talked"));
         // ... and it stays in the list, ticked, until midnight.
         pane->RefreshTickleGrid();
@@ -366,7 +374,8 @@ private Q_SLOTS:
         QCOMPARE(g->cellImage(1, 1), int(ImgDone));
         QCOMPARE(activities->lbl_lastcontact->text(), QStringLiteral("03/10/2026 - Phone"));
         QCOMPARE(activities->lbl_nextcontact->text(), QStringLiteral("No Activities Scheduled"));
-        w.PageControlContact->setCurrentWidget(w.TS_Notes);
+        child<QTabWidget>(&w, QStringLiteral("PageControlContact"))
+            ->setCurrentWidget(child<QWidget>(&w, QStringLiteral("TS_Notes")));
         QCOMPARE(notes->sg_notes->cells(3, 1), QStringLiteral("ring back"));
         Clock::setNow(QDateTime(QDate(2026, 3, 11), QTime(0, 0, 1)));
         activities->RefreshContactActivity();
@@ -374,7 +383,8 @@ private Q_SLOTS:
         QCOMPARE(activities->sg_Activity->cells(2, 1), QString());
 
         // Another contact: the first line of the note; a double click on it opens the editor.
-        w.PageControlContact->setCurrentWidget(w.TS_Activities);
+        child<QTabWidget>(&w, QStringLiteral("PageControlContact"))
+            ->setCurrentWidget(child<QWidget>(&w, QStringLiteral("TS_Activities")));
         w.GoToContact(3);
         w.LoadContact(false);
         QCOMPARE(column(g, 4), QStringList{"first"});
@@ -400,7 +410,8 @@ private Q_SLOTS:
                                  "(2, 2, 8, 1, 1, '2026-03-02', '2026-03-02', 'priority with file', '%1'),"
                                  "(3, 2, 2, 1, 0, '2026-03-03', '2026-03-03', 'gone file', '/nowhere/x.txt')")
                       .arg(QString(file).replace(QLatin1Char('\''), QStringLiteral("''"))));
-        w.PageControlContact->setCurrentWidget(w.TS_Notes);
+        child<QTabWidget>(&w, QStringLiteral("PageControlContact"))
+            ->setCurrentWidget(child<QWidget>(&w, QStringLiteral("TS_Notes")));
         TAdvGrid *n = notes->sg_notes, *p = notes->sg_PriorityNotes;
         QCOMPARE(column(n, 3), (QStringList{"gone file", "with file"}));
         QCOMPARE(n->cellImage(0, 2), 0);

@@ -11,6 +11,7 @@
 #include "mainwindow/FrmMainFormUnit.h"
 #include "app/GlobalsUnit.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,16 +117,16 @@ private Q_SLOTS:
         WriteAll(program.folder() + QStringLiteral("two.vrn"), script);
         TFrmMainForm w;
         QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
-        QVERIFY(w.MBackup->isVisible());
-        QVERIFY(w.MRestore->isVisible());
+        QVERIFY(child<QAction>(&w, QStringLiteral("MBackup"))->isVisible());
+        QVERIFY(child<QAction>(&w, QStringLiteral("MRestore"))->isVisible());
         w.CurrentGroupId = 1;
         program.ui().answers = {UserInteraction::Yes};
         program.ui().fileNames = {program.folder() + QStringLiteral("two.vrn")};
-        w.MRestore->trigger();
+        child<QAction>(&w, QStringLiteral("MRestore"))->trigger();
         QCOMPARE(program.ui().messages,
                  QStringList{QStringLiteral("Restored ") + program.folder() + QStringLiteral("two.vrn")});
         QCOMPARE(w.CurrentGroupId, 0);
-        QCOMPARE(w.ContactList.size(), 2);
+        QCOMPARE(w.contactList().size(), 2);
         w.FormDestroy();
     }
 
