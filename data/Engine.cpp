@@ -1,5 +1,6 @@
 #include "data/Engine.h"
 #include "data/EngineAccess.h"
+#include "data/EngineRows.h"
 #include "data/TextFold.h"
 #include "app/Trace.h"
 
@@ -581,4 +582,9 @@ void TransactionGuard::commit()
         return;
     m_conn.run(QStringLiteral("RELEASE ") + m_name);
     m_done = true;
+}
+
+void EngineRows::fail() const
+{
+    throw statementFailed(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt.stmt))), m_sql);
 }
