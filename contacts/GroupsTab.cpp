@@ -166,7 +166,7 @@ void TGroupsTab::RemoveClicked()
 
 void TGroupsTab::GroupsClicked()
 {
-    TFrmEditGroup editor(window());
+    TFrmEditGroup editor(*dm, window());
     editor.Manage();
     Refresh();
     if (INavigation *nav = Navigation()) {

@@ -80,7 +80,7 @@ TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FrmSearch"));
     setWindowTitle(QStringLiteral("Search"));
     pickGroup = [this] {
-        TFrmEditGroup picker(this);
+        TFrmEditGroup picker(*dm, this);
         return picker.PickGroup();
     };
 
