@@ -414,7 +414,7 @@ void TTicklePane::EditDeadlineClicked()
 void TTicklePane::OpenDeadline(int id)
 {
     {
-        TFrmDeadline dialog(this);
+        TFrmDeadline dialog(*dm, this);
         dialog.EditDeadline(id);
     }
     RefreshDeadlines();
@@ -423,7 +423,7 @@ void TTicklePane::OpenDeadline(int id)
 void TTicklePane::NewDeadlineClicked()
 {
     {
-        TFrmDeadline dialog(this);
+        TFrmDeadline dialog(*dm, this);
         dialog.NewDeadline();
     }
     RefreshDeadlines();

@@ -11,6 +11,7 @@
 #include "mainwindow/FrmMainFormUnit.h"
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/TestHarness.h"
 #include "activities/TickleImages.h"
 #include "activities/TicklePane.h"
@@ -259,23 +260,23 @@ private Q_SLOTS:
         // New: due tomorrow, "Not Started"; Cancel leaves nothing behind.
         whenShown([](QDialog *d) {
             auto *f = static_cast<TFrmDeadline *>(d);
-            QCOMPARE(f->DBDateEdit_date->date(), QDate(2026, 3, 11));
-            QCOMPARE(f->DBLookupComboBox_status->currentText(), QStringLiteral("Not Started"));
-            QTest::mouseClick(f->bb_cancel, Qt::LeftButton);
+            QCOMPARE(child<QDateEdit>(f, "DBDateEdit_date")->date(), QDate(2026, 3, 11));
+            QCOMPARE(child<QComboBox>(f, "DBLookupComboBox_status")->currentText(), QStringLiteral("Not Started"));
+            QTest::mouseClick(child<QPushButton>(f, "bb_cancel"), Qt::LeftButton);
         });
         pane->bb_newDeadline->click();
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM deadline")), QStringLiteral("3"));
         whenShown([](QDialog *d) {
             auto *f = static_cast<TFrmDeadline *>(d);
-            f->DBEdit_description->setText(QStringLiteral("<b>renew</b> \"licence\""));
-            QTest::mouseClick(f->bb_ok, Qt::LeftButton);
+            child<QLineEdit>(f, "DBEdit_description")->setText(QStringLiteral("<b>renew</b> \"licence\""));
+            QTest::mouseClick(child<QPushButton>(f, "bb_ok"), Qt::LeftButton);
         });
         pane->bb_newDeadline->click();
         QCOMPARE(column(g, 3).last(), QStringLiteral("<b>renew</b> \"licence\""));
 
         // Edit: the Status cell opens the selected deadline; Delete asks and removes it.
         program->ui().answers = {UserInteraction::Yes};
-        whenShown([](QDialog *d) { QTest::mouseClick(static_cast<TFrmDeadline *>(d)->bb_delete, Qt::LeftButton); });
+        whenShown([](QDialog *d) { QTest::mouseClick(child<QPushButton>(d, "bb_delete"), Qt::LeftButton); });
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 0)).center());
         QCOMPARE(program->ui().confirms, QStringList{"Are you sure you wish to delete this deadline?"});
         QCOMPARE(column(g, 3).first(), QStringLiteral("today"));

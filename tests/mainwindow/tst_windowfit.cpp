@@ -333,8 +333,8 @@ class TestWindowFit : public QObject {
         walkDialog(QStringLiteral("note editor (new)"), [&] { FrmAddNote()->AddNote(2, false); });
         walkDialog(QStringLiteral("priority note (new)"), [&] { FrmAddNote()->AddNote(2, true); });
         walkDialog(QStringLiteral("note editor (edit)"), [&] { FrmAddNote()->EditNote(104); });
-        walkDialog(QStringLiteral("deadline (new)"), [&] { TFrmDeadline(&w).NewDeadline(); });
-        walkDialog(QStringLiteral("deadline (edit)"), [&] { TFrmDeadline(&w).EditDeadline(1); });
+        walkDialog(QStringLiteral("deadline (new)"), [&] { TFrmDeadline(*dm, &w).NewDeadline(); });
+        walkDialog(QStringLiteral("deadline (edit)"), [&] { TFrmDeadline(*dm, &w).EditDeadline(1); });
         walkDialog(QStringLiteral("order editor (new)"), [&] { TFrmAddEditOrder(&w).AddOrder(2); });
         walkDialog(QStringLiteral("order editor (edit)"), [&] { TFrmAddEditOrder(&w).EditOrder(1); });
         walkDialog(QStringLiteral("item"), [&] {
