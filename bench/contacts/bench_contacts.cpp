@@ -218,7 +218,7 @@ void bench(int contacts, const QString &cache)
         note.append(timeDialog(
             qApp, [&] { FrmAddNote()->EditNote(noteIds.value(run)); }, closeModal));
         deadline.append(timeDialog(
-            qApp, [&] { TFrmDeadline(nullptr).EditDeadline(1 + run * 20); }, closeModal));
+            qApp, [&] { TFrmDeadline(dm, nullptr).EditDeadline(1 + run * 20); }, closeModal));
     }
     FreeActivityEditors();
     delete Prefs;
