@@ -342,7 +342,7 @@ class TestWindowFit : public QObject {
                 QStringLiteral("Deluxe Anti-Ageing Night Cream & Serum <b>Gift Set</b> (Limited Edition)"));
         });
         walkDialog(QStringLiteral("tax rate"), [&] { TFrmTaxRate(&w).exec(); });
-        walkDialog(QStringLiteral("set-up wizard"), [&] { TFrmFirstTimeWizard(&w).exec(); });
+        walkDialog(QStringLiteral("set-up wizard"), [&] { TFrmFirstTimeWizard(*dm, &w).exec(); });
     }
 
 private Q_SLOTS:
