@@ -352,8 +352,8 @@ private Q_SLOTS:
         // Schedule New Activity: stored, shown, and the texts follow.
         whenShown([](QDialog *d) {
             auto *f = static_cast<TFrmEditAction *>(d);
-            f->DBMemo1->setPlainText(QStringLiteral("ring back"));
-            QTest::mouseClick(f->bb_done, Qt::LeftButton);
+            child<QPlainTextEdit>(f, "DBMemo1")->setPlainText(QStringLiteral("ring back"));
+            QTest::mouseClick(child<QPushButton>(f, "bb_done"), Qt::LeftButton);
         });
         child<QPushButton>(activities, "bb_newActivity")->click();
         QCOMPARE(child<QLabel>(activities, "lbl_nextcontact")->text(), QStringLiteral("03/10/2026 - Phone"));
@@ -380,8 +380,7 @@ private Q_SLOTS:
         w.LoadContact(false);
         QCOMPARE(column(g, 4), QStringList{"first"});
         whenShown([](QDialog *d) {
-            QCOMPARE(static_cast<TFrmEditAction *>(d)->lbl_ScheduleAction->text(),
-                     QStringLiteral("Edit Scheduled Activity for Bob"));
+            QCOMPARE(child<QLabel>(d, "lbl_ScheduleAction")->text(), QStringLiteral("Edit Scheduled Activity for Bob"));
         });
         const QPoint cell = g->visualRect(g->model()->index(1, 3)).center();
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell);
