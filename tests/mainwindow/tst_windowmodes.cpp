@@ -8,6 +8,7 @@
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
 #include "tests/mainwindow/SeedContacts.h"
+#include "tests/support/FindChild.h"
 #include "tests/support/TestHarness.h"
 
 #include <QAction>
@@ -198,7 +199,7 @@ private Q_SLOTS:
             e.edit(QStringLiteral("c1_lname"))->setText(QStringLiteral("young"));
             Q_EMIT e.edit(QStringLiteral("c1_lname"))->textEdited(QStringLiteral("young"));
             e.CheckChanges();
-            e.bb_ok->click();
+            child<QPushButton>(&e, "bb_ok")->click();
         });
         QCOMPARE(w.CurrentContactId, 4);
         QCOMPARE(w.lbl_contact->text(), QStringLiteral("Young, Zoe"));
@@ -207,12 +208,12 @@ private Q_SLOTS:
             QCOMPARE(e.contactId(), 4);
             e.edit(QStringLiteral("c1_fname"))->setText(QStringLiteral("Zed"));
             Q_EMIT e.edit(QStringLiteral("c1_fname"))->textEdited(QStringLiteral("Zed"));
-            e.bb_ok->click();
+            child<QPushButton>(&e, "bb_ok")->click();
         });
         QCOMPARE(w.lbl_contact->text(), QStringLiteral("Young, Zed"));
 
         program->ui().answers = {UserInteraction::Yes};
-        withEditor(w.bb_edit, [](TFrmEditRecord &e) { e.bb_delete->click(); });
+        withEditor(w.bb_edit, [](TFrmEditRecord &e) { child<QPushButton>(&e, "bb_delete")->click(); });
         QCOMPARE(w.ContactList.size(), 3);
         QCOMPARE(w.CurrentContactId, 3);  // the group reloaded on its first contact
     }
