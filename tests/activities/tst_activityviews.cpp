@@ -321,19 +321,22 @@ private Q_SLOTS:
         Clock::setNow(now);
         start();
         calendars->largeScreenChanged(large);
-        calendars->bb_nextMonth->click();
-        calendars->bb_today->click();
+        child<QPushButton>(calendars, "bb_nextMonth")->click();
+        child<QPushButton>(calendars, "bb_today")->click();
         QCOMPARE(calendars->firstMonth().toString(QStringLiteral("yyyy-MM")), first);
-        QCOMPARE(calendars->cal1->monthShown(), calendars->firstMonth().month());
-        QStringList got{calendars->lbl_month1->text(), calendars->lbl_month2->text()};
+        QCOMPARE(child<QCalendarWidget>(calendars, "cal1")->monthShown(), calendars->firstMonth().month());
+        QStringList got{child<QLabel>(calendars, "lbl_month1")->text(), child<QLabel>(calendars, "lbl_month2")->text()};
         if (large)
-            got << calendars->lbl_month3->text();
+            got << child<QLabel>(calendars, "lbl_month3")->text();
         QCOMPARE(got.join(QLatin1Char('|')), labels);
-        QCOMPARE(calendars->bb_prevMonth->text() + QLatin1Char('|') + calendars->bb_nextMonth->text(), buttons);
-        QCOMPARE(calendars->cal3->isVisibleTo(calendars), large);
-        QCOMPARE(calendars->bb_today->x(), large ? calendars->cal2->x() + 43 : 123);
+        QCOMPARE(child<QPushButton>(calendars, "bb_prevMonth")->text() + QLatin1Char('|')
+                     + child<QPushButton>(calendars, "bb_nextMonth")->text(),
+                 buttons);
+        QCOMPARE(child<QCalendarWidget>(calendars, "cal3")->isVisibleTo(calendars), large);
+        QCOMPARE(child<QPushButton>(calendars, "bb_today")->x(),
+                 large ? child<QCalendarWidget>(calendars, "cal2")->x() + 43 : 123);
         // Moving on and activating the window again returns to today.
-        calendars->bb_nextMonth->click();
+        child<QPushButton>(calendars, "bb_nextMonth")->click();
         calendars->windowActivated();
         QCOMPARE(calendars->firstMonth().toString(QStringLiteral("yyyy-MM")), first);
     }
