@@ -91,16 +91,16 @@ TFrmEditRecord::TFrmEditRecord(QWidget *parent)
     ui.PageControl1 = new QTabWidget(this);
     ui.PageControl1->setObjectName(QStringLiteral("PageControl1"));
     layout->addWidget(ui.PageControl1, 1);
-    TS_Contact1 = BuildHomePage();
-    TS_Work1 = BuildWorkPage(1);
-    TS_Work2 = BuildWorkPage(2);
-    TS_Personal1 = BuildPersonalPage(1);
-    TS_Personal2 = BuildPersonalPage(2);
-    ui.PageControl1->addTab(TS_Contact1, QStringLiteral("Home Information"));
-    ui.PageControl1->addTab(TS_Work1, QStringLiteral("Work Information"));
-    ui.PageControl1->addTab(TS_Work2, QStringLiteral("Work Information"));
-    ui.PageControl1->addTab(TS_Personal1, QStringLiteral("Personal Information"));
-    ui.PageControl1->addTab(TS_Personal2, QStringLiteral("Personal Information"));
+    ui.TS_Contact1 = BuildHomePage();
+    ui.TS_Work1 = BuildWorkPage(1);
+    ui.TS_Work2 = BuildWorkPage(2);
+    ui.TS_Personal1 = BuildPersonalPage(1);
+    ui.TS_Personal2 = BuildPersonalPage(2);
+    ui.PageControl1->addTab(ui.TS_Contact1, QStringLiteral("Home Information"));
+    ui.PageControl1->addTab(ui.TS_Work1, QStringLiteral("Work Information"));
+    ui.PageControl1->addTab(ui.TS_Work2, QStringLiteral("Work Information"));
+    ui.PageControl1->addTab(ui.TS_Personal1, QStringLiteral("Personal Information"));
+    ui.PageControl1->addTab(ui.TS_Personal2, QStringLiteral("Personal Information"));
 
     ui.StatusBar1 = new QStatusBar(this);
     ui.StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -211,10 +211,10 @@ void TFrmEditRecord::FitTabCaptions()
         const char *ending;
         const char *unnamed;
     };
-    const Tab tabs[] = {{TS_Work1, &m_first1, "'s Work", "Work Information"},
-                        {TS_Personal1, &m_first1, "'s Personal Information", "Personal Information"},
-                        {TS_Work2, &m_first2, "'s Work", "Work Information"},
-                        {TS_Personal2, &m_first2, "'s Personal Information", "Personal Information"}};
+    const Tab tabs[] = {{ui.TS_Work1, &m_first1, "'s Work", "Work Information"},
+                        {ui.TS_Personal1, &m_first1, "'s Personal Information", "Personal Information"},
+                        {ui.TS_Work2, &m_first2, "'s Work", "Work Information"},
+                        {ui.TS_Personal2, &m_first2, "'s Personal Information", "Personal Information"}};
     int longest = std::max(fm.horizontalAdvance(m_first1), fm.horizontalAdvance(m_first2));
     for (int budget = longest;; budget = std::max(budget - 8, 24)) {
         for (const Tab &t : tabs) {
@@ -237,8 +237,8 @@ void TFrmEditRecord::FitTabCaptions()
 void TFrmEditRecord::ShowPerson2(const QString &first)
 {
     const bool shown = !first.trimmed().isEmpty();
-    ui.PageControl1->setTabVisible(ui.PageControl1->indexOf(TS_Work2), shown);
-    ui.PageControl1->setTabVisible(ui.PageControl1->indexOf(TS_Personal2), shown);
+    ui.PageControl1->setTabVisible(ui.PageControl1->indexOf(ui.TS_Work2), shown);
+    ui.PageControl1->setTabVisible(ui.PageControl1->indexOf(ui.TS_Personal2), shown);
     m_first2 = shown ? first : QString();
     FitTabCaptions();
     if (!shown)
@@ -290,7 +290,7 @@ bool TFrmEditRecord::AddContact()
         return false;
     }
     LoadFields();
-    ui.PageControl1->setCurrentWidget(TS_Contact1);
+    ui.PageControl1->setCurrentWidget(ui.TS_Contact1);
     ShowPerson2(QString());
     CaptionPerson1(QString());
     ui.DBLC_Title1->setFocus();
@@ -321,7 +321,7 @@ TFrmEditRecord::Result TFrmEditRecord::EditContact(int id)
         Ui().error(e.text());
     }
     LoadFields();
-    ui.PageControl1->setCurrentWidget(TS_Contact1);
+    ui.PageControl1->setCurrentWidget(ui.TS_Contact1);
     SetCaptions(id);
     edit(QStringLiteral("c1_fname"))->setFocus();
     return Result(Run());
@@ -341,7 +341,7 @@ TFrmEditRecord::Result TFrmEditRecord::EditProfile(int id, bool primary)
     }
     LoadFields();
     SetCaptions(id);
-    ui.PageControl1->setCurrentWidget(primary ? TS_Personal1 : TS_Personal2);
+    ui.PageControl1->setCurrentWidget(primary ? ui.TS_Personal1 : ui.TS_Personal2);
     return Result(Run());
 }
 
@@ -444,7 +444,7 @@ bool TFrmEditRecord::CheckLastName()
     QString name;
     if (!NormaliseLastName(last->text(), name)) {
         Ui().message(LastNameMessage());
-        ui.PageControl1->setCurrentWidget(TS_Contact1);
+        ui.PageControl1->setCurrentWidget(ui.TS_Contact1);
         last->setFocus();
         return false;
     }

@@ -46,9 +46,6 @@ public:
     void FirstName1Left();
     void FirstName2Left();
 
-    QWidget *TS_Contact1 = nullptr, *TS_Work1 = nullptr, *TS_Work2 = nullptr, *TS_Personal1 = nullptr,
-            *TS_Personal2 = nullptr;
-
     // The edit field bound to a column of people ("c1_fname") or of a profile row
     // ("birthplace", person 1 or 2); null when there is none.
     QLineEdit *edit(const QString &column) const { return m_edits.value(column); }
@@ -76,6 +73,11 @@ private:
         QLabel *lbl_name = nullptr;
         QTabWidget *PageControl1 = nullptr;
         QStatusBar *StatusBar1 = nullptr;
+        QWidget *TS_Contact1 = nullptr;
+        QWidget *TS_Work1 = nullptr;
+        QWidget *TS_Work2 = nullptr;
+        QWidget *TS_Personal1 = nullptr;
+        QWidget *TS_Personal2 = nullptr;
         QPushButton *bb_delete = nullptr;
         QPushButton *bb_cancel = nullptr;
         QPushButton *bb_save = nullptr;
@@ -89,8 +91,9 @@ private:
         QLabel *lbl_Work2For = nullptr;
         QLabel *lbl_Personal1For = nullptr;
         QLabel *lbl_Personal2For = nullptr;
+        // the profile sections
         QStackedWidget *Sections1 = nullptr;
-        QStackedWidget *Sections2 = nullptr;  // the profile sections
+        QStackedWidget *Sections2 = nullptr;
         QButtonGroup *SectionButtons1 = nullptr;
         QButtonGroup *SectionButtons2 = nullptr;
     };

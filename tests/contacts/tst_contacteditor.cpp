@@ -110,7 +110,8 @@ private Q_SLOTS:
                   QTabBar *bar = child<QTabWidget>(editor.get(), "PageControl1")->tabBar();
                   QVERIFY2(bar->sizeHint().width() <= bar->width(),
                            qPrintable(QStringLiteral("%1 > %2").arg(bar->sizeHint().width()).arg(bar->width())));
-                  const int i = child<QTabWidget>(editor.get(), "PageControl1")->indexOf(editor->TS_Personal2);
+                  const int i = child<QTabWidget>(editor.get(), "PageControl1")
+                                    ->indexOf(child<QWidget>(editor.get(), "TS_Personal2"));
                   QVERIFY(bar->tabText(i).endsWith(QStringLiteral("'s Personal Information")));
                   QVERIFY(bar->tabText(i).contains(QChar(0x2026)));
                   QCOMPARE(bar->tabToolTip(i), second + QStringLiteral("'s Personal Information"));
@@ -125,36 +126,37 @@ private Q_SLOTS:
     void addCoupleWithSponsorAndWork()
     {
         bool added = false;
-        added = drive([this] { return editor->AddContact(); },
-                      [this] {
-                          QCOMPARE(editor->windowTitle(), QStringLiteral("Edit Contact Information"));
-                          QCOMPARE(child<QLabel>(editor.get(), "lbl_name")->text(),
-                                   QStringLiteral("New Contact Information"));
-                          QCOMPARE(editor->mode(), QStringLiteral("Add"));
-                          QCOMPARE(HintHidePause(), 4500);  // the editor's long hints stay up longer
-                          QVERIFY(!tabShown(editor->TS_Work2));
-                          QCOMPARE(tabText(editor->TS_Work1), QStringLiteral("Work Information"));
-                          QVERIFY(!child<QPushButton>(editor.get(), "bb_ok")->isEnabled());
-                          type(field("c1_fname"), QStringLiteral("Tom & Jerry"));
-                          editor->FirstName1Left();
-                          type(field("c1_lname"), QStringLiteral(" smith"));
-                          type(field("c2_fname"), QStringLiteral("Mary"));
-                          editor->FirstName2Left();
-                          QCOMPARE(field("c2_lname")->text(), QStringLiteral("Smith"));
-                          QVERIFY(tabShown(editor->TS_Work2));
-                          QCOMPARE(tabText(editor->TS_Work2), QStringLiteral("Mary's Work"));
-                          QCOMPARE(tabText(editor->TS_Personal2), QStringLiteral("Mary's Personal Information"));
-                          QCOMPARE(tabText(editor->TS_Work1), QStringLiteral("Tom && Jerry's Work"));
-                          type(field("work1_company_name"), QStringLiteral("Acme"));
-                          type(field("work2_company_name"), QStringLiteral("Beta"));
-                          const int sponsor = child<QComboBox>(editor.get(), "DBLC_Sponsor")->findData(5, Qt::UserRole);
-                          QVERIFY(sponsor > 0);
-                          child<QComboBox>(editor.get(), "DBLC_Sponsor")->setCurrentIndex(sponsor);
-                          type(editor->profileEdit(QStringLiteral("hobby1"), 2), QStringLiteral("Golf"));
-                          editor->CheckChanges();
-                          QVERIFY(child<QPushButton>(editor.get(), "bb_ok")->isEnabled());
-                          child<QPushButton>(editor.get(), "bb_ok")->click();
-                      });
+        added = drive(
+            [this] { return editor->AddContact(); },
+            [this] {
+                QCOMPARE(editor->windowTitle(), QStringLiteral("Edit Contact Information"));
+                QCOMPARE(child<QLabel>(editor.get(), "lbl_name")->text(), QStringLiteral("New Contact Information"));
+                QCOMPARE(editor->mode(), QStringLiteral("Add"));
+                QCOMPARE(HintHidePause(), 4500);  // the editor's long hints stay up longer
+                QVERIFY(!tabShown(child<QWidget>(editor.get(), "TS_Work2")));
+                QCOMPARE(tabText(child<QWidget>(editor.get(), "TS_Work1")), QStringLiteral("Work Information"));
+                QVERIFY(!child<QPushButton>(editor.get(), "bb_ok")->isEnabled());
+                type(field("c1_fname"), QStringLiteral("Tom & Jerry"));
+                editor->FirstName1Left();
+                type(field("c1_lname"), QStringLiteral(" smith"));
+                type(field("c2_fname"), QStringLiteral("Mary"));
+                editor->FirstName2Left();
+                QCOMPARE(field("c2_lname")->text(), QStringLiteral("Smith"));
+                QVERIFY(tabShown(child<QWidget>(editor.get(), "TS_Work2")));
+                QCOMPARE(tabText(child<QWidget>(editor.get(), "TS_Work2")), QStringLiteral("Mary's Work"));
+                QCOMPARE(tabText(child<QWidget>(editor.get(), "TS_Personal2")),
+                         QStringLiteral("Mary's Personal Information"));
+                QCOMPARE(tabText(child<QWidget>(editor.get(), "TS_Work1")), QStringLiteral("Tom && Jerry's Work"));
+                type(field("work1_company_name"), QStringLiteral("Acme"));
+                type(field("work2_company_name"), QStringLiteral("Beta"));
+                const int sponsor = child<QComboBox>(editor.get(), "DBLC_Sponsor")->findData(5, Qt::UserRole);
+                QVERIFY(sponsor > 0);
+                child<QComboBox>(editor.get(), "DBLC_Sponsor")->setCurrentIndex(sponsor);
+                type(editor->profileEdit(QStringLiteral("hobby1"), 2), QStringLiteral("Golf"));
+                editor->CheckChanges();
+                QVERIFY(child<QPushButton>(editor.get(), "bb_ok")->isEnabled());
+                child<QPushButton>(editor.get(), "bb_ok")->click();
+            });
         QVERIFY(added);
         QCOMPARE(HintHidePause(), kHintHidePause);
         const int id = t->dm.dmTPeople.fieldInt(QStringLiteral("id"));
@@ -368,7 +370,8 @@ private Q_SLOTS:
         drive([this] { return editor->EditProfile(5, false); },
               [this] {
                   QCOMPARE(editor->mode(), QStringLiteral("EditPersonal"));
-                  QCOMPARE(child<QTabWidget>(editor.get(), "PageControl1")->currentWidget(), editor->TS_Personal2);
+                  QCOMPARE(child<QTabWidget>(editor.get(), "PageControl1")->currentWidget(),
+                           child<QWidget>(editor.get(), "TS_Personal2"));
                   QCOMPARE(child<QLabel>(editor.get(), "lbl_Personal2For")->text(), QStringLiteral("Sue"));
                   type(editor->profileEdit(QStringLiteral("SR_Goal_1"), 2), QStringLiteral("Run"));
                   child<QPushButton>(editor.get(), "bb_ok")->click();
