@@ -1,13 +1,14 @@
 #include "contacts/ContactLinks.h"
 
 #include "contacts/FrmEditGroupUnit.h"
+#include "data/DataModuleUnit.h"
 
 namespace {
 class GroupDialog : public IGroupPicker {
 public:
     int pickGroup(QWidget *parent) override
     {
-        TFrmEditGroup picker(parent);
+        TFrmEditGroup picker(*dm, parent);
         return picker.PickGroup();
     }
 };

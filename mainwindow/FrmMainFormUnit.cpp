@@ -387,7 +387,7 @@ bool TFrmMainForm::FormCreate(const QString &programPath)
             FirstRun = false;  // refilled from the safety backup that an update left behind
         } else if (FirstRun) {
             FreeSplash();
-            TFrmFirstTimeWizard wizard(this);
+            TFrmFirstTimeWizard wizard(*dm, this);
             if (wizard.exec() != QDialog::Accepted) {
                 Closing = true;
                 return false;

@@ -92,7 +92,7 @@ void TFrmMainForm::ConnectMenus()
 {
     // Contacts: Groups > Group Management.
     connect(ui.MGroupManagement, &QAction::triggered, this, [this] {
-        TFrmEditGroup editor(this);
+        TFrmEditGroup editor(*dm, this);
         editor.Manage();
         if (auto *groups = findChild<TGroupsTab *>())
             groups->Refresh();

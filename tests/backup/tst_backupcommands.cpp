@@ -10,8 +10,8 @@
 #include "contacts/FrmFirstTimeWizardUnit.h"
 #include "mainwindow/FrmMainFormUnit.h"
 #include "app/GlobalsUnit.h"
-#include "tests/support/TestHarness.h"
 #include "tests/support/Widgets.h"
+#include "tests/support/TestHarness.h"
 
 #include <QApplication>
 #include <QDir>
@@ -137,18 +137,18 @@ private Q_SLOTS:
         t->exec(QStringLiteral("DELETE FROM people"));
         WriteAll(folder() + QStringLiteral("bad.vrn"), "DROP TABLE people;\r\n");
 
-        TFrmFirstTimeWizard wizard;
+        TFrmFirstTimeWizard wizard(*dm);
         wizard.show();
         wizard.Next();  // the page that offers the restore
-        QVERIFY(wizard.bb_Restore->isVisible());
+        QVERIFY(child<QPushButton>(&wizard, "bb_Restore")->isVisible());
         ui().fileNames = {folder() + QStringLiteral("bad.vrn")};
-        wizard.bb_Restore->click();
+        child<QPushButton>(&wizard, "bb_Restore")->click();
         QCOMPARE(wizard.result(), int(QDialog::Rejected));
         QVERIFY(wizard.isVisible());  // stays open
         QCOMPARE(ui().messages, QStringList{QStringLiteral("Nothing restored, Errors in import file")});
 
         ui().fileNames = {folder() + QStringLiteral("ann.vrn")};
-        wizard.bb_Restore->click();
+        child<QPushButton>(&wizard, "bb_Restore")->click();
         QCOMPARE(wizard.result(), int(QDialog::Accepted));
         QCOMPARE(t->rows(QStringLiteral("SELECT c1_fname FROM people")), QStringList{"Ann"});
     }

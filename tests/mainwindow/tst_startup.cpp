@@ -9,8 +9,8 @@
 #include "app/Prefs.h"
 #include "tests/mainwindow/SeedContacts.h"
 #include "app/SingleInstance.h"
-#include "tests/support/TestHarness.h"
 #include "tests/support/Widgets.h"
+#include "tests/support/TestHarness.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -138,14 +138,14 @@ private Q_SLOTS:
             QVERIFY(wizard);
             QCOMPARE(wizard->windowTitle(), QStringLiteral("Vantorel Customization Wizard"));
             for (int i = 0; i < 3; ++i)
-                wizard->BB_Next->click();
-            QTest::keyClicks(wizard->Edit_Firstname, QStringLiteral("Ann"));
-            QTest::keyClicks(wizard->Edit_Lastname, QStringLiteral(" lee"));
-            QTest::keyClicks(wizard->Edit_Zip, QStringLiteral("12345"));
-            QTest::keyClicks(wizard->Edit_email, QStringLiteral("ann@example.org"));
-            wizard->BB_Next->click();
+                child<QPushButton>(wizard, "BB_Next")->click();
+            QTest::keyClicks(child<QLineEdit>(wizard, "Edit_Firstname"), QStringLiteral("Ann"));
+            QTest::keyClicks(child<QLineEdit>(wizard, "Edit_Lastname"), QStringLiteral(" lee"));
+            QTest::keyClicks(child<QLineEdit>(wizard, "Edit_Zip"), QStringLiteral("12345"));
+            QTest::keyClicks(child<QLineEdit>(wizard, "Edit_email"), QStringLiteral("ann@example.org"));
+            child<QPushButton>(wizard, "BB_Next")->click();
             QCOMPARE(wizard->currentPage(), 4);
-            wizard->bb_finished->click();
+            child<QPushButton>(wizard, "bb_finished")->click();
         });
         TFrmMainForm w;
         QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));

@@ -341,8 +341,8 @@ class TestWindowFit : public QObject {
         walkDialog(QStringLiteral("note editor (new)"), [&] { FrmAddNote()->AddNote(2, false); });
         walkDialog(QStringLiteral("priority note (new)"), [&] { FrmAddNote()->AddNote(2, true); });
         walkDialog(QStringLiteral("note editor (edit)"), [&] { FrmAddNote()->EditNote(104); });
-        walkDialog(QStringLiteral("deadline (new)"), [&] { TFrmDeadline(&w).NewDeadline(); });
-        walkDialog(QStringLiteral("deadline (edit)"), [&] { TFrmDeadline(&w).EditDeadline(1); });
+        walkDialog(QStringLiteral("deadline (new)"), [&] { TFrmDeadline(*dm, &w).NewDeadline(); });
+        walkDialog(QStringLiteral("deadline (edit)"), [&] { TFrmDeadline(*dm, &w).EditDeadline(1); });
         walkDialog(QStringLiteral("order editor (new)"), [&] { TFrmAddEditOrder(*dm, *Prefs, &w).AddOrder(2); });
         walkDialog(QStringLiteral("order editor (edit)"), [&] { TFrmAddEditOrder(*dm, *Prefs, &w).EditOrder(1); });
         walkDialog(QStringLiteral("item"), [&] {
@@ -350,7 +350,7 @@ class TestWindowFit : public QObject {
                 QStringLiteral("Deluxe Anti-Ageing Night Cream & Serum <b>Gift Set</b> (Limited Edition)"));
         });
         walkDialog(QStringLiteral("tax rate"), [&] { TFrmTaxRate(&w).exec(); });
-        walkDialog(QStringLiteral("set-up wizard"), [&] { TFrmFirstTimeWizard(&w).exec(); });
+        walkDialog(QStringLiteral("set-up wizard"), [&] { TFrmFirstTimeWizard(*dm, &w).exec(); });
     }
 
 private Q_SLOTS:

@@ -8,8 +8,8 @@
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
 #include "tests/mainwindow/SeedContacts.h"
-#include "tests/support/TestHarness.h"
 #include "tests/support/Widgets.h"
+#include "tests/support/TestHarness.h"
 
 #include <QAction>
 #include <QApplication>
@@ -204,7 +204,7 @@ private Q_SLOTS:
             e.edit(QStringLiteral("c1_lname"))->setText(QStringLiteral("young"));
             Q_EMIT e.edit(QStringLiteral("c1_lname"))->textEdited(QStringLiteral("young"));
             e.CheckChanges();
-            e.bb_ok->click();
+            child<QPushButton>(&e, "bb_ok")->click();
         });
         QCOMPARE(w.CurrentContactId, 4);
         QCOMPARE(child<ClickLabel>(&w, QStringLiteral("lbl_contact"))->text(), QStringLiteral("Young, Zoe"));
@@ -213,12 +213,13 @@ private Q_SLOTS:
             QCOMPARE(e.contactId(), 4);
             e.edit(QStringLiteral("c1_fname"))->setText(QStringLiteral("Zed"));
             Q_EMIT e.edit(QStringLiteral("c1_fname"))->textEdited(QStringLiteral("Zed"));
-            e.bb_ok->click();
+            child<QPushButton>(&e, "bb_ok")->click();
         });
         QCOMPARE(child<ClickLabel>(&w, QStringLiteral("lbl_contact"))->text(), QStringLiteral("Young, Zed"));
 
         program->ui().answers = {UserInteraction::Yes};
-        withEditor(child<QPushButton>(&w, QStringLiteral("bb_edit")), [](TFrmEditRecord &e) { e.bb_delete->click(); });
+        withEditor(child<QPushButton>(&w, QStringLiteral("bb_edit")),
+                   [](TFrmEditRecord &e) { child<QPushButton>(&e, "bb_delete")->click(); });
         QCOMPARE(w.contactList().size(), 3);
         QCOMPARE(w.CurrentContactId, 3);  // the group reloaded on its first contact
     }

@@ -3,12 +3,13 @@
 #include "service/FrmAboutUnit.h"
 #include "contacts/FrmFirstTimeWizardUnit.h"
 #include "app/GlobalsUnit.h"
+#include "data/DataModuleUnit.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/LocalPeers.h"
 #include "service/SafetyBackup.h"
 #include "service/ServiceLinks.h"
 #include "tests/support/TestHarness.h"
 #include "service/UpdateCheckLabel.h"
-#include "tests/support/Widgets.h"
 
 #include <QFile>
 #include <QLabel>
@@ -230,16 +231,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, text);
         reply(body);
-        TFrmFirstTimeWizard wizard;
-        QVERIFY(wizard.lbl_check->isVisibleTo(&wizard));
-        QCOMPARE(wizard.lbl_check->text(), QStringLiteral("Check for updates to this software"));
-        QSignalSpy spy(wizard.updateCheck, &UpdateCheckLabel::finished);
+        TFrmFirstTimeWizard wizard(*dm);
+        QVERIFY(child<QLabel>(&wizard, "lbl_check")->isVisibleTo(&wizard));
+        QCOMPARE(child<QLabel>(&wizard, "lbl_check")->text(), QStringLiteral("Check for updates to this software"));
+        QSignalSpy spy(child<UpdateCheckLabel>(&wizard, "updateCheck"), &UpdateCheckLabel::finished);
         wizard.show();
         wizard.activateWindow();
         // Activating the window starts the check by itself.
         QVERIFY(spy.wait(10000));
-        QCOMPARE(wizard.lbl_Latest->text(), text);
-        QTest::mouseClick(wizard.lbl_check, Qt::LeftButton);
+        QCOMPARE(child<QLabel>(&wizard, "lbl_Latest")->text(), text);
+        QTest::mouseClick(child<QLabel>(&wizard, "lbl_check"), Qt::LeftButton);
         QVERIFY(spy.wait(10000));
         QVERIFY(http->requests.size() >= 2);
     }
