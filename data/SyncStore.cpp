@@ -4,7 +4,6 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
-#include <QFile>
 #include <QSqlQuery>
 
 namespace {
@@ -314,12 +313,4 @@ void SyncStore::swapBack(int conflictId)
 void SyncStore::dropConflict(int conflictId)
 {
     m_conn.run(QStringLiteral("DELETE FROM syncconflicts WHERE id = ?"), {conflictId});
-}
-
-QString SyncStateSchema()
-{
-    QFile f(QStringLiteral(":/sql/sync_schema.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("The sync state schema is missing from the program."));
-    return QString::fromUtf8(f.readAll());
 }

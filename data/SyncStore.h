@@ -83,6 +83,3 @@ private:
     void writeFields(int contactId, const SyncFields &fields);
     QVector<SyncContactRow> read(const QString &where, const QVector<QVariant> &params);
 };
-
-// The tables and triggers of the sync state (the upgrade step that adds them).
-QString SyncStateSchema();
