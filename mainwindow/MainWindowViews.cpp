@@ -30,6 +30,7 @@
 
 #include "import/FrmImportUnit.h"
 #include "exchange/ExchangeMenus.h"
+#include "sync/SyncMenus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,6 +161,8 @@ void TFrmMainForm::ConnectMenus()
 
     // vCard and calendar export, duplicates: their items follow each menu's own.
     new TExchangeMenus(this, this);
+    // Phone sync: File > Phone Sync..., before Exit; runs on its own timer.
+    new TSyncMenus(this);
 
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
     connect(ui.MPreferences, &QAction::triggered, this, [this] {

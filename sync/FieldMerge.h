@@ -1,7 +1,7 @@
 #pragma once
 // The three-way merge of a contact changed on both sides since the last sync, field by
 // field against the fields as last synced.
-#include "sync/VCard.h"
+#include "sync/ServerCard.h"
 
 struct FieldConflict {
     QString field;

@@ -5,7 +5,7 @@
 #include "data/SyncStore.h"
 #include "sync/DavClient.h"
 #include "sync/FieldMerge.h"
-#include "sync/VCard.h"
+#include "sync/ServerCard.h"
 
 #include <QHostAddress>
 #include <QSet>
@@ -155,9 +155,9 @@ QString withSlash(QString p)
 }
 
 // A card's REV as the form the contacts' change times are kept in, for comparing.
-QString revisionOf(const VCard &card)
+QString revisionOf(const ServerCard &card)
 {
-    for (const VCardProperty &p : card.properties())
+    for (const CardProperty &p : card.properties())
         if (p.name == QLatin1String("REV")) {
             QString v = p.value.trimmed();
             for (const char *form : {"yyyyMMdd'T'HHmmss'Z'", "yyyy-MM-dd'T'HH:mm:ss'Z'", "yyyyMMdd'T'HHmmss"}) {
@@ -231,7 +231,7 @@ private:
     QHash<QString, Remote> fetch(const QStringList &paths, QSet<QString> *gone);
     bool get(const QString &path, Remote *remote);
     DavReply put(const QString &path, const QByteArray &text, const QByteArray &etag);
-    void storeMerged(SyncItemRow item, VCard remote, QByteArray etag, const FieldMap &base,
+    void storeMerged(SyncItemRow item, ServerCard remote, QByteArray etag, const FieldMap &base,
                      const SyncContactRow *local);
     void sendLocal(const SyncItemRow &item, const SyncContactRow &local, bool create);
 };
@@ -345,7 +345,7 @@ DavReply SyncRun::put(const QString &path, const QByteArray &text, const QByteAr
 
 // A card changed on the server: merged with the contact when it changed here too, sent back
 // when the merge holds something the server lacks, then stored with its state.
-void SyncRun::storeMerged(SyncItemRow item, VCard remote, QByteArray etag, const FieldMap &base,
+void SyncRun::storeMerged(SyncItemRow item, ServerCard remote, QByteArray etag, const FieldMap &base,
                           const SyncContactRow *local)
 {
     for (int attempt = 0;; ++attempt) {
@@ -398,10 +398,10 @@ void SyncRun::storeMerged(SyncItemRow item, VCard remote, QByteArray etag, const
 void SyncRun::sendLocal(const SyncItemRow &itemIn, const SyncContactRow &local, bool create)
 {
     SyncItemRow item = itemIn;
-    VCard card;
+    ServerCard card;
     if (item.card.isEmpty() || !card.parse(item.card.toUtf8()))
-        card =
-            VCard::create(QStringLiteral("3.0"), StableUid(UidNamespace(m_conn), QStringLiteral("contact"), local.id));
+        card = ServerCard::create(QStringLiteral("3.0"),
+                                  StableUid(UidNamespace(m_conn), QStringLiteral("contact"), local.id));
     const FieldMap base = item.card.isEmpty() ? FieldMap() : card.fields();
     card.setFields(local.fields);
     const QByteArray text = card.text();
@@ -412,7 +412,7 @@ void SyncRun::sendLocal(const SyncItemRow &itemIn, const SyncContactRow &local, 
         Remote now;
         if (!get(item.href, &now))
             return;  // gone meanwhile: the next run decides
-        VCard remote;
+        ServerCard remote;
         QString error;
         if (!remote.parse(now.text, &error))
             badReply(error);
@@ -492,7 +492,7 @@ SyncResult SyncRun::run()
         fetchedPaths.sort();
         for (const QString &path : fetchedPaths) {
             const Remote &rem = fetched[path];
-            VCard card;
+            ServerCard card;
             QString error;
             if (!card.parse(rem.text, &error)) {
                 log(QStringLiteral("%1: %2, left as it is").arg(path, error));
@@ -502,7 +502,7 @@ SyncResult SyncRun::run()
             item.href = path;
             FieldMap base;
             if (m_items.contains(path)) {
-                VCard last;
+                ServerCard last;
                 if (last.parse(item.card.toUtf8()))
                     base = last.fields();
             } else if (const int own = unsentByUid.value(card.uid())) {
@@ -583,7 +583,7 @@ SyncResult SyncRun::run()
                     // Changed on the phone after this program's delete: the edit wins.
                     Remote now;
                     if (get(item.href, &now)) {
-                        VCard card;
+                        ServerCard card;
                         QString error;
                         if (card.parse(now.text, &error)) {
                             SyncItemRow back = item;

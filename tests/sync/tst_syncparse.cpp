@@ -1,7 +1,7 @@
 // Replies and cards the sync must survive: broken ones give an error, never a crash.
 #include "sync/DavClient.h"
 #include "sync/FieldMerge.h"
-#include "sync/VCard.h"
+#include "sync/ServerCard.h"
 
 #include <QtTest>
 
@@ -84,7 +84,7 @@ void TestSyncParse::cards()
     QFETCH(bool, readable);
     QFETCH(QString, field);
     QFETCH(QString, value);
-    VCard c;
+    ServerCard c;
     QCOMPARE(c.parse(text), readable);
     if (!readable)
         return;
@@ -92,14 +92,14 @@ void TestSyncParse::cards()
     // Written back with one other field changed, the field and every line kept.
     FieldMap f = c.fields();
     f.insert(QStringLiteral("home_city"), QStringLiteral("Nowhere, Land; \\ \n2"));
-    VCard again;
+    ServerCard again;
     QVERIFY(again.parse(c.text()));
     again.setFields(f);
-    VCard read;
+    ServerCard read;
     QVERIFY(read.parse(again.text()));
     QCOMPARE(read.fields().value(field), value);
     QCOMPARE(read.fields().value(QStringLiteral("home_city")), f.value(QStringLiteral("home_city")));
-    for (const VCardProperty &p : c.properties())
+    for (const CardProperty &p : c.properties())
         if (p.name == QLatin1String("X-ABLABEL") || p.name == QLatin1String("TEL"))
             QVERIFY(read.text().contains(p.raw));
 }

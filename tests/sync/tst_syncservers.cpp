@@ -3,7 +3,7 @@
 #include "data/Engine.h"
 #include "data/SyncStore.h"
 #include "sync/SyncEngine.h"
-#include "sync/VCard.h"
+#include "sync/ServerCard.h"
 #include "tests/support/TestHarness.h"
 #include "tests/sync/DavPeers.h"
 
@@ -74,11 +74,11 @@ QByteArray phoneCard(const QString &uid, const QStringList &lines)
 // A card's text with one line replaced (by its start) or added.
 QByteArray withLine(const QByteArray &text, const QString &start, const QString &line)
 {
-    VCard c;
+    ServerCard c;
     c.parse(text);
     bool done = false;
     QByteArray out("BEGIN:VCARD\r\n");
-    for (const VCardProperty &p : c.properties()) {
+    for (const CardProperty &p : c.properties()) {
         const QString raw = QString::fromUtf8(p.raw.isEmpty() ? (p.name + QLatin1Char(':') + p.value).toUtf8() : p.raw);
         if (!done && raw.startsWith(start, Qt::CaseInsensitive)) {
             done = true;
@@ -150,9 +150,9 @@ public:
 
 QString prop(const QByteArray &text, const QString &name)
 {
-    VCard c;
+    ServerCard c;
     c.parse(text);
-    for (const VCardProperty &p : c.properties())
+    for (const CardProperty &p : c.properties())
         if (p.name == name)
             return UnescapeVCardText(p.value);
     return QString();
@@ -458,11 +458,11 @@ void TestSyncServers::twoWay()
         QVERIFY(synced());
         QCOMPARE(r.out, 1);
         const QByteArray text = f.onlyCard().text;
-        VCard c;
+        ServerCard c;
         QVERIFY(c.parse(text));
         QStringList tels;
         QString gotPhoto;
-        for (const VCardProperty &p : c.properties()) {
+        for (const CardProperty &p : c.properties()) {
             if (p.name == QLatin1String("TEL"))
                 tels.append(p.value);
             if (p.name == QLatin1String("PHOTO"))

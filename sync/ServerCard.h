@@ -11,7 +11,7 @@
 
 using FieldMap = QMap<QString, QString>;  // field name -> value ("" when empty)
 
-struct VCardProperty {
+struct CardProperty {
     QString group;              // "item1" of "item1.TEL", empty when none
     QString name;               // upper case
     QString params;             // the raw parameter text after the name, without the leading ';'
@@ -20,18 +20,18 @@ struct VCardProperty {
     QStringList types() const;  // TYPE values and bare parameters, lower case
 };
 
-class VCard {
+class ServerCard {
 public:
     // Parses text; false (and *error set) when it holds no BEGIN:VCARD ... END:VCARD.
     bool parse(const QByteArray &text, QString *error = nullptr);
     // A new card of the given version ("3.0" or "4.0") with its UID.
-    static VCard create(const QString &version, const QString &uid);
+    static ServerCard create(const QString &version, const QString &uid);
     QByteArray text() const;  // CRLF lines folded at 75 octets
 
     QString uid() const;
     QString version() const;
-    QVector<VCardProperty> &properties() { return m_props; }
-    const QVector<VCardProperty> &properties() const { return m_props; }
+    QVector<CardProperty> &properties() { return m_props; }
+    const QVector<CardProperty> &properties() const { return m_props; }
 
     // The contact's fields as this card holds them (every field of SyncFieldNames()).
     FieldMap fields() const;
@@ -40,7 +40,7 @@ public:
     void setFields(const FieldMap &fields);
 
 private:
-    QVector<VCardProperty> m_props;  // between BEGIN and END
+    QVector<CardProperty> m_props;  // between BEGIN and END
 };
 
 // Every field a card carries, in a fixed order.

@@ -1,4 +1,4 @@
-#include "sync/VCard.h"
+#include "sync/ServerCard.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -82,7 +82,7 @@ QString canonicalName(const QString &name)
 
 // The slot a property fills among those of its name; "-" when it fills none of ours (a
 // pager, a phone with a label of the user's own ...).
-QString slotOf(const VCardProperty &p, const QSet<QString> &labelledGroups)
+QString slotOf(const CardProperty &p, const QSet<QString> &labelledGroups)
 {
     const QString name = canonicalName(p.name);
     if (name != QLatin1String("TEL") && name != QLatin1String("ADR") && name != QLatin1String("EMAIL")
@@ -117,17 +117,17 @@ QString slotOf(const VCardProperty &p, const QSet<QString> &labelledGroups)
     return QStringLiteral("home");
 }
 
-QSet<QString> labelledGroups(const QVector<VCardProperty> &props)
+QSet<QString> labelledGroups(const QVector<CardProperty> &props)
 {
     QSet<QString> groups;
-    for (const VCardProperty &p : props)
+    for (const CardProperty &p : props)
         if (!p.group.isEmpty() && p.name == QLatin1String("X-ABLABEL"))
             groups.insert(p.group.toLower());
     return groups;
 }
 
 // The index of the first property of that name and slot, -1 when none.
-int findProperty(const QVector<VCardProperty> &props, const QString &name, const QString &slot,
+int findProperty(const QVector<CardProperty> &props, const QString &name, const QString &slot,
                  const QSet<QString> &labelled)
 {
     for (int i = 0; i < props.size(); ++i)
@@ -193,7 +193,7 @@ QString spouseText(const FieldMap &f)
 
 }  // namespace
 
-QStringList VCardProperty::types() const
+QStringList CardProperty::types() const
 {
     QStringList out;
     // Parameters split at unquoted semicolons; TYPE values at commas.
@@ -297,7 +297,7 @@ QStringList SplitVCardComponents(const QString &raw)
     return parts;
 }
 
-bool VCard::parse(const QByteArray &text, QString *error)
+bool ServerCard::parse(const QByteArray &text, QString *error)
 {
     m_props.clear();
     // Unfold: a line break followed by a space or tab continues the line.
@@ -342,7 +342,7 @@ bool VCard::parse(const QByteArray &text, QString *error)
         }
         if (colon <= 0)
             continue;  // not a property line: dropped, as any reader would
-        VCardProperty p;
+        CardProperty p;
         const QString head = s.left(colon);
         p.value = s.mid(colon + 1);
         const int semi = head.indexOf(QLatin1Char(';'));
@@ -366,28 +366,28 @@ bool VCard::parse(const QByteArray &text, QString *error)
     return true;
 }
 
-VCard VCard::create(const QString &version, const QString &uid)
+ServerCard ServerCard::create(const QString &version, const QString &uid)
 {
-    VCard c;
-    VCardProperty v;
+    ServerCard c;
+    CardProperty v;
     v.name = QStringLiteral("VERSION");
     v.value = version;
     c.m_props.append(v);
-    VCardProperty prodid;
+    CardProperty prodid;
     prodid.name = QStringLiteral("PRODID");
     prodid.value = QStringLiteral("-//Vantorel//Vantorel//EN");
     c.m_props.append(prodid);
-    VCardProperty u;
+    CardProperty u;
     u.name = QStringLiteral("UID");
     u.value = uid;
     c.m_props.append(u);
     return c;
 }
 
-QByteArray VCard::text() const
+QByteArray ServerCard::text() const
 {
     QByteArray out("BEGIN:VCARD\r\n");
-    for (const VCardProperty &p : m_props) {
+    for (const CardProperty &p : m_props) {
         if (!p.raw.isEmpty()) {
             out += fold(p.raw);
             continue;
@@ -400,23 +400,23 @@ QByteArray VCard::text() const
     return out + "END:VCARD\r\n";
 }
 
-QString VCard::uid() const
+QString ServerCard::uid() const
 {
-    for (const VCardProperty &p : m_props)
+    for (const CardProperty &p : m_props)
         if (p.name == QLatin1String("UID"))
             return p.value.trimmed();
     return QString();
 }
 
-QString VCard::version() const
+QString ServerCard::version() const
 {
-    for (const VCardProperty &p : m_props)
+    for (const CardProperty &p : m_props)
         if (p.name == QLatin1String("VERSION"))
             return p.value.trimmed();
     return QStringLiteral("3.0");
 }
 
-FieldMap VCard::fields() const
+FieldMap ServerCard::fields() const
 {
     FieldMap out;
     const QSet<QString> labelled = labelledGroups(m_props);
@@ -460,7 +460,7 @@ FieldMap VCard::fields() const
     return out;
 }
 
-void VCard::setFields(const FieldMap &fields)
+void ServerCard::setFields(const FieldMap &fields)
 {
     const bool v4 = version().startsWith(QLatin1String("4"));
     const QSet<QString> labelled = labelledGroups(m_props);
@@ -506,7 +506,7 @@ void VCard::setFields(const FieldMap &fields)
         }
         if (!anyValue)
             continue;
-        VCardProperty p;
+        CardProperty p;
         p.name = (property == QLatin1String("ANNIVERSARY") && !v4) ? QStringLiteral("X-ANNIVERSARY") : property;
         p.value = value;
         if (slot == QLatin1String("home"))
@@ -540,7 +540,7 @@ void VCard::setFields(const FieldMap &fields)
             }
         if (value.isEmpty())
             return;
-        VCardProperty p;
+        CardProperty p;
         p.name = name;
         p.value = value;
         m_props.append(p);
@@ -556,7 +556,7 @@ void VCard::setFields(const FieldMap &fields)
         fn = fields.value(QStringLiteral("business_name"));
     setSingle(QStringLiteral("FN"), EscapeVCardText(fn));
     if (findProperty(m_props, QStringLiteral("N"), QString(), labelled) < 0) {
-        VCardProperty n;  // N is required by 3.0
+        CardProperty n;  // N is required by 3.0
         n.name = QStringLiteral("N");
         n.value = QStringLiteral(";;;;");
         m_props.append(n);

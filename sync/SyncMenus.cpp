@@ -1,0 +1,51 @@
+#include "sync/SyncMenus.h"
+
+#include "app/GlobalsUnit.h"
+#include "app/UserInteraction.h"
+#include "data/DataModuleUnit.h"
+#include "sync/FrmPhoneSync.h"
+#include "sync/PhoneSyncController.h"
+
+#include <QInputDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+TSyncMenus::TSyncMenus(QMainWindow *window)
+    : QObject(window), m_window(window),
+      m_controller(new PhoneSyncController(
+          *Prefs, [] { return dm && dm->Connected() ? dm->AdsConnection1.path() : QString(); }, this))
+{
+    if (QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("MFile"))) {
+        // Before the separator that comes before Exit.
+        QAction *before = nullptr;
+        const QList<QAction *> actions = file->actions();
+        for (int i = 0; i < actions.size(); ++i)
+            if (actions[i]->objectName() == QLatin1String("MExit"))
+                before = i > 0 && actions[i - 1]->isSeparator() ? actions[i - 1] : actions[i];
+        MPhoneSync = new QAction(QStringLiteral("P&hone Sync..."), file);
+        MPhoneSync->setObjectName(QStringLiteral("MPhoneSync"));
+        file->insertAction(before, MPhoneSync);
+        connect(MPhoneSync, &QAction::triggered, this, [this] {
+            TFrmPhoneSync frm(*dm, *m_controller, m_window);
+            frm.exec();
+        });
+    }
+    connect(m_controller, &PhoneSyncController::statusText, this,
+            [this](const QString &text) { m_window->statusBar()->showMessage(text); });
+    connect(m_controller, &PhoneSyncController::passwordNeeded, this, [this](const QString &why) {
+        bool ok = false;
+        const QString pw =
+            QInputDialog::getText(m_window, QStringLiteral("Phone Sync"), why, QLineEdit::Password, QString(), &ok);
+        if (ok && !pw.isEmpty()) {
+            m_controller->setPassword(pw);
+            m_controller->syncNow();
+        }
+    });
+    m_controller->confirmDeletes = [](int n, int total) {
+        return Ui().confirm(
+                   QStringLiteral("The phone sync would delete %1 of %2 contacts. Delete them?").arg(n).arg(total))
+               == UserInteraction::Yes;
+    };
+}
