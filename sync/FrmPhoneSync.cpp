@@ -71,7 +71,9 @@ TFrmPhoneSync::TFrmPhoneSync(Tdm &dm, PhoneSyncController &controller, QWidget *
     auto *bookRow = new QHBoxLayout;
     bookRow->addWidget(w->book, 1);
     bookRow->addWidget(w->create);
-    form->addRow(QStringLiteral("Address &book:"), bookRow);
+    auto *bookLabel = new QLabel(QStringLiteral("Address &book:"));
+    bookLabel->setBuddy(w->book);
+    form->addRow(bookLabel, bookRow);
     form->addRow(QStringLiteral("&Group that goes:"), w->group);
 
     auto *conflictBox = new QGroupBox(QStringLiteral("Sync Conflicts"));
@@ -121,6 +123,7 @@ TFrmPhoneSync::TFrmPhoneSync(Tdm &dm, PhoneSyncController &controller, QWidget *
         }
         w->book->addItem(QStringLiteral("Vantorel"), url);
         w->book->setCurrentIndex(w->book->count() - 1);
+        w->create->setEnabled(false);
         setStatus(QStringLiteral("The address book \"Vantorel\" was made."));
     });
     connect(&controller, &PhoneSyncController::finished, this, [this](const SyncResult &r) {
