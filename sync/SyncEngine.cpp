@@ -818,10 +818,9 @@ SyncWorker::SyncWorker(QObject *parent) : QObject(parent), m_thread(new QThread)
 
 SyncWorker::~SyncWorker()
 {
-    QMetaObject::invokeMethod(
-        m_context, [c = m_context] { delete c; }, Qt::QueuedConnection);
     m_thread->quit();
     m_thread->wait();
+    delete m_context;  // its thread has ended
     delete m_thread;
 }
 

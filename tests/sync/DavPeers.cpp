@@ -189,6 +189,7 @@ DavServer::DavServer(Kind kind, const QString &user, const QString &password)
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (!m_process.waitForStarted(5000) || !waitForPort(port, 15000))
         throw std::runtime_error("the server did not start: " + name(kind).toStdString());
+    m_port = port;
     m_proxy = new DavProxy(port);
     m_proxy->auth = "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64();
     // The address book the tests sync with, made as any client makes one.
@@ -205,6 +206,7 @@ DavServer::~DavServer()
 }
 
 QString DavServer::base() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_proxy->port()); }
+QString DavServer::directBase() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
 QString DavServer::bookUrl() const { return m_book; }
 
 QByteArray Phone::run(const QStringList &args, const QByteArray &input)

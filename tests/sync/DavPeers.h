@@ -41,8 +41,9 @@ public:
     // Starts the server; QFAIL-worthy failures throw std::runtime_error.
     DavServer(Kind kind, const QString &user, const QString &password);
     ~DavServer();
-    QString base() const;     // "http://127.0.0.1:PORT/" of the proxy
-    QString bookUrl() const;  // an address book made at start
+    QString base() const;        // "http://127.0.0.1:PORT/" of the proxy
+    QString directBase() const;  // the server itself (radicale checks the password itself)
+    QString bookUrl() const;     // an address book made at start
     DavProxy &proxy() { return *m_proxy; }
     static QString name(Kind kind)
     {
@@ -54,6 +55,7 @@ private:
     QProcess m_process;
     DavProxy *m_proxy = nullptr;
     QString m_book;
+    quint16 m_port = 0;
 };
 
 // The phone: every call is one python3 run of plain HTTP against the server.
