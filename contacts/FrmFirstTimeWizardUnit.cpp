@@ -103,6 +103,8 @@ TFrmFirstTimeWizard::TFrmFirstTimeWizard(QWidget *parent)
     // Taking the offer starts the updater and ends the wizard without OK, so the program
     // ends and writes nothing.
     connect(updateCheck, &UpdateCheckLabel::offerClicked, this, [this] {
+        if (PackageManagerUpdates())
+            return;
         StartUpdater(FileVersion);
         reject();
     });

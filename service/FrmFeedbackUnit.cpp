@@ -2,6 +2,7 @@
 
 #include "data/DataModuleUnit.h"
 #include "service/FeedbackReport.h"
+#include "app/DataLocations.h"
 #include "app/GlobalsUnit.h"
 #include "service/LfbArchive.h"
 #include "service/SafetyBackup.h"
@@ -71,7 +72,7 @@ TFrmFeedback::TFrmFeedback(QWidget *parent) : QDialog(parent)
         lst_attachments);
     m_backupItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     m_backupItem->setCheckState(Qt::Checked);
-    const QFileInfo ini(AppFolder + QStringLiteral("vrn.ini"));
+    const QFileInfo ini(ConfigFolder() + QStringLiteral("vrn.ini"));
     m_iniItem =
         new QListWidgetItem(QStringLiteral("vrn.ini - your settings (%1)").arg(sizeText(ini.size())), lst_attachments);
     m_iniItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -128,7 +129,7 @@ QStringList TFrmFeedback::BuildReport(const QString &backupState) const
         f.ownerEmail = dm->GetHomeEmail(1);
     }
     f.backupState = backupState;
-    f.databaseLines = DatabaseInformationLines(sqliteVersion(), AppFolder);
+    f.databaseLines = DatabaseInformationLines(sqliteVersion(), QFileInfo(UpdaterProgram()).path() + QLatin1Char('/'));
     const QScreen *s = screen();
     const QSize screenSize = s ? s->size() : QSize();
     f.screen = {screenSize.width(),
@@ -178,7 +179,7 @@ void TFrmFeedback::SendNow()
         }
     }
     if (m_iniItem->checkState() == Qt::Checked && !m_iniItem->isHidden())
-        attachments << AppFolder + QStringLiteral("vrn.ini");
+        attachments << ConfigFolder() + QStringLiteral("vrn.ini");
 
     const QStringList report = BuildReport(backupState);
     const QString name = dm ? dm->GetContactName(1) : QString();

@@ -1,4 +1,5 @@
 #include "updater/FrmUpdaterUnit.h"
+#include "app/DataLocations.h"
 
 #include "updater/UpdateManifest.h"
 #include "updater/UpdateReply.h"
@@ -109,6 +110,14 @@ void TFrm_Updater::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    if (m_settings.packaged) {
+        pBar->hide();
+        lbl_Percent->hide();
+        Btn_Start->setEnabled(false);
+        lbl_Status->setWordWrap(true);
+        lbl_Status->setText(QString::fromUtf8(kPackagedUpdateText));
+        return;
+    }
     if (m_query.isEmpty()) {
         setWindowTitle(QStringLiteral("Dravik Corporation Installer"));
         pBar->hide();

@@ -25,6 +25,7 @@ struct UpdaterSettings {
     QString programFolder;    // the installation; the installer's output goes to its "update.log"
     QString ownBuild;         // this updater's build: nothing older or equal is installed
     int timeoutSeconds = 60;  // a transfer that stalls this long fails
+    bool packaged = false;    // the package manager owns the files: nothing is downloaded
 };
 // The settings of the installation file "install.ini" in folder, with their defaults.
 UpdaterSettings ReadUpdaterSettings(const QString &folder);
