@@ -225,6 +225,31 @@ private Q_SLOTS:
         QVERIFY(!(QFile::permissions(log) & (QFile::ReadGroup | QFile::ReadOther)));
     }
 
+    // A packaged install's files are the package manager's: with a newer signed installer
+    // on offer, the updater asks nothing, downloads nothing and says where updates come from.
+    void packagedInstallLeavesUpdatesToThePackageManager()
+    {
+        const QByteArray bytes = installer();
+        serve(QStringLiteral("/files/new.bin"), bytes);
+        serve(QStringLiteral("/files/new.bin.manifest"), manifest(bytes, "new.bin"));
+        serve(QStringLiteral("/downloads/latest.php"),
+              "Get\n\"" + url(QStringLiteral("/files/new.bin")).toUtf8() + "\"\nRun\n");
+        UpdaterSettings packaged = settings();
+        packaged.packaged = true;
+        TFrm_Updater w(QStringLiteral("build=") + QLatin1String(kRunning), packaged);
+        starts = 0;
+        connect(&w, &TFrm_Updater::installerStarted, this, [this] { ++starts; });
+        w.show();
+        QTest::qWait(300);
+        QCOMPARE(w.lbl_Status->text(),
+                 QStringLiteral("This copy of Vantorel was installed by the package manager, which also brings its "
+                                "updates. Update it with your software centre or with \"sudo apt update && sudo apt "
+                                "upgrade\"."));
+        QVERIFY(!w.Btn_Start->isEnabled());
+        QVERIFY(http->requests.isEmpty());
+        QVERIFY(nothingStarted());
+    }
+
     // Each row serves an installer and a manifest that must not lead to a start.
     void badInstallersAreNeverStarted_data()
     {
