@@ -42,23 +42,13 @@ struct DataLocations {
 // defaults to the package's data folder relative to programFolder.
 DataLocations ChooseDataLocations(const QString &programFolder, const QString &templateFolder = QString());
 
-// Makes the user's folders of a packaged install (owner only) and fills data/ from the
-// templates: the main database is copied only when the user has none (an existing one is
-// never touched, however old: the ordered upgrade steps bring it up to date when it is
-// opened); the knowledge base is copied when missing and replaces the user's copy only when
-// the shipped content version is newer. Each copy is made under a temporary name and moved
-// into place, so an interrupted start leaves no half-copied database. Nothing to do for a
-// portable install. Returns a sentence for the user on failure, empty on success.
-QString PrepareUserData(const DataLocations &where);
-
 // The folder for the single-instance lock when neither the runtime folder nor the temporary
 // folder can hold it: the program folder of a portable install, the user's data folder
 // (made when missing) of a packaged one. Callable before the application object exists.
 QString LockFallbackFolder(const QString &programFolder);
 
-// The knowledge base's content version (the largest content_version.version), 0 when the
-// file is missing, unreadable or has none.
-int KnowledgeBaseContentVersion(const QString &path);
+// Makes folder and its missing parents; folder itself readable by the user only.
+bool MakePrivateFolder(const QString &folder);
 
 // The locations of the running program, set by the start-up.
 void SetDataLocations(const DataLocations &where);

@@ -2,10 +2,12 @@
 
 #include "data/DataModuleUnit.h"
 #include "activities/ActivityEditors.h"
+#include "mainwindow/FeatureWiring.h"
 #include "mainwindow/FrmMainFormUnit.h"
 #include "mainwindow/FrmSplashUnit.h"
 #include "app/DataLocations.h"
 #include "app/GlobalsUnit.h"
+#include "data/UserDataTemplates.h"
 #include "app/HintTiming.h"
 #include "app/Prefs.h"
 #include "app/SingleInstance.h"
@@ -127,6 +129,8 @@ int VrnMain(int argc, char **argv)
         }
         return 0;
     }
+    // The set-up wizard and the start-up's windows run before the main window exists.
+    WireFeatureLinks();
 
     TraceFlow(QStringLiteral("Start Program"));
     Closing = false;

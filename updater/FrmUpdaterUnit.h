@@ -18,6 +18,14 @@ class QProgressBar;
 class QPushButton;
 class QTemporaryDir;
 
+// The marker file beside the programs of a portable installation; without it the files are
+// the package manager's. The program's own start-up reads the same marker and says the same
+// text (the updater links and includes nothing of the program, so a test keeps both equal).
+inline constexpr char kUpdaterPortableMarker[] = "portable";
+inline constexpr char kUpdaterPackagedText[] =
+    "This copy of Vantorel was installed by the package manager, which also brings its updates. "
+    "Update it with your software centre or with \"sudo apt update && sudo apt upgrade\".";
+
 struct UpdaterSettings {
     QString server;           // the update server, for example "https://www.vantorel.com"
     QString publicKeyHex;     // the installer's Ed25519 public key
@@ -37,13 +45,6 @@ public:
     TFrm_Updater(const QString &query, const UpdaterSettings &settings, QWidget *parent = nullptr);
     ~TFrm_Updater() override;
 
-    QLabel *lbl_Status = nullptr;
-    QProgressBar *pBar = nullptr;
-    QLabel *lbl_Percent = nullptr;
-    QPushButton *Btn_Start = nullptr;
-    QPushButton *Btn_Close = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
-
     // The downloaded installer ("vrnUpdate" in this run's private folder); empty before
     // a download.
     QString installerPath() const;
@@ -60,6 +61,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct Widgets {
+        QLabel *lbl_Status = nullptr;
+        QProgressBar *pBar = nullptr;
+        QLabel *lbl_Percent = nullptr;
+        QPushButton *Btn_Start = nullptr;
+        QPushButton *Btn_Close = nullptr;
+        QPlainTextEdit *Memo1 = nullptr;
+    };
+    Widgets ui;
     enum class Step { Idle, Query, Installer, Manifest };
     QNetworkReply *get(const QString &url);
     void transferStarted();

@@ -1,10 +1,11 @@
 // The updater: started by the main program with "build=" + its build, or by the user with
 // no argument to fetch the latest installer.
-#include "app/DataLocations.h"
 #include "updater/FrmUpdaterUnit.h"
 #include "updater/Version.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <csignal>
 
@@ -23,7 +24,8 @@ int main(int argc, char **argv)
     UpdaterSettings settings = ReadUpdaterSettings(QApplication::applicationDirPath());
     settings.ownBuild = QStringLiteral(VRN_FILE_VERSION);
     // Without the portable marker beside it, the installation is the package manager's.
-    settings.packaged = !IsPortableFolder(QApplication::applicationDirPath());
+    settings.packaged =
+        !QFileInfo(QDir(QApplication::applicationDirPath()).filePath(QLatin1String(kUpdaterPortableMarker))).isFile();
     TFrm_Updater window(args.value(1), settings);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());

@@ -1,5 +1,6 @@
 // Key allocation, counter resynchronisation and the seed rows.
 #include "data/DataModuleUnit.h"
+#include "data/StableIds.h"
 #include "tests/support/TestHarness.h"
 
 #include <QTest>
@@ -130,6 +131,27 @@ private Q_SLOTS:
             (Rows{"1|Phone", "2|Other - See Notes", "3|Referrals"}));
         t->dm.ShiftTickleTypes();  // nothing numbered 0 any more
         QCOMPARE(t->rows(QStringLiteral("SELECT tickletype_id FROM tickle ORDER BY id")), (Rows{"1", "8", "12"}));
+    }
+
+    // Row identifiers for exported files: stable in one database (also after a reconnect and
+    // when the counters are resynchronised), different in another, different by kind and key.
+    void stableUids()
+    {
+        const QUuid ns = UidNamespace(t->dm.AdsConnection1);
+        QVERIFY(!ns.isNull());
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM lastvalues WHERE tablename = 'uid namespace'")),
+                 Rows{QStringLiteral("1")});
+        t->dm.UpdateLastValues();
+        QCOMPARE(UidNamespace(t->dm.AdsConnection1), ns);
+        const QString contact1 = StableUid(ns, QStringLiteral("contact"), 1);
+        QCOMPARE(StableUid(ns, QStringLiteral("contact"), 1), contact1);
+        QVERIFY(StableUid(ns, QStringLiteral("contact"), 2) != contact1);
+        QVERIFY(StableUid(ns, QStringLiteral("activity"), 1) != contact1);
+
+        DmTest other;
+        const QUuid otherNs = UidNamespace(other.dm.AdsConnection1);
+        QVERIFY(otherNs != ns);
+        QVERIFY(StableUid(otherNs, QStringLiteral("contact"), 1) != contact1);
     }
 };
 

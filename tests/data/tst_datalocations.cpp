@@ -5,25 +5,24 @@
 #include "app/DataLocations.h"
 #include "app/GlobalsUnit.h"
 #include "app/InstallSettings.h"
+#include "data/Engine.h"
+#include "data/UserDataTemplates.h"
 #include "tests/app/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sqlite3.h>
 
 namespace {
 // A knowledge base holding only its content version (none when version is 0).
 void writeKnowledgeBase(const QString &path, int version)
 {
-    QFile::remove(path);
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    QByteArray sql = "CREATE TABLE content_version (version INTEGER NOT NULL);";
+    writeBytes(path, QByteArray());  // an empty file is an empty database
+    Connection conn;
+    conn.open(path);
+    conn.run(QStringLiteral("CREATE TABLE content_version (version INTEGER NOT NULL)"));
     if (version > 0)
-        sql += "INSERT INTO content_version VALUES (1), (" + QByteArray::number(version) + ");";
-    QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+        conn.run(QStringLiteral("INSERT INTO content_version VALUES (1), (?)"), {version});
 }
 }  // namespace
 
