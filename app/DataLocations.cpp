@@ -75,8 +75,6 @@ bool PackagedInstall() { return g_set && !g_where.portable; }
 
 QString ConfigFolder() { return PackagedInstall() ? g_where.configFolder : AppFolder; }
 
-QString ProgramFolder() { return PackagedInstall() ? g_where.programFolder : AppFolder; }
-
 QString UpdaterProgram()
 {
     return PackagedInstall() ? QDir::cleanPath(g_where.programFolder + QStringLiteral(VRN_UPDATER_FROM_BIN))

@@ -57,8 +57,5 @@ bool PackagedInstall();
 // The folder of vrn.ini and install.ini; AppFolder in a portable install (and whenever the
 // start-up did not set the locations, as in tests), ending with '/'.
 QString ConfigFolder();
-// The folder of the programs (the updater among them); AppFolder in a portable install,
-// ending with '/'.
-QString ProgramFolder();
 // The updater program of this install.
 QString UpdaterProgram();
