@@ -53,5 +53,9 @@ rm -rf "$tree"
 
 echo "built $deb"
 if [ "${VRN_SKIP_PACKAGE_TEST:-0}" != "1" ]; then
-  bash "$here/tests/package/test_package.sh" "$deb"
+  if [ "$(id -u)" = 0 ] && [ -x "${FRESH_BASE:-/var/tmp/vrn-fresh-base}/bin/bash" ]; then
+    bash "$here/tests/package/test_package.sh" "$deb"
+  else
+    echo "not tested on a fresh root: that needs root and the base root of fresh-debian.sh (create)"
+  fi
 fi
