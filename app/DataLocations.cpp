@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <sys/stat.h>
 
 #ifndef VRN_TEMPLATES_FROM_BIN
 #define VRN_TEMPLATES_FROM_BIN "../share/vantorel"
@@ -60,9 +62,18 @@ QString LockFallbackFolder(const QString &programFolder)
 
 bool MakePrivateFolder(const QString &folder)
 {
-    if (!QDir().mkpath(folder))
-        return false;
-    return QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Every folder made here is the user's alone, its missing parents too (as the XDG rules
+    // ask of the base folders); a parent that exists keeps its mode.
+    const QString target = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList missing;
+    for (QString at = target; !QFileInfo::exists(at) && at != QFileInfo(at).path(); at = QFileInfo(at).path())
+        missing.prepend(at);
+    for (const QString &at : std::as_const(missing)) {
+        if (::mkdir(QFile::encodeName(at).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return QFileInfo(target).isDir()
+           && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void SetDataLocations(const DataLocations &where)

@@ -47,7 +47,8 @@ DataLocations ChooseDataLocations(const QString &programFolder, const QString &t
 // (made when missing) of a packaged one. Callable before the application object exists.
 QString LockFallbackFolder(const QString &programFolder);
 
-// Makes folder and its missing parents; folder itself readable by the user only.
+// Makes folder and its missing parents, each readable by the user only; an existing folder
+// becomes so too. False when it cannot.
 bool MakePrivateFolder(const QString &folder);
 
 // The locations of the running program, set by the start-up.

@@ -128,8 +128,12 @@ private Q_SLOTS:
         QCOMPARE(readBytes(data + QStringLiteral("five.add")),
                  database.isNull() ? QByteArray("shipped main database") : database);
         QCOMPARE(KnowledgeBaseContentVersion(data + QStringLiteral("mentor.add")), mentorAfter);
-        // The user's folders and the copies are the user's alone; no temporary file stays.
-        for (const QString &folder : {where.dataFolder, data, where.configFolder})
+        // The user's folders and the copies are the user's alone, the base folders the start
+        // made too; no temporary file stays.
+        QStringList privateFolders{where.dataFolder, data, configHome, where.configFolder};
+        if (database.isNull() && mentorBefore < 0)
+            privateFolders << dataHome;
+        for (const QString &folder : std::as_const(privateFolders))
             QCOMPARE(unixMode(folder), 0700);
         if (database.isNull())
             QCOMPARE(unixMode(data + QStringLiteral("five.add")), 0600);
