@@ -58,7 +58,7 @@ cd /root
 echo "== apt-get install ./$DEB"
 apt-get update -qq
 apt-get install -y -qq "./$DEB" > /root/install.log || { cat /root/install.log; fail "install"; }
-grep -E "^(Setting up|Unpacking) " /root/install.log | wc -l | sed 's/^/packages set up and unpacked: /'
+echo "packages installed with it: $(grep -c "^Setting up " /root/install.log)"
 for p in /usr/bin/vrn /usr/bin/vantorel-lfb /usr/lib/vantorel/update; do
   [ -x "$p" ] || fail "$p missing"
   ! ldd "$p" | grep "not found" || fail "$p links a library that is not installed"
