@@ -3,6 +3,7 @@
 #include "data/Binding.h"
 #include "contacts/ContactRules.h"
 #include "data/DataModuleUnit.h"
+#include "app/DataLocations.h"
 #include "app/FeatureLinks.h"
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
@@ -104,7 +105,10 @@ TFrmFirstTimeWizard::TFrmFirstTimeWizard(Tdm &data, QWidget *parent)
         // Taking the offer starts the updater and ends the wizard without OK, so the program
         // ends and writes nothing.
         connect(ui.updateCheck, &UpdateCheckDriver::offerClicked, this, [this, checks] {
-            checks->startUpdater();
+            // A packaged install leaves updates to the package manager, which startUpdater
+            // said: the wizard stays.
+            if (!checks->startUpdater() && PackagedInstall())
+                return;
             reject();
         });
     }

@@ -4,6 +4,7 @@
 #include "app/Clock.h"
 #include "contacts/FrmEditRecordUnit.h"
 #include "contacts/FrmFirstTimeWizardUnit.h"
+#include "app/DataLocations.h"
 #include "app/GlobalsUnit.h"
 #include "app/IniStore.h"
 #include "app/Prefs.h"
@@ -553,7 +554,7 @@ void TFrmMainForm::FormActivate()
 
 void TFrmMainForm::LoadIniFile()
 {
-    const IniState state = LoadIniState(AppFolder + QStringLiteral("vrn.ini"), *Prefs);
+    const IniState state = LoadIniState(ConfigFolder() + QStringLiteral("vrn.ini"), *Prefs);
     FirstRun = state.firstRun;
     LastBuild = state.lastBuild;
     ui.Memo_reminders->setPlainText(state.reminders.join(QLatin1Char('\n')));
@@ -570,7 +571,7 @@ void TFrmMainForm::SaveIniFile()
     const QString text = ui.Memo_reminders->toPlainText();
     state.reminders = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     state.history = History;
-    if (!SaveIniState(AppFolder + QStringLiteral("vrn.ini"), state, FileVersion, *Prefs, {}))
+    if (!SaveIniState(ConfigFolder() + QStringLiteral("vrn.ini"), state, FileVersion, *Prefs, {}))
         Ui().error(QStringLiteral("The settings file \"vrn.ini\" could not be written."));
 }
 
