@@ -355,8 +355,8 @@ void TestSyncServers::twoWay()
             f.desk.set(id, {{QStringLiteral("home_city"), QStringLiteral("DeskTown")}});
         if (s == DeleteDesktop || s == DeleteDesktopEditPhone)
             f.desk.remove(id);
+        bool once = true;  // outlives the hook, which is cleared after the run
         if (s == EditBetweenReadAndWrite) {
-            bool once = true;
             f.server.proxy().before = [&](const QByteArray &method, const QByteArray &) {
                 if (method != "PUT" || !once)
                     return;
