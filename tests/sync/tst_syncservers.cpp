@@ -4,6 +4,7 @@
 #include "data/SyncStore.h"
 #include "sync/SyncEngine.h"
 #include "sync/ServerCard.h"
+#include "tests/support/LocalPeers.h"
 #include "tests/support/TestHarness.h"
 #include "tests/sync/DavPeers.h"
 
@@ -239,6 +240,11 @@ void TestSyncServers::discovery()
     QCOMPARE(Discover(other, secret).result.outcome, SyncOutcome::Insecure);
     other.address = QStringLiteral("http://127.0.0.1:%1/").arg(FreeLocalPort());
     QCOMPARE(Discover(other, secret).result.outcome, SyncOutcome::Network);
+    LocalHttpServer web;  // a web server without CardDAV: every path 404
+    other.address = web.base();
+    const Discovery none = Discover(other, secret);
+    QCOMPARE(none.result.outcome, SyncOutcome::NotCardDav);
+    QCOMPARE(none.result.message, QStringLiteral("There is no CardDAV address book at that address."));
 }
 
 void TestSyncServers::twoWay_data()
