@@ -325,23 +325,26 @@ void TFrmAddEditOrder::CellEdited(int col, int row)
         for (const auto &e : m_names)
             if (e.second != 0 && e.first == text)
                 picked = true;
-        QString shown = text;
         if (id == 0) {
-            TFrmAddEditItem dialog(m_dm, this);
-            id = dialog.AddItem(text);
-            if (id == 0) {
-                Revert(col, row);
-                return;
-            }
-            const ItemRecord item = dialog.item();
-            m_names.append({item.name, id});
-            m_skus.append({item.sku, id});
-            m_descs.append({item.description, id});
-            m_prices.append({item.defaultPrice ? PlainMoneyText(CentsToDb(*item.defaultPrice)) : QString(), id});
-            UpdateEditors();
-            shown = item.name;
+            // A name the catalogue does not know opens the item dialog. While the cell's
+            // editor is still finishing the key or the focus change that ended it, a modal
+            // dialog would close that editor under it: the dialog waits until it is done.
+            m_pendingItem = PendingItem{row, text};
+            if (ui.sg->isEditing())
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (isVisible())
+                            AddPendingItem();
+                        else
+                            m_pendingItem.reset();  // the order editor closed meanwhile
+                    },
+                    Qt::QueuedConnection);
+            else
+                AddPendingItem();
+            return;
         }
-        SetCell(ColName, row, shown);
+        SetCell(ColName, row, text);
         ChooseItem(row, id, picked);
         return;
     }
@@ -367,6 +370,31 @@ void TFrmAddEditOrder::CellEdited(int col, int row)
     }
     default: return;
     }
+}
+
+void TFrmAddEditOrder::AddPendingItem()
+{
+    if (!m_pendingItem)
+        return;
+    const PendingItem pending = *m_pendingItem;
+    m_pendingItem.reset();
+    // The cell may hold something else by now.
+    if (pending.row >= m_shown.size() || ui.sg->cells(ColName, pending.row).trimmed() != pending.name)
+        return;
+    TFrmAddEditItem dialog(m_dm, this);
+    const int id = dialog.AddItem(pending.name);
+    if (id == 0) {
+        Revert(ColName, pending.row);
+        return;
+    }
+    const ItemRecord item = dialog.item();
+    m_names.append({item.name, id});
+    m_skus.append({item.sku, id});
+    m_descs.append({item.description, id});
+    m_prices.append({item.defaultPrice ? PlainMoneyText(CentsToDb(*item.defaultPrice)) : QString(), id});
+    UpdateEditors();
+    SetCell(ColName, pending.row, item.name);
+    ChooseItem(pending.row, id, false);
 }
 
 void TFrmAddEditOrder::ChooseItem(int row, int itemId, bool priceFromDefault)
@@ -480,6 +508,7 @@ void TFrmAddEditOrder::ChangeTaxRate()
 bool TFrmAddEditOrder::SaveClicked()
 {
     ui.sg->endEdit();
+    AddPendingItem();
     ui.DBE_Invoice->setText(ui.DBE_Invoice->text().trimmed());
     if (ui.DBE_Invoice->text().isEmpty()) {
         Ui().message(QStringLiteral("Invoice cannot be blank"));
@@ -564,6 +593,7 @@ void TFrmAddEditOrder::DeleteClicked()
 QStringList TFrmAddEditOrder::InvoiceHtml()
 {
     ui.sg->endEdit();
+    AddPendingItem();
     QStringList h;
     h << QStringLiteral("<html><title>") << QStringLiteral("VRN Invoice") << QStringLiteral("</title><body>");
     h << QStringLiteral("Date:    ") + ui.DBDE_Date->text().toHtmlEscaped() + QStringLiteral("<br>");
@@ -612,18 +642,30 @@ void TFrmAddEditOrder::PrintClicked()
     doc.print(&printer);
 }
 
+void TFrmAddEditOrder::MoveToNextCell()
+{
+    ui.sg->endEdit();
+    int row = ui.sg->currentRow(), col = ui.sg->currentColumn() + 1;
+    if (col > ColPrice) {
+        col = ColQty;
+        row = row < lineCount() ? row + 1 : row;
+    }
+    ui.sg->setCurrentCell(qMax(1, row), qMax(int(ColQty), col));
+}
+
 bool TFrmAddEditOrder::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter moves to the next cell to the right (then to the next line).
     if (watched == ui.sg && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter)) {  // (while a cell is edited its editor has the keys)
-            int row = ui.sg->currentRow(), col = ui.sg->currentColumn() + 1;
-            if (col > ColPrice) {
-                col = ColQty;
-                row = row < lineCount() ? row + 1 : row;
-            }
-            ui.sg->setCurrentCell(qMax(1, row), qMax(int(ColQty), col));
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            // An Enter that a cell editor passed on reaches the grid before the editor has
+            // given its text to the cell (that comes next, queued): move after it, so that
+            // the editor is never closed under its own Enter.
+            if (ui.sg->isEditing())
+                QMetaObject::invokeMethod(this, &TFrmAddEditOrder::MoveToNextCell, Qt::QueuedConnection);
+            else
+                MoveToNextCell();
             return true;
         }
     }

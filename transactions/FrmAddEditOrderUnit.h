@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QVector>
 #include <array>
+#include <optional>
 
 class QDateEdit;
 class TPrefs;
@@ -65,6 +66,10 @@ private:
     void CellEdited(int col, int row);
     void ChooseItem(int row, int itemId, bool priceFromDefault);
     void ClearItem(int row);
+    // Opens the item dialog for a name typed into a Name cell that no item has.
+    void AddPendingItem();
+    // What Enter in the grid does: the next cell to the right, then the next line.
+    void MoveToNextCell();
     void RecalcLine(int row);
     void MoneyBoxEdited(QLineEdit *box);
     void ApplyRateText(const QString &text);
@@ -81,6 +86,11 @@ private:
     // (999,999,999.99 either way); empty when every amount fits.
     QString OverLimitMessage();
 
+    struct PendingItem {
+        int row;
+        QString name;
+    };
+    std::optional<PendingItem> m_pendingItem;
     IdList m_names, m_skus, m_prices, m_descs;
     TaxRate m_rate;
     QString m_rateText;

@@ -13,9 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 class TestOrderEditor : public QObject {
     Q_OBJECT
@@ -175,6 +177,67 @@ private Q_SLOTS:
         QCOMPARE(t->rows(QStringLiteral("SELECT id, name, sku, defaultprice FROM item WHERE id > 2")),
                  QStringList{"4|Lotion Deluxe|L-9|4"});  // id 3 went to the cancelled dialog
         QCOMPARE(FindInList(f.itemNames(), QStringLiteral("lotion deluxe")), 4);
+    }
+
+    // A new item name typed into the Name cell's editor and ended with Enter, as a user does:
+    // the item dialog opens after the cell editor has closed, and either answer leaves a
+    // working editor (it used to crash here).
+    void newItemTypedAndEnteredInTheCell_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("item saved") << true << "Widget";
+        QTest::newRow("item cancelled") << false << "";
+    }
+    void newItemTypedAndEnteredInTheCell()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, name);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
+        TFrmAddEditOrder f(t->dm, prefs);
+        f.PrepareAdd(5);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto *sg = child<TAdvGrid>(&f, "sg");
+        const QRect cell = sg->visualRect(sg->model()->index(1, TFrmAddEditOrder::ColName));
+        QTest::mouseClick(sg->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(sg->viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_VERIFY(sg->isEditing());
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && sg->isAncestorOf(editor));
+        QTest::keyClicks(editor, QStringLiteral("Widget"));
+        bool answered = false;
+        // The dialog opens once the editor is done with the Enter: look for it until then.
+        std::function<void()> answer = [&] {
+            auto *d = qobject_cast<TFrmAddEditItem *>(QApplication::activeModalWidget());
+            if (!d) {
+                QTimer::singleShot(10, this, answer);
+                return;
+            }
+            QCOMPARE(child<QLineEdit>(d, "DBE_Name")->text(), QStringLiteral("Widget"));
+            child<QLineEdit>(d, "DBE_SKU")->setText(QStringLiteral("W-1"));
+            child<QLineEdit>(d, "DBE_Desc")->setText(QStringLiteral("A widget"));
+            answered = true;
+            child<QPushButton>(d, save ? "bb_ok" : "bb_cancel")->click();
+        };
+        QTimer::singleShot(0, this, answer);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(answered);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTest::qWait(50);  // whatever the Enter left queued runs here
+        QCOMPARE(sg->cells(TFrmAddEditOrder::ColName, 1), name);
+        QCOMPARE(sg->cells(TFrmAddEditOrder::ColSku, 1), save ? QStringLiteral("W-1") : QString());
+        QCOMPARE(sg->currentColumn(), int(TFrmAddEditOrder::ColSku));  // Enter moved on
+        // The editor still works: a quantity typed into line 1 by keys.
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        sg->setCurrentCell(1, TFrmAddEditOrder::ColQty);
+        sg->setFocus();
+        QTest::keyClicks(sg, QStringLiteral("3"));
+        QTRY_VERIFY(sg->isEditing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(sg->cells(TFrmAddEditOrder::ColQty, 1), QStringLiteral("3"));
+        f.close();
     }
 
     // An order stored with more lines than the editor's fourteen rows (a restore, an import,
