@@ -7,6 +7,7 @@
 #include "app/GlobalsUnit.h"
 #include "app/IniStore.h"
 #include "app/Prefs.h"
+#include "mainwindow/IniAutoSave.h"
 #include "mainwindow/StartUp.h"
 #include "data/TextFold.h"
 #include "app/Trace.h"
@@ -441,6 +442,10 @@ void TFrmMainForm::FormDestroy()
     ContactList.clear();
     // When the start-up stopped before the ini file was read, the file is left untouched so
     // that its reminders, history and preferences are not lost.
+    if (m_iniAutoSave)
+        m_iniAutoSave->stop();
+    if (Prefs)
+        Prefs->onChange = nullptr;
     if (m_iniLoaded)
         SaveIniFile();
     if (!Closing)
@@ -560,6 +565,11 @@ void TFrmMainForm::LoadIniFile()
     History = state.history;
     m_iniLoaded = true;
     RebuildHistoryMenu();
+    if (!m_iniAutoSave) {
+        m_iniAutoSave = new TIniAutoSave([this] { SaveIniIfLoaded(); }, this);
+        connect(ui.Memo_reminders, &QPlainTextEdit::textChanged, m_iniAutoSave, &TIniAutoSave::afterTyping);
+    }
+    Prefs->onChange = [this] { m_iniAutoSave->soon(); };
 }
 
 void TFrmMainForm::SaveIniFile()

@@ -15,6 +15,7 @@
 #include <array>
 
 class QAction;
+class TIniAutoSave;
 class QComboBox;
 class QFrame;
 class QPlainTextEdit;
@@ -173,6 +174,7 @@ private:
     int m_repeatInterval = 500;
     int m_repeatDirection = 1;
     bool m_iniLoaded = false;
+    TIniAutoSave *m_iniAutoSave = nullptr;  // from the ini file's reading on
     bool m_destroyed = false;
     bool m_created = false;
     bool m_large = false;           // large-screen mode
