@@ -196,7 +196,14 @@ private Q_SLOTS:
         QTest::newRow("leading blank, lower case") << QStringLiteral(" smith") << QStringLiteral("Smith");
         QTest::newRow("one letter") << QStringLiteral("x") << QStringLiteral("X");
         QTest::newRow("starts with a digit") << QStringLiteral("9lives") << QString();
-        QTest::newRow("starts with a letter beyond A-Z") << QStringLiteral("\u00E9mile") << QString();
+        QTest::newRow("accented Latin letter") << QStringLiteral("\u00FCnal") << QStringLiteral("\u00DCnal");
+        QTest::newRow("Cyrillic") << QStringLiteral("\u0434\u043C\u0438\u0442\u0440\u0438\u0439")
+                                  << QStringLiteral("\u0414\u043C\u0438\u0442\u0440\u0438\u0439");
+        QTest::newRow("Han, no letter case") << QStringLiteral("\u738B") << QStringLiteral("\u738B");
+        QTest::newRow("letter beyond the first plane")
+            << QStringLiteral("\U00010428x") << QStringLiteral("\U00010400x");
+        QTest::newRow("starts with punctuation") << QStringLiteral("'O'Brien") << QString();
+        QTest::newRow("starts with a combining mark") << QStringLiteral("\u0301a") << QString();
     }
     void lastNameRule()
     {
