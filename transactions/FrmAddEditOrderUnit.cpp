@@ -229,8 +229,9 @@ void TFrmAddEditOrder::Fill(const QVector<OrderLine> &lines)
 {
     m_loaded = false;
     ui.sg->clearRows();
-    // Every stored line gets a row; a new or short order shows the usual fourteen.
-    ui.sg->setDataRowCount(qMax(int(kLines), int(lines.size())));
+    // Every stored line gets a row, and an empty one follows the last; a new or short order
+    // shows the usual fourteen.
+    ui.sg->setDataRowCount(qMax(int(kLines), int(lines.size()) + (lines.size() >= kLines ? 1 : 0)));
     m_shown = QVector<std::array<QString, 7>>(lineCount() + 1);
     int row = 1;
     for (const OrderLine &l : lines) {
@@ -277,6 +278,23 @@ void TFrmAddEditOrder::Revert(int col, int row)
 }
 
 void TFrmAddEditOrder::CellEdited(int col, int row)
+{
+    EditCell(col, row);
+    GrowWhenLastFilled();
+}
+
+void TFrmAddEditOrder::GrowWhenLastFilled()
+{
+    // The order always has an empty line at the end to type the next item into.
+    const int last = lineCount();
+    if (last < 1 || (ui.sg->cells(ColQty, last).trimmed().isEmpty() && ui.sg->cellValue(ColName, last).toInt() == 0))
+        return;
+    ui.sg->setDataRowCount(last + 1);
+    m_shown.resize(last + 2);
+    SetCell(ColLine, last + 1, QString::number(last + 1));
+}
+
+void TFrmAddEditOrder::EditCell(int col, int row)
 {
     if (row < 1 || row >= m_shown.size())
         return;
@@ -395,6 +413,7 @@ void TFrmAddEditOrder::AddPendingItem()
     UpdateEditors();
     SetCell(ColName, pending.row, item.name);
     ChooseItem(pending.row, id, false);
+    GrowWhenLastFilled();
 }
 
 void TFrmAddEditOrder::ChooseItem(int row, int itemId, bool priceFromDefault)

@@ -1,6 +1,6 @@
 #pragma once
-// The order editor: an order's date, invoice number and its lines (fourteen rows, more when
-// a stored order holds more), with tax, shipping, discount and total kept in line with the
+// The order editor: an order's date, invoice number and its lines (fourteen rows at first,
+// one more whenever the last is filled), with tax, shipping, discount and total kept in line with the
 // lines; saves, deletes and prints it.
 #include "transactions/OrderStore.h"
 
@@ -31,8 +31,8 @@ public:
     void PrepareAdd(int contactId);
     bool PrepareEdit(int orderId);
 
-    // The line rows of a new order. An order stored with more lines (restored, imported or
-    // edited elsewhere) gets a row for each, so that Save keeps them all.
+    // The line rows of a new order. An order with more lines gets a row for each and an
+    // empty one after them; filling the last row adds another.
     static constexpr int kLines = 14;
     int lineCount() const;
     enum Col { ColLine, ColQty, ColName, ColSku, ColDesc, ColPrice, ColTotal };
@@ -64,6 +64,9 @@ private:
     TPrefs &m_prefs;
 
     void CellEdited(int col, int row);
+    void EditCell(int col, int row);
+    // Adds a row when the last one has a quantity or an item.
+    void GrowWhenLastFilled();
     void ChooseItem(int row, int itemId, bool priceFromDefault);
     void ClearItem(int row);
     // Opens the item dialog for a name typed into a Name cell that no item has.

@@ -253,8 +253,9 @@ private Q_SLOTS:
                 + values.join(QLatin1Char(',')));
         TFrmAddEditOrder f(t->dm, prefs);
         QVERIFY(f.PrepareEdit(3));
-        QCOMPARE(child<TAdvGrid>(&f, "sg")->dataRowCount(), 20);
-        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColLine, 20), QStringLiteral("20"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->dataRowCount(), 21);  // and an empty one to type into
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColLine, 21), QStringLiteral("21"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColName, 21), QString());
         QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColQty, 20), QStringLiteral("20"));
         QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColName, 20), QStringLiteral("Brush"));
         f.RecalcTotals();
@@ -267,6 +268,30 @@ private Q_SLOTS:
         // A new order in the same editor has the usual fourteen rows again.
         f.PrepareAdd(5);
         QCOMPARE(child<TAdvGrid>(&f, "sg")->dataRowCount(), int(TFrmAddEditOrder::kLines));
+    }
+
+    // Filling the last row adds another, so an order takes as many lines as the user types;
+    // Save keeps them all and the invoice prints them all.
+    void moreLinesThanRowsTyped()
+    {
+        TFrmAddEditOrder f(t->dm, prefs);
+        f.PrepareAdd(5);
+        auto *sg = child<TAdvGrid>(&f, "sg");
+        for (int row = 1; row <= 15; ++row) {
+            QCOMPARE(sg->dataRowCount(), qMax(int(TFrmAddEditOrder::kLines), row));
+            type(f, TFrmAddEditOrder::ColQty, row, QString::number(row));
+            type(f, TFrmAddEditOrder::ColName, row, QStringLiteral("Soap"));
+        }
+        QCOMPARE(sg->dataRowCount(), 16);
+        QCOMPARE(sg->cells(TFrmAddEditOrder::ColLine, 16), QStringLiteral("16"));
+        child<QLineEdit>(&f, "DBE_Invoice")->setText(QStringLiteral("LONG"));
+        const QString html = f.InvoiceHtml().join(QLatin1Char('\n'));
+        QCOMPARE(html.count(QStringLiteral(">Bar soap&nbsp;<")), 15);
+        QVERIFY(html.contains(QStringLiteral(">15&nbsp;<")));
+        child<QPushButton>(&f, "bb_save")->click();
+        QCOMPARE(ui().messages, QStringList());
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*), SUM(qty), MAX(line) FROM order_item")),
+                 QStringList{"15|120|15"});
     }
 
     // Amounts beyond 999,999,999.99 are refused with the limit; the boxes keep what they
