@@ -122,11 +122,20 @@ TFrmAddEditOrder::TFrmAddEditOrder(Tdm &dm, TPrefs &prefs, QWidget *parent) : QD
             // too large to store stays as typed, for Save to refuse with the limit.
             if (ReadMoney(box->text(), true).error == NumberError::TooLarge)
                 return;
-            const Cents v = BoxValue(box, true);
+            Cents v = BoxValue(box, true);
+            if (box == ui.DBEdit_Discounts)
+                v = CheckDiscountSign(v);
             if (!box->text().trimmed().isEmpty())
                 box->setText(FormatMoney(v));
+            if (box == ui.DBEdit_Discounts)
+                RecalcTotals();
         });
     }
+    // The discount is added to the total with its sign (stored orders rely on that), so a
+    // positive amount raises the total: the box says so, and a positive amount is asked about.
+    ui.DBEdit_Discounts->setToolTip(
+        QStringLiteral("A discount lowers the total: enter it with a minus sign, for example -10.00."));
+    connect(ui.DBEdit_Discounts, &QLineEdit::textEdited, this, [this] { m_discountAsked.reset(); });
 
     ui.bb_delete = NamedButton(this, "bb_delete", QStringLiteral("Delete"), QStringLiteral("Delete this order?"));
     ui.bb_cancel = NamedButton(this, "bb_cancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel editing?"));
@@ -512,6 +521,19 @@ void TFrmAddEditOrder::MoneyBoxEdited(QLineEdit *box)
     ui.DBEdit_Total->setText(FormatMoney(total));
 }
 
+Cents TFrmAddEditOrder::CheckDiscountSign(Cents typed)
+{
+    if (typed <= 0 || m_discountAsked == typed)
+        return typed;
+    m_discountAsked = typed;  // asked once for what was typed; typing again asks again
+    const QString negated = QLatin1Char('-') + FormatMoney(typed);
+    if (Ui().confirm(QStringLiteral("A discount lowers the total. Enter it as ") + negated + QLatin1Char('?'))
+        != UserInteraction::Yes)
+        return typed;
+    m_discountAsked = -typed;
+    return -typed;
+}
+
 void TFrmAddEditOrder::ChangeTaxRate()
 {
     TFrmTaxRate dialog(this);
@@ -540,6 +562,13 @@ bool TFrmAddEditOrder::SaveClicked()
     if (!overLimit.isEmpty()) {
         Ui().message(overLimit);
         return false;
+    }
+    // A positive discount typed and saved without leaving its box is asked about here.
+    if (const Cents typed = BoxValue(ui.DBEdit_Discounts, false); typed > 0) {
+        if (const Cents kept = CheckDiscountSign(typed); kept != typed) {
+            ui.DBEdit_Discounts->setText(FormatMoney(kept));
+            RecalcTotals();
+        }
     }
     QVector<OrderLine> lines;
     for (int r = 1; r <= lineCount(); ++r) {

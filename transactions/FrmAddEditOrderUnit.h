@@ -75,6 +75,9 @@ private:
     void MoveToNextCell();
     void RecalcLine(int row);
     void MoneyBoxEdited(QLineEdit *box);
+    // A positive discount typed: asks whether it was meant as its negative; the amount to keep.
+    Cents CheckDiscountSign(Cents typed);
+    std::optional<Cents> m_discountAsked;
     void ApplyRateText(const QString &text);
     void UpdateEditors();
     void SetCell(int col, int row, const QString &text);

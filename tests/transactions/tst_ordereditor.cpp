@@ -294,6 +294,53 @@ private Q_SLOTS:
                  QStringList{"15|120|15"});
     }
 
+    // The discount is added with its sign; a positive amount typed into Discounts is asked
+    // about once, and Yes makes it the discount the user meant.
+    void positiveDiscountAsked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<UserInteraction::Answer>>("answers");
+        QTest::addColumn<QStringList>("confirms");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("stored");
+        const QString ask = QStringLiteral("A discount lowers the total. Enter it as -10.00?");
+        QTest::newRow("yes: negated") << "10" << QList{UserInteraction::Yes} << QStringList{ask} << "293.55"
+                                      << "293.55|-10";
+        QTest::newRow("no: kept as typed, asked once")
+            << "10" << QList{UserInteraction::No} << QStringList{ask} << "313.55"
+            << "313.55|10";
+        QTest::newRow("thousands, two decimals")
+            << "1,234.5" << QList{UserInteraction::Yes}
+            << QStringList{QStringLiteral("A discount lowers the total. Enter it as -1,234.50?")} << "(930.95)"
+            << "-930.95|-1234.5";
+        QTest::newRow("negative: not asked") << "-10" << QList<UserInteraction::Answer>{} << QStringList{} << "293.55"
+                                             << "293.55|-10";
+    }
+    void positiveDiscountAsked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<UserInteraction::Answer>, answers);
+        QFETCH(QStringList, confirms);
+        QFETCH(QString, total);
+        QFETCH(QString, stored);
+        TFrmAddEditOrder f(t->dm, prefs);
+        f.PrepareAdd(5);
+        child<QLineEdit>(&f, "DBE_Invoice")->setText(QStringLiteral("D"));
+        type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("1"));
+        type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("Soap"));
+        type(f, TFrmAddEditOrder::ColPrice, 1, QStringLiteral("303.55"));
+        auto *box = child<QLineEdit>(&f, "DBEdit_Discounts");
+        QVERIFY(box->toolTip().contains(QStringLiteral("minus sign")));
+        ui().answers = answers;
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        Q_EMIT box->editingFinished();  // and leaving the box: no second question
+        child<QPushButton>(&f, "bb_save")->click();
+        QCOMPARE(ui().confirms, confirms);
+        QCOMPARE(child<QLineEdit>(&f, "DBEdit_Total")->text(), total);
+        QCOMPARE(t->rows(QStringLiteral("SELECT total, discount FROM orders")), QStringList{stored});
+    }
+
     // Amounts beyond 999,999,999.99 are refused with the limit; the boxes keep what they
     // show, and nothing is stored (never a total or a shipping of 0 in their place).
     void amountsBeyondTheLimitRefused_data()
