@@ -682,12 +682,11 @@ QStringList TFrmAddEditOrder::InvoiceHtml()
 
 void TFrmAddEditOrder::PrintClicked()
 {
-    QPrinter printer;
-    if (!Ui().choosePrinter(printer))
-        return;
+    // The invoice is shown first; the user prints it from the preview.
     QTextDocument doc;
     doc.setHtml(InvoiceHtml().join(QLatin1Char('\n')));
-    doc.print(&printer);
+    QPrinter printer;
+    Ui().previewPrint(printer, [&doc](QPrinter *p) { doc.print(p); });
 }
 
 void TFrmAddEditOrder::MoveToNextCell()

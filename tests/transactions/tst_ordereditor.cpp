@@ -457,10 +457,12 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("invoice.pdf"));
-        child<QPushButton>(&f, "bb_Print")->click();  // print dialog cancelled: nothing printed
+        child<QPushButton>(&f, "bb_Print")->click();  // preview closed without printing: nothing printed
+        QCOMPARE(ui().previews, 1);
         QVERIFY(!QFile::exists(pdf));
         ui().printFiles = {pdf};
-        child<QPushButton>(&f, "bb_Print")->click();
+        child<QPushButton>(&f, "bb_Print")->click();  // printed from the preview
+        QCOMPARE(ui().previews, 2);
         const QString text = PdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("Invoice: <b>A&B</b>")), qPrintable(text));
         for (const char *s : {"Bill To:", "Remit To:", "Ann", "Olive", "IL 62701", "Item # (SKU)", "Bar soap", "5.00",
