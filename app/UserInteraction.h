@@ -43,6 +43,7 @@ public:
         paint(&printer);
         return true;
     }
+    // Hands the address to the desktop; false when no program could be started for it.
     virtual bool openUrl(const QUrl &url) = 0;
 };
 
