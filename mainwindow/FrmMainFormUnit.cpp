@@ -566,13 +566,20 @@ void TFrmMainForm::LoadIniFile()
     m_iniLoaded = true;
     RebuildHistoryMenu();
     if (!m_iniAutoSave) {
-        m_iniAutoSave = new TIniAutoSave([this] { SaveIniIfLoaded(); }, this);
+        // A save while the user works says nothing when it fails (a box at every change
+        // would stop the work); the trace has it, and the save at the end reports it.
+        m_iniAutoSave = new TIniAutoSave(
+            [this] {
+                if (m_iniLoaded && !m_destroyed && Prefs)
+                    SaveIniFile(false);
+            },
+            this);
         connect(ui.Memo_reminders, &QPlainTextEdit::textChanged, m_iniAutoSave, &TIniAutoSave::afterTyping);
     }
     Prefs->onChange = [this] { m_iniAutoSave->soon(); };
 }
 
-void TFrmMainForm::SaveIniFile()
+void TFrmMainForm::SaveIniFile(bool reportFailure)
 {
     IniState state;
     state.firstRun = FirstRun;
@@ -580,7 +587,10 @@ void TFrmMainForm::SaveIniFile()
     const QString text = ui.Memo_reminders->toPlainText();
     state.reminders = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     state.history = History;
-    if (!SaveIniState(AppFolder + QStringLiteral("vrn.ini"), state, FileVersion, *Prefs, {}))
+    if (SaveIniState(AppFolder + QStringLiteral("vrn.ini"), state, FileVersion, *Prefs, {}))
+        return;
+    TraceFlow(QStringLiteral("vrn.ini could not be written"));
+    if (reportFailure)
         Ui().error(QStringLiteral("The settings file \"vrn.ini\" could not be written."));
 }
 

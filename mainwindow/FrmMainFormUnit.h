@@ -159,7 +159,7 @@ private:
     void ShowHtml(const QStringList &lines);
     void SelectAddressButton(int which);
     void LoadIniFile();
-    void SaveIniFile();
+    void SaveIniFile(bool reportFailure = true);
     void CopyViewer();
 
     ContactBrowser::Place m_place;  // the current contact's place in ContactList
