@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -196,7 +199,14 @@ private Q_SLOTS:
         QTest::newRow("leading blank, lower case") << QStringLiteral(" smith") << QStringLiteral("Smith");
         QTest::newRow("one letter") << QStringLiteral("x") << QStringLiteral("X");
         QTest::newRow("starts with a digit") << QStringLiteral("9lives") << QString();
-        QTest::newRow("starts with a letter beyond A-Z") << QStringLiteral("\u00E9mile") << QString();
+        QTest::newRow("accented Latin letter") << QStringLiteral("\u00FCnal") << QStringLiteral("\u00DCnal");
+        QTest::newRow("Cyrillic") << QStringLiteral("\u0434\u043C\u0438\u0442\u0440\u0438\u0439")
+                                  << QStringLiteral("\u0414\u043C\u0438\u0442\u0440\u0438\u0439");
+        QTest::newRow("Han, no letter case") << QStringLiteral("\u738B") << QStringLiteral("\u738B");
+        QTest::newRow("letter beyond the first plane")
+            << QStringLiteral("\U00010428x") << QStringLiteral("\U00010400x");
+        QTest::newRow("starts with punctuation") << QStringLiteral("'O'Brien") << QString();
+        QTest::newRow("starts with a combining mark") << QStringLiteral("\u0301a") << QString();
     }
     void lastNameRule()
     {
@@ -294,6 +304,48 @@ private Q_SLOTS:
               });
         QCOMPARE(rows(QStringLiteral("SELECT sponsor_id FROM people WHERE id = 6")),
                  QStringList{QStringLiteral("249")});
+    }
+
+    // A date box without a date opens its calendar at today's month, not at the earliest
+    // date it takes; one with a date opens at that date. Opening chooses nothing.
+    void calendarOpensAtToday_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDate>("page");
+        QTest::newRow("empty birthdate") << "birthdate" << QString() << QDate(2026, 3, 1);
+        QTest::newRow("empty anniversary") << "anniversary" << QString() << QDate(2026, 3, 1);
+        QTest::newRow("stored birthdate") << "birthdate"
+                                          << "1990-07-04" << QDate(1990, 7, 1);
+    }
+    void calendarOpensAtToday()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QDate, page);
+        if (!stored.isEmpty())
+            t->exec(QStringLiteral("UPDATE people_x SET %1 = '%2' WHERE people_id = 5 AND isPrimary = 1")
+                        .arg(column, stored));
+        drive([this] { return editor->EditContact(5); },
+              [&] {
+                  auto *box = child<QDateEdit>(editor.get(), QStringLiteral("DBDate_%1_1").arg(column));
+                  // The page that holds the box in sight, as the user's clicks on the tabs bring it.
+                  for (QWidget *w = box; w && w != editor.get(); w = w->parentWidget())
+                      if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
+                          stack->setCurrentWidget(w);
+                  QTRY_VERIFY(box->isVisible());
+                  const QDate before = box->date();
+                  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));  // the arrow
+                  QCalendarWidget *calendar = box->calendarWidget();
+                  QTRY_VERIFY(calendar->isVisible());
+                  QCOMPARE(QDate(calendar->yearShown(), calendar->monthShown(), 1), page);
+                  QTest::keyClick(calendar, Qt::Key_Escape);
+                  QCOMPARE(box->date(), before);
+                  child<QPushButton>(editor.get(), "bb_ok")->click();
+              });
+        QCOMPARE(rows(QStringLiteral("SELECT COALESCE(%1, '') FROM people_x WHERE people_id = 5 AND isPrimary = 1")
+                          .arg(column)),
+                 QStringList{stored});
     }
 
     void typedTextStoredAsTyped()
