@@ -67,7 +67,7 @@ void setupGrid(TAdvGrid *g, int columns)
 QList<int> widths(std::initializer_list<int> w) { return QList<int>(w); }
 
 // Money is never cut ("$12…" reads as twelve dollars): the results grids shrink their text,
-// down to 5 points, until every figure fits its column.
+// down to 5 points, until every figure after the name fits its column.
 void FitFigures(TAdvGrid *g)
 {
     QFont f = g->font();
@@ -76,7 +76,7 @@ void FitFigures(TAdvGrid *g)
         g->setFont(f);
         bool fits = true;
         for (int r = 0; r < g->rowCount() && fits; ++r)
-            for (int c = 0; c < g->columnCount() && fits; ++c) {
+            for (int c = 1; c < g->columnCount() && fits; ++c) {  // the name may be cut (its hint shows it)
                 const QModelIndex index = g->model()->index(r, c);
                 if (!index.data(Qt::DisplayRole).toString().isEmpty())
                     fits = g->sizeHintForIndex(index).width() + (g->showGrid() ? 1 : 0) <= g->columnWidth(c);
@@ -701,7 +701,6 @@ void TGoalTabs::LayoutHeaders()
 {
     const bool large = m_large;
     const int h = large ? kLargePanel : kNormalPanel;
-
     const QString due = large ? QStringLiteral("Due Today") : QStringLiteral("  Due\r\nToday");
     const QString dayTotal = large ? QStringLiteral("Daily Total") : QStringLiteral("Daily\r\nTotal");
     const QStringList weekTitles =
