@@ -416,6 +416,52 @@ private Q_SLOTS:
                  (QStringList{QString(), QString()}));
     }
 
+    // The keyboard closes the editor as its buttons do: Escape cancels, asking first when a
+    // field was changed; Enter in a field is OK.
+    void escapeAndEnter_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("result");  // -1: still open
+        QTest::addColumn<QString>("city");
+        QTest::newRow("Escape untouched cancels without asking")
+            << false << int(Qt::Key_Escape) << int(UserInteraction::Cancel) << int(TFrmEditRecord::Cancelled)
+            << QString();
+        QTest::newRow("Escape after typing, No keeps it open")
+            << true << int(Qt::Key_Escape) << int(UserInteraction::No) << -1 << QString();
+        QTest::newRow("Escape after typing, Yes discards")
+            << true << int(Qt::Key_Escape) << int(UserInteraction::Yes) << int(TFrmEditRecord::Cancelled) << QString();
+        QTest::newRow("Enter saves") << true << int(Qt::Key_Return) << int(UserInteraction::Cancel)
+                                     << int(TFrmEditRecord::Saved) << QStringLiteral("Nowhere");
+    }
+    void escapeAndEnter()
+    {
+        QFETCH(bool, typed);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        QFETCH(QString, city);
+        ui().answers = {UserInteraction::Answer(answer)};
+        bool stillOpen = false;
+        const int closed = drive([this] { return editor->EditContact(5); },
+                                 [&] {
+                                     if (typed)
+                                         type(field("home_city"), QStringLiteral("Nowhere"));
+                                     QTest::keyClick(field("home_city"), Qt::Key(key));
+                                     stillOpen = editor->isVisible();
+                                     if (stillOpen)
+                                         QCOMPARE(field("home_city")->text(), QStringLiteral("Nowhere"));
+                                 });
+        QCOMPARE(stillOpen, result < 0);
+        if (result >= 0)
+            QCOMPARE(closed, result);
+        QCOMPARE(ui().confirms, typed && key == Qt::Key_Escape
+                                    ? QStringList{QStringLiteral("Discard the changes you made to this contact?")}
+                                    : QStringList());
+        QCOMPARE(rows(QStringLiteral("SELECT home_city FROM people WHERE id = 5")), QStringList{city});
+    }
+
     void editProfileOpensOnThePerson()
     {
         t->exec(QStringLiteral("UPDATE people SET c2_fname = 'Sue' WHERE id = 5"));

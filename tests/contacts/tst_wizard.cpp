@@ -93,6 +93,22 @@ private Q_SLOTS:
         QVERIFY(child<QComboBox>(wizard.get(), "DBLC_Title1")->itemText(0).isEmpty());
     }
 
+    // Clicking Next with the mouse leaves the focus on it; when the last page disables it,
+    // Enter must still finish rather than go back.
+    void enterOnTheLastPageFinishes()
+    {
+        wizard->show();
+        QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
+        toOwnerPage();
+        fillRequired(QStringLiteral("Lee"));
+        QTest::mouseClick(child<QPushButton>(wizard.get(), "BB_Next"), Qt::LeftButton);
+        QCOMPARE(wizard->currentPage(), 4);
+        QVERIFY(wizard->focusWidget());
+        QTest::keyClick(wizard->focusWidget(), Qt::Key_Return);
+        QCOMPARE(wizard->result(), int(QDialog::Accepted));
+        QCOMPARE(dm->GetLastName(1), QStringLiteral("Lee"));
+    }
+
     void requiredFields_data()
     {
         QTest::addColumn<QString>("cleared");
