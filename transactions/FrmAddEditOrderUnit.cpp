@@ -255,6 +255,7 @@ void TFrmAddEditOrder::Fill(const QVector<OrderLine> &lines)
     }
     for (int r = 1; r <= lineCount(); ++r)
         SetCell(ColLine, r, QString::number(r));
+    FitColumnsToText(ui.sg, ColDesc);  // money is never cut: the description gives the room
     m_loaded = true;
 }
 
@@ -454,6 +455,8 @@ void TFrmAddEditOrder::RecalcLine(int row)
     if (price != 0)
         SetCell(ColPrice, row, FormatMoney(price));
     SetCell(ColTotal, row, FormatMoney(LineTotal(qty, price)));
+    if (m_loaded)
+        FitColumnsToText(ui.sg, ColDesc);
     RecalcTotals();
 }
 

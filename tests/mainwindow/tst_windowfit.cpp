@@ -44,20 +44,6 @@
 
 namespace {
 
-// Problems known and left to be mended elsewhere: the order editor's price and amount
-// columns cut this fixture's line of 9,999 items at $1,234,567.89. Nothing else is excused.
-bool KeptAsGiven(const QString &problem)
-{
-    static const QStringList kept = {QStringLiteral("order editor (edit) normal: sg \"1,234,567.89\""),
-                                     QStringLiteral("order editor (edit) normal: sg \"12,344,444,332.11\""),
-                                     QStringLiteral("order editor (edit) large: sg \"1,234,567.89\""),
-                                     QStringLiteral("order editor (edit) large: sg \"12,344,444,332.11\"")};
-    for (const QString &k : kept)
-        if (problem.contains(k))
-            return true;
-    return false;
-}
-
 // Contacts 2 to 7 are the hard ones; 1 is the owner.
 const QList<int> kHostile = {2, 3, 4, 5, 6, 7};
 
@@ -226,8 +212,6 @@ class TestWindowFit : public QObject {
         const QString mode = window && window->isLargeScreen() ? QStringLiteral("large") : QStringLiteral("normal");
         const QString title = name + QLatin1Char(' ') + mode;
         for (const QString &p : WindowFitProblemsAllPages(w, title)) {
-            if (KeptAsGiven(p))
-                continue;
             // The same control and text seen again from another contact, tab or row.
             QString key = p.mid(p.indexOf(QStringLiteral(": ")) + 2);
             key.replace(QRegularExpression(QStringLiteral("cell \\d+,\\d+")), QStringLiteral("cell"));
