@@ -309,11 +309,18 @@ int TFrmFirstTimeWizard::currentPage() const { return ui.PageControl->currentInd
 void TFrmFirstTimeWizard::ShowPage(int index)
 {
     ui.PageControl->setCurrentIndex(index);
-    ui.BB_Back->setEnabled(index != 0);
-    ui.BB_Next->setEnabled(index != 4);
+    // Finish shows before Next is disabled, and takes the focus that Next held (a mouse
+    // click leaves it there), so that Enter finishes rather than going back.
+    const bool focusOnButtons = ui.BB_Next->hasFocus() || ui.BB_Back->hasFocus();
     ui.bb_finished->setVisible(index == 4);
     ui.bb_finished->setDefault(index == 4);
     ui.BB_Next->setDefault(index != 4);
+    ui.BB_Back->setEnabled(index != 0);
+    ui.BB_Next->setEnabled(index != 4);
+    if (index == 4)
+        ui.bb_finished->setFocus();
+    else if (focusOnButtons && !ui.BB_Back->isEnabled())
+        ui.BB_Next->setFocus();
     if (index == 3)
         ui.DBLC_Title1->setFocus();
 }

@@ -62,6 +62,12 @@ QString PdfText(const QString &path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+bool RecordingUi::previewPrint(QPrinter &printer, const std::function<void(QPrinter *)> &paint)
+{
+    ++previews;
+    return UserInteraction::previewPrint(printer, paint);
+}
+
 bool RecordingUi::openUrl(const QUrl &url)
 {
     opened.append(url);
