@@ -1,6 +1,7 @@
 #include "sync/DavClient.h"
 
 #include <QEventLoop>
+#include <QTimer>
 #include <QNetworkRequest>
 #include <QXmlStreamReader>
 #include <QtNetwork/qtnetwork-config.h>
@@ -63,6 +64,14 @@ DavReply DavClient::send(const QByteArray &method, const QUrl &url, const QByteA
 #endif
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer poll;
+    if (m_stopped) {
+        QObject::connect(&poll, &QTimer::timeout, reply, [this, reply] {
+            if (m_stopped())
+                reply->abort();
+        });
+        poll.start(50);
+    }
     if (!reply->isFinished())
         loop.exec();
     out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVector>
+#include <functional>
 
 struct DavReply {
     int status = 0;  // HTTP status, 0 when no answer came
@@ -31,11 +32,15 @@ public:
     DavClient(const QString &user, const QString &password, const QString &pinned);
     DavReply send(const QByteArray &method, const QUrl &url, const QByteArray &body = {},
                   const QHash<QByteArray, QByteArray> &headers = {});
+    // Polled while a request runs: true aborts it (the reply then has no status).
+    void setStopped(std::function<bool()> stopped) { m_stopped = std::move(stopped); }
+    bool stopped() const { return m_stopped && m_stopped(); }
 
 private:
     QNetworkAccessManager m_nam;
     QByteArray m_auth;
     QString m_pinned;
+    std::function<bool()> m_stopped;
 };
 
 // An element of a reply: name with its namespace, text, children.

@@ -3,6 +3,7 @@
 #include "app/Prefs.h"
 #include "sync/SyncSecrets.h"
 
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QThread>
 
@@ -97,6 +98,20 @@ void PhoneSyncController::syncNow()
                                                                "password of the phone's server is needed."));
         }
     });
+}
+
+void PhoneSyncController::syncAtClose(int ms)
+{
+    if (!configured() || !m_havePassword)
+        return;
+    if (!m_worker->busy())
+        start();
+    QEventLoop loop;
+    connect(m_worker, &SyncWorker::synced, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    if (m_worker->busy())
+        loop.exec();
+    m_worker->stop();
 }
 
 void PhoneSyncController::start()

@@ -37,6 +37,9 @@ public:
     bool havePassword() const { return m_havePassword; }
 
     void syncNow();
+    // At the program's close: one run, waited for at most ms (the interface keeps
+    // answering meanwhile); a run still going then stops, to go on next time.
+    void syncAtClose(int ms);
     void applyPreferences();  // the timer's interval
     // Asked on the sync's thread before many deletions; answered on the interface's.
     std::function<bool(int deletions, int total)> confirmDeletes;

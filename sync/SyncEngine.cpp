@@ -180,7 +180,9 @@ public:
     SyncRun(const SyncAccount &account, const QString &password, const SyncOptions &options)
         : m_account(account), m_options(options), m_dav(account.user, password, account.pinnedFingerprint),
           m_store(m_conn)
-    {}
+    {
+        m_dav.setStopped(options.stopped);
+    }
     SyncResult run();
 
 private:
@@ -202,7 +204,9 @@ private:
     struct Abort {};
     [[noreturn]] void fail(const DavReply &r, const QString &what)
     {
-        SyncResult f = classify(r, what);
+        SyncResult f = m_dav.stopped() ? failure(SyncOutcome::Stopped,
+                                                 QStringLiteral("The sync was stopped; it goes on next time."))
+                                       : classify(r, what);
         f.log = m_result.log;
         f.in = m_result.in;
         f.out = m_result.out;
@@ -293,6 +297,8 @@ QHash<QString, SyncRun::Remote> SyncRun::fetch(const QStringList &paths, QSet<QS
     QHash<QString, Remote> out;
     for (int i = 0; i < paths.size(); i += kMultigetBatch) {
         const QStringList batch = paths.mid(i, kMultigetBatch);
+        if (m_dav.stopped())
+            fail(DavReply(), QString());
         const DavReply r = m_dav.send("REPORT", m_book, multigetBody(batch), {{"Depth", "1"}});
         if (r.status != 207)
             fail(r, QStringLiteral("the reading of changed cards"));
@@ -331,6 +337,8 @@ bool SyncRun::get(const QString &path, Remote *remote)
 
 DavReply SyncRun::put(const QString &path, const QByteArray &text, const QByteArray &etag)
 {
+    if (m_dav.stopped())
+        fail(DavReply(), QString());
     QHash<QByteArray, QByteArray> headers{{"Content-Type", "text/vcard; charset=utf-8"}};
     if (etag.isEmpty())
         headers.insert("If-None-Match", "*");
@@ -818,6 +826,7 @@ SyncWorker::SyncWorker(QObject *parent) : QObject(parent), m_thread(new QThread)
 
 SyncWorker::~SyncWorker()
 {
+    m_stop = true;  // a run still going ends at its next request
     m_thread->quit();
     m_thread->wait();
     delete m_context;  // its thread has ended
@@ -859,8 +868,10 @@ void SyncWorker::createBook(const SyncAccount &account, SecretProvider *secrets,
 void SyncWorker::sync(const SyncAccount &account, SecretProvider *secrets, const SyncOptions &options)
 {
     ++m_pending;
+    m_stop = false;
     QMetaObject::invokeMethod(m_context, [this, account, secrets, options] {
         SyncOptions o = options;
+        o.stopped = [this] { return m_stop.load(); };
         o.progress = [this](int done, int total) {
             QMetaObject::invokeMethod(
                 this, [this, done, total] { emit progress(done, total); }, Qt::QueuedConnection);

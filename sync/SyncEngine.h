@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVector>
+#include <atomic>
 #include <functional>
 
 struct SyncAccount {
@@ -70,6 +71,7 @@ enum class SyncOutcome {
     BadReply,      // the server's reply could not be read
     Database,      // the database could not be read or written
     DeletesHeld,   // finished, but the deletions waited for the user's yes
+    Stopped,       // stopped before the end (the next run resumes)
 };
 
 struct SyncResult {
@@ -103,6 +105,8 @@ struct SyncOptions {
     std::function<bool(int deletions, int total)> confirmDeletes;
     // Progress: done of total steps of the current phase.
     std::function<void(int done, int total)> progress;
+    // Polled between and during requests: true stops the run (nothing is lost).
+    std::function<bool()> stopped;
 };
 
 Discovery Discover(const SyncAccount &account, SecretProvider &secrets);
@@ -125,6 +129,8 @@ public:
     void createBook(const SyncAccount &account, SecretProvider *secrets, const QString &homeUrl, const QString &name);
     void sync(const SyncAccount &account, SecretProvider *secrets, const SyncOptions &options);
     bool busy() const { return m_pending > 0; }
+    // Stops the running call soon (a sync ends with outcome Stopped); later calls run.
+    void stop() { m_stop = true; }
 
 signals:
     void discovered(const Discovery &discovery);
@@ -136,6 +142,7 @@ private:
     class QThread *m_thread;
     QObject *m_context;  // lives in m_thread
     int m_pending = 0;
+    std::atomic<bool> m_stop{false};
 };
 
 Q_DECLARE_METATYPE(SyncResult)

@@ -6,6 +6,7 @@
 #include "sync/FrmPhoneSync.h"
 #include "sync/PhoneSyncController.h"
 
+#include <QEvent>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMenu>
@@ -43,9 +44,21 @@ TSyncMenus::TSyncMenus(QMainWindow *window)
             m_controller->syncNow();
         }
     });
+    window->installEventFilter(this);
     m_controller->confirmDeletes = [](int n, int total) {
         return Ui().confirm(
                    QStringLiteral("The phone sync would delete %1 of %2 contacts. Delete them?").arg(n).arg(total))
                == UserInteraction::Yes;
     };
+}
+
+bool TSyncMenus::eventFilter(QObject *watched, QEvent *event)
+{
+    // The last changes go to the phone at close, bounded to a few seconds.
+    if (watched == m_window && event->type() == QEvent::Close && !m_closing) {
+        m_closing = true;
+        m_window->statusBar()->showMessage(QStringLiteral("Syncing with the phone's server before closing..."));
+        m_controller->syncAtClose(3000);
+    }
+    return QObject::eventFilter(watched, event);
 }

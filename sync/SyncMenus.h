@@ -13,8 +13,10 @@ public:
     explicit TSyncMenus(QMainWindow *window);
     QAction *MPhoneSync = nullptr;
     PhoneSyncController &controller() { return *m_controller; }
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QMainWindow *m_window;
     PhoneSyncController *m_controller;
+    bool m_closing = false;
 };

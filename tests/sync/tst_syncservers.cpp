@@ -201,6 +201,8 @@ private slots:
     void thousand();
     void killed_data();
     void killed();
+    void stopped_data();
+    void stopped();
 };
 
 void TestSyncServers::discovery_data()
@@ -690,6 +692,43 @@ void TestSyncServers::killed()
     QCOMPARE(localNames.size(), 180);
     const SyncResult settled = f.sync();
     QCOMPARE(settled.in + settled.out, 0);
+}
+
+void TestSyncServers::stopped_data() { discovery_data(); }
+
+// A run on the sync's own thread stopped midway (as at the program's close) ends soon as
+// stopped; the next run sends the rest once.
+void TestSyncServers::stopped()
+{
+    QFETCH(int, kind);
+    Fixture f{DavServer::Kind(kind)};
+    for (int i = 0; i < 150; ++i)
+        f.desk.add({{QStringLiteral("c1_fname"), QStringLiteral("Desk%1").arg(i)}});
+    SyncWorker worker;
+    FixedSecret secret(kPassword);
+    SyncResult got;
+    bool done = false;
+    connect(&worker, &SyncWorker::synced, this, [&](const SyncResult &r) {
+        got = r;
+        done = true;
+    });
+    int puts = 0;
+    f.server.proxy().before = [&](const QByteArray &m, const QByteArray &) {
+        if (m == "PUT" && ++puts == 20)
+            worker.stop();
+    };
+    worker.sync(f.account, &secret, {});
+    QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+    f.server.proxy().before = nullptr;
+    QCOMPARE(got.outcome, SyncOutcome::Stopped);
+    QVERIFY(got.out < 150);
+    const SyncResult r = f.sync();
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    QSet<QString> uids;
+    for (const Phone::Card &c : f.cards())
+        uids.insert(prop(c.text, "UID"));
+    QCOMPARE(uids.size(), 150);
+    QCOMPARE(f.sync().out, 0);
 }
 
 QTEST_GUILESS_MAIN(TestSyncServers)
