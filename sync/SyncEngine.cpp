@@ -646,6 +646,22 @@ SyncResult SyncRun::run()
     return m_result;
 }
 
+// The multistatus of a reply; false with *result saying what went wrong.
+bool readReply(const DavReply &r, const QString &what, MultiStatus *ms, SyncResult *result)
+{
+    QString error;
+    if (r.status != 207) {
+        *result = classify(r, what);
+        return false;
+    }
+    if (!ParseMultiStatus(r.body, ms, &error)) {
+        *result =
+            failure(SyncOutcome::BadReply, QStringLiteral("The server's reply could not be read: %1.").arg(error));
+        return false;
+    }
+    return true;
+}
+
 // Follows redirects of a PROPFIND; the last reply, and *final where it ended.
 DavReply propfindFollowing(DavClient &dav, QUrl url, const QByteArray &props, const QByteArray &depth, QUrl *final,
                            SyncResult *result)
@@ -731,14 +747,8 @@ Discovery Discover(const SyncAccount &account, SecretProvider &secrets)
     if (d.result.outcome != SyncOutcome::Ok)
         return d;
     MultiStatus ms;
-    QString error;
-    if (r.status != 207)
-        return d.result = classify(r, QStringLiteral("the search for the address books")), d;
-    if (!ParseMultiStatus(r.body, &ms, &error)) {
-        d.result =
-            failure(SyncOutcome::BadReply, QStringLiteral("The server's reply could not be read: %1.").arg(error));
+    if (!readReply(r, QStringLiteral("the search for the address books"), &ms, &d.result))
         return d;
-    }
     QUrl home;
     for (const DavEntry &e : ms.entries) {
         const auto p = e.props.constFind(QStringLiteral("addressbook-home-set"));
@@ -753,13 +763,8 @@ Discovery Discover(const SyncAccount &account, SecretProvider &secrets)
     d.homeUrl = home.toString();
     r = dav.send("PROPFIND", home, propfindBody("<d:resourcetype/><d:displayname/>"), {{"Depth", "1"}});
     ms = MultiStatus();
-    if (r.status != 207)
-        return d.result = classify(r, QStringLiteral("the listing of the address books")), d;
-    if (!ParseMultiStatus(r.body, &ms, &error)) {
-        d.result =
-            failure(SyncOutcome::BadReply, QStringLiteral("The server's reply could not be read: %1.").arg(error));
+    if (!readReply(r, QStringLiteral("the listing of the address books"), &ms, &d.result))
         return d;
-    }
     d.books.clear();
     for (const DavEntry &e : ms.entries)
         if (isAddressBook(e))

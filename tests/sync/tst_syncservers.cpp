@@ -129,6 +129,19 @@ public:
         return RunSync(account, secret, o);
     }
     QList<Phone::Card> cards() { return phone.list(account.bookUrl); }
+    // Contacts "DeskN" here and cards "PhoneN" made on the phone; false when a card was refused.
+    bool fill(int here, int onPhone)
+    {
+        for (int i = 0; i < here; ++i)
+            desk.add({{QStringLiteral("c1_fname"), QStringLiteral("Desk%1").arg(i)}});
+        for (int i = 0; i < onPhone; ++i)
+            if (phone.put(account.bookUrl + QStringLiteral("phone%1.vcf").arg(i),
+                          phoneCard(QStringLiteral("phone-%1").arg(i),
+                                    {QStringLiteral("FN:Phone%1").arg(i), QStringLiteral("N:;Phone%1;;;").arg(i)}))
+                != 201)
+                return false;
+        return true;
+    }
     // The contacts a second, fresh database gets from the server.
     QVector<SyncContactRow> syncedElsewhere()
     {
@@ -565,13 +578,7 @@ void TestSyncServers::faults()
     QFETCH(bool, drop);
     QFETCH(int, outcome);
     Fixture f{DavServer::Kind(kind)};
-    for (int i = 0; i < 5; ++i)
-        f.desk.add({{QStringLiteral("c1_fname"), QStringLiteral("Desk%1").arg(i)}});
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(f.phone.put(f.account.bookUrl + QStringLiteral("phone%1.vcf").arg(i),
-                             phoneCard(QStringLiteral("phone-%1").arg(i),
-                                       {QStringLiteral("FN:Phone%1").arg(i), QStringLiteral("N:;Phone%1;;;").arg(i)})),
-                 201);
+    QVERIFY(f.fill(5, 3));
     // The second REPORT is the read of the cards (the first the listing), the third PUT midway.
     const bool second = drop && method == "REPORT";
     f.server.proxy().faults.append({method, status, drop, second ? 1 : method == "PUT" ? 2 : 0});
@@ -648,13 +655,7 @@ void TestSyncServers::killed()
     QFETCH(QByteArray, method);
     QFETCH(int, nth);
     Fixture f{DavServer::Kind(kind)};
-    for (int i = 0; i < 150; ++i)
-        f.desk.add({{QStringLiteral("c1_fname"), QStringLiteral("Desk%1").arg(i)}});
-    for (int i = 0; i < 30; ++i)
-        QCOMPARE(f.phone.put(f.account.bookUrl + QStringLiteral("phone%1.vcf").arg(i),
-                             phoneCard(QStringLiteral("phone-%1").arg(i),
-                                       {QStringLiteral("FN:Phone%1").arg(i), QStringLiteral("N:;Phone%1;;;").arg(i)})),
-                 201);
+    QVERIFY(f.fill(150, 30));
     QProcess child;
     int seen = 0;
     bool killed = false;
@@ -702,8 +703,7 @@ void TestSyncServers::stopped()
 {
     QFETCH(int, kind);
     Fixture f{DavServer::Kind(kind)};
-    for (int i = 0; i < 150; ++i)
-        f.desk.add({{QStringLiteral("c1_fname"), QStringLiteral("Desk%1").arg(i)}});
+    QVERIFY(f.fill(150, 0));
     SyncWorker worker;
     FixedSecret secret(kPassword);
     SyncResult got;
