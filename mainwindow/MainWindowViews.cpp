@@ -178,7 +178,7 @@ void TFrmMainForm::ConnectMenus()
     // vCard and calendar export, duplicates: their items follow each menu's own.
     new TExchangeMenus(this, this);
     // Phone sync: File > Phone Sync..., before Exit; runs on its own timer.
-    new TSyncMenus(this);
+    new TSyncMenus(this, this);
 
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
     connect(ui.MPreferences, &QAction::triggered, this, [this] {

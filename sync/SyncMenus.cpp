@@ -1,6 +1,7 @@
 #include "sync/SyncMenus.h"
 
 #include "app/GlobalsUnit.h"
+#include "app/Navigation.h"
 #include "app/UserInteraction.h"
 #include "data/DataModuleUnit.h"
 #include "sync/FrmPhoneSync.h"
@@ -13,8 +14,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-TSyncMenus::TSyncMenus(QMainWindow *window)
-    : QObject(window), m_window(window),
+TSyncMenus::TSyncMenus(QMainWindow *window, INavigation *navigation)
+    : QObject(window), m_window(window), m_navigation(navigation),
       m_controller(new PhoneSyncController(
           *Prefs, [] { return dm && dm->Connected() ? dm->AdsConnection1.path() : QString(); }, this))
 {
@@ -42,6 +43,14 @@ TSyncMenus::TSyncMenus(QMainWindow *window)
         if (ok && !pw.isEmpty()) {
             m_controller->setPassword(pw);
             m_controller->syncNow();
+        }
+    });
+    // Contacts the phone changed are shown as they are now (the sync wrote them on its own
+    // connection).
+    connect(m_controller, &PhoneSyncController::finished, this, [this](const SyncResult &r) {
+        if (r.in > 0 && m_navigation && !m_closing) {
+            m_navigation->LoadGroup();
+            m_navigation->LoadContact(true);
         }
     });
     window->installEventFilter(this);

@@ -3,6 +3,7 @@
 // last), its status-bar text, and the sync run by the program's timer.
 #include <QObject>
 
+class INavigation;
 class QAction;
 class QMainWindow;
 class PhoneSyncController;
@@ -10,13 +11,15 @@ class PhoneSyncController;
 class TSyncMenus : public QObject {
     Q_OBJECT
 public:
-    explicit TSyncMenus(QMainWindow *window);
+    // navigation shows the contacts again after a run that changed some.
+    TSyncMenus(QMainWindow *window, INavigation *navigation);
     QAction *MPhoneSync = nullptr;
     PhoneSyncController &controller() { return *m_controller; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QMainWindow *m_window;
+    INavigation *m_navigation;
     PhoneSyncController *m_controller;
     bool m_closing = false;
 };
