@@ -36,12 +36,15 @@ public:
         box.exec();
     }
 
-    Answer confirm(const QString &text) override
+    Answer confirm(const QString &text) override { return ask(text, QMessageBox::Yes); }
+    Answer confirmDestructive(const QString &text) override { return ask(text, QMessageBox::No); }
+
+    Answer ask(const QString &text, QMessageBox::StandardButton byDefault)
     {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Please Confirm"), shown(text),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, MessageParent());
         box.setTextFormat(Qt::PlainText);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(byDefault);
         switch (box.exec()) {
         case QMessageBox::Yes: return Yes;
         case QMessageBox::No: return No;

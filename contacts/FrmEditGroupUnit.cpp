@@ -210,8 +210,8 @@ void TFrmEditGroup::DeleteClicked()
     if (id <= 0)
         return;
     const QString name = m_dm.GetGroupName(id);
-    if (Ui().confirm(QStringLiteral("Are you sure you wish to delete the group ") + name + QStringLiteral("?\r\n")
-                     + QStringLiteral("This action is permanent."))
+    if (Ui().confirmDestructive(QStringLiteral("Are you sure you wish to delete the group ") + name
+                                + QStringLiteral("?\r\n") + QStringLiteral("This action is permanent."))
         != UserInteraction::Yes)
         return;
     try {

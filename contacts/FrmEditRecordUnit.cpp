@@ -512,7 +512,7 @@ void TFrmEditRecord::DeleteClicked()
         Ui().message(QStringLiteral("You cannot delete this contact"));
         return;
     }
-    if (Ui().confirm(
+    if (Ui().confirmDestructive(
             QStringLiteral("Are you sure you wish to delete this contact?\r\nYou will lose all associated Notes, "
                            "Reminders, etc."))
         != UserInteraction::Yes)

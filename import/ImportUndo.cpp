@@ -168,7 +168,7 @@ bool ConfirmUndoImport(Connection &conn, int groupId)
         }
         const int n = Count(conn, QStringLiteral("SELECT COUNT(*) FROM importlog WHERE group_id = ?"), groupId);
         const QString what = n == 1 ? QStringLiteral("Its contact") : QStringLiteral("Its %1 contacts").arg(n);
-        if (Ui().confirm(
+        if (Ui().confirmDestructive(
                 QStringLiteral("Undo the import that made the group \"%1\"?\n\n%2 and the group will be removed. "
                                "Nothing else is changed.")
                     .arg(name, what))
