@@ -353,9 +353,11 @@ private Q_SLOTS:
                  (QStringList{"1|Owner", "2|Case and blanks"}));
         QCOMPARE(t->rows(QStringLiteral("SELECT note FROM tickle")),
                  QStringList{QStringLiteral("a; DROP TABLE people;\r\nb;\r\n'quoted';")});
-        QCOMPARE(t->rows(QStringLiteral("SELECT group_id, contact_id FROM groupmembers")), QStringList{"0|1"});
-        // Seed tables are emptied too; what the script does not hold is gone.
-        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle_type")), QStringList{"0"});
+        // The script was cut off: every contact is in group "All" and the lookup tables hold
+        // their seed rows, whatever the script held.
+        QCOMPARE(t->rows(QStringLiteral("SELECT group_id, contact_id FROM groupmembers ORDER BY 2")),
+                 (QStringList{"0|1", "0|2"}));
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle_type")), QStringList{"12"});
         // The counters stand above every restored key.
         QCOMPARE(t->dm.NextValue(QStringLiteral("people")), 3);
         QCOMPARE(t->dm.NextValue(QStringLiteral("tickle")), 6);
@@ -447,8 +449,37 @@ private Q_SLOTS:
         if (variant == QLatin1String("no mark")) {  // an older script restores whole
             QCOMPARE(asked.size(), 1);
             QCOMPARE(r.failed, 0);
-            QCOMPARE(AllRows(t->dm), m_backedUp);
+            const QStringList restored = AllRows(t->dm);
+            for (const QString &kept : std::as_const(m_backedUp))
+                QVERIFY2(restored.contains(kept), qPrintable(kept));
         }
+        // Whatever it lacked, the rows the program relies on are there.
+        QCOMPARE(t->rows(QStringLiteral("SELECT name FROM groups WHERE id = 0")), QStringList{"All"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 1")), QStringList{"1"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM people p WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM groupmembers m WHERE m.group_id = 0 AND m.contact_id = p.id)")),
+                 QStringList{"0"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) > 0 FROM tickle_type")), QStringList{"1"});
+    }
+
+    // The file is read twice (to look, then to restore): when the second read is not the file
+    // the first one checked, nothing is restored.
+    void fileChangedBetweenTheReadsRestoresNothing()
+    {
+        const QByteArray whole = backupThenChange();
+        const QByteArray rows = whole.left(whole.lastIndexOf("-- Vantorel"));
+        const QString path = script(rows.left(rows.indexOf("INSERT INTO groups")));
+        const QStringList before = AllRows(t->dm);
+        QByteArray other = rows;
+        other.replace("INSERT INTO people\r\n", "-- \r\nINSERT INTO people\r\n");
+        // Asked about the cut-off file; meanwhile another file takes its place.
+        const RestoreResult r = RunBackupScript(t->dm, path, {}, [&](const QString &) {
+            WriteAll(path, other);
+            return true;
+        });
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("the file changed while it was being restored")), qPrintable(r.error));
+        QCOMPARE(AllRows(t->dm), before);
     }
 
     // Rows the database refuses are lost only when the user lets them go, asked before the
