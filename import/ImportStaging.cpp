@@ -55,7 +55,16 @@ const QPair<QString, int> &TKeyList::at(int i) const
 
 bool StartsWithCapital(const QString &last)
 {
-    return !last.isEmpty() && last.at(0) >= QLatin1Char('A') && last.at(0) <= QLatin1Char('Z');
+    if (last.isEmpty())
+        return false;
+    // The first character, a pair of surrogates taken as one.
+    char32_t c = last.at(0).unicode();
+    if (QChar::isHighSurrogate(c) && last.size() > 1 && last.at(1).isLowSurrogate())
+        c = QChar::surrogateToUcs4(last.at(0), last.at(1));
+    if (QChar::isUpper(c) || QChar::isTitleCase(c))
+        return true;
+    // A letter of a script without capitals (Han, Kana, Hangul, Arabic, Hebrew, ...).
+    return QChar::isLetter(c) && !QChar::isLower(c) && QChar::toUpper(c) == c && QChar::toLower(c) == c;
 }
 
 QString CorrectLastName(const QString &last)
@@ -105,7 +114,7 @@ QStringList ImportComments(TImportStatus status, const TIniFile &ini, int sectio
                          QStringLiteral("You may edit these fields by typing in the appropriate column")};
         if (!StartsWithCapital(
                 ini.ReadString(Section(section), QStringLiteral("c1_lname"), QStringLiteral("NO LASTNAME"))))
-            c << QStringLiteral("Last Name must start with a letter") << QStringLiteral("between A and Z");
+            c << QStringLiteral("Last Name must start with a letter") << QStringLiteral("written as a capital");
         return c;
     }
     case isDuplicate:

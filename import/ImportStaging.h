@@ -41,10 +41,12 @@ enum TImportSource { srcWAB = 1, srcOutlook = 2, srcGoldMine = 3 };
 // The status of a row from its first name, last name and e-mail as they stand in the grid.
 TImportStatus ImportStatus(const QString &first, const QString &last, const QString &email, const TKeyList &emailKeys,
                            const TKeyList &lastNameKeys);
-// Whether a last name starts with a capital letter A to Z.
+// Whether a last name starts as a name should: with a capital letter of any script (Lee,
+// Élodie, Петров) or with a letter of a script that has no capitals (王, 山田, علي, 김). A
+// lower-case letter, a digit or a sign does not.
 bool StartsWithCapital(const QString &last);
-// A last name corrected the way the grid corrects a typed one: a first character that is
-// not A to Z is upper-cased.
+// A last name corrected the way the grid corrects a typed one: a lower-case first letter is
+// made a capital.
 QString CorrectLastName(const QString &last);
 
 // The lines of "Information to Import" for a staging section.

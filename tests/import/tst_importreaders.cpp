@@ -660,7 +660,12 @@ private slots:
         QTest::newRow("digit first") << "Ann"
                                      << "2Pac"
                                      << "" << int(isMissing);
-        QTest::newRow("accented capital") << "Ann" << u8"Ørsted" << "" << int(isMissing);
+        // A capital of any script, or a letter of a script without capitals.
+        for (const char *name : {"Ørsted", "Élodie", "Петров", "Παπαδόπουλος", "王", "山田", "علي", "김", "\U00020000"})
+            QTest::addRow("last name %s", name) << "Ann" << QString::fromUtf8(name) << "" << int(isReady);
+        QTest::newRow("lower-case Cyrillic") << "Ann" << QString::fromUtf8("петров") << "" << int(isMissing);
+        QTest::newRow("lower-case Greek") << "Ann" << QString::fromUtf8("παπαδόπουλος") << "" << int(isMissing);
+        QTest::newRow("sign first") << "Ann" << "-Lee" << "" << int(isMissing);
         QTest::newRow("e-mail differing in case") << "Ann"
                                                   << "New"
                                                   << "BOB@Example.org" << int(isDuplicate);
@@ -715,6 +720,8 @@ private slots:
         QCOMPARE(ImportComments(isMissing, ini, 1).size(), 4);
         QCOMPARE(CorrectLastName(QStringLiteral("smith")), QStringLiteral("Smith"));
         QCOMPARE(CorrectLastName(QStringLiteral("2pac")), QStringLiteral("2pac"));
+        QCOMPARE(CorrectLastName(QStringLiteral(u"петров")), QStringLiteral(u"Петров"));
+        QCOMPARE(CorrectLastName(QStringLiteral(u"山田")), QStringLiteral(u"山田"));
         QCOMPARE(StagedCount(ini), 1);
     }
 };
