@@ -274,6 +274,14 @@ TFrm_Import::TFrm_Import(TPrefs &prefs, QWidget *parent, const QString &database
                   "memo_finished");
         ui.memo_finished->hide();
         l->addWidget(ui.memo_finished);
+        ui.lbl_notImported = named(new QLabel(ui.TS_Step5), "lbl_notImported");
+        ui.lbl_notImported->setTextFormat(Qt::PlainText);
+        ui.memo_notImported = named(new QPlainTextEdit(ui.TS_Step5), "memo_notImported");
+        ui.memo_notImported->setReadOnly(true);
+        ui.lbl_notImported->hide();
+        ui.memo_notImported->hide();
+        l->addWidget(ui.lbl_notImported);
+        l->addWidget(ui.memo_notImported, 1);
         l->addStretch();
     }
 
@@ -389,6 +397,8 @@ void TFrm_Import::Back()
         ui.PageControl1->setCurrentWidget(ui.TS_Step2);
         ui.bb_cancel->setEnabled(true);
         ui.memo_finished->hide();
+        ui.lbl_notImported->hide();
+        ui.memo_notImported->hide();
     }
     ui.bb_Next->setEnabled(ui.PageControl1->currentWidget() != ui.TS_Step5 && m_store);
     ui.bb_back->setEnabled(ui.PageControl1->currentWidget() != ui.TS_Step1);
@@ -523,6 +533,7 @@ bool TFrm_Import::Retrieve()
         Ui().message(QStringLiteral("Please select something to Import"));
         return false;
     }
+    m_repeated = RepeatedSections(*m_ini, m_row - 1);
     ui.sg1->setUpdatesEnabled(false);
     ui.sg1->setColRow(9, m_row);
     for (int s = 1; s < m_row; ++s) {
@@ -532,11 +543,9 @@ bool TFrm_Import::Retrieve()
         ui.sg1->addCheckBox(colImport, s, false);
         ui.sg1->setCells(colFirst, s, m_ini->ReadString(sec, QStringLiteral("c1_fname"), {}));
         ui.sg1->setCells(colLast, s, m_ini->ReadString(sec, QStringLiteral("c1_lname"), {}));
-        ui.sg1->setCells(colPhone, s, m_ini->ReadString(sec, QStringLiteral("home_phone"), {}));
+        ui.sg1->setCells(colPhone, s, ShownPhone(*m_ini, s).shown);
         ui.sg1->setCells(colEmail, s, m_ini->ReadString(sec, QStringLiteral("home_email"), {}));
-        ui.sg1->setCellImage(colStatus, s,
-                             ImportStatus(ui.sg1->cells(colFirst, s), ui.sg1->cells(colLast, s),
-                                          ui.sg1->cells(colEmail, s), m_emailKeys, m_lastNameKeys));
+        ui.sg1->setCellImage(colStatus, s, statusOf(s));
         progress(ui.lbl_ProcessStatus, QStringLiteral("Processing Contact %1").arg(s));
     }
     ui.sg1->setUpdatesEnabled(true);
@@ -567,6 +576,31 @@ void TFrm_Import::sizeColumns()
 
 TImportStatus TFrm_Import::rowStatus(int row) const { return TImportStatus(ui.sg1->cellImage(colStatus, row)); }
 
+TImportStatus TFrm_Import::statusOf(int row) const
+{
+    const TImportStatus status = ImportStatus(ui.sg1->cells(colFirst, row), ui.sg1->cells(colLast, row),
+                                              ui.sg1->cells(colEmail, row), m_emailKeys, m_lastNameKeys);
+    if (status == isReady && m_repeated.contains(ui.sg1->cellValue(colIndex, row).toInt()))
+        return isDuplicate;
+    return status;
+}
+
+void TFrm_Import::refreshRepeated()
+{
+    const QHash<int, int> before = m_repeated;
+    m_repeated = RepeatedSections(*m_ini, m_row - 1);
+    if (m_repeated == before)
+        return;
+    for (int r = 1; r <= ui.sg1->dataRowCount(); ++r) {
+        const int section = ui.sg1->cellValue(colIndex, r).toInt();
+        if (before.value(section) == m_repeated.value(section))
+            continue;
+        const TImportStatus status = statusOf(r);
+        if (status != rowStatus(r))
+            ui.sg1->setCellImage(colStatus, r, status);
+    }
+}
+
 void TFrm_Import::cellEdited(int col, int row)
 {
     if (row < 1 || col < colFirst || col > colEmail)
@@ -576,17 +610,21 @@ void TFrm_Import::cellEdited(int col, int row)
         if (!v.isEmpty() && !StartsWithCapital(v))
             ui.sg1->setCells(colLast, row, CorrectLastName(v));
     }
-    const TImportStatus status = ImportStatus(ui.sg1->cells(colFirst, row), ui.sg1->cells(colLast, row),
-                                              ui.sg1->cells(colEmail, row), m_emailKeys, m_lastNameKeys);
+    const int section = ui.sg1->cellValue(colIndex, row).toInt();
+    const QString sec = Section(section);
+    m_ini->WriteString(sec, QStringLiteral("c1_fname"), ui.sg1->cells(colFirst, row));
+    m_ini->WriteString(sec, QStringLiteral("c1_lname"), ui.sg1->cells(colLast, row));
+    if (col == colPhone) {
+        WriteShownPhone(*m_ini, section, ui.sg1->cells(colPhone, row));
+        ui.sg1->setCells(colPhone, row, ShownPhone(*m_ini, section).shown);
+    }
+    m_ini->WriteString(sec, QStringLiteral("home_email"), ui.sg1->cells(colEmail, row));
+    refreshRepeated();
+    const TImportStatus status = statusOf(row);
     if (status != rowStatus(row))
         ui.sg1->setCellImage(colStatus, row, status);
     if (status == isMissing && ui.sg1->isChecked(colImport, row))
         ui.sg1->setChecked(colImport, row, false);
-    const QString sec = Section(ui.sg1->cellValue(colIndex, row).toInt());
-    m_ini->WriteString(sec, QStringLiteral("c1_fname"), ui.sg1->cells(colFirst, row));
-    m_ini->WriteString(sec, QStringLiteral("c1_lname"), ui.sg1->cells(colLast, row));
-    m_ini->WriteString(sec, QStringLiteral("home_phone"), ui.sg1->cells(colPhone, row));
-    m_ini->WriteString(sec, QStringLiteral("home_email"), ui.sg1->cells(colEmail, row));
     ShowRow(row);
 }
 
@@ -622,7 +660,13 @@ void TFrm_Import::ShowRow(int row)
     ui.memo_comments->setPlainText(ImportComments(status, *m_ini, section).join(QLatin1Char('\n')));
     if (status == isDuplicate) {
         const int id = DuplicateContactId(*m_ini, section, m_emailKeys, m_lastNameKeys);
-        if (id >= 0 && m_store) {
+        if (id < 0 && m_repeated.contains(section)) {
+            // Repeats an earlier row of the file: that row is what it is shown against.
+            const int earlier = m_repeated.value(section);
+            ui.memo_comments->setPlainText(RepeatedComments(earlier).join(QLatin1Char('\n')));
+            ui.Memo_vrn->setPlainText(QStringLiteral("Row %1 of this file:\n").arg(earlier)
+                                      + ImportInfoLines(*m_ini, earlier).join(QLatin1Char('\n')));
+        } else if (id >= 0 && m_store) {
             QStringList lines;
             try {
                 m_store->DescribeContact(id, lines);
@@ -674,6 +718,24 @@ bool TFrm_Import::Import()
     }
     ui.lbl_importProgress->setText(QStringLiteral("Finished importing %1 contacts.").arg(sections.size()));
     ui.memo_finished->show();
+    // The rows left out, and why, so that nothing is left behind unnoticed.
+    QStringList left;
+    for (int r = 1; r <= ui.sg1->dataRowCount(); ++r) {
+        if (ui.sg1->isChecked(colImport, r))
+            continue;
+        const int section = ui.sg1->cellValue(colIndex, r).toInt();
+        QString name = (ui.sg1->cells(colFirst, r) + QLatin1Char(' ') + ui.sg1->cells(colLast, r)).trimmed();
+        if (name.isEmpty())
+            name = ui.sg1->cells(colEmail, r).isEmpty() ? QStringLiteral("(no name)") : ui.sg1->cells(colEmail, r);
+        left << QStringLiteral("Row %1, %2: %3")
+                    .arg(section)
+                    .arg(name, NotImportedReason(rowStatus(r), *m_ini, section, m_repeated.contains(section)));
+    }
+    ui.lbl_notImported->setText(
+        left.isEmpty() ? QString() : QStringLiteral("%1 rows of the file were not imported:").arg(left.size()));
+    ui.memo_notImported->setPlainText(left.join(QLatin1Char('\n')));
+    ui.lbl_notImported->setVisible(!left.isEmpty());
+    ui.memo_notImported->setVisible(!left.isEmpty());
     m_imported = true;
     ui.bb_ok->setEnabled(true);
     ui.bb_cancel->setEnabled(false);

@@ -4,6 +4,9 @@
 #include "import/OutLookTools.h"
 #include "import/TextDecode.h"
 #include "import/WindowsAddressBook.h"
+#include "data/ContactPhone.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -135,6 +138,92 @@ int DuplicateContactId(const TIniFile &ini, int section, const TKeyList &emailKe
             return id;
     }
     return lastNameKeys.idOf(ini.ReadString(Section(section), QStringLiteral("c1_lname"), QString()));
+}
+
+QHash<int, int> RepeatedSections(const TIniFile &ini, int count)
+{
+    QHash<QString, int> firstOf;  // key -> the first section that has it
+    QHash<int, int> repeated;
+    for (int section = 1; section <= count; ++section) {
+        const QString s = Section(section);
+        auto v = [&](const char *key) { return ini.ReadString(s, QLatin1String(key), QString()).trimmed(); };
+        QStringList keys;
+        const QString email = v("home_email");
+        if (!email.isEmpty())
+            keys << QStringLiteral("e:") + email.toCaseFolded();
+        for (const char *phoneKey : {"home_phone", "home_mobile", "work1_phone"}) {
+            QString digits;
+            for (const QChar c : v(phoneKey))
+                if (c.isDigit())
+                    digits += c;
+            if (digits.size() >= 6)  // shorter is no number to tell a contact by
+                keys << QStringLiteral("p:") + digits;
+        }
+        const QString first = v("c1_fname"), last = v("c1_lname");
+        if (!first.isEmpty() && !last.isEmpty())
+            keys << QStringLiteral("n:") + first.toCaseFolded() + QLatin1Char('\n') + last.toCaseFolded();
+        int earlier = 0;
+        for (const QString &k : std::as_const(keys)) {
+            const auto it = firstOf.constFind(k);
+            if (it != firstOf.constEnd()) {
+                if (earlier == 0 || *it < earlier)
+                    earlier = *it;
+            } else {
+                firstOf.insert(k, section);
+            }
+        }
+        if (earlier > 0)
+            repeated.insert(section, earlier);
+    }
+    return repeated;
+}
+
+QStringList RepeatedComments(int earlier)
+{
+    return {QStringLiteral("This contact appears more than once"),
+            QStringLiteral("in the file (first as row %1)").arg(earlier),
+            QStringLiteral("If they are not the same contact"),
+            QStringLiteral("select the checkbox in the import column")};
+}
+
+QString NotImportedReason(TImportStatus status, const TIniFile &ini, int section, bool repeated)
+{
+    const QString s = Section(section);
+    switch (status) {
+    case isMissing:
+        if (ini.ReadString(s, QStringLiteral("c1_fname"), QString()).isEmpty()
+            || ini.ReadString(s, QStringLiteral("c1_lname"), QString()).isEmpty())
+            return QStringLiteral("no first or last name");
+        return QStringLiteral("the last name does not start with a capital letter");
+    case isDuplicate:
+        return repeated ? QStringLiteral("appears more than once in the file, not selected")
+                        : QStringLiteral("may already be in Vantorel, not selected");
+    case isReady: break;
+    }
+    return QStringLiteral("not selected");
+}
+
+namespace {
+const char *const kPhoneKeys[] = {"home_phone", "home_mobile", "work1_phone"};
+}
+
+StagedPhone ShownPhone(const TIniFile &ini, int section)
+{
+    const QString s = Section(section);
+    auto v = [&](const char *key) { return ini.ReadString(s, QLatin1String(key), QString()); };
+    const LabelledPhone p = FirstPhone(v(kPhoneKeys[0]), v(kPhoneKeys[1]), v(kPhoneKeys[2]));
+    if (p.number.isEmpty())
+        return {QString(), QString::fromLatin1(kPhoneKeys[0])};
+    const int i = p.label == QLatin1String("Home") ? 0 : p.label == QLatin1String("Cell") ? 1 : 2;
+    return {p.number + QStringLiteral(" (") + p.label + QLatin1Char(')'), QString::fromLatin1(kPhoneKeys[i])};
+}
+
+void WriteShownPhone(TIniFile &ini, int section, const QString &typed)
+{
+    static const QRegularExpression label(QStringLiteral("\\s*\\((Home|Cell|Work)\\)\\s*$"));
+    QString number = typed;
+    number.remove(label);
+    ini.WriteString(Section(section), ShownPhone(ini, section).key, number.trimmed());
 }
 
 int StagedCount(const TIniFile &ini)

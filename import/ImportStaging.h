@@ -2,6 +2,7 @@
 // The import's staging file and the rules for its rows: the key lists of existing contacts,
 // the status of a row, the texts shown for a row, and the writing of each source's contacts
 // into numbered sections. No windows here.
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -57,6 +58,27 @@ QStringList ImportComments(TImportStatus status, const TIniFile &ini, int sectio
 // to the section's trimmed e-mail, else the first last-name key equal to its last name;
 // -1 when there is none.
 int DuplicateContactId(const TIniFile &ini, int section, const TKeyList &emailKeys, const TKeyList &lastNameKeys);
+
+// The staged contacts of sections 1 to count that repeat an earlier one of the same run:
+// section -> the first earlier section with the same e-mail (letter case aside), the same
+// phone number (its digits; home, cell or work) or the same first and last name.
+QHash<int, int> RepeatedSections(const TIniFile &ini, int count);
+// The comment lines for a row that repeats the row of section `earlier` of the same file.
+QStringList RepeatedComments(int earlier);
+
+// Why a staged row was not imported: its status, and whether it was ticked.
+QString NotImportedReason(TImportStatus status, const TIniFile &ini, int section, bool repeated);
+
+// The phone the grid shows for a staged contact: the first it has, labelled
+// ("555-0101 (Cell)"), and the staging key it comes from (home_phone when none).
+struct StagedPhone {
+    QString shown;
+    QString key;
+};
+StagedPhone ShownPhone(const TIniFile &ini, int section);
+// A phone typed into the grid written back to the key it was shown from; the label, if still
+// there, is dropped.
+void WriteShownPhone(TIniFile &ini, int section, const QString &typed);
 
 // The number of staged contacts: sections 1, 2, ... up to the first without a source.
 int StagedCount(const TIniFile &ini);

@@ -195,6 +195,70 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(staging));
     }
 
+    // Rows that repeat an earlier row of the file are possible duplicates like those already
+    // in the database; names of every script are importable; a contact with only a cell phone
+    // shows it, labelled; the finish page names the rows left out and why.
+    void repeatsScriptsPhonesAndWhatWasLeftOut()
+    {
+        QByteArray cards;
+        auto card = [&cards](const char *n, const char *extra = "") {
+            cards += QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:") + n + "\n" + extra + "END:VCARD\n";
+        };
+        card("Johnson;Katherine", "EMAIL:kj@x.org\nTEL;TYPE=CELL:555-0100\n");
+        card("Johnson;Kathryn", "EMAIL:KJ@X.ORG\n");         // the same e-mail but for case
+        card("Johnsen;Kate", "TEL;TYPE=WORK:(555) 0100\n");  // the same number
+        card("Doe;John");
+        card("Doe;John");
+        card("Петров;Иван");
+        card("王;伟", "TEL;TYPE=WORK:555-0177\n");
+        card("петров;Иван");
+        WriteFile(m_vcf, cards);
+        auto w = wizard();
+        child<QLineEdit>(w.get(), QStringLiteral("Edit_OutlookFile"))->clear();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        tickAll(*w);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        TAdvGrid *g = child<TAdvGrid>(w.get(), QStringLiteral("sg1"));
+        QCOMPARE(g->dataRowCount(), 8);
+        const QList<int> status = {isReady,     isDuplicate, isDuplicate, isReady,
+                                   isDuplicate, isReady,     isReady,     isMissing};
+        for (int r = 1; r <= 8; ++r)
+            QVERIFY2(g->cellImage(2, r) == status.at(r - 1), qPrintable(QString::number(r)));
+        QCOMPARE(g->cells(5, 1), QStringLiteral("555-0100 (Cell)"));
+        QCOMPARE(g->cells(5, 7), QStringLiteral("555-0177 (Work)"));
+        QCOMPARE(g->cells(5, 4), QString());
+        w->ShowRow(5);
+        QCOMPARE(child<QPlainTextEdit>(w.get(), QStringLiteral("memo_comments"))->toPlainText().section('\n', 0, 1),
+                 QStringLiteral("This contact appears more than once\nin the file (first as row 4)"));
+        QVERIFY(child<QPlainTextEdit>(w.get(), QStringLiteral("Memo_vrn"))
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Row 4 of this file:\nJohn  Doe")));
+
+        // A number typed over the shown one goes back where it came from.
+        g->setCells(5, 1, QStringLiteral("555-0101 (Cell)"));
+        Q_EMIT g->cellEdited(5, 1);
+        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("1"), QStringLiteral("home_mobile"), {}),
+                 QStringLiteral("555-0101"));
+        QCOMPARE(g->cells(5, 1), QStringLiteral("555-0101 (Cell)"));
+        QCOMPARE(g->cellImage(2, 3), int(isReady));  // no longer the same number as row 1
+
+        child<QCheckBox>(w.get(), QStringLiteral("cb_ImportAll"))->setChecked(true);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("lbl_ImportInfo"))->text(),
+                 QStringLiteral("You are preparing to import 5 contacts."));
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(t->rows(QStringLiteral("SELECT home_mobile FROM people WHERE c1_fname = 'Katherine'")),
+                 QStringList{QStringLiteral("555-0101")});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM people WHERE c1_lname IN ('Петров', '王')")), 2);
+        QVERIFY(!child<QLabel>(w.get(), QStringLiteral("lbl_notImported"))->isHidden());
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("lbl_notImported"))->text(),
+                 QStringLiteral("3 rows of the file were not imported:"));
+        QCOMPARE(child<QPlainTextEdit>(w.get(), QStringLiteral("memo_notImported"))->toPlainText(),
+                 QStringLiteral("Row 2, Kathryn Johnson: appears more than once in the file, not selected\n"
+                                "Row 5, John Doe: appears more than once in the file, not selected\n"
+                                "Row 8, Иван петров: the last name does not start with a capital letter"));
+    }
+
     // Another user may lay "tempVRN.ini" in the shared temporary folder before the wizard
     // runs, as a link to one of the user's files: the staging goes into a folder of the
     // wizard's own, and the file the link points to stays as it was.
