@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -238,6 +239,9 @@ TFrm_Import::TFrm_Import(TPrefs &prefs, QWidget *parent, const QString &database
         connect(ui.sg1, &TAdvGrid::cellEdited, this, &TFrm_Import::cellEdited);
         connect(ui.sg1, &TAdvGrid::checkToggled, this, &TFrm_Import::checkToggled);
         connect(ui.sg1, &TAdvGrid::gridCellClicked, this, [this](int, int row) { ShowRow(row); });
+        // The arrow keys, Page Up and Page Down show the row they reach, as a click does.
+        connect(ui.sg1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &current) { ShowRow(current.row()); });
         connect(ui.cb_ImportAll, &QCheckBox::toggled, this, &TFrm_Import::importAllToggled);
     }
     // Page 4.
@@ -396,6 +400,8 @@ void TFrm_Import::Back()
     else if (page == ui.TS_Step5) {
         ui.PageControl1->setCurrentWidget(ui.TS_Step2);
         ui.bb_cancel->setEnabled(true);
+        ui.bb_ok->setDefault(false);
+        ui.bb_Next->setDefault(true);
         ui.memo_finished->hide();
         ui.lbl_notImported->hide();
         ui.memo_notImported->hide();
@@ -455,8 +461,11 @@ void TFrm_Import::IdentifySources()
         add(QStringLiteral("Windows Address Book [%1 Contacts]").arg(m_wab->contacts.size()), srcWAB);
     m_changingSources = false;
     QApplication::restoreOverrideCursor();
-    if (!problems.isEmpty())
+    if (!problems.isEmpty()) {
+        // Stays on this page, where the file can be chosen again.
         Ui().message(problems.join(QLatin1Char('\n')));
+        return;
+    }
     ui.PageControl1->setCurrentWidget(ui.TS_Step2);
 }
 
@@ -549,6 +558,11 @@ bool TFrm_Import::Retrieve()
         progress(ui.lbl_ProcessStatus, QStringLiteral("Processing Contact %1").arg(s));
     }
     ui.sg1->setUpdatesEnabled(true);
+    // Nothing of an earlier run's rows stays in sight: no row is chosen yet.
+    ui.sg1->setCurrentIndex(QModelIndex());
+    ui.Memo_vrn->clear();
+    ui.Memo_import->clear();
+    ui.memo_comments->clear();
     ui.Label2->setText(QStringLiteral("Count: %1").arg(ui.sg1->dataRowCount()));
     ui.sg1->setRowTexts(0, {QStringLiteral("Index"), QStringLiteral("Import"), QStringLiteral("Status"),
                             QStringLiteral("First"), QStringLiteral("Last"), QStringLiteral("Phone"),
@@ -738,6 +752,7 @@ bool TFrm_Import::Import()
     ui.memo_notImported->setVisible(!left.isEmpty());
     m_imported = true;
     ui.bb_ok->setEnabled(true);
+    ui.bb_ok->setDefault(true);  // Enter closes the finished import
     ui.bb_cancel->setEnabled(false);
     ui.bb_back->setEnabled(false);
     return true;

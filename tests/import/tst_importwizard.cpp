@@ -259,6 +259,53 @@ private Q_SLOTS:
                                 "Row 8, Иван петров: the last name does not start with a capital letter"));
     }
 
+    // A wrong file keeps the wizard on page 1; the detail boxes follow the keyboard and start
+    // empty on a new retrieval; Enter on the last page closes the finished import.
+    void pagesFollowTheUser()
+    {
+        const QString good = m_csv;
+        WriteFile(t->program.folder() + QStringLiteral("wrong.csv"), "id;amount\n1;2\n");
+        auto w = wizard();
+        w->show();
+        auto page = [&w] { return child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(); };
+        child<QLineEdit>(w.get(), QStringLiteral("Edit_OutlookFile"))
+            ->setText(t->program.folder() + QStringLiteral("wrong.csv"));
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(page(), child<QWidget>(w.get(), QStringLiteral("TS_Step1")));
+        QCOMPARE(t->program.ui().messages.size(), 1);
+        QVERIFY(child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->isEnabled());
+
+        child<QLineEdit>(w.get(), QStringLiteral("Edit_OutlookFile"))->setText(good);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        tickAll(*w);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        TAdvGrid *g = child<TAdvGrid>(w.get(), QStringLiteral("sg1"));
+        auto details = [&w] {
+            return child<QPlainTextEdit>(w.get(), QStringLiteral("Memo_import"))->toPlainText().section('\n', 0, 0);
+        };
+        g->setFocus();
+        g->setCurrentCell(1, 3);
+        QCOMPARE(details(), QStringLiteral("Dee  Fox"));
+        QTest::keyClick(g, Qt::Key_Down);
+        QCOMPARE(details(), QStringLiteral("Ed  2Pac"));
+        QTest::keyClick(g, Qt::Key_PageDown);
+        QCOMPARE(details(), QStringLiteral("NO FIRSTNAME  NO LASTNAME"));  // the last card has no name
+
+        child<QPushButton>(w.get(), QStringLiteral("bb_back"))->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        for (const char *box : {"Memo_vrn", "Memo_import", "memo_comments"})
+            QCOMPARE(child<QPlainTextEdit>(w.get(), QLatin1String(box))->toPlainText(), QString());
+
+        child<QCheckBox>(w.get(), QStringLiteral("cb_ImportAll"))->setChecked(true);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(page(), child<QWidget>(w.get(), QStringLiteral("TS_Step5")));
+        QSignalSpy done(w.get(), &QDialog::finished);
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.get(), Qt::Key_Return);
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done.first().first().toInt(), int(QDialog::Accepted));
+    }
+
     // Another user may lay "tempVRN.ini" in the shared temporary folder before the wizard
     // runs, as a link to one of the user's files: the staging goes into a folder of the
     // wizard's own, and the file the link points to stays as it was.
