@@ -38,6 +38,15 @@ public:
 
     Answer confirm(const QString &text) override { return ask(text, QMessageBox::Yes); }
     Answer confirmDestructive(const QString &text) override { return ask(text, QMessageBox::No); }
+    Answer confirmYesNo(const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Please Confirm"), shown(text),
+                        QMessageBox::Yes | QMessageBox::No, MessageParent());
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? Yes : No;
+    }
 
     Answer ask(const QString &text, QMessageBox::StandardButton byDefault)
     {

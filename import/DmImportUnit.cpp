@@ -7,6 +7,7 @@
 #include "import/ImportStaging.h"
 #include "import/ImportUndo.h"
 #include "app/IniFile.h"
+#include "app/Clock.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -77,9 +78,19 @@ public:
           m_firstPeople(store.ReserveIdentifiers(QStringLiteral("people"), count)), m_nextPeople(m_firstPeople),
           m_nextProfile(store.ReserveIdentifiers(QStringLiteral("people_x"), 2 * count)),
           m_people(m_conn, InsertPeopleSql()),
-          m_profile(m_conn, QStringLiteral("INSERT INTO people_x (id, people_id, isPrimary) VALUES (?, ?, ?)")),
-          m_member(m_conn, QStringLiteral("INSERT INTO groupmembers (contact_id, group_id) VALUES (?, ?)"))
-    {}
+          m_profile(m_conn, QStringLiteral("INSERT INTO people_x (id, people_id, isPrimary, birthdate, "
+                                           "present_work_title) VALUES (?, ?, ?, ?, ?)")),
+          m_member(m_conn, QStringLiteral("INSERT INTO groupmembers (contact_id, group_id) VALUES (?, ?)")),
+          m_title(m_conn, QStringLiteral("UPDATE people SET title_id1 = ? WHERE id = ?")),
+          m_note(m_conn, QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, "
+                                        "date, donedate, note) VALUES (?, ?, 8, 1, 0, ?, ?, ?)")),
+          m_store(store), m_today(Clock::today().toString(QStringLiteral("yyyy-MM-dd")))
+    {
+        // The titles by name, letter case and a closing full stop aside ("mr" is "Mr.").
+        QSqlQuery q = m_conn.run(QStringLiteral("SELECT id, name FROM title_type"));
+        while (q.next())
+            m_titles.insert(titleKey(q.value(1).toString()), q.value(0).toInt());
+    }
 
     int add(int section, const TIniFile &ini)
     {
@@ -102,10 +113,24 @@ public:
         for (const QString &column : kPeopleColumns)
             values.append(staged.value(column));
         m_people.run(values);
-        m_profile.run({m_nextProfile++, id, 1});
-        m_profile.run({m_nextProfile++, id, 0});
+        const QString birthdate = staged.value(QStringLiteral("birthdate"));
+        m_profile.run({m_nextProfile++, id, 1, birthdate.isEmpty() ? QVariant() : QVariant(birthdate),
+                       staged.value(QStringLiteral("work_title"))});
+        m_profile.run({m_nextProfile++, id, 0, QVariant(), QString()});
         m_member.run({id, 0});
         m_member.run({id, m_group});
+        // A title the program knows is the contact's title; another one is kept in the note.
+        QString note = UnstagedLines(staged.value(QStringLiteral("note")));
+        const QString title = staged.value(QStringLiteral("c1_title"));
+        if (!title.isEmpty()) {
+            const int titleId = m_titles.value(titleKey(title), 0);
+            if (titleId > 0)
+                m_title.run({titleId, id});
+            else
+                note = QStringLiteral("Title: ") + title + (note.isEmpty() ? QString() : QStringLiteral("\r\n") + note);
+        }
+        if (!note.isEmpty())
+            m_note.run({m_store.ReserveIdentifiers(QStringLiteral("tickle"), 1), id, m_today, m_today, note});
         return id;
     }
 
@@ -126,7 +151,18 @@ private:
     const int m_firstPeople;
     int m_nextPeople;
     int m_nextProfile;
-    Statement m_people, m_profile, m_member;
+    static QString titleKey(QString name)
+    {
+        name = name.trimmed().toCaseFolded();
+        if (name.endsWith(QLatin1Char('.')))
+            name.chop(1);
+        return name;
+    }
+
+    Statement m_people, m_profile, m_member, m_title, m_note;
+    TdmImport &m_store;
+    const QString m_today;
+    QHash<QString, int> m_titles;
 };
 
 }  // namespace

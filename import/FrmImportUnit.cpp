@@ -496,7 +496,7 @@ bool TFrm_Import::Retrieve()
         const QListWidgetItem *item = ui.clb_importable->item(i);
         if (item->checkState() == Qt::Checked && item->data(kSourceRole).toInt() == srcOutlook && m_outlook
             && !m_outlook->unimportedColumns().isEmpty()
-            && Ui().confirm(UnimportedColumnsQuestion(m_outlook->unimportedColumns())) != UserInteraction::Yes)
+            && Ui().confirmYesNo(UnimportedColumnsQuestion(m_outlook->unimportedColumns())) != UserInteraction::Yes)
             return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -6,6 +6,7 @@
 #include "import/WindowsAddressBook.h"
 #include "data/ContactPhone.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -226,6 +227,43 @@ void WriteShownPhone(TIniFile &ini, int section, const QString &typed)
     ini.WriteString(Section(section), ShownPhone(ini, section).key, number.trimmed());
 }
 
+QString StagedLines(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    out.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    out.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    out.replace(QLatin1Char('\r'), QLatin1String("\\n"));
+    return out;
+}
+
+QString UnstagedLines(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+            const QChar next = value.at(++i);
+            out += next == QLatin1Char('n') ? QStringLiteral("\r\n") : QString(next);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString StagedDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *form : {"M/d/yyyy", "yyyy-MM-dd", "d.M.yyyy"}) {
+        const QDate d = QDate::fromString(t, QLatin1String(form));
+        if (d.isValid())
+            return d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return QString();
+}
+
 int StagedCount(const TIniFile &ini)
 {
     int s = 1;
@@ -270,6 +308,9 @@ void RetrieveOutlook(TOutlookConnect &outlook, TIniFile &ini, int &row, const St
         {"BusinessAddressPostalCode", "work1_zip"},
         {"WebPage", "home_website"},
         {"BusinessHomePage", "work1_website"},  // only Thunderbird's export has a work page
+        {"Spouse", "c2_fname"},
+        {"Title", "c1_title"},
+        {"JobTitle", "work_title"},
     };
     static const QStringList folded = {QStringLiteral("home_addr1"), QStringLiteral("home_addr2"),
                                        QStringLiteral("work1_addr1"), QStringLiteral("work1_addr2")};
@@ -283,6 +324,14 @@ void RetrieveOutlook(TOutlookConnect &outlook, TIniFile &ini, int &row, const St
                 value = FoldLineBreaks(value);
             ini.WriteString(s, QLatin1String(key), value);
         }
+        // A birthday in a form not understood is kept in the note rather than lost.
+        QString note = item.value(QStringLiteral("Body"));
+        const QString birthday = item.value(QStringLiteral("Birthday"));
+        const QString date = StagedDate(birthday);
+        if (!birthday.isEmpty() && date.isEmpty())
+            note += (note.isEmpty() ? QString() : QStringLiteral("\r\n")) + QStringLiteral("Birthday: ") + birthday;
+        ini.WriteString(s, QStringLiteral("birthdate"), date);
+        ini.WriteString(s, QStringLiteral("note"), StagedLines(note));
         if (progress)
             progress(row);
         ++row;

@@ -80,6 +80,14 @@ StagedPhone ShownPhone(const TIniFile &ini, int section);
 // there, is dropped.
 void WriteShownPhone(TIniFile &ini, int section, const QString &typed);
 
+// A text of several lines as one staging value (line breaks and backslashes escaped), and
+// back.
+QString StagedLines(const QString &text);
+QString UnstagedLines(const QString &value);
+// A birthday as the staging keeps it ("yyyy-MM-dd"), from the forms exports write
+// (M/d/yyyy, yyyy-MM-dd, d.M.yyyy); empty when it is none of them.
+QString StagedDate(const QString &text);
+
 // The number of staged contacts: sections 1, 2, ... up to the first without a source.
 int StagedCount(const TIniFile &ini);
 

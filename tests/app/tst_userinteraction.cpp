@@ -92,6 +92,15 @@ private slots:
         QCOMPARE(int(destructive ? Ui().confirmDestructive(text) : Ui().confirm(text)), answer);
     }
 
+    // A Yes/No question has no Cancel; Escape answers No.
+    void yesNoQuestion()
+    {
+        BoxDriver driver;
+        driver.press(this, QMessageBox::NoButton);
+        QCOMPARE(int(Ui().confirmYesNo(QStringLiteral("Import the rest anyway?"))), int(UserInteraction::No));
+        QCOMPARE(driver.buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+
     void messagesHaveTheProgramTitleAndOk()
     {
         BoxDriver driver;

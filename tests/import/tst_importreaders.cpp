@@ -616,11 +616,10 @@ private slots:
         QTest::newRow("Thunderbird: display name only")
             << kThunderbirdHeader + "\n,,Ann Marie Lee" + QByteArray(35, ',') + "\n"
             << int(CsvContacts::Thunderbird) << QStringList{};
-        QTest::newRow("Outlook: its not-set words are no data")
-            << QByteArray(
-                   "First Name,Last Name,Job Title,Gender,Priority,Private,Sensitivity,Birthday\n"
-                   "Ann,Lee,,Unspecified,Normal,False,Normal,0/0/00\nBo,Ray,Boss,Male,Normal,False,Normal,5/6/70\n")
-            << int(CsvContacts::Outlook) << QStringList{"Job Title:1", "Gender:1", "Birthday:1"};
+        QTest::newRow("Outlook: its not-set words are no data") << QByteArray(
+            "First Name,Last Name,Job Title,Gender,Priority,Private,Sensitivity,Birthday\n"
+            "Ann,Lee,,Unspecified,Normal,False,Normal,0/0/00\nBo,Ray,Boss,Male,Normal,False,Normal,5/6/70\n")
+                                                                << int(CsvContacts::Outlook) << QStringList{"Gender:1"};
         QTest::newRow("Google: second e-mail, country, covered name")
             << QByteArray(
                    "Name,Given Name,Family Name,E-mail 1 - Type,E-mail 1 - Value,E-mail 2 - Type,"
@@ -665,7 +664,9 @@ private slots:
             QTest::addRow("last name %s", name) << "Ann" << QString::fromUtf8(name) << "" << int(isReady);
         QTest::newRow("lower-case Cyrillic") << "Ann" << QString::fromUtf8("петров") << "" << int(isMissing);
         QTest::newRow("lower-case Greek") << "Ann" << QString::fromUtf8("παπαδόπουλος") << "" << int(isMissing);
-        QTest::newRow("sign first") << "Ann" << "-Lee" << "" << int(isMissing);
+        QTest::newRow("sign first") << "Ann"
+                                    << "-Lee"
+                                    << "" << int(isMissing);
         QTest::newRow("e-mail differing in case") << "Ann"
                                                   << "New"
                                                   << "BOB@Example.org" << int(isDuplicate);

@@ -419,7 +419,7 @@ private Q_SLOTS:
         RecordingUi &ui = t->program.ui();
         ui.answers = {UserInteraction::No};
         child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
-        QCOMPARE(ui.confirms,
+        QCOMPARE(ui.yesNo,  // Yes or No: Cancel would mean the same as No
                  QStringList{QStringLiteral("These columns of the file hold data that will not be imported:\n\n"
                                             "Notes (2 contacts)\n\nImport the rest anyway?")});
         QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),

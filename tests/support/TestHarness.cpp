@@ -32,6 +32,12 @@ UserInteraction::Answer RecordingUi::confirmDestructive(const QString &text)
     return confirm(text);
 }
 
+UserInteraction::Answer RecordingUi::confirmYesNo(const QString &text)
+{
+    yesNo.append(text);
+    return confirm(text) == Yes ? Yes : No;
+}
+
 QString RecordingUi::openFileName(const QString &, const QString &, const QString &)
 {
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();

@@ -22,6 +22,7 @@ public:
     QStringList messages;                              // message() and error() texts, in order
     QStringList confirms;                              // confirm() and confirmDestructive() texts
     QStringList destructive;                           // confirmDestructive() texts (also in confirms)
+    QStringList yesNo;                                 // confirmYesNo() texts (also in confirms)
     std::function<void(const QString &)> whileAsking;  // called as each question is asked
     QList<Answer> answers;                             // next confirm() answers; Cancel when empty
     QStringList fileNames;                             // next file-dialog answers; "" (cancel) when empty
@@ -37,6 +38,7 @@ public:
     void error(const QString &text) override;
     Answer confirm(const QString &text) override;
     Answer confirmDestructive(const QString &text) override;
+    Answer confirmYesNo(const QString &text) override;  // Cancel in answers reads as No
     QString openFileName(const QString &, const QString &, const QString &) override;
     QString saveFileName(const QString &, const QString &, const QString &) override;
     void beep() override;
