@@ -149,14 +149,21 @@ void TFrmEditGroup::EntryClicked()
     if (!m_pickMode && id != m_undoCheckedId) {
         m_undoCheckedId = id;
         bool undoable = false;
+        QString refusal;
         QApplication::setOverrideCursor(Qt::WaitCursor);  // seconds for an import of 100,000
         try {
             undoable = ImportUndoLink() && ImportUndoLink()->canUndo(m_dm.AdsConnection1, id);
+            if (!undoable && ImportUndoLink())
+                refusal = ImportUndoLink()->undoRefusal(m_dm.AdsConnection1, id);
         } catch (const DbError &) {
             // An unreadable import log simply leaves the import as it is.
         }
         QApplication::restoreOverrideCursor();
         ui.bb_undoImport->setEnabled(undoable);
+        // A grey button says why: the hint names what stands in the way.
+        ui.bb_undoImport->setToolTip(refusal.isEmpty()
+                                         ? QStringLiteral("Remove this group and the contacts its import added?")
+                                         : QStringLiteral("This import can no longer be undone: ") + refusal);
     }
     ui.Edit_Group->setText(m_dm.GetGroupName(id));
     NameEdited();
