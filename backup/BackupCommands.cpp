@@ -2,6 +2,7 @@
 
 #include "backup/AutoBackup.h"
 #include "backup/BackupScript.h"
+#include "backup/Leftovers.h"
 #include "data/DataModuleUnit.h"
 #include "app/GlobalsUnit.h"
 #include "app/Trace.h"
@@ -192,6 +193,7 @@ void AutoBackupAtClose()
 
 void ReportAutoBackupFailure()
 {
+    RemoveBackupLeftovers(AppFolder);
     const QString failure = TakeAutoBackupFailure(AppFolder);
     if (!failure.isEmpty())
         Ui().error(QStringLiteral("The automatic backup made when Vantorel last closed failed:\r\n") + failure);

@@ -1,6 +1,7 @@
 // Backup scripts: the written form, the round trip, and restores that must never lose data.
 #include "tests/backup/BackupFixture.h"
 #include "backup/BackupScript.h"
+#include "backup/Leftovers.h"
 #include "data/DataModuleUnit.h"
 #include "app/GlobalsUnit.h"
 #include "data/NameOrder.h"
@@ -11,7 +12,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTemporaryDir>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestBackupScript : public QObject {
     Q_OBJECT
@@ -460,6 +465,55 @@ private Q_SLOTS:
                                         "(SELECT 1 FROM groupmembers m WHERE m.group_id = 0 AND m.contact_id = p.id)")),
                  QStringList{"0"});
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) > 0 FROM tickle_type")), QStringList{"1"});
+    }
+
+    // What a killed backup left behind goes at the next backup into that folder, and only
+    // that: a backup still writing, other files of the same name pattern, links and other
+    // people's files stay.
+    void leftoversOfKilledBackupsAreRemoved()
+    {
+        const QString folder = t->program.folder() + QStringLiteral("target/");
+        QVERIFY(QDir().mkpath(folder));
+        auto file = [&](const char *name, const QByteArray &bytes) {
+            WriteAll(folder + QLatin1String(name), bytes);
+            return folder + QLatin1String(name);
+        };
+        file(".vrn-kill01", "INSERT INTO people\r\n  (id)\r\nVALUES\r\n  (1");  // killed mid-write
+        const QString running = file(".vrn-busy01", "INSERT INTO people\r\n");
+        file(".vrn-conf01", "[Settings]\r\n");     // another writer's file under the same pattern
+        file("vrn-kill01", "INSERT INTO people");  // not a hidden temporary name
+        QVERIFY(QFile::link(folder + QStringLiteral(".vrn-kill01"), folder + QStringLiteral(".vrn-link01")));
+        const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY);
+        QVERIFY(held >= 0);
+        HoldUnfinishedBackup(held);
+
+        QVERIFY(
+            WriteBackupScript(t->dm, t->program.folder() + QStringLiteral("backups/"), folder, QStringLiteral("b.vrn"))
+                .ok);
+        QDir dir(folder);
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                 (QStringList{".vrn-busy01", ".vrn-conf01", ".vrn-link01", "b.vrn", "vrn-kill01"}));
+        ::close(held);
+        QCOMPARE(RemoveUnfinishedBackups(folder), 1);
+        QVERIFY(!QFile::exists(running));
+
+        // Scratch folders of checks whose process has ended go; a running one's stays.
+        const QString temp = t->program.folder() + QStringLiteral("tmp");
+        QVERIFY(QDir().mkpath(temp));
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        QVERIFY(child > 0);
+        ::waitpid(child, nullptr, 0);
+        QTemporaryDir dead(ScratchFolderTemplate(temp)), alive(ScratchFolderTemplate(temp));
+        dead.setAutoRemove(false);
+        WriteAll(dead.path() + QStringLiteral("/owner.pid"), QByteArray::number(child));
+        WriteAll(dead.path() + QStringLiteral("/check.add"), "scratch");
+        MarkScratchFolder(alive.path());
+        QVERIFY(QDir().mkpath(temp + QStringLiteral("/vrn-other-abcdef")));
+        QCOMPARE(RemoveStaleScratchFolders(temp), 1);
+        QVERIFY(!QFileInfo::exists(dead.path()));
+        QVERIFY(QFileInfo::exists(alive.path()));
     }
 
     // The file is read twice (to look, then to restore): when the second read is not the file
