@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -333,7 +334,18 @@ TFrm_Import::TFrm_Import(TPrefs &prefs, QWidget *parent, const QString &database
         Ui().error(e.text());
         ui.bb_Next->setEnabled(false);
     }
-    resize(900, 600);
+    // As large as it was laid out to be, never beyond the screen it opens on: at 120 dpi a
+    // 1366 x 768 screen holds 1093 x 614 of the window's pixels, and a title bar and a task
+    // bar take their share.
+    QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        const int width = room.width() - 16, height = room.height() - 64;
+        setMinimumSize(qMin(781, width), qMin(545, height));
+        resize(qMin(900, width), qMin(600, height));
+    } else {
+        resize(900, 600);
+    }
 }
 
 TFrm_Import::~TFrm_Import()
