@@ -364,6 +364,28 @@ void RetrieveWab(TWinAddressBook &wab, TIniFile &ini, int &row, const StagingPro
         {"LOCALITY", "work1_city"},
         {"STATE_OR_PROVINCE", "work1_state"},
         {"POSTAL_CODE", "work1_zip"},
+        {"DISPLAY_NAME_PREFIX", "c1_title"},
+        {"TITLE", "work_title"},
+        {"BIRTHDAY", "birthdate"},
+        {"WEDDING_ANNIVERSARY", "anniversary"},
+        {"BUSINESS_EMAIL_ADDRESS", "work1_email"},
+        {"BUSINESS_MOBILE_TELEPHONE_NUMBER", "work1_mobile"},
+        // Contact 2 of a couple this program wrote as two cards.
+        {"C2_MIDDLE_NAME", "c2_mname"},
+        {"C2_SURNAME", "c2_lname"},
+        {"C2_DISPLAY_NAME_PREFIX", "c2_title"},
+        {"C2_TITLE", "c2_work_title"},
+        {"C2_BIRTHDAY", "c2_birthdate"},
+        {"C2_WEDDING_ANNIVERSARY", "c2_anniversary"},
+        {"C2_COMPANY_NAME", "work2_company_name"},
+        {"C2_STREET_ADDRESS", "work2_addr1"},
+        {"C2_LOCALITY", "work2_city"},
+        {"C2_STATE_OR_PROVINCE", "work2_state"},
+        {"C2_POSTAL_CODE", "work2_zip"},
+        {"C2_BUSINESS_TELEPHONE_NUMBER", "work2_phone"},
+        {"C2_BUSINESS_FAX_NUMBER", "work2_fax"},
+        {"C2_BUSINESS_MOBILE_TELEPHONE_NUMBER", "work2_mobile"},
+        {"C2_BUSINESS_EMAIL_ADDRESS", "work2_email"},
     };
     for (int i = 0; i < wab.contacts.size(); ++i) {
         wab.getPropertiesOf(i);
@@ -371,7 +393,7 @@ void RetrieveWab(TWinAddressBook &wab, TIniFile &ini, int &row, const StagingPro
         ini.WriteString(s, QStringLiteral("source"), QStringLiteral("WAB"));
         for (const auto &[prop, key] : map) {
             QString value = LineValue(wab.properties, QLatin1String(prop));
-            if (qstrcmp(key, "home_addr1") == 0 || qstrcmp(key, "work1_addr1") == 0)
+            if (qstrcmp(key, "home_addr1") == 0 || qstrcmp(key, "work1_addr1") == 0 || qstrcmp(key, "work2_addr1") == 0)
                 value = FoldLineBreaks(value);
             ini.WriteString(s, QLatin1String(key), value);
         }

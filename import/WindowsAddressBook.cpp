@@ -46,6 +46,7 @@ void TWinAddressBook::loadFile()
         const VCardFile parsed = ParseVCards(f.readAll());
         for (const QString &p : parsed.problems)
             problems.append(QFileInfo(path).fileName() + QLatin1String(": ") + p);
+        const VCard *previous = nullptr;  // the person card listed last
         for (const VCard &card : parsed.cards) {
             // Group cards (KIND:group, or a card listing members) are lists, not persons.
             bool isGroup = false;
@@ -56,8 +57,15 @@ void TWinAddressBook::loadFile()
                 isGroup = true;
             if (isGroup)
                 continue;
+            // A couple written by this program comes back as the one contact it was.
+            if (previous && IsSecondOfCouple(*previous, card)) {
+                m_cards.last() = CoupleProperties(m_cards.last(), VCardToProperties(card));
+                previous = nullptr;
+                continue;
+            }
             contacts.append(VCardDisplayName(card));
             m_cards.append(VCardToProperties(card));
+            previous = &card;
         }
     }
     if (!readAny)
