@@ -510,6 +510,10 @@ bool TFrm_Import::Retrieve()
             && !m_outlook->unimportedColumns().isEmpty()
             && Ui().confirmYesNo(UnimportedColumnsQuestion(m_outlook->unimportedColumns())) != UserInteraction::Yes)
             return false;
+        if (item->checkState() == Qt::Checked && item->data(kSourceRole).toInt() == srcWAB && m_wab
+            && !m_wab->unimported.isEmpty()
+            && Ui().confirmYesNo(UnimportedFieldsQuestion(m_wab->unimported)) != UserInteraction::Yes)
+            return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_emailKeys.clear();

@@ -668,3 +668,102 @@ QStringList CoupleProperties(const QStringList &first, const QStringList &second
     }
     return lines;
 }
+
+QStringList VCardLeftOut(const VCard &card)
+{
+    // Properties that carry nothing for a contact, or that the reader takes whole.
+    static const QSet<QByteArray> taken = {"BEGIN",
+                                           "END",
+                                           "VERSION",
+                                           "PRODID",
+                                           "UID",
+                                           "REV",
+                                           "KIND",
+                                           "FN",
+                                           "N",
+                                           "SOURCE",
+                                           "NAME",
+                                           "PROFILE",
+                                           "CLASS",
+                                           "SORT-STRING",
+                                           "X-ABUID",
+                                           "X-ABLABEL",
+                                           "X-ABSHOWAS",
+                                           "X-ABADR",
+                                           "ORG",
+                                           "TITLE",
+                                           "BDAY",
+                                           "ANNIVERSARY",
+                                           "X-ANNIVERSARY",
+                                           "X-MS-ANNIVERSARY",
+                                           "X-EVOLUTION-ANNIVERSARY",
+                                           "X-SPOUSE",
+                                           "X-MS-SPOUSE",
+                                           "X-EVOLUTION-SPOUSE",
+                                           "X-KADDRESSBOOK-X-SPOUSENAME",
+                                           "EMAIL",
+                                           "TEL",
+                                           "ADR",
+                                           "URL"};
+    QStringList out;
+    auto leave = [&out](const QString &what) {
+        if (!out.contains(what))
+            out.append(what);
+    };
+    if (const VCardProperty *n = card.all("N").value(0, nullptr); n && !Component(n->components(), 4).isEmpty())
+        leave(QStringLiteral("Name suffix (N)"));
+    if (const VCardProperty *o = card.all("ORG").value(0, nullptr); o && o->components().size() > 1) {
+        const QStringList c = o->components();
+        for (int i = 1; i < c.size(); ++i)
+            if (!c.at(i).trimmed().isEmpty())
+                leave(QStringLiteral("Department (ORG)"));
+    }
+    for (const VCardProperty *p : card.all("BDAY"))
+        if (!p->text().trimmed().isEmpty() && CardDate(p->text()).isEmpty())
+            leave(QStringLiteral("Birthday without a year (BDAY)"));
+    int homeMails = 0, workMails = 0;
+    for (const VCardProperty *p : card.all("EMAIL"))
+        if (!p->text().trimmed().isEmpty())
+            ++(p->types().contains("WORK") ? workMails : homeMails);
+    if (homeMails > 1 || workMails > 1)
+        leave(QStringLiteral("More e-mail addresses (EMAIL)"));
+    // The phone slots as the reader fills them: one number each.
+    QHash<QString, int> phoneSlots;
+    for (const VCardProperty *p : card.all("TEL")) {
+        if (PhoneValue(*p).isEmpty())
+            continue;
+        const QSet<QByteArray> t = p->types();
+        QString slot;
+        if (t.contains("FAX"))
+            slot = t.contains("HOME") ? QStringLiteral("home fax") : QStringLiteral("work fax");
+        else if (t.contains("CELL") || t.contains("MOBILE") || t.contains("IPHONE"))
+            slot = t.contains("WORK") ? QStringLiteral("work cell") : QStringLiteral("cell");
+        else if (t.contains("WORK"))
+            slot = QStringLiteral("work");
+        else if (t.contains("HOME") || t.isEmpty() || t.contains("VOICE") || t.contains("PREF") || t.contains("MAIN"))
+            slot = QStringLiteral("home");
+        if (slot.isEmpty() || ++phoneSlots[slot] > 1)
+            leave(QStringLiteral("More phone numbers (TEL)"));
+    }
+    int homeAddresses = 0, workAddresses = 0;
+    for (const VCardProperty *p : card.all("ADR")) {
+        if (Street(p->components()).isEmpty() && Component(p->components(), 3).isEmpty()
+            && Component(p->components(), 5).isEmpty())
+            continue;
+        ++(p->types().contains("WORK") ? workAddresses : homeAddresses);
+        if (!Component(p->components(), 6).isEmpty())
+            leave(QStringLiteral("Country (ADR)"));
+    }
+    if (homeAddresses > 1 || workAddresses > 1)
+        leave(QStringLiteral("More addresses (ADR)"));
+    int homePages = 0, workPages = 0;
+    for (const VCardProperty *p : card.all("URL"))
+        if (!p->text().trimmed().isEmpty())
+            ++(p->types().contains("WORK") ? workPages : homePages);
+    if (homePages > 1 || workPages > 1)
+        leave(QStringLiteral("More web pages (URL)"));
+    for (const VCardProperty &p : card.properties)
+        if (!taken.contains(p.name) && !p.rawValue.trimmed().isEmpty())
+            leave(QString::fromLatin1(p.name));
+    return out;
+}

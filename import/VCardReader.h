@@ -63,3 +63,7 @@ bool IsSecondOfCouple(const VCard &first, const VCard &second);
 // contact 2's own of the second (names, title, job title, dates, work) with "C2_" before
 // their names.
 QStringList CoupleProperties(const QStringList &first, const QStringList &second);
+
+// What a card holds that the import has no place for, one entry per kind ("NOTE",
+// "More phone numbers (TEL)", "Name suffix (N)"); empty for a card this program wrote.
+QStringList VCardLeftOut(const VCard &card);

@@ -290,7 +290,8 @@ private Q_SLOTS:
         TWinAddressBook book;
         book.fileName = path;
         book.loadFile();
-        QCOMPARE(book.contacts.size(), 2);  // the couple's two cards are one contact
+        QCOMPARE(book.contacts.size(), 2);    // the couple's two cards are one contact
+        QCOMPARE(book.unimported.size(), 0);  // nothing of the program's own is left behind
         int row = 1;
         RetrieveWab(book, *ini, row, {});
         const int group = store->ImportRun({1, 2}, *ini, QStringLiteral("Again"));

@@ -437,6 +437,32 @@ private Q_SLOTS:
                  QStringLiteral("0150"));
     }
 
+    // Cards of another address book: what they hold beyond the fields of a contact is named
+    // before anything is staged, as for a contacts file.
+    void leftBehindCardFieldsAreNamedFirst()
+    {
+        WriteFile(m_vcf, "BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann;;;Jr.\nNICKNAME:Annie\nNOTE:VIP\n"
+                         "ORG:Acme;Sales\nTEL;TYPE=HOME:1\nTEL;TYPE=HOME:2\nEND:VCARD\n"
+                         "BEGIN:VCARD\nVERSION:3.0\nN:Roe;Cy\nNOTE:call first\nEND:VCARD\n");
+        auto w = wizard();
+        child<QLineEdit>(w.get(), QStringLiteral("Edit_OutlookFile"))->clear();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        tickAll(*w);
+        RecordingUi &ui = t->program.ui();
+        ui.answers = {UserInteraction::No};
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(ui.yesNo, QStringList{QStringLiteral(
+                               "These fields of the address book hold data that will not be imported:\n\n"
+                               "Name suffix (N) (1 contact)\nDepartment (ORG) (1 contact)\n"
+                               "More phone numbers (TEL) (1 contact)\nNICKNAME (1 contact)\nNOTE (2 contacts)\n\n"
+                               "Import the rest anyway?")});
+        QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
+                 child<QWidget>(w.get(), QStringLiteral("TS_Step2")));
+        ui.answers = {UserInteraction::Yes};
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(child<TAdvGrid>(w.get(), QStringLiteral("sg1"))->dataRowCount(), 2);
+    }
+
     void failedRunAddsNothing()
     {
         const QStringList before =
