@@ -346,6 +346,25 @@ private Q_SLOTS:
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM dstatus")), QStringList{"3"});
     }
 
+    // The start-up removes the unfinished scripts and work files of backups killed part way,
+    // in the program folder and among the automatic backups; the finished backups stay.
+    void startUpRemovesWhatKilledBackupsLeft()
+    {
+        owner(QStringLiteral("Ann"));
+        QVERIFY(WriteAutoBackup(t->dm, folder()).ok);
+        const QString autoFolder = AutoBackupFolder(folder());
+        const QStringList leftovers = {autoFolder + QStringLiteral(".vrn-Ab12Cd"),
+                                       folder() + QStringLiteral(".vrn-Ef34Gh"),
+                                       folder() + QStringLiteral("backups/people.bak.tmp")};
+        for (const QString &f : leftovers)
+            WriteAll(f, "INSERT INTO people\r\n  (id)\r\nVALUES\r\n  (1");
+        ReportAutoBackupFailure();
+        for (const QString &f : leftovers)
+            QVERIFY2(!QFile::exists(f), qPrintable(f));
+        QCOMPARE(AutoBackupsNewestFirst(folder()), QStringList{"vrn-20260310-090000.vrn"});
+        QVERIFY(QFile::exists(folder() + QStringLiteral("backups/people.bak")));
+    }
+
     void failedAutoBackupIsReportedOnceAndKeepsTheOld()
     {
         owner(QStringLiteral("Ann"));
