@@ -558,7 +558,7 @@ bool TFrm_Import::Retrieve()
         Ui().message(QStringLiteral("Please select something to Import"));
         return false;
     }
-    m_repeated = RepeatedSections(*m_ini, m_row - 1);
+    m_repeats.build(*m_ini, m_row - 1);
     ui.sg1->setUpdatesEnabled(false);
     ui.sg1->setColRow(9, m_row);
     for (int s = 1; s < m_row; ++s) {
@@ -610,24 +610,26 @@ TImportStatus TFrm_Import::statusOf(int row) const
 {
     const TImportStatus status = ImportStatus(ui.sg1->cells(colFirst, row), ui.sg1->cells(colLast, row),
                                               ui.sg1->cells(colEmail, row), m_emailKeys, m_lastNameKeys);
-    if (status == isReady && m_repeated.contains(ui.sg1->cellValue(colIndex, row).toInt()))
+    if (status == isReady && m_repeats.earlierOf(ui.sg1->cellValue(colIndex, row).toInt()) > 0)
         return isDuplicate;
     return status;
 }
 
-void TFrm_Import::refreshRepeated()
+void TFrm_Import::refreshRepeated(int section)
 {
-    const QHash<int, int> before = m_repeated;
-    m_repeated = RepeatedSections(*m_ini, m_row - 1);
-    if (m_repeated == before)
-        return;
+    const QList<int> touched = m_repeats.update(*m_ini, section);
+    if (touched.size() == 1)
+        return;  // the row itself, whose status its edit sets anyway
+    // Rows are found by their section (the grid may be sorted).
     for (int r = 1; r <= ui.sg1->dataRowCount(); ++r) {
-        const int section = ui.sg1->cellValue(colIndex, r).toInt();
-        if (before.value(section) == m_repeated.value(section))
+        if (!std::binary_search(touched.begin(), touched.end(), ui.sg1->cellValue(colIndex, r).toInt()))
             continue;
         const TImportStatus status = statusOf(r);
-        if (status != rowStatus(r))
+        if (status != rowStatus(r)) {
             ui.sg1->setCellImage(colStatus, r, status);
+            if (status == isMissing && ui.sg1->isChecked(colImport, r))
+                ui.sg1->setChecked(colImport, r, false);
+        }
     }
 }
 
@@ -649,7 +651,7 @@ void TFrm_Import::cellEdited(int col, int row)
         ui.sg1->setCells(colPhone, row, ShownPhone(*m_ini, section).shown);
     }
     m_ini->WriteString(sec, QStringLiteral("home_email"), ui.sg1->cells(colEmail, row));
-    refreshRepeated();
+    refreshRepeated(section);
     const TImportStatus status = statusOf(row);
     if (status != rowStatus(row))
         ui.sg1->setCellImage(colStatus, row, status);
@@ -690,9 +692,8 @@ void TFrm_Import::ShowRow(int row)
     ui.memo_comments->setPlainText(ImportComments(status, *m_ini, section).join(QLatin1Char('\n')));
     if (status == isDuplicate) {
         const int id = DuplicateContactId(*m_ini, section, m_emailKeys, m_lastNameKeys);
-        if (id < 0 && m_repeated.contains(section)) {
+        if (const int earlier = m_repeats.earlierOf(section); id < 0 && earlier > 0) {
             // Repeats an earlier row of the file: that row is what it is shown against.
-            const int earlier = m_repeated.value(section);
             ui.memo_comments->setPlainText(RepeatedComments(earlier).join(QLatin1Char('\n')));
             ui.Memo_vrn->setPlainText(QStringLiteral("Row %1 of this file:\n").arg(earlier)
                                       + ImportInfoLines(*m_ini, earlier).join(QLatin1Char('\n')));
@@ -759,7 +760,7 @@ bool TFrm_Import::Import()
             name = ui.sg1->cells(colEmail, r).isEmpty() ? QStringLiteral("(no name)") : ui.sg1->cells(colEmail, r);
         left << QStringLiteral("Row %1, %2: %3")
                     .arg(section)
-                    .arg(name, NotImportedReason(rowStatus(r), *m_ini, section, m_repeated.contains(section)));
+                    .arg(name, NotImportedReason(rowStatus(r), *m_ini, section, m_repeats.earlierOf(section) > 0));
     }
     ui.lbl_notImported->setText(
         left.isEmpty() ? QString() : QStringLiteral("%1 rows of the file were not imported:").arg(left.size()));

@@ -85,8 +85,8 @@ private:
     TImportStatus rowStatus(int row) const;
     // The status of a row from its cells, the database's keys and the rows before it.
     TImportStatus statusOf(int row) const;
-    // Finds again the rows that repeat an earlier row of the file, after an edit.
-    void refreshRepeated();
+    // After an edit of a section: the rows whose repeat of an earlier row may have changed.
+    void refreshRepeated(int section);
     void sizeColumns();
 
     std::unique_ptr<QTemporaryDir> m_stagingDir;
@@ -98,7 +98,7 @@ private:
     TPrefs &m_prefs;
     ImportSettings m_settings;
     TKeyList m_emailKeys, m_lastNameKeys;
-    QHash<int, int> m_repeated;  // section -> the earlier section of the file it repeats
+    TRepeatIndex m_repeats;  // the rows that repeat an earlier row of the file
     GoldMineLogin m_login;
     int m_row = 1;
     QString m_groupName;

@@ -141,42 +141,87 @@ int DuplicateContactId(const TIniFile &ini, int section, const TKeyList &emailKe
     return lastNameKeys.idOf(ini.ReadString(Section(section), QStringLiteral("c1_lname"), QString()));
 }
 
-QHash<int, int> RepeatedSections(const TIniFile &ini, int count)
+namespace {
+
+// The keys a staged contact is told by: its e-mail, each phone number, its full name.
+QStringList RepeatKeys(const TIniFile &ini, int section)
 {
-    QHash<QString, int> firstOf;  // key -> the first section that has it
-    QHash<int, int> repeated;
-    for (int section = 1; section <= count; ++section) {
-        const QString s = Section(section);
-        auto v = [&](const char *key) { return ini.ReadString(s, QLatin1String(key), QString()).trimmed(); };
-        QStringList keys;
-        const QString email = v("home_email");
-        if (!email.isEmpty())
-            keys << QStringLiteral("e:") + email.toCaseFolded();
-        for (const char *phoneKey : {"home_phone", "home_mobile", "work1_phone"}) {
-            QString digits;
-            for (const QChar c : v(phoneKey))
-                if (c.isDigit())
-                    digits += c;
-            if (digits.size() >= 6)  // shorter is no number to tell a contact by
-                keys << QStringLiteral("p:") + digits;
-        }
-        const QString first = v("c1_fname"), last = v("c1_lname");
-        if (!first.isEmpty() && !last.isEmpty())
-            keys << QStringLiteral("n:") + first.toCaseFolded() + QLatin1Char('\n') + last.toCaseFolded();
-        int earlier = 0;
-        for (const QString &k : std::as_const(keys)) {
-            const auto it = firstOf.constFind(k);
-            if (it != firstOf.constEnd()) {
-                if (earlier == 0 || *it < earlier)
-                    earlier = *it;
-            } else {
-                firstOf.insert(k, section);
-            }
-        }
-        if (earlier > 0)
-            repeated.insert(section, earlier);
+    const QString s = Section(section);
+    auto v = [&](const char *key) { return ini.ReadString(s, QLatin1String(key), QString()).trimmed(); };
+    QStringList keys;
+    const QString email = v("home_email");
+    if (!email.isEmpty())
+        keys << QStringLiteral("e:") + email.toCaseFolded();
+    for (const char *phoneKey : {"home_phone", "home_mobile", "work1_phone"}) {
+        QString digits;
+        for (const QChar c : v(phoneKey))
+            if (c.isDigit())
+                digits += c;
+        if (digits.size() >= 6)  // shorter is no number to tell a contact by
+            keys << QStringLiteral("p:") + digits;
     }
-    return repeated;
+    const QString first = v("c1_fname"), last = v("c1_lname");
+    if (!first.isEmpty() && !last.isEmpty())
+        keys << QStringLiteral("n:") + first.toCaseFolded() + QLatin1Char('\n') + last.toCaseFolded();
+    keys.removeDuplicates();
+    return keys;
+}
+
+}  // namespace
+
+void TRepeatIndex::build(const TIniFile &ini, int count)
+{
+    m_sections.clear();
+    m_keys.clear();
+    for (int section = 1; section <= count; ++section)
+        add(section, RepeatKeys(ini, section));  // in order: each list stays sorted
+}
+
+void TRepeatIndex::add(int section, const QStringList &keys)
+{
+    m_keys.insert(section, keys);
+    for (const QString &k : keys) {
+        QList<int> &list = m_sections[k];
+        list.insert(std::lower_bound(list.begin(), list.end(), section), section);
+    }
+}
+
+void TRepeatIndex::remove(int section)
+{
+    for (const QString &k : m_keys.take(section)) {
+        QList<int> &list = m_sections[k];
+        list.removeOne(section);
+        if (list.isEmpty())
+            m_sections.remove(k);
+    }
+}
+
+QList<int> TRepeatIndex::update(const TIniFile &ini, int section)
+{
+    QList<int> touched{section};
+    auto sharing = [&](const QStringList &keys) {
+        for (const QString &k : keys)
+            touched += m_sections.value(k);
+    };
+    sharing(m_keys.value(section));
+    remove(section);
+    const QStringList keys = RepeatKeys(ini, section);
+    add(section, keys);
+    sharing(keys);
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    return touched;
+}
+
+int TRepeatIndex::earlierOf(int section) const
+{
+    int earlier = 0;
+    for (const QString &k : m_keys.value(section)) {
+        const QList<int> &list = *m_sections.constFind(k);
+        if (list.first() < section && (earlier == 0 || list.first() < earlier))
+            earlier = list.first();
+    }
+    return earlier;
 }
 
 QStringList RepeatedComments(int earlier)

@@ -59,10 +59,25 @@ QStringList ImportComments(TImportStatus status, const TIniFile &ini, int sectio
 // -1 when there is none.
 int DuplicateContactId(const TIniFile &ini, int section, const TKeyList &emailKeys, const TKeyList &lastNameKeys);
 
-// The staged contacts of sections 1 to count that repeat an earlier one of the same run:
-// section -> the first earlier section with the same e-mail (letter case aside), the same
-// phone number (its digits; home, cell or work) or the same first and last name.
-QHash<int, int> RepeatedSections(const TIniFile &ini, int count);
+// The staged contacts of a run that repeat an earlier one of the same run: with the same
+// e-mail (letter case aside), the same phone number (its digits; home, cell or work) or the
+// same first and last name. Kept up to date one section at a time as rows are edited, so an
+// edit in a run of 100,000 rows does not read them all again.
+class TRepeatIndex {
+public:
+    void build(const TIniFile &ini, int count);  // sections 1 to count
+    // Reads the section's keys again after an edit; returns the sections whose earlier row
+    // may have changed (the section itself among them).
+    QList<int> update(const TIniFile &ini, int section);
+    // The first earlier section the section repeats; 0 when it repeats none.
+    int earlierOf(int section) const;
+
+private:
+    QHash<QString, QList<int>> m_sections;  // key -> the sections that have it, in order
+    QHash<int, QStringList> m_keys;         // section -> its keys
+    void add(int section, const QStringList &keys);
+    void remove(int section);
+};
 // The comment lines for a row that repeats the row of section `earlier` of the same file.
 QStringList RepeatedComments(int earlier);
 
