@@ -415,9 +415,13 @@ QString RestoredText(const RestoreResult &result, const QString &path)
 {
     if (!result.incomplete)
         return QStringLiteral("Restored ") + path;
-    QString text = QStringLiteral("Restored %1 contacts from %2.").arg(result.contacts).arg(path);
+    QString text = QStringLiteral("Restored %1 %2 from %3.")
+                       .arg(result.contacts)
+                       .arg(result.contacts == 1 ? QStringLiteral("contact") : QStringLiteral("contacts"), path);
     if (!result.missing.isEmpty()) {
-        text += QStringLiteral("\r\n") + result.missing.join(QStringLiteral(", "))
+        QString missing = result.missing.join(QStringLiteral(", "));
+        missing[0] = missing.at(0).toUpper();
+        text += QStringLiteral("\r\n") + missing
                 + (result.missing.size() == 1 ? QStringLiteral(" was") : QStringLiteral(" were"))
                 + QStringLiteral(" not in the file.");
     }
