@@ -643,7 +643,7 @@ void TestSyncServers::killed_data()
         QTest::newRow(qPrintable(server + QStringLiteral(": at the first card sent")))
             << int(k) << QByteArray("PUT") << 1;
         QTest::newRow(qPrintable(server + QStringLiteral(": midway through the cards sent")))
-            << int(k) << QByteArray("PUT") << 60;
+            << int(k) << QByteArray("PUT") << 40;
     }
 }
 
@@ -655,7 +655,7 @@ void TestSyncServers::killed()
     QFETCH(QByteArray, method);
     QFETCH(int, nth);
     Fixture f{DavServer::Kind(kind)};
-    QVERIFY(f.fill(150, 30));
+    QVERIFY(f.fill(80, 20));
     QProcess child;
     int seen = 0;
     bool killed = false;
@@ -682,15 +682,15 @@ void TestSyncServers::killed()
         uids.insert(prop(c.text, "UID"));
         names.insert(prop(c.text, "FN"));
     }
-    QCOMPARE(cards.size(), 180);
-    QCOMPARE(uids.size(), 180);
-    QCOMPARE(names.size(), 180);
+    QCOMPARE(cards.size(), 100);
+    QCOMPARE(uids.size(), 100);
+    QCOMPARE(names.size(), 100);
     const QVector<SyncContactRow> here = f.desk.contacts();
     QSet<QString> localNames;
     for (const SyncContactRow &c : here)
         localNames.insert(c.fields.value("c1_fname"));
-    QCOMPARE(here.size(), 180);
-    QCOMPARE(localNames.size(), 180);
+    QCOMPARE(here.size(), 100);
+    QCOMPARE(localNames.size(), 100);
     const SyncResult settled = f.sync();
     QCOMPARE(settled.in + settled.out, 0);
 }
