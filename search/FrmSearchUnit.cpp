@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -412,6 +413,8 @@ void TFrmSearch::Go()
     }
     m_result = std::move(first);
     m_amount = numberColumn == 8;
+    m_numberColumn = numberColumn;
+    m_money = money;
     m_screenRows = screenRows;
     m_fittedRows = INT_MAX;  // nothing to widen before the first sizing
     m_sliceTimer->setInterval(kFirstSliceDelayMs);
@@ -450,6 +453,7 @@ void TFrmSearch::ShowResult(bool amountIsMoney, int numberColumn)
     columns->setResizeContentsPrecision(m_screenRows + g->fixedRows());
     g->resizeColumnsToContents();
     columns->setResizeContentsPrecision(precision);
+    CapColumns();
     m_fittedRows = std::min(int(m_result.rows.size()), m_screenRows);
     if (m_cursor.atEnd() && m_result.rows.size() > m_fittedRows)
         m_sliceTimer->start();
@@ -465,7 +469,21 @@ void TFrmSearch::FitColumnsToAllRows()
     g->resizeColumnsToContents();
     for (int c = 0; c < g->colCount(); ++c)
         g->setColumnWidth(c, std::max(widths[c], g->columnWidth(c)));
+    CapColumns();
     m_fittedRows = int(m_result.rows.size());
+}
+
+void TFrmSearch::CapColumns()
+{
+    // One long text does not make its column as wide as the grid: a column is at most
+    // kWidestColumn characters (or its heading) wide; the whole text is in the cell's hint.
+    TAdvGrid *g = ui.DBASG_results;
+    const QFontMetrics fm(g->font());
+    for (int c = 0; c < g->colCount(); ++c) {
+        const int cap = std::max(fm.averageCharWidth() * kWidestColumn, fm.horizontalAdvance(g->cells(c, 0)) + 16);
+        if (g->columnWidth(c) > cap)
+            g->setColumnWidth(c, cap);
+    }
 }
 
 void TFrmSearch::RowsRead(int from, bool ok)
@@ -590,14 +608,7 @@ void TFrmSearch::SaveFile(int kind)
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + QLatin1String(suffixes[kind]);
-    ExportTable table;
-    for (int r = 0; r < ui.DBASG_results->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < ui.DBASG_results->colCount(); ++c)
-            row << ui.DBASG_results->cells(c, r);
-        table.rows << row;
-    }
-    table.alignment = {CellAlign::Center};
+    const ExportTable table = ResultTable();
     QString error;
     bool ok = false;
     if (kind == 0)
@@ -608,6 +619,23 @@ void TFrmSearch::SaveFile(int kind)
         ok = WriteXlsxTable(path, table, &error);
     if (!ok)
         Ui().error(error);
+}
+
+ExportTable TFrmSearch::ResultTable() const
+{
+    ExportTable table;
+    for (int r = 0; r < ui.DBASG_results->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < ui.DBASG_results->colCount(); ++c)
+            row << ui.DBASG_results->cells(c, r);
+        table.rows << row;
+    }
+    table.alignment = {CellAlign::Center};
+    if (m_numberColumn >= 0) {
+        table.kinds.resize(m_numberColumn + 1, CellKind::Text);
+        table.kinds[m_numberColumn] = m_money ? CellKind::Money : CellKind::Number;
+    }
+    return table;
 }
 
 void TFrmSearch::AddToGroup()
@@ -685,9 +713,16 @@ void TFrmSearch::Print()
     const QString title = QStringLiteral("Vantorel Search Results");
     QPrinter printer;
     QTextDocument doc;
-    doc.setHtml(ui.DBASG_results->toHtml(title));
-    doc.setPageSize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    // The columns fit the page's width: as many characters as it holds.
+    const QSizeF page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    const ExportTable table = ResultTable();
+    const int cols = table.rows.value(0).size();
+    const QFontMetricsF fm(doc.defaultFont());
+    const qreal charWidth = std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
+    const int room = int(page.width() / std::max<qreal>(1.0, charWidth));
+    doc.setHtml(HtmlTable(table, title, std::max(cols, room)));
+    doc.setPageSize(page);
     if (!Ui().choosePrinter(printer, doc.pageCount()))
         return;
-    ui.DBASG_results->print(&printer, title);
+    doc.print(&printer);
 }

@@ -19,6 +19,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// What a python script that opens the workbook at path (as ws, its sheet) prints.
+QString ReadWorkbook(const QString &path, const QString &script)
+{
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n") + script, path});
+    py.waitForFinished(30000);
+    return QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace
+
 class TestSearch : public QObject, SearchFixture {
     Q_OBJECT
 
@@ -315,14 +330,8 @@ private Q_SLOTS:
         const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
         ui.fileNames = {xlsx};
         child<QPushButton>(&f, "bb_export")->click();
-        QProcess py;
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
-                                 "print('|'.join(str(ws.cell(r,3).value) for r in range(1, ws.max_row+1)))"),
-                  xlsx});
-        QVERIFY(py.waitForFinished(30000));
-        QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+        QCOMPARE(ReadWorkbook(xlsx, QStringLiteral("print('|'.join(str(ws.cell(r,3).value) for r in range(1, "
+                                                   "ws.max_row+1)))")),
                  QStringLiteral("Last Name|Smith|SMITHERS|Smithson"));
 
         // A folder that cannot be written: a message, no file, nothing left behind.
@@ -348,6 +357,92 @@ private Q_SLOTS:
         const QString printed = PdfText(dir.filePath(QStringLiteral("p.pdf")));
         QVERIFY(printed.contains(QStringLiteral("Vantorel Search Results")));
         QVERIFY(printed.contains(QStringLiteral("SMITHERS")));
+    }
+
+    // Column widths in characters: as wide as the texts where they fit, a long text capped;
+    // where they do not, words kept whole and the rest of the room shared.
+    void fitColumns_data()
+    {
+        QTest::addColumn<QVector<QStringList>>("rows");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QVector<int>>("widths");
+        const QVector<QStringList> small{{"Name", "Zip"}, {"Amy", "19901"}};
+        QTest::newRow("as wide as the texts") << small << 20 << QVector<int>{4, 5};
+        QTest::newRow("no limit") << small << 0 << QVector<int>{4, 5};
+        QTest::newRow("a long text capped")
+            << QVector<QStringList>{{"Address 1", "City"}, {QString(60, QLatin1Char('x')), "Dover"}} << 0
+            << QVector<int>{kWidestColumn, 5};
+        QTest::newRow("words kept whole, the rest shared")
+            << QVector<QStringList>{{"a", "b"}, {"aaaa bbbbbbbb", "cc"}} << 12 << QVector<int>{10, 2};
+        QTest::newRow("not even the words fit")
+            << QVector<QStringList>{{"a", "b"}, {"aaaaaaaaaa", "bbbbbbbbbb"}} << 10 << QVector<int>{5, 5};
+    }
+    void fitColumns()
+    {
+        QFETCH(QVector<QStringList>, rows);
+        QFETCH(int, room);
+        QFETCH(QVector<int>, widths);
+        ExportTable table;
+        table.rows = rows;
+        QCOMPARE(FitColumns(table, room), widths);
+    }
+
+    // Saved and printed results of a totals search with a long address: the workbook holds
+    // the totals as money a sum adds up and the zip codes as text, its columns sized; the
+    // document's table fits a Letter page; the printout keeps every word whole.
+    void exportsKeepNumbersAndFitThePage()
+    {
+        const QString street = QString::fromUtf8("Universitätsklinikum Nord, Medizinstraße 1234, Gebäude C, Etage 7");
+        t->exec(QStringLiteral("UPDATE people SET home_addr1 = '%1', home_addr2 = 'Hinterhaus links' WHERE id = 2")
+                    .arg(street));
+        TFrmSearch f(t->dm);
+        f.ShowTransactionPage();
+        child<QLineEdit>(&f, "Edit_NumTrans")->setText(QStringLiteral("0"));
+        child<QPushButton>(&f, "bb_goT")->click();
+        QVERIFY(f.resultValid());
+        TAdvGrid *g = child<TAdvGrid>(&f, "DBASG_results");
+        QVERIFY2(g->columnWidth(3) <= g->fontMetrics().averageCharWidth() * kWidestColumn
+                     && g->columnWidth(3) < g->fontMetrics().horizontalAdvance(street) * 3 / 4,
+                 "one long address does not widen its column to its whole length");
+
+        QTemporaryDir dir;
+        RecordingUi &ui = t->program.ui();
+        const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
+        child<QComboBox>(&f, "cb_export")->setCurrentIndex(2);
+        ui.fileNames = {xlsx};
+        child<QPushButton>(&f, "bb_export")->click();
+        QCOMPARE(ReadWorkbook(xlsx, QStringLiteral("for r in range(2, ws.max_row+1):\n"
+                                                   " z, m = ws.cell(r,8), ws.cell(r,9)\n"
+                                                   " print(type(z.value).__name__, z.value, isinstance(m.value, "
+                                                   "(int, float)) and float(m.value), '$' in m.number_format)\n"
+                                                   "w = ws.column_dimensions\n"
+                                                   "print(w['D'].width <= 44, w['D'].width > w['G'].width, "
+                                                   "w['G'].width >= 5)"))
+                     .split(QLatin1Char('\n')),
+                 (QStringList{"str 19901 125.0 True", "str 97301 40.0 True", "str 12180 20.25 True",
+                              "NoneType None 500.0 True", "True True True"}));
+
+        child<QComboBox>(&f, "cb_export")->setCurrentIndex(1);
+        ui.fileNames = {dir.filePath(QStringLiteral("r.doc"))};
+        child<QPushButton>(&f, "bb_export")->click();
+        QFile doc(dir.filePath(QStringLiteral("r.doc")));
+        QVERIFY(doc.open(QIODevice::ReadOnly));
+        int right = 0;
+        const QByteArray rtf = doc.readAll();
+        for (qsizetype at = rtf.indexOf("\\cellx"); at >= 0; at = rtf.indexOf("\\cellx", at + 1)) {
+            qsizetype end = at + 6;
+            while (end < rtf.size() && std::isdigit(uchar(rtf[end])))
+                ++end;
+            right = std::max(right, rtf.mid(at + 6, end - at - 6).toInt());
+        }
+        QVERIFY2(right > 0 && right <= 9360, qPrintable(QString::number(right)));
+
+        ui.printFiles = {dir.filePath(QStringLiteral("p.pdf"))};
+        child<QPushButton>(&f, "bb_Print")->click();
+        const QString printed = PdfText(dir.filePath(QStringLiteral("p.pdf")));
+        for (const char *word :
+             {"Universitätsklinikum", "Medizinstraße", "Hinterhaus", "Dover", "Salem", "State", "19901", "$125.00"})
+            QVERIFY2(printed.contains(QString::fromUtf8(word)), qPrintable(printed));
     }
 
     // Every saved file holds customer data: readable by the user only, also when it replaces
