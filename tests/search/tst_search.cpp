@@ -132,6 +132,35 @@ private Q_SLOTS:
         QVERIFY(q.value(1).toBool());
     }
 
+    // The phone column shows the first number a contact has, home, else cell, else work,
+    // labelled, whichever order the search reads its rows in.
+    void firstPhoneShownLabelled_data()
+    {
+        QTest::addColumn<QString>("orderBy");
+        QTest::newRow("by last name") << "Last Name";
+        QTest::newRow("by city") << "City";
+        QTest::newRow("by first name") << "First Name";
+    }
+    void firstPhoneShownLabelled()
+    {
+        QFETCH(QString, orderBy);
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_fname, c1_lname, home_city, home_phone, home_mobile, work1_phone) VALUES "
+            "(60, 'A', 'Dialler', 'A', '555-0100', '555-0101', '555-0102'),"
+            "(61, 'B', 'Dialler', 'B', '  ', '555-0111', '555-0112'),"
+            "(62, 'C', 'Dialler', 'C', NULL, '', '555-0122'),"
+            "(63, 'D', 'Dialler', 'D', NULL, NULL, NULL);"
+            "INSERT INTO people_x (id, people_id, isPrimary) VALUES (60, 60, 1), (61, 61, 1), (62, 62, 1), (63, 63, 1);"
+            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 60), (0, 61), (0, 62), (0, 63);"));
+        SearchResult r;
+        QVERIFY(
+            SearchContacts(0, field(QStringLiteral("Last Name")), QStringLiteral("dialler"), field(orderBy), false, r));
+        QStringList phones;
+        for (const QStringList &row : r.rows)
+            phones << row.value(1) + QLatin1Char('=') + row.value(8) + QLatin1Char('/') + QString::number(row.size());
+        QCOMPARE(phones, (QStringList{"A=555-0100 (Home)/9", "B=555-0111 (Cell)/9", "C=555-0122 (Work)/9", "D=/9"}));
+    }
+
     // Cells lose their trailing blanks only (the bytes of any script kept); NULL shows empty.
     void cellsShownWithoutTrailingBlanks()
     {
