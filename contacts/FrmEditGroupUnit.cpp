@@ -179,15 +179,27 @@ void TFrmEditGroup::AddClicked()
     m_dm.GetGroups(groups);
     if (GroupNameTaken(groups, name)) {
         Ui().message(QStringLiteral("That Group already exists"));
-    } else {
-        try {
-            m_dm.AddGroup(name);
-            m_changed = true;
-        } catch (const DbError &e) {
-            Ui().error(e.text());
-        }
+        FillList();
+        return;
+    }
+    try {
+        m_dm.AddGroup(name);
+        m_changed = true;
+    } catch (const DbError &e) {
+        Ui().error(e.text());
     }
     FillList();
+    // The new group is the one chosen: OK right after Add fills it.
+    m_dm.GetGroups(groups);
+    for (const auto &g : groups)
+        if (g.first == name)
+            for (int i = 0; i < ui.lb_groups->count(); ++i)
+                if (ui.lb_groups->item(i)->data(Qt::UserRole).toInt() == g.second) {
+                    ui.lb_groups->setCurrentRow(i);
+                    ui.lb_groups->item(i)->setSelected(true);
+                    EntryClicked();
+                    return;
+                }
 }
 
 void TFrmEditGroup::RenameClicked()
