@@ -112,6 +112,7 @@ TFrmMergeContacts::TFrmMergeContacts(Tdm &dm, const QVector<MergeField> &fields,
     buttons->addWidget(ui.bb_merge);
     buttons->addWidget(ui.bb_cancel);
     layout->addLayout(buttons);
+    ui.bb_merge->setDefault(true);  // Enter merges
     connect(ui.bb_merge, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui.bb_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -175,6 +176,9 @@ TFrmDuplicates::TFrmDuplicates(Tdm &dm, INavigation *navigation, QWidget *parent
 
     connect(ui.bb_find, &QPushButton::clicked, this, &TFrmDuplicates::Find);
     connect(ui.bb_merge, &QPushButton::clicked, this, &TFrmDuplicates::MergeSelected);
+    // Enter or a double-click on a pair merges it.
+    ui.bb_merge->setDefault(true);
+    connect(ui.sg_duplicates, &QTableWidget::cellDoubleClicked, this, &TFrmDuplicates::MergeSelected);
     connect(ui.bb_undoMerge, &QPushButton::clicked, this, &TFrmDuplicates::UndoSelected);
     connect(ui.bb_close, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui.sg_duplicates, &QTableWidget::itemSelectionChanged, this,

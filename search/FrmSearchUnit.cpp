@@ -291,6 +291,15 @@ TFrmSearch::TFrmSearch(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
         connect(b, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui.bb_goC, &QPushButton::clicked, this, &TFrmSearch::Go);
     connect(ui.bb_goT, &QPushButton::clicked, this, &TFrmSearch::Go);
+    // Enter runs the page's Go (from the text box too); on the results page, Save.
+    const auto defaults = [this] {
+        const QWidget *page = ui.PageControl->currentWidget();
+        ui.bb_goC->setDefault(page == ui.ts_contacts);
+        ui.bb_goT->setDefault(page == ui.ts_transactions);
+        ui.bb_export->setDefault(page == ui.ts_results);
+    };
+    connect(ui.PageControl, &QTabWidget::currentChanged, this, defaults);
+    defaults();
     connect(ui.bb_export, &QPushButton::clicked, this, &TFrmSearch::Save);
     connect(ui.bb_Print, &QPushButton::clicked, this, &TFrmSearch::Print);
 
@@ -602,8 +611,8 @@ void TFrmSearch::SaveFile(int kind)
     static const char *const filters[] = {"Webpage Files (*.htm *.html);;Any file (*)",
                                           "Document Files (*.doc);;Any file (*)", "Excel Files (*.xlsx);;Any file (*)"};
     static const char *const suffixes[] = {"html", "doc", "xlsx"};
-    QString path = Ui().saveFileName(QStringLiteral("Save Results as ..."), QLatin1String(filters[kind]),
-                                     QStringLiteral("VRN Search.") + QLatin1String(suffixes[kind]));
+    QString path = ChooseSaveFile(QStringLiteral("Save Results as ..."), QLatin1String(filters[kind]),
+                                  QStringLiteral("VRN Search.") + QLatin1String(suffixes[kind]));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -617,8 +626,13 @@ void TFrmSearch::SaveFile(int kind)
         ok = WriteRtfTable(path, table, &error);
     else
         ok = WriteXlsxTable(path, table, &error);
-    if (!ok)
+    if (!ok) {
         Ui().error(error);
+        return;
+    }
+    Ui().message(QStringLiteral("%1 result(s) saved to %2.")
+                     .arg(std::max(0, int(table.rows.size()) - 1))
+                     .arg(QDir::toNativeSeparators(path)));
 }
 
 ExportTable TFrmSearch::ResultTable() const
@@ -644,15 +658,30 @@ void TFrmSearch::AddToGroup()
     const int group = pickGroup ? pickGroup() : -1;
     if (group <= 0)
         return;
+    int added = 0, already = 0;
     try {
         TransactionGuard guard(m_dm.AdsConnection1);
-        for (const int id : IdsInGridOrder())
-            if (!m_dm.IsGroupMember(id, group))
-                m_dm.AddGroupMember(id, group);
+        QSet<int> seen;
+        for (const int id : IdsInGridOrder()) {
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            if (m_dm.IsGroupMember(id, group)) {
+                ++already;
+                continue;
+            }
+            m_dm.AddGroupMember(id, group);
+            ++added;
+        }
         guard.commit();
     } catch (const DbError &e) {
         Ui().error(e.text());
+        return;
     }
+    QString text = QStringLiteral("%1 contact(s) added to the group \"%2\".").arg(added).arg(m_dm.GetGroupName(group));
+    if (already > 0)
+        text += QLatin1Char('\n') + QStringLiteral("%1 contact(s) were in it already.").arg(already);
+    Ui().message(text);
 }
 
 void TFrmSearch::Labels(bool toPdf)
@@ -667,8 +696,8 @@ void TFrmSearch::Labels(bool toPdf)
     QString target;
     std::unique_ptr<AtomicFile> file;
     if (toPdf) {
-        target = Ui().saveFileName(QStringLiteral("Save Labels as ..."),
-                                   QStringLiteral("PDF Files (*.pdf);;Any file (*)"), QStringLiteral("VRN Labels.pdf"));
+        target = ChooseSaveFile(QStringLiteral("Save Labels as ..."), QStringLiteral("PDF Files (*.pdf);;Any file (*)"),
+                                QStringLiteral("VRN Labels.pdf"));
         if (target.isEmpty())
             return;
         if (QFileInfo(target).suffix().isEmpty())

@@ -186,6 +186,45 @@ private Q_SLOTS:
         QCOMPARE(t->program.ui().messages.last(), QStringLiteral("The end of the period lies before its start."));
     }
 
+    // Enter runs the window's main button: Export in the vCard window, Merge in Find
+    // Duplicates (a double-click on a pair too) and in the merge window.
+    void enterAndDoubleClickRunTheMainButton()
+    {
+        TFrmExportVCard vcard(t->dm, 2, 0);
+        vcard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vcard));
+        QTest::keyClick(child<QComboBox>(&vcard, "cb_version"), Qt::Key_Return);
+        QCOMPARE(t->program.ui().fileDefaults, QStringList{QStringLiteral("contacts.vcf")});
+
+        FakeNavigation nav;
+        TFrmDuplicates window(t->dm, &nav);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(child<QPushButton>(&window, "bb_find"), Qt::LeftButton);
+        int opened = 0;
+        bool mergedByEnter = false;
+        window.mergeWindowHook = [&](TFrmMergeContacts &merge) {
+            ++opened;
+            if (opened < 3)
+                return false;
+            merge.show();
+            QTest::keyClick(child<QTableWidget>(&merge, "sg_fields"), Qt::Key_Return);
+            mergedByEnter = merge.result() == QDialog::Accepted;
+            return mergedByEnter;
+        };
+        QTableWidget *pairs = child<QTableWidget>(&window, "sg_duplicates");
+        QTest::keyClick(pairs, Qt::Key_Return);
+        QCOMPARE(opened, 1);
+        const QRect cell = pairs->visualRect(pairs->model()->index(0, 1));
+        QTest::mouseClick(pairs->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());  // as a hand does
+        QTest::mouseDClick(pairs->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QCOMPARE(opened, 2);
+        QTest::keyClick(pairs, Qt::Key_Enter);
+        QCOMPARE(opened, 3);
+        QVERIFY(mergedByEnter);
+        QCOMPARE(t->rows(QStringLiteral("SELECT id FROM people")), QStringList{"2"});
+    }
+
     void duplicatesWindowMergesAndUndoes()
     {
         FakeNavigation nav;

@@ -6,6 +6,8 @@
 #include "tests/search/SearchFixture.h"
 #include "tests/support/Widgets.h"
 #include "data/TextFold.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -343,6 +345,7 @@ private Q_SLOTS:
         child<QPushButton>(&f, "bb_export")->click();
         QFile h(html + QStringLiteral(".html"));
         QVERIFY(h.open(QIODevice::ReadOnly));
+        QCOMPARE(ui.messages, QStringList{QStringLiteral("3 result(s) saved to %1.html.").arg(html)});
         QVERIFY(h.readAll().contains("<td>SMITHERS</td>"));
 
         child<QComboBox>(&f, "cb_export")->setCurrentIndex(1);
@@ -374,10 +377,17 @@ private Q_SLOTS:
         // Added to a group twice: each contact once.
         f.pickGroup = [] { return 2; };
         child<QComboBox>(&f, "cb_export")->setCurrentIndex(3);
+        ui.messages.clear();
         child<QPushButton>(&f, "bb_export")->click();
         child<QPushButton>(&f, "bb_export")->click();
         QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM groupmembers WHERE group_id = 2 ORDER BY contact_id")),
                  (QStringList{"2", "3", "7"}));
+        const QString group = t->dm.GetGroupName(2);
+        QCOMPARE(ui.messages,
+                 (QStringList{QStringLiteral("3 contact(s) added to the group \"%1\".").arg(group),
+                              QStringLiteral("0 contact(s) added to the group \"%1\".\n3 contact(s) were in it "
+                                             "already.")
+                                  .arg(group)}));
 
         // Print: the page range dialog, then the grid printed.
         ui.printFiles = {dir.filePath(QStringLiteral("p.pdf"))};
@@ -474,6 +484,47 @@ private Q_SLOTS:
             QVERIFY2(printed.contains(QString::fromUtf8(word)), qPrintable(printed));
     }
 
+    // Enter in the text box runs the search; on the transaction page, its Go.
+    void enterRunsGo()
+    {
+        TFrmSearch f(t->dm);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        child<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("smi"));
+        QTest::keyClick(child<QLineEdit>(&f, "Edit1"), Qt::Key_Return);
+        QVERIFY(f.resultValid());
+        QCOMPARE(f.resultIds(), (QSet<int>{2, 3, 7}));
+        f.ShowTransactionPage();
+        child<QLineEdit>(&f, "Edit_NumTrans")->setText(QStringLiteral("0"));
+        QTest::keyClick(child<QLineEdit>(&f, "Edit_NumTrans"), Qt::Key_Enter);
+        QCOMPARE(child<TAdvGrid>(&f, "DBASG_results")->cells(8, 0), QStringLiteral("Total"));
+    }
+
+    // The save dialogs start in the folder a file was last saved in (kept in the
+    // preferences), not in the working folder; a name with a folder of its own is kept.
+    void fileDialogsStartInTheLastFolder()
+    {
+        TPrefs prefs;
+        TPrefs *const before = std::exchange(Prefs, &prefs);
+        TFrmSearch f(t->dm);
+        child<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("smi"));
+        child<QPushButton>(&f, "bb_goC")->click();
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("exports"));
+        QVERIFY(QDir().mkpath(folder));
+        RecordingUi &ui = t->program.ui();
+        ui.fileNames = {folder + QStringLiteral("/r.html"), QString(), folder + QStringLiteral("/r.pdf")};
+        for (int kind : {0, 1, 6}) {
+            child<QComboBox>(&f, "cb_export")->setCurrentIndex(kind);
+            child<QPushButton>(&f, "bb_export")->click();
+        }
+        Prefs = before;
+        QCOMPARE(ui.fileDefaults,
+                 (QStringList{QStringLiteral("VRN Search.html"), folder + QStringLiteral("/VRN Search.doc"),
+                              folder + QStringLiteral("/VRN Labels.pdf")}));
+        QCOMPARE(prefs.Get(QStringLiteral("LastFolder")), folder);
+    }
+
     // Every saved file holds customer data: readable by the user only, also when it replaces
     // a file others could read; a name that is a symbolic link (another user may lay one in
     // a shared folder) is refused, and neither the link nor what it points to changes.
@@ -512,7 +563,7 @@ private Q_SLOTS:
         old.close();
         QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         save();
-        QCOMPARE(ui.messages.size(), kind == 6 ? 1 : 0);  // labels say how many were saved
+        QCOMPARE(ui.messages.size(), 1);  // each says what was saved
         QVERIFY(QFileInfo(target).size() > 3);
         QCOMPARE(QFileInfo(target).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
                  QFile::ReadOwner | QFile::WriteOwner);

@@ -24,13 +24,15 @@ UserInteraction::Answer RecordingUi::confirm(const QString &text)
     return answers.isEmpty() ? Cancel : answers.takeFirst();
 }
 
-QString RecordingUi::openFileName(const QString &, const QString &, const QString &)
+QString RecordingUi::openFileName(const QString &, const QString &, const QString &defaultName)
 {
+    fileDefaults.append(defaultName);
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
-QString RecordingUi::saveFileName(const QString &, const QString &, const QString &)
+QString RecordingUi::saveFileName(const QString &, const QString &, const QString &defaultName)
 {
+    fileDefaults.append(defaultName);
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 

@@ -18,10 +18,11 @@ QStringList SqlRows(const Connection &conn, const QString &sql);
 // Records every message and answers confirmations and file choices from scripted queues.
 class RecordingUi : public UserInteraction {
 public:
-    QStringList messages;   // message() and error() texts, in order
-    QStringList confirms;   // confirm() texts
-    QList<Answer> answers;  // next confirm() answers; Cancel when empty
-    QStringList fileNames;  // next file-dialog answers; "" (cancel) when empty
+    QStringList messages;      // message() and error() texts, in order
+    QStringList confirms;      // confirm() texts
+    QList<Answer> answers;     // next confirm() answers; Cancel when empty
+    QStringList fileNames;     // next file-dialog answers; "" (cancel) when empty
+    QStringList fileDefaults;  // the name each file dialog was opened with, in order
     int beeps = 0;
     // Next print-dialog answers: a PDF file to print to; "" (cancel) when empty. Each
     // dialog's page count is recorded; pageRanges, when not empty, gives the next range.
