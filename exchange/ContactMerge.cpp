@@ -30,13 +30,14 @@ bool SameValue(const QVariant &a, const QVariant &b)
     return a.isNull() == b.isNull() && trimRight(a.toString()) == trimRight(b.toString());
 }
 
-// Whether the other contact's value replaces the kept one by default: the non-empty value
-// wins; of two, the newer contact's (the higher id).
-bool TakeOtherByDefault(const QVariant &keep, const QVariant &other, int keepId, int otherId)
+// Whether the other contact's value replaces the kept one by default: only where the kept
+// contact has none. Where both hold a value the kept contact's stays: the owner is always the
+// one kept, and no record carries the time of its last change to prefer the newer value by.
+bool TakeOtherByDefault(const QVariant &keep, const QVariant &other)
 {
     if (IsEmptyValue(other) || SameValue(keep, other))
         return false;
-    return IsEmptyValue(keep) || otherId > keepId;
+    return IsEmptyValue(keep);
 }
 
 QJsonObject RowObject(const QSqlQuery &q)
@@ -172,7 +173,7 @@ QVector<MergeField> MergeFields(const Connection &conn, int keepId, int otherId)
         const QVariant a = keep.value(i), b = other.value(column);
         if (SameValue(a, b))
             continue;
-        MergeField f{column, a, b, TakeOtherByDefault(a, b, keepId, otherId)};
+        MergeField f{column, a, b, TakeOtherByDefault(a, b)};
         // A contact cannot be its own sponsor.
         if (column.compare(QLatin1String("sponsor_id"), Qt::CaseInsensitive) == 0 && b.toInt() == keepId)
             f.takeOther = false;
@@ -239,7 +240,7 @@ int MergeContacts(Connection &conn, int keepId, int otherId, const QSet<QString>
             const QString c = it.key().toLower();
             if (c == QLatin1String("id") || c == QLatin1String("people_id") || c == QLatin1String("isprimary"))
                 continue;
-            if (TakeOtherByDefault(mine.value(it.key()).toVariant(), it.value().toVariant(), keepId, otherId))
+            if (TakeOtherByDefault(mine.value(it.key()).toVariant(), it.value().toVariant()))
                 take.insert(it.key(), it.value());
         }
         UpdateRow(conn, QStringLiteral("people_x"), int(mine.value(QStringLiteral("id")).toInteger()), take);
