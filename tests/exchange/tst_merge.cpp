@@ -3,6 +3,7 @@
 // something changed.
 #include "exchange/ContactMerge.h"
 #include "data/DataModuleUnit.h"
+#include "data/DerivedTables.h"
 #include "exchange/Duplicates.h"
 #include "tests/exchange/ExchangeFixture.h"
 #include "tests/support/TestHarness.h"
@@ -211,6 +212,38 @@ private Q_SLOTS:
         QCOMPARE(DuplicateDifferences(pairs.first()),
                  QStringLiteral("E-mail: john@x.org | none; Phone: 555 0100 (Home) | 555 0101 (Cell); "
                                 "Added by: typed in | import \"Imported 01/05/2027\""));
+    }
+
+    // The merge and its undo move orders with the last-purchase triggers set aside: each
+    // contact's last purchases come out as the triggers keep them, and the triggers are back.
+    void lastPurchasesFollowTheMovedOrders()
+    {
+        fillPair();
+        t->exec(QStringLiteral(
+            "INSERT INTO item (id, name, sku, turnrate) VALUES (1, 'Soap', 'S', 30), (2, 'Tea', 'T', 0);"
+            "INSERT INTO orders (id, contact_id, date, total) VALUES (2, 2, '2026-03-01', 5), (3, 3, '2026-04-01', 5),"
+            " (4, 3, NULL, 5);"
+            "INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (2, 1, 1, 5, 1), (2, 2, 1, 5, 2),"
+            " (3, 2, 1, 5, 1), (4, 1, 1, 5, 1)"));
+        const QString rows = QStringLiteral("SELECT * FROM lastpurchases ORDER BY contact_id, item_id");
+        const QString triggers = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name");
+        const QStringList before = t->rows(rows), kept = t->rows(triggers);
+        auto derived = [&] {
+            TransactionGuard guard(conn());
+            for (const DerivedTable &d : DerivedTables())
+                if (QLatin1String(d.table) == QLatin1String("lastpurchases"))
+                    RefillDerivedTable(conn(), d);
+            const QStringList fresh = t->rows(rows);
+            return fresh;  // rolled back: the table stays as the merge left it
+        };
+        const int log = MergeContacts(conn(), 2, 3, {});
+        const QStringList merged = t->rows(rows);
+        QCOMPARE(merged, (QStringList{"2|1|2026-03-01|2026-03-31", "2|2|2026-04-01|"}));
+        QCOMPARE(derived(), merged);
+        QCOMPARE(t->rows(triggers), kept);
+        UndoMerge(conn(), log);
+        QCOMPARE(t->rows(rows), before);
+        QCOMPARE(t->rows(triggers), kept);
     }
 
     // Once the merged contact or a moved row changed, the undo is refused and changes nothing.
