@@ -235,6 +235,12 @@ class TestWindowFit : public QObject {
     {
         const QString mode = window && window->isLargeScreen() ? QStringLiteral("large") : QStringLiteral("normal");
         const QString title = name + QLatin1Char(' ') + mode;
+        const QByteArray shots = qgetenv("VRN_SHOTS_DIR");
+        if (!shots.isEmpty()) {
+            QString file = name + QLatin1Char('-') + mode;
+            file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+            w->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(file + QStringLiteral(".png")));
+        }
         if (screenPass && name == QLatin1String("import wizard"))
             return;  // the wizard sizes itself to its screen in import/, checked with it
         if (screenPass) {
@@ -264,12 +270,6 @@ class TestWindowFit : public QObject {
                 seen.insert(key);
                 problems << p;
             }
-        }
-        const QByteArray shots = qgetenv("VRN_SHOTS_DIR");
-        if (!shots.isEmpty()) {
-            QString file = name + QLatin1Char('-') + mode;
-            file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
-            w->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(file + QStringLiteral(".png")));
         }
     }
 
