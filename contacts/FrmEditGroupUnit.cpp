@@ -179,27 +179,36 @@ void TFrmEditGroup::AddClicked()
     m_dm.GetGroups(groups);
     if (GroupNameTaken(groups, name)) {
         Ui().message(QStringLiteral("That Group already exists"));
-        FillList();
-        return;
-    }
-    try {
-        m_dm.AddGroup(name);
-        m_changed = true;
-    } catch (const DbError &e) {
-        Ui().error(e.text());
+    } else {
+        try {
+            m_dm.AddGroup(name);
+            m_changed = true;
+        } catch (const DbError &e) {
+            Ui().error(e.text());
+        }
     }
     FillList();
-    // The new group is the one chosen: OK right after Add fills it.
+    SelectGroupNamed(name);  // OK right after Add fills the group just added
+}
+
+void TFrmEditGroup::SelectGroupNamed(const QString &name)
+{
+    IdList groups;
     m_dm.GetGroups(groups);
-    for (const auto &g : groups)
-        if (g.first == name)
-            for (int i = 0; i < ui.lb_groups->count(); ++i)
-                if (ui.lb_groups->item(i)->data(Qt::UserRole).toInt() == g.second) {
-                    ui.lb_groups->setCurrentRow(i);
-                    ui.lb_groups->item(i)->setSelected(true);
-                    EntryClicked();
-                    return;
-                }
+    for (const auto &g : groups) {
+        if (g.first != name)
+            continue;
+        for (int i = 0; i < ui.lb_groups->count(); ++i)
+            if (ui.lb_groups->item(i)->data(Qt::UserRole).toInt() == g.second) {
+                const QSignalBlocker block(ui.lb_groups);  // the name box keeps what it holds
+                ui.lb_groups->setCurrentRow(i);
+                ui.lb_groups->item(i)->setSelected(true);
+                m_chosen = g.second;
+                ui.bb_delete->setEnabled(g.second != 0);
+                NameEdited();
+                return;
+            }
+    }
 }
 
 void TFrmEditGroup::RenameClicked()
