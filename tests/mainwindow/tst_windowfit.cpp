@@ -55,16 +55,6 @@ bool KeptAsGiven(const QString &problem)
     return false;
 }
 
-// The offscreen screen: 1280 x 1024, or the size VRN_WINDOWFIT_SCREEN gives ("1366x768").
-QSize ScreenSize()
-{
-    const QList<QByteArray> wh = qgetenv("VRN_WINDOWFIT_SCREEN").split('x');
-    return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize(1280, 1024);
-}
-
-// The height a window manager's title bar takes above a window.
-constexpr int kTitleBar = 32;
-
 // Contacts 2 to 7 are the hard ones; 1 is the owner.
 const QList<int> kHostile = {2, 3, 4, 5, 6, 7};
 
@@ -76,6 +66,16 @@ void Exec(Tdm &d, const QString &sql, const QVariantList &values = {})
         q.addParam(v);
     q.execute();
 }
+
+// The offscreen screen: 1280 x 1024, or the size VRN_WINDOWFIT_SCREEN gives ("1366x768").
+QSize ScreenSize()
+{
+    const QList<QByteArray> wh = qgetenv("VRN_WINDOWFIT_SCREEN").split('x');
+    return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize(1280, 1024);
+}
+
+// The height a window manager's title bar takes above a window.
+constexpr int kTitleBar = 32;
 
 void Person(Tdm &d, int id, const QStringList &c1, const QStringList &c2, int sponsor, const QStringList &home,
             const QString &company1, const QString &company2)
@@ -231,35 +231,41 @@ class TestWindowFit : public QObject {
     // Set while every window is checked against a laptop screen instead of its texts.
     bool screenPass = false;
 
+    // A 1366 x 768 screen less a title bar: the window as shown, and as small as it can be
+    // made, must fit, or its bottom buttons fall off the screen.
+    void fitsScreen(QWidget *w, const QString &name)
+    {
+        const QString title =
+            name + (window && window->isLargeScreen() ? QStringLiteral(" large") : QStringLiteral(" normal"));
+        if (const QByteArray shots = qgetenv("VRN_SHOTS_DIR"); !shots.isEmpty())
+            w->grab().save(QDir(QString::fromLocal8Bit(shots))
+                               .filePath(QString(title).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
+                                                                QStringLiteral("_"))
+                                         + QStringLiteral(".png")));
+        if (name == QLatin1String("import wizard"))
+            return;  // the wizard sizes itself to its screen in import/, checked with it
+        const QSize room(1366, 768 - kTitleBar);
+        const qreal ratio = w->window()->devicePixelRatioF();  // screen pixels per window pixel
+        const QSize shown = (QSizeF(w->window()->size()) * ratio).toSize();
+        const QSize least = (QSizeF(w->window()->minimumSize()) * ratio).toSize();
+        if (shown.width() > room.width() || shown.height() > room.height() || least.width() > room.width()
+            || least.height() > room.height())
+            problems << QStringLiteral("%1: %2 x %3 (at least %4 x %5) on a 1366 x 768 screen")
+                            .arg(title)
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(least.width())
+                            .arg(least.height());
+    }
+
     void walk(QWidget *w, const QString &name)
     {
-        const QString mode = window && window->isLargeScreen() ? QStringLiteral("large") : QStringLiteral("normal");
-        const QString title = name + QLatin1Char(' ') + mode;
-        const QByteArray shots = qgetenv("VRN_SHOTS_DIR");
-        if (!shots.isEmpty()) {
-            QString file = name + QLatin1Char('-') + mode;
-            file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
-            w->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(file + QStringLiteral(".png")));
-        }
-        if (screenPass && name == QLatin1String("import wizard"))
-            return;  // the wizard sizes itself to its screen in import/, checked with it
         if (screenPass) {
-            // A 1366 x 768 screen less a title bar: the window as shown, and as small as it can
-            // be made, must fit, or its bottom buttons fall off the screen.
-            const QSize room(1366, 768 - kTitleBar);
-            const qreal ratio = w->window()->devicePixelRatioF();  // screen pixels per window pixel
-            const QSize shown = (QSizeF(w->window()->size()) * ratio).toSize();
-            const QSize least = (QSizeF(w->window()->minimumSize()) * ratio).toSize();
-            if (shown.width() > room.width() || shown.height() > room.height() || least.width() > room.width()
-                || least.height() > room.height())
-                problems << QStringLiteral("%1: %2 x %3 (at least %4 x %5) on a 1366 x 768 screen")
-                                .arg(title)
-                                .arg(shown.width())
-                                .arg(shown.height())
-                                .arg(least.width())
-                                .arg(least.height());
+            fitsScreen(w, name);
             return;
         }
+        const QString mode = window && window->isLargeScreen() ? QStringLiteral("large") : QStringLiteral("normal");
+        const QString title = name + QLatin1Char(' ') + mode;
         for (const QString &p : WindowFitProblemsAllPages(w, title)) {
             if (KeptAsGiven(p))
                 continue;
@@ -270,6 +276,12 @@ class TestWindowFit : public QObject {
                 seen.insert(key);
                 problems << p;
             }
+        }
+        const QByteArray shots = qgetenv("VRN_SHOTS_DIR");
+        if (!shots.isEmpty()) {
+            QString file = name + QLatin1Char('-') + mode;
+            file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("_"));
+            w->grab().save(QDir(QString::fromLocal8Bit(shots)).filePath(file + QStringLiteral(".png")));
         }
     }
 
