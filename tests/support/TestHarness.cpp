@@ -24,9 +24,8 @@ UserInteraction::Answer RecordingUi::confirm(const QString &text)
     return answers.isEmpty() ? Cancel : answers.takeFirst();
 }
 
-QString RecordingUi::openFileName(const QString &, const QString &, const QString &defaultName)
+QString RecordingUi::openFileName(const QString &, const QString &, const QString &)
 {
-    fileDefaults.append(defaultName);
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 

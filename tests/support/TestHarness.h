@@ -18,11 +18,10 @@ QStringList SqlRows(const Connection &conn, const QString &sql);
 // Records every message and answers confirmations and file choices from scripted queues.
 class RecordingUi : public UserInteraction {
 public:
-    QStringList messages;      // message() and error() texts, in order
-    QStringList confirms;      // confirm() texts
-    QList<Answer> answers;     // next confirm() answers; Cancel when empty
-    QStringList fileNames;     // next file-dialog answers; "" (cancel) when empty
-    QStringList fileDefaults;  // the name each file dialog was opened with, in order
+    QStringList messages;   // message() and error() texts, in order
+    QStringList confirms;   // confirm() texts
+    QList<Answer> answers;  // next confirm() answers; Cancel when empty
+    QStringList fileNames;  // next file-dialog answers; "" (cancel) when empty
     int beeps = 0;
     // Next print-dialog answers: a PDF file to print to; "" (cancel) when empty. Each
     // dialog's page count is recorded; pageRanges, when not empty, gives the next range.
@@ -30,6 +29,7 @@ public:
     QList<int> printPageCounts;
     QList<QPair<int, int>> pageRanges;
     QList<QUrl> opened;
+    QStringList fileDefaults;  // the name each save dialog was opened with, in order
 
     void message(const QString &text) override;
     void error(const QString &text) override;
