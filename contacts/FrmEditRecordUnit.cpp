@@ -91,9 +91,10 @@ TFrmEditRecord::TFrmEditRecord(QWidget *parent)
     ui.lbl_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(ui.lbl_name);
 
-    ui.PageControl1 = new QTabWidget(this);
+    ui.PageControl1 = new QTabWidget;
     ui.PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(ui.PageControl1, 1);
+    // On a short screen (large fonts) the pages scroll; OK and Cancel stay in sight.
+    layout->addWidget(ScrollableWhenShort(ui.PageControl1), 1);
     ui.TS_Contact1 = BuildHomePage();
     ui.TS_Work1 = BuildWorkPage(1);
     ui.TS_Work2 = BuildWorkPage(2);
@@ -352,6 +353,9 @@ TFrmEditRecord::Result TFrmEditRecord::EditProfile(int id, bool primary)
 
 void TFrmEditRecord::showEvent(QShowEvent *event)
 {
+    // As tall as the pages ask where the screen has room (CentreWindow makes it fit).
+    if (layout())
+        resize(width(), std::max(height(), layout()->totalSizeHint().height()));
     CentreWindow(this);
     QDialog::showEvent(event);
     // Placed again once the window manager has framed it: at the first showing the frame's

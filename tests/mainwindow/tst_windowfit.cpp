@@ -56,6 +56,16 @@ void Exec(Tdm &d, const QString &sql, const QVariantList &values = {})
     q.execute();
 }
 
+// The offscreen screen: 1280 x 1024, or the size VRN_WINDOWFIT_SCREEN gives ("1366x768").
+QSize ScreenSize()
+{
+    const QList<QByteArray> wh = qgetenv("VRN_WINDOWFIT_SCREEN").split('x');
+    return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize(1280, 1024);
+}
+
+// The height a window manager's title bar takes above a window.
+constexpr int kTitleBar = 32;
+
 void Person(Tdm &d, int id, const QStringList &c1, const QStringList &c2, int sponsor, const QStringList &home,
             const QString &company1, const QString &company2)
 {
@@ -207,8 +217,40 @@ class TestWindowFit : public QObject {
 
     QSet<QString> seen;  // each problem once, at the first window it showed in
 
+    // Set while every window is checked against a laptop screen instead of its texts.
+    bool screenPass = false;
+
+    // A 1366 x 768 screen less a title bar: the window as shown, and as small as it can be
+    // made, must fit, or its bottom buttons fall off the screen.
+    void fitsScreen(QWidget *w, const QString &name)
+    {
+        const QString title =
+            name + (window && window->isLargeScreen() ? QStringLiteral(" large") : QStringLiteral(" normal"));
+        if (const QByteArray shots = qgetenv("VRN_SHOTS_DIR"); !shots.isEmpty())
+            w->grab().save(QDir(QString::fromLocal8Bit(shots))
+                               .filePath(QString(title).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
+                                                                QStringLiteral("_"))
+                                         + QStringLiteral(".png")));
+        const QSize room(1366, 768 - kTitleBar);
+        const qreal ratio = w->window()->devicePixelRatioF();  // screen pixels per window pixel
+        const QSize shown = (QSizeF(w->window()->size()) * ratio).toSize();
+        const QSize least = (QSizeF(w->window()->minimumSize()) * ratio).toSize();
+        if (shown.width() > room.width() || shown.height() > room.height() || least.width() > room.width()
+            || least.height() > room.height())
+            problems << QStringLiteral("%1: %2 x %3 (at least %4 x %5) on a 1366 x 768 screen")
+                            .arg(title)
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(least.width())
+                            .arg(least.height());
+    }
+
     void walk(QWidget *w, const QString &name)
     {
+        if (screenPass) {
+            fitsScreen(w, name);
+            return;
+        }
         const QString mode = window && window->isLargeScreen() ? QStringLiteral("large") : QStringLiteral("normal");
         const QString title = name + QLatin1Char(' ') + mode;
         for (const QString &p : WindowFitProblemsAllPages(w, title)) {
@@ -346,7 +388,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         // Other screen sizes than the one asked for would measure something else.
-        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1280, 1024));
+        // (At 120 dots per inch the screen's pixels are a quarter larger than the windows'.)
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        QCOMPARE((QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize(), ScreenSize());
         program = std::make_unique<TestProgram>();
         LargeFonts = false;
         FillHostile(program->databasePath());
@@ -377,6 +421,26 @@ private Q_SLOTS:
         window.reset();
         program.reset();
         qInfo("window-fit: %d clipped texts in all", total);
+    }
+
+    // Every window fits a 1366 x 768 screen at both sizes; ctest runs this at 96 and at 120
+    // dots per inch (QT_FONT_DPI=120), where fonts and the layouts around them grow by a quarter.
+    void everyWindowFitsTheScreen_data() { everyWindowFitsItsText_data(); }
+    void everyWindowFitsTheScreen()
+    {
+        QFETCH(bool, large);
+        QVERIFY(window);
+        if (large != window->isLargeScreen())
+            window->ToggleLargeScreen();
+        problems.clear();
+        screenPass = true;
+        walkMainWindow();
+        walkDialogs();
+        screenPass = false;
+        for (const QString &p : std::as_const(problems))
+            qInfo("%s", qPrintable(p));
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(QStringLiteral("%1 windows do not fit the screen (listed above)").arg(problems.size())));
     }
 
     void everyWindowFitsItsText_data()
@@ -438,8 +502,8 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    // Offscreen, one screen of 1280 x 1024 at 96 dots per inch; under a real display (for
-    // screenshots) the display's own screen is used.
+    // Offscreen, one screen of 1280 x 1024 (or VRN_WINDOWFIT_SCREEN) at 96 dots per inch
+    // (or QT_FONT_DPI); under a real display (for screenshots) the display's own screen is used.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     QString config;
     if (platform.isEmpty() || platform.startsWith("offscreen")) {
@@ -447,8 +511,11 @@ int main(int argc, char **argv)
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly))
             return 2;
-        file.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 1280, "height": 1024,
-                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.write(QStringLiteral(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": %1, "height": %2,
+                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                       .arg(ScreenSize().width())
+                       .arg(ScreenSize().height())
+                       .toUtf8());
         file.close();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
     }
