@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "data/NameForms.h"
 #include "data/NameOrder.h"
+#include "data/PlanStore.h"
 #include "app/Trace.h"
 
 #include <QFile>
@@ -92,7 +93,8 @@ Tdm::Tdm()
                   QStringLiteral("deadline"), QStringLiteral("tickle_type"), QStringLiteral("groups"),
                   QStringLiteral("item"), QStringLiteral("orders"), QStringLiteral("groupmembers"),
                   QStringLiteral("dstatus"), QStringLiteral("productivity"), QStringLiteral("indicators"),
-                  QStringLiteral("order_item")})
+                  QStringLiteral("order_item"), QStringLiteral("plans"), QStringLiteral("plansteps"),
+                  QStringLiteral("planruns"), QStringLiteral("planactivities")})
 {
     TraceDetail(QStringLiteral("start dm create"));
     const QString id = QStringLiteral("id");
@@ -568,6 +570,7 @@ void Tdm::DeleteContactData(int id)
     TransactionGuard guard(AdsConnection1);
     DeleteContactMemberships(id);
     DeleteContactTickles(id);
+    DeleteContactPlanRuns(*this, id);
     Exec(QStringLiteral("DELETE FROM order_item WHERE order_id IN (SELECT id FROM orders WHERE contact_id = ?)"), {id});
     Exec(QStringLiteral("DELETE FROM orders WHERE contact_id = ?"), {id});
     Exec(QStringLiteral("UPDATE people SET sponsor_id = 0 WHERE sponsor_id = ?"), {id});

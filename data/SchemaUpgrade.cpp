@@ -6,6 +6,7 @@
 #include "data/LastPurchases.h"
 #include "data/NameOrder.h"
 #include "data/OccasionDays.h"
+#include "data/PlanStore.h"
 #include "data/TicklerCounts.h"
 
 #include <QSqlQuery>
@@ -32,7 +33,9 @@ namespace {
 // (LastPurchases.h), derived afresh once; and the open activities per due date kept by
 // triggers (duecounts, TicklerCounts.h). Version 9 replaces the field order's three triggers
 // on people with ones that seek a contact's keys by field and profile row: version 8's read
-// every computed key of a field at each contact written.
+// every computed key of a field at each contact written. Version 10 belongs to the phone
+// sync. Version 11 adds the follow-up plans and the plans that come with the program
+// (PlanStore.h); its script is in the library's resources, read by stepScript when it runs.
 const QStringList kUpgradeSteps = {
     QString(),
     QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -113,7 +116,16 @@ const QStringList kUpgradeSteps = {
         "DROP TRIGGER IF EXISTS orderkeys_contact_added;\nDROP TRIGGER IF EXISTS orderkeys_contact_removed;\n"
         "DROP TRIGGER IF EXISTS orderkeys_contact_changed;\n")
         + FieldOrderContactTriggers(),
+    QString(),
+    QString(),
 };
+
+QString stepScript(int step)
+{
+    if (step == 10)
+        return PlansSchema() + QLatin1Char('\n') + PlanPresets();
+    return kUpgradeSteps.value(step);
+}
 
 // The columns a step adds (before its script runs), each only where it is missing: a
 // database whose version number was lowered may already hold them.
@@ -145,8 +157,9 @@ void Tdm::UpgradeSchema(int fromVersion)
             if (c.step == v && !hasColumn(AdsConnection1, QLatin1String(c.table), QLatin1String(c.column)))
                 Exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                          .arg(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.type)));
-        if (!kUpgradeSteps.value(v).isEmpty())
-            dmQuery1.executeScript(kUpgradeSteps.at(v));
+        const QString script = stepScript(v);
+        if (!script.isEmpty())
+            dmQuery1.executeScript(script);
     }
     // The memberships the steps left pending get their keys now, so that the first showing
     // of the group "All" reads only what it shows.

@@ -493,4 +493,45 @@ CREATE TRIGGER duecounts_added AFTER INSERT ON tickle WHEN new.completed = 0 AND
 CREATE TRIGGER duecounts_removed AFTER DELETE ON tickle WHEN old.completed = 0 AND old.priority = 0 BEGIN UPDATE duecounts SET n = n - 1 WHERE day IS old.date; DELETE FROM duecounts WHERE day IS old.date AND n <= 0; END;
 CREATE TRIGGER duecounts_changed AFTER UPDATE OF completed, priority, date ON tickle WHEN (old.completed = 0 AND old.priority = 0) OR (new.completed = 0 AND new.priority = 0) BEGIN UPDATE duecounts SET n = n - 1 WHERE day IS old.date AND old.completed = 0 AND old.priority = 0; DELETE FROM duecounts WHERE day IS old.date AND n <= 0; INSERT INTO duecounts (day, n) SELECT new.date, 0 WHERE new.completed = 0 AND new.priority = 0 AND NOT EXISTS (SELECT 1 FROM duecounts WHERE day IS new.date); UPDATE duecounts SET n = n + 1 WHERE day IS new.date AND new.completed = 0 AND new.priority = 0; END;
 
-PRAGMA user_version = 9;
+-- Follow-up plans (version 11). A plan is a named list of steps; each step falls a number of
+-- months and days after the day the plan starts (months first, a day past the end of a
+-- shorter month falls on its last day). kind 1 is the reorder reminder: one step at each
+-- item's due day, from the contact's last purchases, with the type and note of its one step.
+-- A run is one plan started for one contact (and the order that started it, if any); each
+-- activity it scheduled is an ordinary row of tickle, linked to the run in planactivities
+-- (id is the activity's id). Stopping a run removes its open activities and nothing else.
+-- Relationships are kept by the program, like those of the other tables.
+CREATE TABLE plans (
+  id   INTEGER PRIMARY KEY,
+  name TEXT DEFAULT '',
+  kind INTEGER DEFAULT 0
+);
+CREATE TABLE plansteps (
+  id            INTEGER PRIMARY KEY,
+  plan_id       INTEGER DEFAULT 0,
+  line          INTEGER DEFAULT 0,
+  months        INTEGER DEFAULT 0,
+  days          INTEGER DEFAULT 0,
+  tickletype_id INTEGER DEFAULT 0,
+  note          TEXT DEFAULT '',
+  useTime       INTEGER DEFAULT 0,
+  time          TEXT
+);
+CREATE INDEX plansteps_plan ON plansteps (plan_id, line);
+CREATE TABLE planruns (
+  id         INTEGER PRIMARY KEY,
+  plan_id    INTEGER DEFAULT 0,
+  contact_id INTEGER DEFAULT 0,
+  order_id   INTEGER DEFAULT 0,
+  started    TEXT,
+  stopped    INTEGER DEFAULT 0
+);
+CREATE INDEX planruns_contact ON planruns (contact_id);
+CREATE INDEX planruns_order ON planruns (order_id) WHERE order_id > 0;
+CREATE TABLE planactivities (
+  id     INTEGER PRIMARY KEY,
+  run_id INTEGER DEFAULT 0
+);
+CREATE INDEX planactivities_run ON planactivities (run_id);
+
+PRAGMA user_version = 11;
