@@ -1,0 +1,136 @@
+#include "plans/PlansMenus.h"
+
+#include "app/GlobalsUnit.h"
+#include "app/Navigation.h"
+#include "app/Prefs.h"
+#include "app/UserInteraction.h"
+#include "data/DataModuleUnit.h"
+#include "plans/FrmFollowUpPlans.h"
+#include "plans/FrmStartPlan.h"
+#include "plans/PlanSchedule.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+QAction *addItem(QMainWindow *window, const char *menuName, const char *name, const QString &text,
+                 const char *beforeName = nullptr)
+{
+    QMenu *menu = window->menuBar()->findChild<QMenu *>(QLatin1String(menuName));
+    if (!menu)
+        return nullptr;
+    auto *action = new QAction(text, menu);
+    action->setObjectName(QLatin1String(name));
+    // Before the item named (and the separator above it), else at the end.
+    QAction *before = nullptr;
+    const QList<QAction *> actions = menu->actions();
+    for (int i = 0; beforeName && i < actions.size(); ++i)
+        if (actions.at(i)->objectName() == QLatin1String(beforeName)) {
+            before = (i > 0 && actions.at(i - 1)->isSeparator()) ? actions.at(i - 1) : actions.at(i);
+            break;
+        }
+    menu->insertAction(before, action);
+    return action;
+}
+
+}  // namespace
+
+TPlansMenus::TPlansMenus(QMainWindow *window, INavigation *navigation, Tdm &db)
+    : QObject(window), m_window(window), m_navigation(navigation), m_db(db)
+{
+    QAction *start = addItem(window, "MFile", "MStartPlan", QStringLiteral("Start a Plan..."), "MExit");
+    QAction *plans = addItem(window, "MFile", "MFollowUpPlans", QStringLiteral("Follow-up Plans..."), "MExit");
+    QAction *group = addItem(window, "MGroups", "MStartGroupPlan", QStringLiteral("Start a Plan for This Group..."));
+    if (start)
+        connect(start, &QAction::triggered, this, [this] {
+            const int id = m_navigation->currentContactId();
+            if (id <= 0) {
+                Ui().message(QStringLiteral("Please choose a contact first."));
+                return;
+            }
+            TFrmStartPlan dialog(m_db, {id}, m_db.GetContactName(id), m_window);
+            dialog.exec();
+            m_navigation->LoadContact(true);
+        });
+    if (plans)
+        connect(plans, &QAction::triggered, this, [this] {
+            TFrmFollowUpPlans dialog(m_db, m_window);
+            dialog.exec();
+        });
+    if (group)
+        connect(group, &QAction::triggered, this, [this] {
+            const int groupId = m_navigation->currentGroupId();
+            IdList members;
+            m_db.GetGroupContacts(groupId, members);
+            QVector<int> ids;
+            ids.reserve(members.size());
+            for (const auto &m : std::as_const(members))
+                ids.append(m.second);
+            TFrmStartPlan dialog(m_db, ids, QStringLiteral("the group %1").arg(m_db.GetGroupName(groupId)), m_window);
+            dialog.exec();
+            m_navigation->LoadContact(true);
+        });
+    setOrderPlans(this);
+}
+
+TPlansMenus::~TPlansMenus()
+{
+    if (OrderPlans() == this)
+        setOrderPlans(nullptr);
+}
+
+void TPlansMenus::orderCreated(int orderId, int contactId, const QDate &orderDate)
+{
+    const QString choice = Prefs ? Prefs->Get(QLatin1String(kOrderPlanPref)) : QString();
+    if (choice.isEmpty())
+        return;
+    try {
+        const QVector<Plan> plans = LoadPlans(m_db);
+        Plan plan;
+        if (choice == QLatin1String(kOrderPlanAsk)) {
+            QStringList names{QStringLiteral("No plan")};
+            for (const Plan &p : plans)
+                names << p.name;
+            bool ok = false;
+            const QString name =
+                QInputDialog::getItem(QApplication::activeWindow(), QStringLiteral("Start a Plan"),
+                                      QStringLiteral("Start a follow-up plan for this order?"), names, 0, false, &ok);
+            const qsizetype i = names.indexOf(name) - 1;
+            if (!ok || i < 0)
+                return;
+            plan = plans.at(i);
+        } else {
+            for (const Plan &p : plans)
+                if (QString::number(p.id) == choice)
+                    plan = p;
+            if (plan.id == 0)
+                return;  // the plan was removed since
+        }
+        const PlanStart start = StartPlan(m_db, plan, {contactId}, orderId, orderDate);
+        if (start.today > 0 || choice == QLatin1String(kOrderPlanAsk))
+            Ui().message(QStringLiteral("%1: %2").arg(plan.name, PlanStartText(start)));
+    } catch (const DbError &e) {
+        Ui().error(QStringLiteral("The order was saved, but its follow-up plan could not be started.\n") + e.text());
+    }
+}
+
+void TPlansMenus::orderDeleting(int orderId)
+{
+    try {
+        const QVector<int> runs = OrderPlanRuns(m_db, orderId);
+        if (runs.isEmpty())
+            return;
+        if (Ui().confirm(QStringLiteral("This order started a follow-up plan that is still running. Stop the plan "
+                                        "and remove its open activities?"))
+            != UserInteraction::Yes)
+            return;
+        for (int run : runs)
+            StopPlanRun(m_db, run);
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+    }
+}

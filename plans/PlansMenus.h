@@ -1,0 +1,29 @@
+#pragma once
+// The menu items of the follow-up plans, added after the items already in their menus:
+// File > "Start a Plan...", "Follow-up Plans..." (before Exit, which stays last); Groups >
+// "Start a Plan for This Group...". Also what a new or deleted order does with its plan
+// (IOrderPlans), installed while the menus exist.
+#include "app/OrderPlans.h"
+
+#include <QObject>
+
+class INavigation;
+class QAction;
+class QMainWindow;
+class Tdm;
+
+class TPlansMenus : public QObject, public IOrderPlans {
+    Q_OBJECT
+public:
+    // window's menu bar must hold the menus named "MFile" and "MGroups".
+    TPlansMenus(QMainWindow *window, INavigation *navigation, Tdm &db);
+    ~TPlansMenus() override;
+
+    void orderCreated(int orderId, int contactId, const QDate &orderDate) override;
+    void orderDeleting(int orderId) override;
+
+private:
+    QMainWindow *m_window;
+    INavigation *m_navigation;
+    Tdm &m_db;
+};

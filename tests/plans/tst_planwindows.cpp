@@ -1,0 +1,196 @@
+// The follow-up plans' windows and menu items as a user meets them: editing plans and steps,
+// starting and stopping a plan for a contact, the plan a new order starts and the question
+// when an order with a running plan is deleted.
+#include "app/Clock.h"
+#include "app/GlobalsUnit.h"
+#include "app/Navigation.h"
+#include "app/OrderPlans.h"
+#include "app/Prefs.h"
+#include "data/DataModuleUnit.h"
+#include "plans/FrmFollowUpPlans.h"
+#include "plans/FrmStartPlan.h"
+#include "plans/PlanSchedule.h"
+#include "plans/PlansMenus.h"
+#include "tests/support/TestHarness.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+class FixedNavigation : public INavigation {
+public:
+    int contact = 1, group = 0;
+    int currentContactId() const override { return contact; }
+    int currentGroupId() const override { return group; }
+    void LoadContact(bool) override {}
+    void LoadGroup() override {}
+    void GoToContact(int) override {}
+    void RefreshGroupList() override {}
+};
+
+template <typename T>
+T *child(QWidget &w, const char *name)
+{
+    T *c = w.findChild<T *>(QLatin1String(name));
+    if (!c)
+        qWarning() << "no control" << name;
+    return c;
+}
+
+}  // namespace
+
+class TestPlanWindows : public QObject {
+    Q_OBJECT
+    std::unique_ptr<DmTest> t;
+    TPrefs prefs;
+
+private Q_SLOTS:
+    void init()
+    {
+        t = std::make_unique<DmTest>();  // today is 2026-03-10
+        prefs = TPrefs();
+        Prefs = &prefs;
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname) VALUES (1, 'Adams', 'Ann'), (2, 'Brown', "
+                               "'Bea')"));
+    }
+    void cleanup()
+    {
+        Prefs = nullptr;
+        t.reset();
+    }
+
+    void editingAPlanSavesItsSteps()
+    {
+        TFrmFollowUpPlans w(t->dm);
+        QTest::mouseClick(child<QPushButton>(w, "bb_addPlan"), Qt::LeftButton);
+        child<QLineEdit>(w, "ed_name")->setText(QStringLiteral("After a party"));
+        QTest::mouseClick(child<QPushButton>(w, "bb_addStep"), Qt::LeftButton);
+        auto *steps = child<QTableWidget>(w, "sg_steps");
+        QCOMPARE(steps->rowCount(), 1);
+        qobject_cast<QSpinBox *>(steps->cellWidget(0, 0))->setValue(1);
+        qobject_cast<QSpinBox *>(steps->cellWidget(0, 1))->setValue(3);
+        auto *type = qobject_cast<QComboBox *>(steps->cellWidget(0, 2));
+        type->setCurrentIndex(type->findText(QStringLiteral("Email")));
+        steps->item(0, 4)->setText(QStringLiteral("  Thank her for the party  "));
+        // A new order starts the new plan.
+        auto *orders = child<QComboBox>(w, "cb_orderPlan");
+        w.reject();  // closing saves
+        QCOMPARE(t->rows(QStringLiteral("SELECT p.name, s.line, s.months, s.days, s.tickletype_id, s.note FROM plans "
+                                        "p JOIN plansteps s ON s.plan_id = p.id WHERE p.id = 3")),
+                 QStringList{"After a party|1|1|3|2|Thank her for the party"});
+        QVERIFY(orders->findText(QStringLiteral("After a party")) >= 0);
+        QCOMPARE(orders->itemText(1), QStringLiteral("Ask each time"));
+    }
+
+    void aPlanNeedsANameAndRemovingAsks()
+    {
+        TFrmFollowUpPlans w(t->dm);
+        w.show();
+        auto *list = child<QListWidget>(w, "lv_plans");
+        QCOMPARE(list->count(), 2);
+        child<QLineEdit>(w, "ed_name")->clear();
+        list->setCurrentRow(1);
+        QCOMPARE(t->program.ui().messages, QStringList{"Please give the plan a name."});
+        QCOMPARE(list->currentRow(), 0);  // kept on the plan being edited
+        t->program.ui().answers = {UserInteraction::No, UserInteraction::Yes};
+        QTest::mouseClick(child<QPushButton>(w, "bb_removePlan"), Qt::LeftButton);
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM plans")), QStringList{"2"});
+        QTest::mouseClick(child<QPushButton>(w, "bb_removePlan"), Qt::LeftButton);
+        QCOMPARE(t->rows(QStringLiteral("SELECT name FROM plans")), QStringList{"Reorder reminder"});
+        QVERIFY(t->program.ui().confirms.last().contains(QStringLiteral("\"2+2+2 after a sale\"")));
+    }
+
+    void startingAndStoppingForAContact()
+    {
+        TFrmStartPlan w(t->dm, {1}, QStringLiteral("Ann Adams"));
+        w.show();
+        auto *plan = child<QComboBox>(w, "cb_plan");
+        plan->setCurrentIndex(plan->findText(QStringLiteral("2+2+2 after a sale")));
+        QVERIFY(child<QLabel>(w, "lb_steps")->text().contains(QStringLiteral("Two-month call")));
+        QTest::mouseClick(child<QPushButton>(w, "bb_start"), Qt::LeftButton);
+        QCOMPARE(t->program.ui().messages, QStringList{"3 activities scheduled for 1 contact."});
+        QCOMPARE(t->rows(QStringLiteral("SELECT date FROM tickle WHERE contact_id = 1 ORDER BY date")),
+                 (QStringList{"2026-03-12", "2026-03-24", "2026-05-09"}));
+        auto *runs = child<QListWidget>(w, "lv_runs");
+        QCOMPARE(runs->count(), 1);
+        auto *stop = child<QPushButton>(w, "bb_stop");
+        QVERIFY(stop->isEnabled());  // the first run is chosen
+        t->program.ui().answers = {UserInteraction::Yes};
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle")), QStringList{"0"});
+        QCOMPARE(runs->count(), 0);
+    }
+
+    void aPastStartSaysWhatFallsToday()
+    {
+        TFrmStartPlan w(t->dm, {1, 2}, QStringLiteral("the group All"));
+        child<QDateEdit>(w, "de_start")->setDate(QDate(2026, 2, 1));
+        QVERIFY(child<QLabel>(w, "lb_steps")->text().contains(QStringLiteral("(today: its day has passed)")));
+        QTest::mouseClick(child<QPushButton>(w, "bb_start"), Qt::LeftButton);
+        QCOMPARE(t->program.ui().messages,
+                 QStringList{"6 activities scheduled for 2 contacts. 4 of them were due before today and are "
+                             "scheduled for today."});
+    }
+
+    void menuItemsComeBeforeExit()
+    {
+        QMainWindow window;
+        QMenu *file = window.menuBar()->addMenu(QStringLiteral("&File"));
+        file->setObjectName(QStringLiteral("MFile"));
+        file->addAction(QStringLiteral("&Preferences"))->setObjectName(QStringLiteral("MPreferences"));
+        file->addSeparator();
+        file->addAction(QStringLiteral("E&xit"))->setObjectName(QStringLiteral("MExit"));
+        window.menuBar()->addMenu(QStringLiteral("Groups"))->setObjectName(QStringLiteral("MGroups"));
+        FixedNavigation nav;
+        new TPlansMenus(&window, &nav, t->dm);
+        QStringList names;
+        for (QAction *a : file->actions())
+            names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        QCOMPARE(names, (QStringList{"MPreferences", "MStartPlan", "MFollowUpPlans", "-", "MExit"}));
+        QVERIFY(window.findChild<QAction *>(QStringLiteral("MStartGroupPlan")));
+    }
+
+    // The plan a new order starts, counted from the order's date, and the question when the
+    // order is deleted while the plan runs.
+    void anOrderStartsItsPlanAndDeletingItAsks_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QStringList>("dates");
+        QTest::newRow("no plan") << QString() << QStringList();
+        QTest::newRow("2+2+2") << "1" << QStringList{"2026-03-10", "2026-03-22", "2026-05-07"};
+        QTest::newRow("a removed plan") << "9" << QStringList();
+    }
+    void anOrderStartsItsPlanAndDeletingItAsks()
+    {
+        QFETCH(QString, choice);
+        QFETCH(QStringList, dates);
+        prefs.Set(QLatin1String(kOrderPlanPref), choice);
+        QMainWindow window;
+        FixedNavigation nav;
+        new TPlansMenus(&window, &nav, t->dm);
+        QVERIFY(OrderPlans());
+        OrderPlans()->orderCreated(40, 2, QDate(2026, 3, 8));
+        QCOMPARE(t->rows(QStringLiteral("SELECT date FROM tickle WHERE contact_id = 2 ORDER BY date")), dates);
+        t->program.ui().answers = {UserInteraction::No};
+        OrderPlans()->orderDeleting(40);
+        QCOMPARE(t->program.ui().confirms.size(), dates.isEmpty() ? 0 : 1);
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle")).first().toInt(), int(dates.size()));
+        t->program.ui().answers = {UserInteraction::Yes};
+        OrderPlans()->orderDeleting(40);
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle")), QStringList{"0"});
+    }
+};
+
+QTEST_MAIN(TestPlanWindows)
+#include "tst_planwindows.moc"
