@@ -66,23 +66,23 @@ QLabel *makeLabel(QWidget *parent, const char *name)
 TCalendarPanel::TCalendarPanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pnl_calendar"));
-    cal1 = makeCalendar(this, "cal1");
-    cal2 = makeCalendar(this, "cal2");
-    cal3 = makeCalendar(this, "cal3");
-    lbl_month1 = makeLabel(this, "lbl_month1");
-    lbl_month2 = makeLabel(this, "lbl_month2");
-    lbl_month3 = makeLabel(this, "lbl_month3");
+    ui.cal1 = makeCalendar(this, "cal1");
+    ui.cal2 = makeCalendar(this, "cal2");
+    ui.cal3 = makeCalendar(this, "cal3");
+    ui.lbl_month1 = makeLabel(this, "lbl_month1");
+    ui.lbl_month2 = makeLabel(this, "lbl_month2");
+    ui.lbl_month3 = makeLabel(this, "lbl_month3");
     auto button = [this](const char *name, const QString &text, const char *hint) {
         QPushButton *b = NamedButton(this, name, text, QLatin1String(hint));
         b->resize(kButtonWidth, kButtonHeight);
         return b;
     };
-    bb_prevMonth = button("bb_prevMonth", QString(), "Click to change months");
-    bb_today = button("bb_today", QStringLiteral("Today"), "Click to focus calendar on today");
-    bb_nextMonth = button("bb_nextMonth", QString(), "Click to change months");
-    connect(bb_prevMonth, &QPushButton::clicked, this, [this] { MoveMonths(-1); });
-    connect(bb_nextMonth, &QPushButton::clicked, this, [this] { MoveMonths(1); });
-    connect(bb_today, &QPushButton::clicked, this, &TCalendarPanel::TodayClicked);
+    ui.bb_prevMonth = button("bb_prevMonth", QString(), "Click to change months");
+    ui.bb_today = button("bb_today", QStringLiteral("Today"), "Click to focus calendar on today");
+    ui.bb_nextMonth = button("bb_nextMonth", QString(), "Click to change months");
+    connect(ui.bb_prevMonth, &QPushButton::clicked, this, [this] { MoveMonths(-1); });
+    connect(ui.bb_nextMonth, &QPushButton::clicked, this, [this] { MoveMonths(1); });
+    connect(ui.bb_today, &QPushButton::clicked, this, &TCalendarPanel::TodayClicked);
 
     setFixedHeight(kLabelHeight + kCalHeight + kButtonHeight + 3 * kGap);
     setMinimumWidth(2 * kCalWidth + 3 * kGap);
@@ -95,8 +95,8 @@ void TCalendarPanel::PlaceControls()
 {
     const int calTop = kLabelHeight + kGap;
     const int buttonTop = calTop + kCalHeight + kGap;
-    QCalendarWidget *cals[] = {cal1, cal2, cal3};
-    QLabel *labels[] = {lbl_month1, lbl_month2, lbl_month3};
+    QCalendarWidget *cals[] = {ui.cal1, ui.cal2, ui.cal3};
+    QLabel *labels[] = {ui.lbl_month1, ui.lbl_month2, ui.lbl_month3};
     // The calendars shown share the panel's width (at most their own width each), so the
     // last one is never cut at the pane's edge.
     const int shown = m_large ? 3 : 2;
@@ -106,15 +106,15 @@ void TCalendarPanel::PlaceControls()
         labels[i]->setGeometry(x, 0, calWidth, kLabelHeight);
         cals[i]->setGeometry(x, calTop, calWidth, kCalHeight);
     }
-    cal3->setVisible(m_large);
-    lbl_month3->setVisible(m_large);
-    bb_prevMonth->move(kGap, buttonTop);
+    ui.cal3->setVisible(m_large);
+    ui.lbl_month3->setVisible(m_large);
+    ui.bb_prevMonth->move(kGap, buttonTop);
     if (m_large) {
-        bb_today->move(cal2->x() + 43, buttonTop);
-        bb_nextMonth->move(cal3->geometry().right() + 1 - kButtonWidth - 4, buttonTop);
+        ui.bb_today->move(ui.cal2->x() + 43, buttonTop);
+        ui.bb_nextMonth->move(ui.cal3->geometry().right() + 1 - kButtonWidth - 4, buttonTop);
     } else {
-        bb_today->move(123, buttonTop);
-        bb_nextMonth->move(240, buttonTop);
+        ui.bb_today->move(123, buttonTop);
+        ui.bb_nextMonth->move(240, buttonTop);
     }
 }
 
@@ -125,7 +125,7 @@ void TCalendarPanel::ShowMonths(const QDate &first)
     QTextCharFormat todayFormat;
     todayFormat.setForeground(QColor(0x80, 0x00, 0x00));
     todayFormat.setFontWeight(QFont::Bold);
-    QCalendarWidget *cals[] = {cal1, cal2, cal3};
+    QCalendarWidget *cals[] = {ui.cal1, ui.cal2, ui.cal3};
     for (int i = 0; i < 3; ++i) {
         const QDate month = m_first.addMonths(i);
         cals[i]->setDateTextFormat(QDate(), QTextCharFormat());  // forget yesterday's mark
@@ -144,15 +144,15 @@ void TCalendarPanel::InitCalendars()
 void TCalendarPanel::UpdateMonthCaptions()
 {
     const QLocale locale;
-    QLabel *labels[] = {lbl_month1, lbl_month2, lbl_month3};
-    QCalendarWidget *cals[] = {cal1, cal2, cal3};
+    QLabel *labels[] = {ui.lbl_month1, ui.lbl_month2, ui.lbl_month3};
+    QCalendarWidget *cals[] = {ui.cal1, ui.cal2, ui.cal3};
     for (int i = 0; i < 3; ++i)
         labels[i]->setText(locale.monthName(cals[i]->monthShown(), QLocale::LongFormat) + QLatin1Char(' ')
                            + QString::number(cals[i]->yearShown()));
     const QDate before = m_first.addMonths(-1);
     const QDate after = m_first.addMonths(m_large ? 3 : 2);
-    bb_prevMonth->setText(locale.monthName(before.month(), QLocale::ShortFormat));
-    bb_nextMonth->setText(locale.monthName(after.month(), QLocale::ShortFormat));
+    ui.bb_prevMonth->setText(locale.monthName(before.month(), QLocale::ShortFormat));
+    ui.bb_nextMonth->setText(locale.monthName(after.month(), QLocale::ShortFormat));
 }
 
 void TCalendarPanel::MoveMonths(int months) { ShowMonths(m_first.addMonths(months)); }
@@ -164,7 +164,7 @@ void TCalendarPanel::TodayClicked()
     ShowMonths(m_large ? current.addMonths(-1) : current);
 }
 
-void TCalendarPanel::windowActivated() { bb_today->click(); }
+void TCalendarPanel::windowActivated() { ui.bb_today->click(); }
 
 void TCalendarPanel::resizeEvent(QResizeEvent *event)
 {

@@ -24,15 +24,24 @@ public:
     QDate firstMonth() const { return m_first; }
     bool large() const { return m_large; }
 
-    QCalendarWidget *cal1 = nullptr, *cal2 = nullptr, *cal3 = nullptr;
-    QLabel *lbl_month1 = nullptr, *lbl_month2 = nullptr, *lbl_month3 = nullptr;
-    QPushButton *bb_prevMonth = nullptr, *bb_today = nullptr, *bb_nextMonth = nullptr;
-
     void windowActivated() override;
     void largeScreenChanged(bool large) override;
     void preferencesChanged() override;
 
 private:
+    struct Widgets {
+        QCalendarWidget *cal1 = nullptr;
+        QCalendarWidget *cal2 = nullptr;
+        QCalendarWidget *cal3 = nullptr;
+        QLabel *lbl_month1 = nullptr;
+        QLabel *lbl_month2 = nullptr;
+        QLabel *lbl_month3 = nullptr;
+        QPushButton *bb_prevMonth = nullptr;
+        QPushButton *bb_today = nullptr;
+        QPushButton *bb_nextMonth = nullptr;
+    };
+    Widgets ui;
+
     QDate m_first;
     bool m_large = false;
     void ShowMonths(const QDate &first);

@@ -68,40 +68,40 @@ TActivitiesTab::TActivitiesTab(QTabWidget *pages, QWidget *page, QWidget *parent
         l->setFont(f);
         return l;
     };
-    lbl_lastcontact = value("lbl_lastcontact");
-    lbl_nextcontact = value("lbl_nextcontact");
+    ui.lbl_lastcontact = value("lbl_lastcontact");
+    ui.lbl_nextcontact = value("lbl_nextcontact");
     // A long activity type or date text is cut at the tab's edge, whole in the hint.
-    for (QLabel *l : {lbl_lastcontact, lbl_nextcontact})
+    for (QLabel *l : {ui.lbl_lastcontact, ui.lbl_nextcontact})
         l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(caption(QStringLiteral("Last Contact"), this), 0, 0);
-    texts->addWidget(lbl_lastcontact, 0, 1);
+    texts->addWidget(ui.lbl_lastcontact, 0, 1);
     texts->addWidget(caption(QStringLiteral("Next Contact"), this), 1, 0);
-    texts->addWidget(lbl_nextcontact, 1, 1);
+    texts->addWidget(ui.lbl_nextcontact, 1, 1);
     texts->setColumnStretch(1, 1);
     layout->addLayout(texts);
 
     auto *buttons = new QHBoxLayout;
-    bb_newActivity = NamedButton(this, "bb_newActivity", QStringLiteral("Schedule New Activity"),
-                                 "Click here to schedule a new activity for this contact");
-    bb_EditActivity = NamedButton(this, "bb_EditActivity", QStringLiteral("Edit Selected Activity"),
-                                  "Click here to edit the selected activity");
-    buttons->addWidget(bb_newActivity);
-    buttons->addWidget(bb_EditActivity);
+    ui.bb_newActivity = NamedButton(this, "bb_newActivity", QStringLiteral("Schedule New Activity"),
+                                    "Click here to schedule a new activity for this contact");
+    ui.bb_EditActivity = NamedButton(this, "bb_EditActivity", QStringLiteral("Edit Selected Activity"),
+                                     "Click here to edit the selected activity");
+    buttons->addWidget(ui.bb_newActivity);
+    buttons->addWidget(ui.bb_EditActivity);
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    sg_Activity = grid(this, "sg_Activity", 21);
-    sg_Activity->setImages(TickleImages());
-    sg_Activity->setColRow(5, 2);
-    sg_Activity->setFixedCols(1);
+    ui.sg_Activity = grid(this, "sg_Activity", 21);
+    ui.sg_Activity->setImages(TickleImages());
+    ui.sg_Activity->setColRow(5, 2);
+    ui.sg_Activity->setFixedCols(1);
     for (int c = 1; c <= 3; ++c)
-        sg_Activity->setColumnAlignment(c, Qt::AlignCenter);
-    layout->addWidget(sg_Activity, 1);
+        ui.sg_Activity->setColumnAlignment(c, Qt::AlignCenter);
+    layout->addWidget(ui.sg_Activity, 1);
 
-    connect(bb_newActivity, &QPushButton::clicked, this, &TActivitiesTab::ScheduleClicked);
-    connect(bb_EditActivity, &QPushButton::clicked, this, &TActivitiesTab::EditSelected);
-    connect(sg_Activity, &TAdvGrid::gridCellClicked, this, &TActivitiesTab::CellClicked);
-    connect(sg_Activity, &TAdvGrid::gridCellDoubleClicked, this, &TActivitiesTab::CellDoubleClicked);
+    connect(ui.bb_newActivity, &QPushButton::clicked, this, &TActivitiesTab::ScheduleClicked);
+    connect(ui.bb_EditActivity, &QPushButton::clicked, this, &TActivitiesTab::EditSelected);
+    connect(ui.sg_Activity, &TAdvGrid::gridCellClicked, this, &TActivitiesTab::CellClicked);
+    connect(ui.sg_Activity, &TAdvGrid::gridCellDoubleClicked, this, &TActivitiesTab::CellDoubleClicked);
     if (m_pages)
         connect(m_pages, &QTabWidget::currentChanged, this, [this] {
             if (m_pages->currentWidget() == m_page)
@@ -124,8 +124,9 @@ void TActivitiesTab::RefreshContactActivity()
         return;
     // Contact 0 (no contact shown) owns only the unscheduled activities, which never give
     // these texts.
-    SetElidedText(lbl_lastcontact, m_contact ? dm->GetLastContact(m_contact) : QStringLiteral("No Activities on File"));
-    SetElidedText(lbl_nextcontact,
+    SetElidedText(ui.lbl_lastcontact,
+                  m_contact ? dm->GetLastContact(m_contact) : QStringLiteral("No Activities on File"));
+    SetElidedText(ui.lbl_nextcontact,
                   m_contact ? dm->GetNextContact(m_contact) : QStringLiteral("No Activities Scheduled"));
     LoadActivityGrid();
 }
@@ -142,7 +143,7 @@ void TActivitiesTab::LoadActivityGrid()
         Ui().error(e.text());
         return;
     }
-    TAdvGrid *g = sg_Activity;
+    TAdvGrid *g = ui.sg_Activity;
     g->setUpdatesEnabled(false);
     g->clearRows();
     g->setColRow(5, std::max(2, int(rows.size()) + 1));
@@ -174,8 +175,8 @@ void TActivitiesTab::LoadActivityGrid()
 
 void TActivitiesTab::Select(int row)
 {
-    m_selected = sg_Activity->cellValue(1, row).toInt();
-    m_selectedCompleted = sg_Activity->cellValue(0, row).toInt() == 1;
+    m_selected = ui.sg_Activity->cellValue(1, row).toInt();
+    m_selectedCompleted = ui.sg_Activity->cellValue(0, row).toInt() == 1;
 }
 
 void TActivitiesTab::CellClicked(int col, int row)
@@ -230,14 +231,14 @@ TNotesTab::TNotesTab(QTabWidget *pages, QWidget *page, QWidget *parent) : QWidge
     setObjectName(QStringLiteral("NotesTab"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(QStringLiteral("Splitter_notes"));
-    splitter->setToolTip(QStringLiteral("Drag here to resize"));
-    splitter->setChildrenCollapsible(false);
-    layout->addWidget(splitter);
+    ui.splitter = new QSplitter(Qt::Vertical, this);
+    ui.splitter->setObjectName(QStringLiteral("Splitter_notes"));
+    ui.splitter->setToolTip(QStringLiteral("Drag here to resize"));
+    ui.splitter->setChildrenCollapsible(false);
+    layout->addWidget(ui.splitter);
 
     auto section = [this](const QString &title, QPushButton *newButton, QPushButton *editButton, TAdvGrid *g) {
-        auto *w = new QWidget(splitter);
+        auto *w = new QWidget(ui.splitter);
         auto *v = new QVBoxLayout(w);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(2);
@@ -251,31 +252,31 @@ TNotesTab::TNotesTab(QTabWidget *pages, QWidget *page, QWidget *parent) : QWidge
         v->addLayout(h);
         g->setParent(w);
         v->addWidget(g, 1);
-        splitter->addWidget(w);
+        ui.splitter->addWidget(w);
     };
-    bb_addPriorityNote = NamedButton(this, "bb_addPriorityNote", QStringLiteral("New"),
-                                     "Click here to add a new Priority Note for this contact");
-    bb_EditPriorityNote =
+    ui.bb_addPriorityNote = NamedButton(this, "bb_addPriorityNote", QStringLiteral("New"),
+                                        "Click here to add a new Priority Note for this contact");
+    ui.bb_EditPriorityNote =
         NamedButton(this, "bb_EditPriorityNote", QStringLiteral("  Edit"), "Click here to edit the selected Note");
-    bb_AddNote =
+    ui.bb_AddNote =
         NamedButton(this, "bb_AddNote", QStringLiteral("New"), "Click here to add a new Note for this contact");
-    BB_EditNote = NamedButton(this, "BB_EditNote", QStringLiteral("  Edit"), "Click here to edit the selected Note");
-    sg_PriorityNotes = grid(this, "sg_PriorityNotes", 19);
-    sg_notes = grid(this, "sg_notes", 19);
-    sg_notes->setImages({QIcon(PaperclipImage())});
-    for (TAdvGrid *g : {sg_PriorityNotes, sg_notes}) {
+    ui.BB_EditNote = NamedButton(this, "BB_EditNote", QStringLiteral("  Edit"), "Click here to edit the selected Note");
+    ui.sg_PriorityNotes = grid(this, "sg_PriorityNotes", 19);
+    ui.sg_notes = grid(this, "sg_notes", 19);
+    ui.sg_notes->setImages({QIcon(PaperclipImage())});
+    for (TAdvGrid *g : {ui.sg_PriorityNotes, ui.sg_notes}) {
         g->setColRow(4, 1);
         g->setFixedCols(0);
     }
-    section(QStringLiteral("Priority Notes"), bb_addPriorityNote, bb_EditPriorityNote, sg_PriorityNotes);
-    section(QStringLiteral("Account Notes"), bb_AddNote, BB_EditNote, sg_notes);
-    splitter->setSizes({120, 300});
+    section(QStringLiteral("Priority Notes"), ui.bb_addPriorityNote, ui.bb_EditPriorityNote, ui.sg_PriorityNotes);
+    section(QStringLiteral("Account Notes"), ui.bb_AddNote, ui.BB_EditNote, ui.sg_notes);
+    ui.splitter->setSizes({120, 300});
 
-    connect(bb_addPriorityNote, &QPushButton::clicked, this, [this] { NewNote(true); });
-    connect(bb_AddNote, &QPushButton::clicked, this, [this] { NewNote(false); });
-    for (QPushButton *b : {bb_EditPriorityNote, BB_EditNote})
+    connect(ui.bb_addPriorityNote, &QPushButton::clicked, this, [this] { NewNote(true); });
+    connect(ui.bb_AddNote, &QPushButton::clicked, this, [this] { NewNote(false); });
+    for (QPushButton *b : {ui.bb_EditPriorityNote, ui.BB_EditNote})
         connect(b, &QPushButton::clicked, this, &TNotesTab::OpenSelectedNote);
-    for (TAdvGrid *g : {sg_PriorityNotes, sg_notes}) {
+    for (TAdvGrid *g : {ui.sg_PriorityNotes, ui.sg_notes}) {
         connect(g, &TAdvGrid::gridCellClicked, this, [this, g](int col, int row) { CellClicked(g, col, row); });
         connect(g, &TAdvGrid::gridCellDoubleClicked, this, [this, g](int col, int row) {
             CellClicked(g, col, row);
@@ -363,10 +364,10 @@ void TNotesTab::LoadNotes()
     bool ok = false;
     QVector<NoteRow> rows = m_contact ? dm->LoadPriorityNotes(m_contact, &ok) : QVector<NoteRow>();
     if (ok || !m_contact)
-        fillNotes(sg_PriorityNotes, rows, true);
+        fillNotes(ui.sg_PriorityNotes, rows, true);
     rows = m_contact ? dm->LoadAccountNotes(m_contact, &ok) : QVector<NoteRow>();
     if (ok || !m_contact)
-        fillNotes(sg_notes, rows, false);
+        fillNotes(ui.sg_notes, rows, false);
     setUpdatesEnabled(true);
 }
 
@@ -376,7 +377,7 @@ void TNotesTab::CellClicked(TAdvGrid *grid, int col, int row)
     if (id == 0)
         return;
     m_selected = id;
-    m_openAttachment = grid == sg_notes && col == 0 && grid->cellValue(0, row).toInt() == 1;
+    m_openAttachment = grid == ui.sg_notes && col == 0 && grid->cellValue(0, row).toInt() == 1;
 }
 
 void TNotesTab::OpenSelectedNote()

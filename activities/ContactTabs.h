@@ -23,13 +23,18 @@ public:
     int contactId() const { return m_contact; }
     int selectedActivity() const { return m_selected; }
 
-    QLabel *lbl_lastcontact = nullptr, *lbl_nextcontact = nullptr;
-    QPushButton *bb_newActivity = nullptr, *bb_EditActivity = nullptr;
-    TAdvGrid *sg_Activity = nullptr;
-
     void contactChanged(int contactId, bool force) override;
 
 private:
+    struct Widgets {
+        QLabel *lbl_lastcontact = nullptr;
+        QLabel *lbl_nextcontact = nullptr;
+        QPushButton *bb_newActivity = nullptr;
+        QPushButton *bb_EditActivity = nullptr;
+        TAdvGrid *sg_Activity = nullptr;
+    };
+    Widgets ui;
+
     QTabWidget *m_pages;
     QWidget *m_page;
     int m_contact = 0;
@@ -53,14 +58,20 @@ public:
     int selectedNote() const { return m_selected; }
     bool openAttachment() const { return m_openAttachment; }
 
-    QPushButton *bb_addPriorityNote = nullptr, *bb_EditPriorityNote = nullptr;
-    QPushButton *bb_AddNote = nullptr, *BB_EditNote = nullptr;
-    TAdvGrid *sg_PriorityNotes = nullptr, *sg_notes = nullptr;
-    QSplitter *splitter = nullptr;
-
     void contactChanged(int contactId, bool force) override;
 
 private:
+    struct Widgets {
+        QPushButton *bb_addPriorityNote = nullptr;
+        QPushButton *bb_EditPriorityNote = nullptr;
+        QPushButton *bb_AddNote = nullptr;
+        QPushButton *BB_EditNote = nullptr;
+        TAdvGrid *sg_PriorityNotes = nullptr;
+        TAdvGrid *sg_notes = nullptr;
+        QSplitter *splitter = nullptr;
+    };
+    Widgets ui;
+
     QTabWidget *m_pages;
     QWidget *m_page;
     int m_contact = 0;

@@ -30,61 +30,61 @@ TFrmAddNote::TFrmAddNote(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
 
-    DBCB_Priority =
+    ui.DBCB_Priority =
         named(new QCheckBox(QStringLiteral("Priority &Note"), this), "DBCB_Priority", "Is this a priority note?");
-    DBCB_notetype = named(new QComboBox(this), "DBCB_notetype");
-    DBMemo_note = named(new QPlainTextEdit(this), "DBMemo_note");
-    DBEdit_Attach = named(new QLineEdit(this), "DBEdit_Attach");
-    DBEdit_Attach->setMaxLength(kMaxAttachLength);
-    btn_attach = named(new QPushButton(QStringLiteral("(. . .)"), this), "btn_attach", "Browse for attachment");
-    bb_view = named(new QPushButton(QStringLiteral("&View"), this), "bb_view", "View Attachment?");
-    bb_clear = named(new QPushButton(QStringLiteral("Clear"), this), "bb_clear", "Clear Attachment?");
-    bb_delete = named(new QPushButton(QStringLiteral("Delete"), this), "bb_delete", "Delete this note?");
-    bb_cancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "bb_cancel", "Cancel editing?");
-    bb_apply = named(new QPushButton(this), "bb_apply", "This will apply selections to tickle list.");
-    for (QPushButton *b : {btn_attach, bb_view, bb_clear})
+    ui.DBCB_notetype = named(new QComboBox(this), "DBCB_notetype");
+    ui.DBMemo_note = named(new QPlainTextEdit(this), "DBMemo_note");
+    ui.DBEdit_Attach = named(new QLineEdit(this), "DBEdit_Attach");
+    ui.DBEdit_Attach->setMaxLength(kMaxAttachLength);
+    ui.btn_attach = named(new QPushButton(QStringLiteral("(. . .)"), this), "btn_attach", "Browse for attachment");
+    ui.bb_view = named(new QPushButton(QStringLiteral("&View"), this), "bb_view", "View Attachment?");
+    ui.bb_clear = named(new QPushButton(QStringLiteral("Clear"), this), "bb_clear", "Clear Attachment?");
+    ui.bb_delete = named(new QPushButton(QStringLiteral("Delete"), this), "bb_delete", "Delete this note?");
+    ui.bb_cancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "bb_cancel", "Cancel editing?");
+    ui.bb_apply = named(new QPushButton(this), "bb_apply", "This will apply selections to tickle list.");
+    for (QPushButton *b : {ui.btn_attach, ui.bb_view, ui.bb_clear})
         b->setAutoDefault(false);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Note Type"), this), 0, 0);
-    grid->addWidget(DBCB_notetype, 0, 1);
-    grid->addWidget(DBCB_Priority, 0, 2, 1, 2);
+    grid->addWidget(ui.DBCB_notetype, 0, 1);
+    grid->addWidget(ui.DBCB_Priority, 0, 2, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("Notes"), this), 1, 0, 1, 4);
-    grid->addWidget(DBMemo_note, 2, 0, 1, 4);
+    grid->addWidget(ui.DBMemo_note, 2, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Attachment"), this), 3, 0);
-    grid->addWidget(DBEdit_Attach, 3, 1);
-    grid->addWidget(btn_attach, 3, 2);
+    grid->addWidget(ui.DBEdit_Attach, 3, 1);
+    grid->addWidget(ui.btn_attach, 3, 2);
     auto *attachButtons = new QHBoxLayout;
-    attachButtons->addWidget(bb_view);
-    attachButtons->addWidget(bb_clear);
+    attachButtons->addWidget(ui.bb_view);
+    attachButtons->addWidget(ui.bb_clear);
     grid->addLayout(attachButtons, 3, 3);
-    grid->addLayout(EditorButtonRow(bb_delete, bb_cancel, bb_apply), 4, 0, 1, 4);
+    grid->addLayout(EditorButtonRow(ui.bb_delete, ui.bb_cancel, ui.bb_apply), 4, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     resize(460, 320);
 
     m_binder = new FieldBinder(dm->dmtTickle, this);
-    m_binder->bindCheck(DBCB_Priority, QStringLiteral("priority"));
-    m_binder->bindCombo(DBCB_notetype, QStringLiteral("tickletype_id"));
-    m_binder->bindMemo(DBMemo_note, QStringLiteral("note"));
-    m_binder->bindEdit(DBEdit_Attach, QStringLiteral("attach"));
+    m_binder->bindCheck(ui.DBCB_Priority, QStringLiteral("priority"));
+    m_binder->bindCombo(ui.DBCB_notetype, QStringLiteral("tickletype_id"));
+    m_binder->bindMemo(ui.DBMemo_note, QStringLiteral("note"));
+    m_binder->bindEdit(ui.DBEdit_Attach, QStringLiteral("attach"));
 
-    connect(btn_attach, &QPushButton::clicked, this, &TFrmAddNote::BrowseClicked);
-    connect(bb_view, &QPushButton::clicked, this, &TFrmAddNote::ViewClicked);
-    connect(bb_clear, &QPushButton::clicked, this, &TFrmAddNote::ClearClicked);
-    connect(bb_delete, &QPushButton::clicked, this, &TFrmAddNote::DeleteClicked);
-    connect(bb_cancel, &QPushButton::clicked, this, &TFrmAddNote::reject);
-    connect(bb_apply, &QPushButton::clicked, this, &TFrmAddNote::accept);
+    connect(ui.btn_attach, &QPushButton::clicked, this, &TFrmAddNote::BrowseClicked);
+    connect(ui.bb_view, &QPushButton::clicked, this, &TFrmAddNote::ViewClicked);
+    connect(ui.bb_clear, &QPushButton::clicked, this, &TFrmAddNote::ClearClicked);
+    connect(ui.bb_delete, &QPushButton::clicked, this, &TFrmAddNote::DeleteClicked);
+    connect(ui.bb_cancel, &QPushButton::clicked, this, &TFrmAddNote::reject);
+    connect(ui.bb_apply, &QPushButton::clicked, this, &TFrmAddNote::accept);
 }
 
 int TFrmAddNote::Run(const QString &caption, const QString &applyText, bool canDelete)
 {
     setWindowTitle(caption);
-    bb_apply->setText(applyText);
-    bb_delete->setEnabled(canDelete);
-    FillTickleTypes(DBCB_notetype);
+    ui.bb_apply->setText(applyText);
+    ui.bb_delete->setEnabled(canDelete);
+    FillTickleTypes(ui.DBCB_notetype);
     m_binder->load();
-    bb_view->setEnabled(!DBEdit_Attach->text().isEmpty());
-    DBMemo_note->setFocus();
+    ui.bb_view->setEnabled(!ui.DBEdit_Attach->text().isEmpty());
+    ui.DBMemo_note->setFocus();
     return exec();
 }
 
@@ -125,7 +125,7 @@ bool TFrmAddNote::EditNote(int tickleId)
 
 void TFrmAddNote::accept()
 {
-    if (DBCB_notetype->currentIndex() < 0) {
+    if (ui.DBCB_notetype->currentIndex() < 0) {
         Ui().message(QStringLiteral("You must select a Note Type"));
         return;
     }
@@ -157,13 +157,13 @@ void TFrmAddNote::BrowseClicked()
                                     "stored. Please move the file to a folder with a shorter path."));
         return;
     }
-    DBEdit_Attach->setText(path);
-    bb_view->setEnabled(true);
+    ui.DBEdit_Attach->setText(path);
+    ui.bb_view->setEnabled(true);
 }
 
 void TFrmAddNote::ViewClicked()
 {
-    const QString path = DBEdit_Attach->text();
+    const QString path = ui.DBEdit_Attach->text();
     if (path.trimmed().isEmpty()) {
         Ui().message(QStringLiteral("You must select an attachment to view."));
         return;
@@ -173,8 +173,8 @@ void TFrmAddNote::ViewClicked()
 
 void TFrmAddNote::ClearClicked()
 {
-    DBEdit_Attach->clear();
-    bb_view->setEnabled(false);
+    ui.DBEdit_Attach->clear();
+    ui.bb_view->setEnabled(false);
 }
 
 void TFrmAddNote::DeleteClicked()

@@ -22,21 +22,24 @@ public:
     bool CompleteActivity(int tickleId);         // true when the activity was completed
     bool EditNote(int tickleId);                 // true when the row was saved or deleted
 
-    QCheckBox *DBCB_Priority = nullptr;
-    QComboBox *DBCB_notetype = nullptr;
-    QPlainTextEdit *DBMemo_note = nullptr;
-    QLineEdit *DBEdit_Attach = nullptr;
-    QPushButton *btn_attach = nullptr;
-    QPushButton *bb_view = nullptr;
-    QPushButton *bb_clear = nullptr;
-    QPushButton *bb_delete = nullptr;
-    QPushButton *bb_cancel = nullptr;
-    QPushButton *bb_apply = nullptr;
-
     void accept() override;
     void reject() override;
 
 private:
+    struct Widgets {
+        QCheckBox *DBCB_Priority = nullptr;
+        QComboBox *DBCB_notetype = nullptr;
+        QPlainTextEdit *DBMemo_note = nullptr;
+        QLineEdit *DBEdit_Attach = nullptr;
+        QPushButton *btn_attach = nullptr;
+        QPushButton *bb_view = nullptr;
+        QPushButton *bb_clear = nullptr;
+        QPushButton *bb_delete = nullptr;
+        QPushButton *bb_cancel = nullptr;
+        QPushButton *bb_apply = nullptr;
+    };
+    Widgets ui;
+
     FieldBinder *m_binder = nullptr;
     bool m_completing = false;
     int Run(const QString &caption, const QString &applyText, bool canDelete);

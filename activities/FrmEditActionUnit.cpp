@@ -28,68 +28,68 @@ TFrmEditAction::TFrmEditAction(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
 
-    lbl_ScheduleAction = named(new QLabel(this), "lbl_ScheduleAction");
-    lbl_ScheduleAction->setTextFormat(Qt::PlainText);
-    lbl_ScheduleAction->setStyleSheet(QStringLiteral("QLabel { color: maroon; font-size: 16px; }"));
+    ui.lbl_ScheduleAction = named(new QLabel(this), "lbl_ScheduleAction");
+    ui.lbl_ScheduleAction->setTextFormat(Qt::PlainText);
+    ui.lbl_ScheduleAction->setStyleSheet(QStringLiteral("QLabel { color: maroon; font-size: 16px; }"));
 
-    DBDateEdit1 = NewEditorDate(this, "DBDateEdit1", "The date for this action");
-    DBLookupComboBox1 = named(new QComboBox(this), "DBLookupComboBox1", "Select the type of action");
-    DBMemo1 = named(new QPlainTextEdit(this), "DBMemo1", "Record any notes for this action");
-    DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    DB_UseTime = named(new QCheckBox(kNotTimeSensitive, this), "DB_UseTime");
-    lbl_time = named(new QLabel(QStringLiteral("Time:"), this), "lbl_time");
-    JvDBTime = named(new QTimeEdit(this), "JvDBTime");
-    bb_delete = named(new QPushButton(QStringLiteral("Delete"), this), "bb_delete", "Delete?");
-    bb_cancel = named(new QPushButton(QStringLiteral("Cancel"), this), "bb_cancel", "Cancel?");
-    bb_done = named(new QPushButton(QStringLiteral("OK"), this), "bb_done", "Done?");
+    ui.DBDateEdit1 = NewEditorDate(this, "DBDateEdit1", "The date for this action");
+    ui.DBLookupComboBox1 = named(new QComboBox(this), "DBLookupComboBox1", "Select the type of action");
+    ui.DBMemo1 = named(new QPlainTextEdit(this), "DBMemo1", "Record any notes for this action");
+    ui.DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui.DB_UseTime = named(new QCheckBox(kNotTimeSensitive, this), "DB_UseTime");
+    ui.lbl_time = named(new QLabel(QStringLiteral("Time:"), this), "lbl_time");
+    ui.JvDBTime = named(new QTimeEdit(this), "JvDBTime");
+    ui.bb_delete = named(new QPushButton(QStringLiteral("Delete"), this), "bb_delete", "Delete?");
+    ui.bb_cancel = named(new QPushButton(QStringLiteral("Cancel"), this), "bb_cancel", "Cancel?");
+    ui.bb_done = named(new QPushButton(QStringLiteral("OK"), this), "bb_done", "Done?");
 
     auto *grid = new QGridLayout(this);
-    grid->addWidget(lbl_ScheduleAction, 0, 0, 1, 4);
+    grid->addWidget(ui.lbl_ScheduleAction, 0, 0, 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Date:"), this), 1, 0);
-    grid->addWidget(DBDateEdit1, 1, 1);
+    grid->addWidget(ui.DBDateEdit1, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Type:"), this), 1, 2);
-    grid->addWidget(DBLookupComboBox1, 1, 3);
-    grid->addWidget(DB_UseTime, 2, 0, 1, 2);
-    grid->addWidget(lbl_time, 2, 2);
-    grid->addWidget(JvDBTime, 2, 3);
+    grid->addWidget(ui.DBLookupComboBox1, 1, 3);
+    grid->addWidget(ui.DB_UseTime, 2, 0, 1, 2);
+    grid->addWidget(ui.lbl_time, 2, 2);
+    grid->addWidget(ui.JvDBTime, 2, 3);
     grid->addWidget(new QLabel(QStringLiteral("Notes:"), this), 3, 0, 1, 4);
-    grid->addWidget(DBMemo1, 4, 0, 1, 4);
-    grid->addLayout(EditorButtonRow(bb_delete, bb_cancel, bb_done), 5, 0, 1, 4);
+    grid->addWidget(ui.DBMemo1, 4, 0, 1, 4);
+    grid->addLayout(EditorButtonRow(ui.bb_delete, ui.bb_cancel, ui.bb_done), 5, 0, 1, 4);
     resize(420, 300);
 
     m_binder = new FieldBinder(dm->dmtTickle, this);
-    m_binder->bindDate(DBDateEdit1, QStringLiteral("date"));
-    m_binder->bindCombo(DBLookupComboBox1, QStringLiteral("tickletype_id"));
-    m_binder->bindMemo(DBMemo1, QStringLiteral("note"));
-    m_binder->bindCheck(DB_UseTime, QStringLiteral("useTime"));
-    m_binder->bindTime(JvDBTime, QStringLiteral("time"));
+    m_binder->bindDate(ui.DBDateEdit1, QStringLiteral("date"));
+    m_binder->bindCombo(ui.DBLookupComboBox1, QStringLiteral("tickletype_id"));
+    m_binder->bindMemo(ui.DBMemo1, QStringLiteral("note"));
+    m_binder->bindCheck(ui.DB_UseTime, QStringLiteral("useTime"));
+    m_binder->bindTime(ui.JvDBTime, QStringLiteral("time"));
 
-    connect(DB_UseTime, &QCheckBox::toggled, this, &TFrmEditAction::ShowTimeState);
-    connect(bb_done, &QPushButton::clicked, this, &TFrmEditAction::accept);
-    connect(bb_cancel, &QPushButton::clicked, this, &TFrmEditAction::reject);
-    connect(bb_delete, &QPushButton::clicked, this, &TFrmEditAction::DeleteClicked);
+    connect(ui.DB_UseTime, &QCheckBox::toggled, this, &TFrmEditAction::ShowTimeState);
+    connect(ui.bb_done, &QPushButton::clicked, this, &TFrmEditAction::accept);
+    connect(ui.bb_cancel, &QPushButton::clicked, this, &TFrmEditAction::reject);
+    connect(ui.bb_delete, &QPushButton::clicked, this, &TFrmEditAction::DeleteClicked);
 }
 
 void TFrmEditAction::ShowTimeState(bool useTime)
 {
-    JvDBTime->setEnabled(useTime);
-    lbl_time->setEnabled(useTime);
-    DB_UseTime->setText(useTime ? kTimeSensitive : kNotTimeSensitive);
+    ui.JvDBTime->setEnabled(useTime);
+    ui.lbl_time->setEnabled(useTime);
+    ui.DB_UseTime->setText(useTime ? kTimeSensitive : kNotTimeSensitive);
 }
 
 int TFrmEditAction::Run()
 {
-    FillTickleTypes(DBLookupComboBox1);
+    FillTickleTypes(ui.DBLookupComboBox1);
     m_binder->load();
-    ShowTimeState(DB_UseTime->isChecked());
-    DBMemo1->setFocus();
+    ShowTimeState(ui.DB_UseTime->isChecked());
+    ui.DBMemo1->setFocus();
     return exec();
 }
 
 bool TFrmEditAction::ScheduleActivity(int contactId)
 {
-    bb_delete->setEnabled(false);
-    lbl_ScheduleAction->setText(QStringLiteral("Schedule New Activity for ") + dm->GetFirstNames());
+    ui.bb_delete->setEnabled(false);
+    ui.lbl_ScheduleAction->setText(QStringLiteral("Schedule New Activity for ") + dm->GetFirstNames());
     TableCursor &t = dm->dmtTickle;
     dm->AppendTickle();
     t.setField(QStringLiteral("contact_id"), contactId);
@@ -107,8 +107,8 @@ bool TFrmEditAction::EditActivity(int tickleId)
     // A selection kept from before a delete may name a row that is gone: nothing to edit.
     if (!dm->SelectTickle(tickleId))
         return false;
-    bb_delete->setEnabled(true);
-    lbl_ScheduleAction->setText(QStringLiteral("Edit Scheduled Activity for ") + dm->GetFirstNames());
+    ui.bb_delete->setEnabled(true);
+    ui.lbl_ScheduleAction->setText(QStringLiteral("Edit Scheduled Activity for ") + dm->GetFirstNames());
     dm->dmtTickle.edit();
     return Run() != Rejected;
 }

@@ -27,21 +27,24 @@ public:
     // no longer exists.
     bool EditActivity(int tickleId);
 
-    QLabel *lbl_ScheduleAction = nullptr;
-    QDateEdit *DBDateEdit1 = nullptr;
-    QComboBox *DBLookupComboBox1 = nullptr;
-    QPlainTextEdit *DBMemo1 = nullptr;
-    QCheckBox *DB_UseTime = nullptr;
-    QLabel *lbl_time = nullptr;
-    QTimeEdit *JvDBTime = nullptr;
-    QPushButton *bb_delete = nullptr;
-    QPushButton *bb_cancel = nullptr;
-    QPushButton *bb_done = nullptr;
-
     void accept() override;
     void reject() override;
 
 private:
+    struct Widgets {
+        QLabel *lbl_ScheduleAction = nullptr;
+        QDateEdit *DBDateEdit1 = nullptr;
+        QComboBox *DBLookupComboBox1 = nullptr;
+        QPlainTextEdit *DBMemo1 = nullptr;
+        QCheckBox *DB_UseTime = nullptr;
+        QLabel *lbl_time = nullptr;
+        QTimeEdit *JvDBTime = nullptr;
+        QPushButton *bb_delete = nullptr;
+        QPushButton *bb_cancel = nullptr;
+        QPushButton *bb_done = nullptr;
+    };
+    Widgets ui;
+
     FieldBinder *m_binder = nullptr;
     void ShowTimeState(bool useTime);
     int Run();

@@ -80,14 +80,14 @@ TTicklePane::TTicklePane(QTabWidget *pages, QWidget *page, QWidget *parent)
     setObjectName(QStringLiteral("TicklePane"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setObjectName(QStringLiteral("Splitter_tickle"));
-    splitter->setToolTip(QStringLiteral("Drag here to resize display"));
-    splitter->setChildrenCollapsible(false);
-    layout->addWidget(splitter);
+    ui.splitter = new QSplitter(Qt::Vertical, this);
+    ui.splitter->setObjectName(QStringLiteral("Splitter_tickle"));
+    ui.splitter->setToolTip(QStringLiteral("Drag here to resize display"));
+    ui.splitter->setChildrenCollapsible(false);
+    layout->addWidget(ui.splitter);
 
     // Upper part: the view and the tickler.
-    auto *upper = new QWidget(splitter);
+    auto *upper = new QWidget(ui.splitter);
     auto *upperLayout = new QVBoxLayout(upper);
     upperLayout->setContentsMargins(0, 0, 0, 0);
     upperLayout->setSpacing(2);
@@ -102,61 +102,61 @@ TTicklePane::TTicklePane(QTabWidget *pages, QWidget *page, QWidget *parent)
         viewLayout->addWidget(b);
         group->addButton(b, tag);
     };
-    radio(rg_today, "rg_today", "Today", ViewToday);
-    radio(rg_thisweek, "rg_thisweek", "This Week", ViewThisWeek);
-    radio(rg_thismonth, "rg_thismonth", "This Month", ViewThisMonth);
-    radio(rg_all, "rg_all", "All", ViewAll);
-    rg_today->setChecked(true);
+    radio(ui.rg_today, "rg_today", "Today", ViewToday);
+    radio(ui.rg_thisweek, "rg_thisweek", "This Week", ViewThisWeek);
+    radio(ui.rg_thismonth, "rg_thismonth", "This Month", ViewThisMonth);
+    radio(ui.rg_all, "rg_all", "All", ViewAll);
+    ui.rg_today->setChecked(true);
     connect(group, &QButtonGroup::idClicked, this, &TTicklePane::SetView);
     upperLayout->addWidget(view);
 
-    sg_tickle = new TAdvGrid(upper);
-    sg_tickle->setObjectName(QStringLiteral("sg_tickle"));
-    styleGrid(sg_tickle);
-    sg_tickle->setSelectionMode(QAbstractItemView::NoSelection);
-    sg_tickle->setColRow(6, 2);
-    sg_tickle->setFixedCols(1);
-    upperLayout->addWidget(sg_tickle, 1);
-    connect(sg_tickle, &TAdvGrid::gridCellClicked, this, &TTicklePane::TickleClicked);
+    ui.sg_tickle = new TAdvGrid(upper);
+    ui.sg_tickle->setObjectName(QStringLiteral("sg_tickle"));
+    styleGrid(ui.sg_tickle);
+    ui.sg_tickle->setSelectionMode(QAbstractItemView::NoSelection);
+    ui.sg_tickle->setColRow(6, 2);
+    ui.sg_tickle->setFixedCols(1);
+    upperLayout->addWidget(ui.sg_tickle, 1);
+    connect(ui.sg_tickle, &TAdvGrid::gridCellClicked, this, &TTicklePane::TickleClicked);
 
     // Lower part: the deadlines.
-    auto *lower = new QWidget(splitter);
+    auto *lower = new QWidget(ui.splitter);
     auto *lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->setSpacing(2);
     auto *heading = new QHBoxLayout;
     heading->addWidget(caption(QStringLiteral("Deadlines"), lower));
     heading->addStretch(1);
-    bb_newDeadline = new QPushButton(QStringLiteral("New"), lower);
-    bb_newDeadline->setObjectName(QStringLiteral("bb_newDeadline"));
-    bb_newDeadline->setToolTip(QStringLiteral("Click to create a new deadline"));
-    bb_EditDeadline = new QPushButton(QStringLiteral("  Edit"), lower);
-    bb_EditDeadline->setObjectName(QStringLiteral("bb_EditDeadline"));
-    bb_EditDeadline->setToolTip(QStringLiteral("Click to edit selected deadline"));
-    heading->addWidget(bb_newDeadline);
-    heading->addWidget(bb_EditDeadline);
+    ui.bb_newDeadline = new QPushButton(QStringLiteral("New"), lower);
+    ui.bb_newDeadline->setObjectName(QStringLiteral("bb_newDeadline"));
+    ui.bb_newDeadline->setToolTip(QStringLiteral("Click to create a new deadline"));
+    ui.bb_EditDeadline = new QPushButton(QStringLiteral("  Edit"), lower);
+    ui.bb_EditDeadline->setObjectName(QStringLiteral("bb_EditDeadline"));
+    ui.bb_EditDeadline->setToolTip(QStringLiteral("Click to edit selected deadline"));
+    heading->addWidget(ui.bb_newDeadline);
+    heading->addWidget(ui.bb_EditDeadline);
     lowerLayout->addLayout(heading);
-    sg_deadlines = new TAdvGrid(lower);
-    sg_deadlines->setObjectName(QStringLiteral("sg_deadlines"));
-    styleGrid(sg_deadlines);
-    sg_deadlines->setColRow(4, 2);
-    sg_deadlines->setFixedCols(0);
-    lowerLayout->addWidget(sg_deadlines, 1);
-    connect(bb_newDeadline, &QPushButton::clicked, this, &TTicklePane::NewDeadlineClicked);
-    connect(bb_EditDeadline, &QPushButton::clicked, this, &TTicklePane::EditDeadlineClicked);
-    connect(sg_deadlines, &TAdvGrid::gridCellClicked, this, &TTicklePane::DeadlineClicked);
-    connect(sg_deadlines, &TAdvGrid::gridCellDoubleClicked, this, &TTicklePane::DeadlineDoubleClicked);
+    ui.sg_deadlines = new TAdvGrid(lower);
+    ui.sg_deadlines->setObjectName(QStringLiteral("sg_deadlines"));
+    styleGrid(ui.sg_deadlines);
+    ui.sg_deadlines->setColRow(4, 2);
+    ui.sg_deadlines->setFixedCols(0);
+    lowerLayout->addWidget(ui.sg_deadlines, 1);
+    connect(ui.bb_newDeadline, &QPushButton::clicked, this, &TTicklePane::NewDeadlineClicked);
+    connect(ui.bb_EditDeadline, &QPushButton::clicked, this, &TTicklePane::EditDeadlineClicked);
+    connect(ui.sg_deadlines, &TAdvGrid::gridCellClicked, this, &TTicklePane::DeadlineClicked);
+    connect(ui.sg_deadlines, &TAdvGrid::gridCellDoubleClicked, this, &TTicklePane::DeadlineDoubleClicked);
     // A click on the heading row clears the selected deadline.
-    connect(sg_deadlines, &TAdvGrid::cellClicked, this, [this](int row, int) {
-        if (row < sg_deadlines->fixedRows()) {
+    connect(ui.sg_deadlines, &TAdvGrid::cellClicked, this, [this](int row, int) {
+        if (row < ui.sg_deadlines->fixedRows()) {
             m_selectedDeadline = 0;
-            sg_deadlines->clearSelection();
+            ui.sg_deadlines->clearSelection();
         }
     });
 
-    splitter->addWidget(upper);
-    splitter->addWidget(lower);
-    splitter->setSizes({280, 200});
+    ui.splitter->addWidget(upper);
+    ui.splitter->addWidget(lower);
+    ui.splitter->setSizes({280, 200});
 
     TickleView = ViewToday;
     if (m_pages)
@@ -176,12 +176,12 @@ bool TTicklePane::IsShowing() const { return m_pages && m_page && m_pages->curre
 void TTicklePane::SetView(int view)
 {
     TickleView = view;
-    for (QRadioButton *b : {rg_all, rg_today, rg_thisweek, rg_thismonth})
+    for (QRadioButton *b : {ui.rg_all, ui.rg_today, ui.rg_thisweek, ui.rg_thismonth})
         b->setChecked(false);
-    QRadioButton *checked = view == ViewToday       ? rg_today
-                            : view == ViewThisWeek  ? rg_thisweek
-                            : view == ViewThisMonth ? rg_thismonth
-                                                    : rg_all;
+    QRadioButton *checked = view == ViewToday       ? ui.rg_today
+                            : view == ViewThisWeek  ? ui.rg_thisweek
+                            : view == ViewThisMonth ? ui.rg_thismonth
+                                                    : ui.rg_all;
     checked->setChecked(true);
     RefreshTickleGrid();
 }
@@ -237,7 +237,7 @@ void TTicklePane::RefreshTickleGrid()
     const int rest = due < dues.size() ? dues[due].first : activities->count();
     add(true, rest, activities->count() - rest);
 
-    TAdvGrid *g = sg_tickle;
+    TAdvGrid *g = ui.sg_tickle;
     g->setUpdatesEnabled(false);
     g->clearRows();
     g->setColRow(6, std::max(2, count + 1));
@@ -301,7 +301,7 @@ void TTicklePane::TickleDataChanged()
     m_tickleReloadQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_tickleReloadQueued = false;
-        QScrollBar *bar = sg_tickle->verticalScrollBar();
+        QScrollBar *bar = ui.sg_tickle->verticalScrollBar();
         const int at = bar->value();
         RefreshTickleGrid();
         bar->setValue(at);
@@ -310,7 +310,7 @@ void TTicklePane::TickleDataChanged()
 
 void TTicklePane::TickleClicked(int col, int row)
 {
-    TAdvGrid *g = sg_tickle;
+    TAdvGrid *g = ui.sg_tickle;
     if (col == 0 || row < 1 || row >= g->rowCount())
         return;
     const int contact = g->cellValue(2, row).toInt();
@@ -356,7 +356,7 @@ void TTicklePane::RefreshDeadlines()
     if (!ok)
         return;
     const QDate today = Clock::today();
-    TAdvGrid *g = sg_deadlines;
+    TAdvGrid *g = ui.sg_deadlines;
     g->setUpdatesEnabled(false);
     g->clearRows();
     g->setColRow(4, std::max(2, int(rows.size()) + 1));
@@ -387,7 +387,7 @@ void TTicklePane::RefreshDeadlines()
 
 void TTicklePane::DeadlineClicked(int col, int row)
 {
-    const int id = sg_deadlines->cellValue(0, row).toInt();
+    const int id = ui.sg_deadlines->cellValue(0, row).toInt();
     if (id == 0)
         return;
     m_selectedDeadline = id;
@@ -397,7 +397,7 @@ void TTicklePane::DeadlineClicked(int col, int row)
 
 void TTicklePane::DeadlineDoubleClicked(int col, int row)
 {
-    const int id = sg_deadlines->cellValue(0, row).toInt();
+    const int id = ui.sg_deadlines->cellValue(0, row).toInt();
     if (id == 0)
         return;
     m_selectedDeadline = id;
@@ -414,7 +414,7 @@ void TTicklePane::EditDeadlineClicked()
 void TTicklePane::OpenDeadline(int id)
 {
     {
-        TFrmDeadline dialog(this);
+        TFrmDeadline dialog(*dm, this);
         dialog.EditDeadline(id);
     }
     RefreshDeadlines();
@@ -423,7 +423,7 @@ void TTicklePane::OpenDeadline(int id)
 void TTicklePane::NewDeadlineClicked()
 {
     {
-        TFrmDeadline dialog(this);
+        TFrmDeadline dialog(*dm, this);
         dialog.NewDeadline();
     }
     RefreshDeadlines();

@@ -31,16 +31,23 @@ public:
     void NewDeadlineClicked();
     void EditDeadlineClicked();
 
-    QRadioButton *rg_today = nullptr, *rg_thisweek = nullptr, *rg_thismonth = nullptr, *rg_all = nullptr;
-    TAdvGrid *sg_tickle = nullptr;
-    QSplitter *splitter = nullptr;
-    QPushButton *bb_newDeadline = nullptr, *bb_EditDeadline = nullptr;
-    TAdvGrid *sg_deadlines = nullptr;
-
     void contactChanged(int contactId, bool force) override;
     void largeScreenChanged(bool large) override;
 
 private:
+    struct Widgets {
+        QRadioButton *rg_today = nullptr;
+        QRadioButton *rg_thisweek = nullptr;
+        QRadioButton *rg_thismonth = nullptr;
+        QRadioButton *rg_all = nullptr;
+        TAdvGrid *sg_tickle = nullptr;
+        QSplitter *splitter = nullptr;
+        QPushButton *bb_newDeadline = nullptr;
+        QPushButton *bb_EditDeadline = nullptr;
+        TAdvGrid *sg_deadlines = nullptr;
+    };
+    Widgets ui;
+
     QTabWidget *m_pages;
     QWidget *m_page;
     int m_selectedDeadline = 0;

@@ -3,11 +3,9 @@
 #include "data/Engine.h"
 
 #include <QHash>
-#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTime>
-#include <sqlite3.h>
 
 namespace BackupDetail {
 

@@ -1,17 +1,13 @@
 #pragma once
 // What the backup writer and the restore share: the columns a backup holds for each table,
-// the kind of value each column stores, and access to the engine behind a connection.
+// and the kind of value each column stores.
 // Internal to backup/.
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QVector>
 
-#include "data/EngineAccess.h"
-
 class Connection;
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace BackupDetail {
 
@@ -31,8 +27,6 @@ struct Column {
 QVector<Column> tableColumns(const Connection &conn, const QString &table);
 // The columns a backup writes for a table, in the table's own order. Throws DbError.
 QVector<Column> backupColumns(const Connection &conn, const QString &table);
-
-// engineHandle and EngineStatement (EngineAccess.h) reach the engine behind a connection.
 
 // Digits at s[from, from + n) as a number, or -1 (also when n is 0).
 int digitsAt(QByteArrayView s, qsizetype from, qsizetype n);

@@ -5,6 +5,7 @@
 #include "backup/EndMark.h"
 #include "data/PlanStore.h"
 #include "data/Engine.h"
+#include "data/EngineRows.h"
 #include "backup/ScriptColumns.h"
 #include "backup/ScriptStatements.h"
 #include "app/Trace.h"
@@ -15,7 +16,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
-#include <sqlite3.h>
+#include <memory>
 
 using namespace BackupDetail;
 
@@ -62,7 +63,7 @@ struct TargetTable {
 // order of the head, and the prepared statement that binds them.
 struct Shape {
     QVector<Kind> kinds;
-    sqlite3_stmt *stmt = nullptr;
+    std::shared_ptr<EngineBulk> insert;
 };
 
 // Checks statements and inserts their rows through prepared statements of the engine itself:
@@ -72,9 +73,9 @@ class ScriptRunner {
 public:
     explicit ScriptRunner(Tdm &db)
     {
-        m_db = engineHandle(db.AdsConnection1);
-        if (!m_db)
+        if (!db.AdsConnection1.isOpen())
             throw RestoreAbort{QStringLiteral("The database is not open.")};
+        m_conn = &db.AdsConnection1;
         for (const QString &t : db.TableNames) {
             TargetTable target;
             target.name = t;
@@ -109,7 +110,7 @@ public:
 
     // Checks one statement and binds its values; returns the insert to step, or nullptr when
     // the statement is refused (reason() then says why).
-    sqlite3_stmt *check(QByteArrayView bytes)
+    EngineBulk *check(QByteArrayView bytes)
     {
         if (bytes.isEmpty())
             return refuse(QStringLiteral("not a row of a backup"));
@@ -134,55 +135,40 @@ public:
             Literal l;
             if ((i > 0 && !parser.symbol(',')) || !parser.literal(l))
                 return refuse(QStringLiteral("its values do not match its columns"));
-            if (!bind(shape->stmt, i + 1, l, shape->kinds.at(i), utf8))
-                throw RestoreAbort{QString::fromUtf8(sqlite3_errmsg(m_db))};
+            if (!bind(*shape->insert, i + 1, l, shape->kinds.at(i), utf8))
+                throw RestoreAbort{shape->insert->errorText()};
         }
-        return parser.end() ? shape->stmt : refuse(QStringLiteral("its values do not match its columns"));
+        return parser.end() ? shape->insert.get() : refuse(QStringLiteral("its values do not match its columns"));
     }
 
     // Inserts a checked row; false when the database refuses the row (counted as failed).
     // Throws RestoreAbort when the failure is not the row's own.
-    bool insert(sqlite3_stmt *stmt)
+    bool insert(EngineBulk &row)
     {
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE) {
-            sqlite3_reset(stmt);
-            return true;
+        // Errors of the row itself (duplicate key, datatype mismatch, too big) count the row
+        // as failed; any other ends the restore.
+        switch (row.run()) {
+        case EngineBulk::Done: return true;
+        case EngineBulk::Refused: m_reason = row.runError(); return false;
+        case EngineBulk::Failed: break;
         }
-        const QString text = QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_reset(stmt);
-        // Errors of the row itself: constraint (duplicate key), datatype mismatch, too big.
-        const int code = rc & 0xff;
-        if (code != SQLITE_CONSTRAINT && code != SQLITE_MISMATCH && code != SQLITE_TOOBIG && code != SQLITE_RANGE
-            && code != SQLITE_ERROR)
-            throw RestoreAbort{text};
-        // Some failures (a trigger's RAISE(ROLLBACK), an I/O error) end the transaction
-        // themselves; then nothing of the restore may go on.
-        if (sqlite3_get_autocommit(m_db))
-            throw RestoreAbort{text};
-        m_reason = text;
-        return false;
+        throw RestoreAbort{row.runError()};
     }
 
     // Why the last statement was refused.
     QString reason() const { return m_reason; }
 
-    void finish()
-    {
-        for (Shape &s : m_shapes)
-            sqlite3_finalize(s.stmt);
-        m_shapes.clear();
-    }
+    void finish() { m_shapes.clear(); }
 
 private:
-    sqlite3 *m_db = nullptr;
+    const Connection *m_conn = nullptr;
     QHash<QByteArray, TargetTable> m_tables;
     QHash<QByteArray, Shape> m_shapes;  // statement head as written -> its insert
     QByteArray m_text;                  // scratch for converted text values
     QString m_reason;
     QByteArray m_lastTableAsWritten, m_lastTable;  // tableOf's last answer
 
-    sqlite3_stmt *refuse(const QString &reason)
+    EngineBulk *refuse(const QString &reason)
     {
         m_reason = reason;
         return nullptr;
@@ -222,12 +208,14 @@ private:
             columns.append(t->columns.at(*c).name);
             marks.append(QStringLiteral("?"));
         }
-        const QByteArray sql =
-            (QStringLiteral("INSERT INTO ") + t->name + QStringLiteral(" (") + columns.join(QLatin1Char(','))
-             + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'))
-                .toUtf8();
-        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &shape.stmt, nullptr) != SQLITE_OK)
-            throw RestoreAbort{QString::fromUtf8(sqlite3_errmsg(m_db))};
+        const QString sql = QStringLiteral("INSERT INTO ") + t->name + QStringLiteral(" (")
+                            + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+                            + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        try {
+            shape.insert = std::make_shared<EngineBulk>(*m_conn, sql);
+        } catch (const DbError &e) {
+            throw RestoreAbort{e.text()};
+        }
         // Heads differ only in their blanks and letter case; a script with endless variations
         // must not hold endless statements.
         if (m_shapes.size() >= 256)
@@ -237,11 +225,11 @@ private:
 
     // Binds a literal in the stored form of its column: 'M/d/yyyy' dates as "yyyy-MM-dd",
     // times as "HH:mm:ss", True/False as 1/0, numbers as integers when they have no point.
-    bool bind(sqlite3_stmt *stmt, int index, const Literal &l, Kind kind, bool utf8)
+    bool bind(EngineBulk &stmt, int index, const Literal &l, Kind kind, bool utf8)
     {
         switch (l.type) {
-        case Literal::Null: return sqlite3_bind_null(stmt, index) == SQLITE_OK;
-        case Literal::Boolean: return sqlite3_bind_int64(stmt, index, l.flag ? 1 : 0) == SQLITE_OK;
+        case Literal::Null: return stmt.bindNull(index);
+        case Literal::Boolean: return stmt.bindInteger(index, l.flag ? 1 : 0);
         case Literal::Number: {
             const char *b = l.p;
             const char *e = l.p + l.n;
@@ -251,13 +239,13 @@ private:
                 qint64 n = 0;
                 const auto [end, ec] = std::from_chars(b, e, n);
                 if (ec == std::errc() && end == e)
-                    return sqlite3_bind_int64(stmt, index, n) == SQLITE_OK;
+                    return stmt.bindInteger(index, n);
             }
             double d = 0;
             const auto [end, ec] = std::from_chars(b, e, d);
             if (ec != std::errc() || end != e)
                 d = QByteArray(b, e - b).toDouble();  // out of range: the library's own answer
-            return sqlite3_bind_double(stmt, index, d) == SQLITE_OK;
+            return stmt.bindReal(index, d);
         }
         case Literal::Text: break;
         }
@@ -294,10 +282,7 @@ private:
             text = converted;
             inPlace = false;
         }
-        // An empty text stays an empty text (a null pointer would bind NULL).
-        return sqlite3_bind_text(stmt, index, text.isNull() ? "" : text.data(), int(text.size()),
-                                 inPlace ? SQLITE_STATIC : SQLITE_TRANSIENT)
-               == SQLITE_OK;
+        return stmt.bindText(index, text, inPlace);
     }
 };
 
@@ -463,8 +448,8 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
             ScriptEvents insertEvents;
             insertEvents.statement = [&](QByteArrayView s, qint64 offset) {
                 ++result.statements;
-                sqlite3_stmt *row = runner.check(s);
-                if (row && runner.insert(row)) {
+                EngineBulk *row = runner.check(s);
+                if (row && runner.insert(*row)) {
                     ++result.restored;
                 } else {
                     ++result.failed;

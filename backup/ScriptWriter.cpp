@@ -4,6 +4,7 @@
 #include "data/DataModuleUnit.h"
 #include "backup/EndMark.h"
 #include "data/Engine.h"
+#include "data/EngineRows.h"
 #include "app/GlobalsUnit.h"
 #include "app/SafeFile.h"
 #include "backup/ScriptColumns.h"
@@ -15,7 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <sqlite3.h>
+#include <optional>
 
 using namespace BackupDetail;
 
@@ -163,24 +164,23 @@ QString valueText(const QVariant &v, Kind kind)
 // Appends the script form of column i of the current row. The common cases (whole numbers,
 // flags, plain ASCII text, dates and times in their stored form) are written from the
 // engine's bytes; everything else takes the general way through valueText.
-void appendValue(QByteArray &out, sqlite3_stmt *stmt, int i, Kind kind)
+void appendValue(QByteArray &out, const EngineRows &row, int i, Kind kind)
 {
-    const int type = sqlite3_column_type(stmt, i);
-    if (type == SQLITE_NULL) {
+    const int type = row.type(i);
+    if (type == EngineRows::Null) {
         out += "NULL";
         return;
     }
-    if (type == SQLITE_INTEGER && (kind == Kind::Integer || kind == Kind::Logical)) {
-        const qint64 n = sqlite3_column_int64(stmt, i);
+    if (type == EngineRows::Integer && (kind == Kind::Integer || kind == Kind::Logical)) {
+        const qint64 n = row.integer(i);
         if (kind == Kind::Integer)
             out += QByteArray::number(n);
         else
             out += n != 0 ? "True" : "False";
         return;
     }
-    if (type == SQLITE_TEXT) {
-        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-        const QByteArrayView text(p, sqlite3_column_bytes(stmt, i));
+    if (type == EngineRows::Text) {
+        const QByteArrayView text = row.text(i);
         if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; })) {
             switch (kind) {
             case Kind::Text: appendQuoted(out, text); return;
@@ -213,7 +213,7 @@ void appendValue(QByteArray &out, sqlite3_stmt *stmt, int i, Kind kind)
             }
         }
     }
-    out += valueText(engineColumnValue(stmt, i, type), kind).toUtf8();
+    out += valueText(row.value(i, type), kind).toUtf8();
 }
 
 constexpr qint64 kProgressStep = 2000;      // rows between progress calls
@@ -254,18 +254,17 @@ public:
             names.append(c.name);
         // Rows are read through the engine's own interface: values arrive as the stored UTF-8
         // bytes, without a round trip through UTF-16 per column.
-        sqlite3 *db = engineHandle(m_conn);
-        if (!db) {
+        if (!m_conn.isOpen()) {
             error = QStringLiteral("The database is not open.");
             return false;
         }
-        EngineStatement select;
-        // Table and column names come from the schema.
-        const QByteArray sql = (QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                                + table + QStringLiteral(" ORDER BY rowid"))
-                                   .toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &select.stmt, nullptr) != SQLITE_OK) {
-            error = unreadable(table, QString::fromUtf8(sqlite3_errmsg(db)));
+        std::optional<EngineRows> select;
+        try {
+            // Table and column names come from the schema.
+            select.emplace(m_conn, QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                                       + table + QStringLiteral(" ORDER BY rowid"));
+        } catch (const DbError &e) {
+            error = unreadable(table, e.text());
             return false;
         }
 
@@ -299,8 +298,13 @@ public:
             block.resize(0);
             return true;
         };
-        int rc;
-        while ((rc = sqlite3_step(select.stmt)) == SQLITE_ROW) {
+        for (;;) {
+            try {
+                if (!select->next())
+                    break;
+            } catch (const DbError &e) {  // the read broke off (a damaged page, an I/O error)
+                return fail(unreadable(table, e.text()));
+            }
             if (rows == 0) {
                 if (!work.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     return fail(tmpPath + QStringLiteral(": ") + work.errorString());
@@ -311,7 +315,7 @@ public:
             for (int i = 0; i < columns.size(); ++i) {
                 if (i)
                     block += ',';
-                appendValue(block, select.stmt, i, columns.at(i).kind);
+                appendValue(block, *select, i, columns.at(i).kind);
             }
             block += ");\r\n\r\n";
             if (block.size() >= kBlockBytes && !flush())
@@ -320,8 +324,6 @@ public:
             if (++m_done % kProgressStep == 0 && m_progress)
                 m_progress(m_done, m_total);
         }
-        if (rc != SQLITE_DONE)  // the read broke off (a damaged page, an I/O error)
-            return fail(unreadable(table, QString::fromUtf8(sqlite3_errmsg(db))));
         if (!flush())
             return fail(error);
         if (rows == 0) {

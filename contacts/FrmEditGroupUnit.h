@@ -3,6 +3,7 @@
 // group into which search results are put. Created for each use and shown modally.
 #include <QDialog>
 
+class Tdm;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -11,7 +12,7 @@ class QPushButton;
 class TFrmEditGroup : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmEditGroup(QWidget *parent = nullptr);
+    explicit TFrmEditGroup(Tdm &data, QWidget *parent = nullptr);
 
     // Management use: shows the editor modally. True when a group was added, renamed or
     // deleted (the caller then refreshes what lists groups).
@@ -22,15 +23,6 @@ public:
     // Pick mode: the user chooses the group to insert into; returns its id when it was
     // confirmed with OK, 0 when the window was closed any other way.
     int PickGroup();
-
-    QLabel *lbl_Action = nullptr;
-    QListWidget *lb_groups = nullptr;
-    QLineEdit *Edit_Group = nullptr;
-    QPushButton *bb_insert = nullptr;      // "Add"
-    QPushButton *bb_rename = nullptr;      // "Rename"
-    QPushButton *bb_delete = nullptr;      // "Delete"
-    QPushButton *bb_undoImport = nullptr;  // "Undo import"
-    QPushButton *btn_done = nullptr;       // "OK"
 
     int chosenGroupId() const { return m_chosen; }
     bool pickMode() const { return m_pickMode; }
@@ -46,6 +38,19 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    struct Widgets {
+        QLabel *lbl_Action = nullptr;
+        QListWidget *lb_groups = nullptr;
+        QLineEdit *Edit_Group = nullptr;
+        QPushButton *bb_insert = nullptr;      // "Add"
+        QPushButton *bb_rename = nullptr;      // "Rename"
+        QPushButton *bb_delete = nullptr;      // "Delete"
+        QPushButton *bb_undoImport = nullptr;  // "Undo import"
+        QPushButton *btn_done = nullptr;       // "OK"
+    };
+    Widgets ui;
+    Tdm &m_dm;
+
     void EntryClicked();
     void NameEdited();
     int selectedId() const;  // -1 when no entry is selected

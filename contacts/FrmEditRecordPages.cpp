@@ -178,14 +178,14 @@ QWidget *TFrmEditRecord::BuildHomePage()
     grid->addWidget(new QLabel(QStringLiteral("Middle"), page), 0, 3);
     grid->addWidget(new QLabel(QStringLiteral("Last Name"), page), 0, 4);
     grid->addWidget(new QLabel(QStringLiteral("Contact One"), page), 1, 0);
-    DBLC_Title1 = title("DBLC_Title1", "title_id1");
-    grid->addWidget(DBLC_Title1, 1, 1);
+    ui.DBLC_Title1 = title("DBLC_Title1", "title_id1");
+    grid->addWidget(ui.DBLC_Title1, 1, 1);
     grid->addWidget(lineEdit("c1_fname"), 1, 2);
     grid->addWidget(lineEdit("c1_mname"), 1, 3);
     grid->addWidget(lineEdit("c1_lname"), 1, 4);
     grid->addWidget(new QLabel(QStringLiteral("Contact Two"), page), 2, 0);
-    DBLC_Title2 = title("DBLC_Title2", "title_id2");
-    grid->addWidget(DBLC_Title2, 2, 1);
+    ui.DBLC_Title2 = title("DBLC_Title2", "title_id2");
+    grid->addWidget(ui.DBLC_Title2, 2, 1);
     grid->addWidget(lineEdit("c2_fname"), 2, 2);
     grid->addWidget(lineEdit("c2_mname"), 2, 3);
     grid->addWidget(lineEdit("c2_lname"), 2, 4);
@@ -225,23 +225,23 @@ QWidget *TFrmEditRecord::BuildHomePage()
     grid->addLayout(phones, row++, 1, 1, 4);
     wide("Email", "home_email");
 
-    lbl_Sponsor = new QLabel(QStringLiteral("Sponsor"), page);
-    lbl_Sponsor->setObjectName(QStringLiteral("lbl_SponsorTitle"));
-    lbl_Sponsor->setTextFormat(Qt::PlainText);
-    DBLC_Sponsor = new QComboBox(page);
-    DBLC_Sponsor->setObjectName(QStringLiteral("DBLC_Sponsor"));
-    DBLC_Sponsor->setModel(new SponsorModel(DBLC_Sponsor));
-    DBLC_Sponsor->setMaxVisibleItems(20);
+    ui.lbl_Sponsor = new QLabel(QStringLiteral("Sponsor"), page);
+    ui.lbl_Sponsor->setObjectName(QStringLiteral("lbl_SponsorTitle"));
+    ui.lbl_Sponsor->setTextFormat(Qt::PlainText);
+    ui.DBLC_Sponsor = new QComboBox(page);
+    ui.DBLC_Sponsor->setObjectName(QStringLiteral("DBLC_Sponsor"));
+    ui.DBLC_Sponsor->setModel(new SponsorModel(ui.DBLC_Sponsor));
+    ui.DBLC_Sponsor->setMaxVisibleItems(20);
     if (m_people)
-        m_people->bindCombo(DBLC_Sponsor, QStringLiteral("sponsor_id"));
-    btn_NoSponsor = new QPushButton(QStringLiteral("No Sponsor"), page);
-    btn_NoSponsor->setObjectName(QStringLiteral("btn_NoSponsor"));
-    btn_NoSponsor->setAutoDefault(false);
-    connect(btn_NoSponsor, &QPushButton::clicked, this, &TFrmEditRecord::NoSponsorClicked);
+        m_people->bindCombo(ui.DBLC_Sponsor, QStringLiteral("sponsor_id"));
+    ui.btn_NoSponsor = new QPushButton(QStringLiteral("No Sponsor"), page);
+    ui.btn_NoSponsor->setObjectName(QStringLiteral("btn_NoSponsor"));
+    ui.btn_NoSponsor->setAutoDefault(false);
+    connect(ui.btn_NoSponsor, &QPushButton::clicked, this, &TFrmEditRecord::NoSponsorClicked);
     auto *sponsor = new QHBoxLayout;
-    sponsor->addWidget(DBLC_Sponsor, 1);
-    sponsor->addWidget(btn_NoSponsor);
-    grid->addWidget(lbl_Sponsor, row, 0);
+    sponsor->addWidget(ui.DBLC_Sponsor, 1);
+    sponsor->addWidget(ui.btn_NoSponsor);
+    grid->addWidget(ui.lbl_Sponsor, row, 0);
     grid->addLayout(sponsor, row++, 1, 1, 4);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(2, 1);
@@ -254,7 +254,7 @@ QWidget *TFrmEditRecord::BuildWorkPage(int person)
     auto *page = new QWidget(this);
     page->setObjectName(person == 1 ? QStringLiteral("TS_Work1") : QStringLiteral("TS_Work2"));
     auto *grid = new QGridLayout(page);
-    QLabel *&heading = person == 1 ? lbl_Work1For : lbl_Work2For;
+    QLabel *&heading = person == 1 ? ui.lbl_Work1For : ui.lbl_Work2For;
     heading = plainLabel(QString(), page);
     heading->setObjectName(QStringLiteral("lbl_Work%1For").arg(person));
     heading->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -308,7 +308,7 @@ QWidget *TFrmEditRecord::BuildPersonalPage(int person)
     auto *headingRow = new QHBoxLayout;
     headingRow->setSpacing(4);
     auto *label = new QLabel(QStringLiteral("Information for "), page);
-    QLabel *&name = person == 1 ? lbl_Personal1For : lbl_Personal2For;
+    QLabel *&name = person == 1 ? ui.lbl_Personal1For : ui.lbl_Personal2For;
     name = plainLabel(QString(), page);
     name->setObjectName(QStringLiteral("lbl_Personal%1For").arg(person));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -326,10 +326,10 @@ QWidget *TFrmEditRecord::BuildPersonalPage(int person)
     row->addLayout(buttons);
     auto *group = new QButtonGroup(page);
     group->setExclusive(true);
-    (person == 1 ? SectionButtons1 : SectionButtons2) = group;
+    (person == 1 ? ui.SectionButtons1 : ui.SectionButtons2) = group;
     auto *stack = new QStackedWidget(page);
     stack->setObjectName(QStringLiteral("Sections%1").arg(person));
-    (person == 1 ? Sections1 : Sections2) = stack;
+    (person == 1 ? ui.Sections1 : ui.Sections2) = stack;
     FieldBinder *binder = person == 1 ? m_x1 : m_x2;
     for (int i = 0; i < 7; ++i) {
         auto *b = new QPushButton(QLatin1String(kSectionNames[i]), page);

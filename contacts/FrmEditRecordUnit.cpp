@@ -76,36 +76,36 @@ TFrmEditRecord::TFrmEditRecord(QWidget *parent)
     }
 
     auto *layout = new QVBoxLayout(this);
-    lbl_name = new QLabel(this);
-    lbl_name->setObjectName(QStringLiteral("lbl_name"));
-    lbl_name->setTextFormat(Qt::PlainText);
-    QFont bold = lbl_name->font();
+    ui.lbl_name = new QLabel(this);
+    ui.lbl_name->setObjectName(QStringLiteral("lbl_name"));
+    ui.lbl_name->setTextFormat(Qt::PlainText);
+    QFont bold = ui.lbl_name->font();
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 3);
-    lbl_name->setFont(bold);
-    lbl_name->setStyleSheet(QStringLiteral("color: maroon;"));
+    ui.lbl_name->setFont(bold);
+    ui.lbl_name->setStyleSheet(QStringLiteral("color: maroon;"));
     // The heading and the name captions are cut to the dialog's fixed width, never widen it.
-    lbl_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addWidget(lbl_name);
+    ui.lbl_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(ui.lbl_name);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(PageControl1, 1);
-    TS_Contact1 = BuildHomePage();
-    TS_Work1 = BuildWorkPage(1);
-    TS_Work2 = BuildWorkPage(2);
-    TS_Personal1 = BuildPersonalPage(1);
-    TS_Personal2 = BuildPersonalPage(2);
-    PageControl1->addTab(TS_Contact1, QStringLiteral("Home Information"));
-    PageControl1->addTab(TS_Work1, QStringLiteral("Work Information"));
-    PageControl1->addTab(TS_Work2, QStringLiteral("Work Information"));
-    PageControl1->addTab(TS_Personal1, QStringLiteral("Personal Information"));
-    PageControl1->addTab(TS_Personal2, QStringLiteral("Personal Information"));
+    ui.PageControl1 = new QTabWidget(this);
+    ui.PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(ui.PageControl1, 1);
+    ui.TS_Contact1 = BuildHomePage();
+    ui.TS_Work1 = BuildWorkPage(1);
+    ui.TS_Work2 = BuildWorkPage(2);
+    ui.TS_Personal1 = BuildPersonalPage(1);
+    ui.TS_Personal2 = BuildPersonalPage(2);
+    ui.PageControl1->addTab(ui.TS_Contact1, QStringLiteral("Home Information"));
+    ui.PageControl1->addTab(ui.TS_Work1, QStringLiteral("Work Information"));
+    ui.PageControl1->addTab(ui.TS_Work2, QStringLiteral("Work Information"));
+    ui.PageControl1->addTab(ui.TS_Personal1, QStringLiteral("Personal Information"));
+    ui.PageControl1->addTab(ui.TS_Personal2, QStringLiteral("Personal Information"));
 
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    layout->addWidget(StatusBar1);
+    ui.StatusBar1 = new QStatusBar(this);
+    ui.StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    ui.StatusBar1->setSizeGripEnabled(false);
+    layout->addWidget(ui.StatusBar1);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch(1);
     auto button = [this, bottom](const char *name, const QString &caption, const QString &hint) {
@@ -113,15 +113,15 @@ TFrmEditRecord::TFrmEditRecord(QWidget *parent)
         bottom->addWidget(b);
         return b;
     };
-    bb_delete = button("bb_delete", QStringLiteral("Delete"), QStringLiteral("Delete this contact?"));
-    bb_cancel = button("bb_cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel editing?"));
-    bb_save = button("bb_save", QStringLiteral("&Save"), QStringLiteral("Apply changes?"));
-    bb_ok = button("bb_ok", QStringLiteral("OK"), QStringLiteral("Done?"));
+    ui.bb_delete = button("bb_delete", QStringLiteral("Delete"), QStringLiteral("Delete this contact?"));
+    ui.bb_cancel = button("bb_cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel editing?"));
+    ui.bb_save = button("bb_save", QStringLiteral("&Save"), QStringLiteral("Apply changes?"));
+    ui.bb_ok = button("bb_ok", QStringLiteral("OK"), QStringLiteral("Done?"));
     layout->addLayout(bottom);
-    connect(bb_delete, &QPushButton::clicked, this, &TFrmEditRecord::DeleteClicked);
-    connect(bb_cancel, &QPushButton::clicked, this, &TFrmEditRecord::CancelClicked);
-    connect(bb_save, &QPushButton::clicked, this, &TFrmEditRecord::SaveClicked);
-    connect(bb_ok, &QPushButton::clicked, this, &TFrmEditRecord::OkClicked);
+    connect(ui.bb_delete, &QPushButton::clicked, this, &TFrmEditRecord::DeleteClicked);
+    connect(ui.bb_cancel, &QPushButton::clicked, this, &TFrmEditRecord::CancelClicked);
+    connect(ui.bb_save, &QPushButton::clicked, this, &TFrmEditRecord::SaveClicked);
+    connect(ui.bb_ok, &QPushButton::clicked, this, &TFrmEditRecord::OkClicked);
 
     m_checkTimer.setInterval(250);
     connect(&m_checkTimer, &QTimer::timeout, this, &TFrmEditRecord::CheckChanges);
@@ -141,7 +141,7 @@ TFrmEditRecord::~TFrmEditRecord()
 
 void TFrmEditRecord::FillLookups()
 {
-    for (QComboBox *c : {DBLC_Title1, DBLC_Title2}) {
+    for (QComboBox *c : {ui.DBLC_Title1, ui.DBLC_Title2}) {
         const QSignalBlocker block(c);
         c->clear();
         c->addItem(QString(), 0);
@@ -150,7 +150,7 @@ void TFrmEditRecord::FillLookups()
     }
     // The sponsor list starts over at each use, so that it holds every current contact; it
     // reads its first page now and the rest as the list is scrolled.
-    const QSignalBlocker block(DBLC_Sponsor);
+    const QSignalBlocker block(ui.DBLC_Sponsor);
     try {
         sponsors()->open(dm->AdsConnection1);
     } catch (const DbError &e) {
@@ -159,10 +159,10 @@ void TFrmEditRecord::FillLookups()
 
     const bool network = Prefs && Prefs->IsYes(QStringLiteral("UseNetwork"));
     const QString title = Prefs ? Prefs->Get(QStringLiteral("SponsorTitle")) : QString();
-    lbl_Sponsor->setText(title);
-    btn_NoSponsor->setText(ShortcutSafe(QStringLiteral("No ") + title));
-    for (QWidget *w : {static_cast<QWidget *>(lbl_Sponsor), static_cast<QWidget *>(DBLC_Sponsor),
-                       static_cast<QWidget *>(btn_NoSponsor)})
+    ui.lbl_Sponsor->setText(title);
+    ui.btn_NoSponsor->setText(ShortcutSafe(QStringLiteral("No ") + title));
+    for (QWidget *w : {static_cast<QWidget *>(ui.lbl_Sponsor), static_cast<QWidget *>(ui.DBLC_Sponsor),
+                       static_cast<QWidget *>(ui.btn_NoSponsor)})
         w->setVisible(network);
 }
 
@@ -171,15 +171,15 @@ void TFrmEditRecord::LoadFields()
     // The current sponsor's entry is read on its own when its page is not read yet, so the
     // box shows the name at once.
     if (const int sponsor = dm->GetSponsorId(); sponsor > 0) {
-        const QSignalBlocker block(DBLC_Sponsor);
+        const QSignalBlocker block(ui.DBLC_Sponsor);
         sponsors()->include(sponsor);
     }
     for (FieldBinder *b : {m_people, m_x1, m_x2})
         b->load();
-    for (QButtonGroup *g : {SectionButtons1, SectionButtons2})
+    for (QButtonGroup *g : {ui.SectionButtons1, ui.SectionButtons2})
         g->button(0)->setChecked(true);
-    Sections1->setCurrentIndex(0);
-    Sections2->setCurrentIndex(0);
+    ui.Sections1->setCurrentIndex(0);
+    ui.Sections2->setCurrentIndex(0);
     m_dirtyKnown = false;
     CheckChanges();
     // A long stored text shows from its start, not from its end.
@@ -187,14 +187,14 @@ void TFrmEditRecord::LoadFields()
         e->setCursorPosition(0);
 }
 
-SponsorModel *TFrmEditRecord::sponsors() const { return static_cast<SponsorModel *>(DBLC_Sponsor->model()); }
+SponsorModel *TFrmEditRecord::sponsors() const { return static_cast<SponsorModel *>(ui.DBLC_Sponsor->model()); }
 
 void TFrmEditRecord::CaptionPerson1(const QString &first)
 {
     m_first1 = first.trimmed().isEmpty() ? QString() : first;
     FitTabCaptions();
-    SetElidedText(lbl_Work1For, QStringLiteral("Work Information for ") + first);
-    SetElidedText(lbl_Personal1For, first);
+    SetElidedText(ui.lbl_Work1For, QStringLiteral("Work Information for ") + first);
+    SetElidedText(ui.lbl_Personal1For, first);
 }
 
 void TFrmEditRecord::FitTabCaptions()
@@ -202,7 +202,7 @@ void TFrmEditRecord::FitTabCaptions()
     // Each name tab reads the first name + a fixed ending. When the five captions are wider
     // than the bar, the names (not the endings) are cut, all to the same width, until the
     // tabs fit; the whole caption is then the tab's hint.
-    QTabBar *bar = PageControl1->tabBar();
+    QTabBar *bar = ui.PageControl1->tabBar();
     const int room = kEditorWidth - 2 * 12;
     const QFontMetrics fm = bar->fontMetrics();
     struct Tab {
@@ -211,23 +211,23 @@ void TFrmEditRecord::FitTabCaptions()
         const char *ending;
         const char *unnamed;
     };
-    const Tab tabs[] = {{TS_Work1, &m_first1, "'s Work", "Work Information"},
-                        {TS_Personal1, &m_first1, "'s Personal Information", "Personal Information"},
-                        {TS_Work2, &m_first2, "'s Work", "Work Information"},
-                        {TS_Personal2, &m_first2, "'s Personal Information", "Personal Information"}};
+    const Tab tabs[] = {{ui.TS_Work1, &m_first1, "'s Work", "Work Information"},
+                        {ui.TS_Personal1, &m_first1, "'s Personal Information", "Personal Information"},
+                        {ui.TS_Work2, &m_first2, "'s Work", "Work Information"},
+                        {ui.TS_Personal2, &m_first2, "'s Personal Information", "Personal Information"}};
     int longest = std::max(fm.horizontalAdvance(m_first1), fm.horizontalAdvance(m_first2));
     for (int budget = longest;; budget = std::max(budget - 8, 24)) {
         for (const Tab &t : tabs) {
-            const int i = PageControl1->indexOf(t.page);
+            const int i = ui.PageControl1->indexOf(t.page);
             if (t.name->isEmpty()) {
-                PageControl1->setTabText(i, QLatin1String(t.unnamed));
-                PageControl1->setTabToolTip(i, QString());
+                ui.PageControl1->setTabText(i, QLatin1String(t.unnamed));
+                ui.PageControl1->setTabToolTip(i, QString());
                 continue;
             }
             const QString whole = *t.name + QLatin1String(t.ending);
             const QString shown = ElideText(*t.name, fm, budget) + QLatin1String(t.ending);
-            PageControl1->setTabText(i, ShortcutSafe(shown));
-            PageControl1->setTabToolTip(i, shown == whole ? QString() : PlainHint(whole));
+            ui.PageControl1->setTabText(i, ShortcutSafe(shown));
+            ui.PageControl1->setTabToolTip(i, shown == whole ? QString() : PlainHint(whole));
         }
         if (bar->sizeHint().width() <= room || budget <= 24)
             break;
@@ -237,19 +237,19 @@ void TFrmEditRecord::FitTabCaptions()
 void TFrmEditRecord::ShowPerson2(const QString &first)
 {
     const bool shown = !first.trimmed().isEmpty();
-    PageControl1->setTabVisible(PageControl1->indexOf(TS_Work2), shown);
-    PageControl1->setTabVisible(PageControl1->indexOf(TS_Personal2), shown);
+    ui.PageControl1->setTabVisible(ui.PageControl1->indexOf(ui.TS_Work2), shown);
+    ui.PageControl1->setTabVisible(ui.PageControl1->indexOf(ui.TS_Personal2), shown);
     m_first2 = shown ? first : QString();
     FitTabCaptions();
     if (!shown)
         return;
-    SetElidedText(lbl_Work2For, QStringLiteral("Work Information for ") + first);
-    SetElidedText(lbl_Personal2For, first);
+    SetElidedText(ui.lbl_Work2For, QStringLiteral("Work Information for ") + first);
+    SetElidedText(ui.lbl_Personal2For, first);
 }
 
 void TFrmEditRecord::SetCaptions(int id)
 {
-    SetElidedText(lbl_name, dm->GetContactName(id));
+    SetElidedText(ui.lbl_name, dm->GetContactName(id));
     ShowPerson2(edit(QStringLiteral("c2_fname"))->text());
     CaptionPerson1(edit(QStringLiteral("c1_fname"))->text());
 }
@@ -268,8 +268,8 @@ bool TFrmEditRecord::AddContact()
 {
     m_mode = QStringLiteral("Add");
     FillLookups();
-    SetElidedText(lbl_name, QStringLiteral("New Contact Information"));
-    bb_delete->setEnabled(false);
+    SetElidedText(ui.lbl_name, QStringLiteral("New Contact Information"));
+    ui.bb_delete->setEnabled(false);
     try {
         m_id = dm->NextValue(QStringLiteral("people"));
         dm->dmTPeople.setFilter(QStringLiteral("id=") + QString::number(m_id));
@@ -290,10 +290,10 @@ bool TFrmEditRecord::AddContact()
         return false;
     }
     LoadFields();
-    PageControl1->setCurrentWidget(TS_Contact1);
+    ui.PageControl1->setCurrentWidget(ui.TS_Contact1);
     ShowPerson2(QString());
     CaptionPerson1(QString());
-    DBLC_Title1->setFocus();
+    ui.DBLC_Title1->setFocus();
     const int result = Run();
     if (result == Saved)
         return true;
@@ -312,7 +312,7 @@ TFrmEditRecord::Result TFrmEditRecord::EditContact(int id)
     m_mode = QStringLiteral("Edit");
     m_id = id;
     FillLookups();
-    bb_delete->setEnabled(true);
+    ui.bb_delete->setEnabled(true);
     dm->SelectContact(id);
     try {
         // Missing profile rows are made at once, as showing the profile does.
@@ -321,7 +321,7 @@ TFrmEditRecord::Result TFrmEditRecord::EditContact(int id)
         Ui().error(e.text());
     }
     LoadFields();
-    PageControl1->setCurrentWidget(TS_Contact1);
+    ui.PageControl1->setCurrentWidget(ui.TS_Contact1);
     SetCaptions(id);
     edit(QStringLiteral("c1_fname"))->setFocus();
     return Result(Run());
@@ -332,7 +332,7 @@ TFrmEditRecord::Result TFrmEditRecord::EditProfile(int id, bool primary)
     m_mode = QStringLiteral("EditPersonal");
     m_id = id;
     FillLookups();
-    bb_delete->setEnabled(true);
+    ui.bb_delete->setEnabled(true);
     dm->SelectContact(id);
     try {
         EnsureProfileRows(*dm);
@@ -341,7 +341,7 @@ TFrmEditRecord::Result TFrmEditRecord::EditProfile(int id, bool primary)
     }
     LoadFields();
     SetCaptions(id);
-    PageControl1->setCurrentWidget(primary ? TS_Personal1 : TS_Personal2);
+    ui.PageControl1->setCurrentWidget(primary ? ui.TS_Personal1 : ui.TS_Personal2);
     return Result(Run());
 }
 
@@ -400,16 +400,16 @@ void TFrmEditRecord::CheckChanges()
     if (!dm)
         return;
     const bool dirty = Dirty();
-    bb_save->setEnabled(dirty);
+    ui.bb_save->setEnabled(dirty);
     if (!m_dirtyKnown || dirty != m_lastDirty)
-        StatusBar1->showMessage(QLatin1String(dirty ? kChanged : kUnchanged));
+        ui.StatusBar1->showMessage(QLatin1String(dirty ? kChanged : kUnchanged));
     m_lastDirty = dirty;
     m_dirtyKnown = true;
     const bool named = !edit(QStringLiteral("c1_lname"))->text().trimmed().isEmpty()
                        && !edit(QStringLiteral("c1_fname"))->text().trimmed().isEmpty();
-    bb_ok->setEnabled(named);
+    ui.bb_ok->setEnabled(named);
     if (!named)
-        bb_save->setEnabled(false);
+        ui.bb_save->setEnabled(false);
 }
 
 void TFrmEditRecord::FirstName1Left() { CaptionPerson1(edit(QStringLiteral("c1_fname"))->text()); }
@@ -433,7 +433,7 @@ void TFrmEditRecord::FirstName2Left()
 
 void TFrmEditRecord::NoSponsorClicked()
 {
-    DBLC_Sponsor->setCurrentIndex(0);  // the empty entry, id 0
+    ui.DBLC_Sponsor->setCurrentIndex(0);  // the empty entry, id 0
     m_people->store();
     dm->dmTPeople.setField(QStringLiteral("sponsor_id"), 0);
 }
@@ -444,7 +444,7 @@ bool TFrmEditRecord::CheckLastName()
     QString name;
     if (!NormaliseLastName(last->text(), name)) {
         Ui().message(LastNameMessage());
-        PageControl1->setCurrentWidget(TS_Contact1);
+        ui.PageControl1->setCurrentWidget(ui.TS_Contact1);
         last->setFocus();
         return false;
     }
@@ -482,7 +482,7 @@ void TFrmEditRecord::CancelEdits()
 void TFrmEditRecord::OkClicked()
 {
     CheckChanges();
-    if (!bb_ok->isEnabled() || !CheckLastName())
+    if (!ui.bb_ok->isEnabled() || !CheckLastName())
         return;
     if (!SaveContact())
         return;
@@ -492,10 +492,10 @@ void TFrmEditRecord::OkClicked()
 void TFrmEditRecord::SaveClicked()
 {
     CheckChanges();
-    if (!bb_save->isEnabled() || !CheckLastName())
+    if (!ui.bb_save->isEnabled() || !CheckLastName())
         return;
     if (SaveContact()) {
-        SetElidedText(lbl_name, dm->GetContactName(m_id));
+        SetElidedText(ui.lbl_name, dm->GetContactName(m_id));
         LoadFields();
     }
 }

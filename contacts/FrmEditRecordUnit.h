@@ -46,21 +46,6 @@ public:
     void FirstName1Left();
     void FirstName2Left();
 
-    QLabel *lbl_name = nullptr;
-    QTabWidget *PageControl1 = nullptr;
-    QWidget *TS_Contact1 = nullptr, *TS_Work1 = nullptr, *TS_Work2 = nullptr, *TS_Personal1 = nullptr,
-            *TS_Personal2 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
-    QPushButton *bb_delete = nullptr, *bb_cancel = nullptr, *bb_save = nullptr, *bb_ok = nullptr;
-    QLabel *lbl_Sponsor = nullptr;
-    QComboBox *DBLC_Sponsor = nullptr;
-    QPushButton *btn_NoSponsor = nullptr;
-    QComboBox *DBLC_Title1 = nullptr, *DBLC_Title2 = nullptr;
-    QLabel *lbl_Work1For = nullptr, *lbl_Work2For = nullptr;
-    QLabel *lbl_Personal1For = nullptr, *lbl_Personal2For = nullptr;
-    QStackedWidget *Sections1 = nullptr, *Sections2 = nullptr;  // the profile sections
-    QButtonGroup *SectionButtons1 = nullptr, *SectionButtons2 = nullptr;
-
     // The edit field bound to a column of people ("c1_fname") or of a profile row
     // ("birthplace", person 1 or 2); null when there is none.
     QLineEdit *edit(const QString &column) const { return m_edits.value(column); }
@@ -84,6 +69,36 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct Widgets {
+        QLabel *lbl_name = nullptr;
+        QTabWidget *PageControl1 = nullptr;
+        QStatusBar *StatusBar1 = nullptr;
+        QWidget *TS_Contact1 = nullptr;
+        QWidget *TS_Work1 = nullptr;
+        QWidget *TS_Work2 = nullptr;
+        QWidget *TS_Personal1 = nullptr;
+        QWidget *TS_Personal2 = nullptr;
+        QPushButton *bb_delete = nullptr;
+        QPushButton *bb_cancel = nullptr;
+        QPushButton *bb_save = nullptr;
+        QPushButton *bb_ok = nullptr;
+        QLabel *lbl_Sponsor = nullptr;
+        QComboBox *DBLC_Sponsor = nullptr;
+        QPushButton *btn_NoSponsor = nullptr;
+        QComboBox *DBLC_Title1 = nullptr;
+        QComboBox *DBLC_Title2 = nullptr;
+        QLabel *lbl_Work1For = nullptr;
+        QLabel *lbl_Work2For = nullptr;
+        QLabel *lbl_Personal1For = nullptr;
+        QLabel *lbl_Personal2For = nullptr;
+        // the profile sections
+        QStackedWidget *Sections1 = nullptr;
+        QStackedWidget *Sections2 = nullptr;
+        QButtonGroup *SectionButtons1 = nullptr;
+        QButtonGroup *SectionButtons2 = nullptr;
+    };
+    Widgets ui;
+
     QWidget *BuildHomePage();
     QWidget *BuildWorkPage(int person);
     QWidget *BuildPersonalPage(int person);
@@ -107,7 +122,9 @@ private:
     bool m_lastDirty = false;
     bool m_dirtyKnown = false;
     QTimer m_checkTimer;
-    FieldBinder *m_people = nullptr, *m_x1 = nullptr, *m_x2 = nullptr;
+    FieldBinder *m_people = nullptr;
+    FieldBinder *m_x1 = nullptr;
+    FieldBinder *m_x2 = nullptr;
     QHash<QString, QLineEdit *> m_edits;
     QHash<QString, QButtonGroup *> m_choices;
 };

@@ -1,13 +1,12 @@
 #include "contacts/FrmFirstTimeWizardUnit.h"
 
-#include "backup/BackupCommands.h"
 #include "data/Binding.h"
 #include "contacts/ContactRules.h"
 #include "data/DataModuleUnit.h"
+#include "app/FeatureLinks.h"
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
 #include "app/Trace.h"
-#include "service/UpdateCheckLabel.h"
 #include "app/UserInteraction.h"
 #include "app/WidgetText.h"
 
@@ -74,73 +73,76 @@ QStringList closingLines()
 }
 }  // namespace
 
-TFrmFirstTimeWizard::TFrmFirstTimeWizard(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TFrmFirstTimeWizard::TFrmFirstTimeWizard(Tdm &data, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_dm(data)
 {
     setObjectName(QStringLiteral("FrmFirstTimeWizard"));
     setWindowTitle(QStringLiteral("Vantorel Customization Wizard"));
     setModal(true);
 
     auto *layout = new QVBoxLayout(this);
-    PageControl = new QStackedWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(PageControl, 1);
+    ui.PageControl = new QStackedWidget(this);
+    ui.PageControl->setObjectName(QStringLiteral("PageControl1"));
+    layout->addWidget(ui.PageControl, 1);
 
-    StepA = BuildPage("StepA", welcomeLines());
-    lbl_check = new QLabel(QStringLiteral("Check for updates to this software"), StepA);
-    lbl_check->setObjectName(QStringLiteral("lbl_check"));
-    lbl_check->setToolTip(QStringLiteral("Use the Internet to check for updates"));
-    lbl_check->setStyleSheet(QStringLiteral("color: navy; text-decoration: underline;"));
-    lbl_check->setCursor(Qt::PointingHandCursor);
-    lbl_check->installEventFilter(this);
-    lbl_Latest = new QLabel(StepA);
-    lbl_Latest->setObjectName(QStringLiteral("lbl_Latest"));
-    lbl_Latest->setToolTip(QStringLiteral("Click here to download the latest updates"));
-    lbl_Latest->hide();
-    StepA->layout()->addWidget(lbl_check);
-    StepA->layout()->addWidget(lbl_Latest);
-    updateCheck = new UpdateCheckLabel(lbl_Latest, WizardUpdateTexts(), this);
-    // Taking the offer starts the updater and ends the wizard without OK, so the program
-    // ends and writes nothing.
-    connect(updateCheck, &UpdateCheckLabel::offerClicked, this, [this] {
-        StartUpdater(FileVersion);
-        reject();
-    });
+    ui.StepA = BuildPage("StepA", welcomeLines());
+    ui.lbl_check = new QLabel(QStringLiteral("Check for updates to this software"), ui.StepA);
+    ui.lbl_check->setObjectName(QStringLiteral("lbl_check"));
+    ui.lbl_check->setToolTip(QStringLiteral("Use the Internet to check for updates"));
+    ui.lbl_check->setStyleSheet(QStringLiteral("color: navy; text-decoration: underline;"));
+    ui.lbl_check->setCursor(Qt::PointingHandCursor);
+    ui.lbl_check->installEventFilter(this);
+    ui.lbl_Latest = new QLabel(ui.StepA);
+    ui.lbl_Latest->setObjectName(QStringLiteral("lbl_Latest"));
+    ui.lbl_Latest->setToolTip(QStringLiteral("Click here to download the latest updates"));
+    ui.lbl_Latest->hide();
+    ui.StepA->layout()->addWidget(ui.lbl_check);
+    ui.StepA->layout()->addWidget(ui.lbl_Latest);
+    if (IUpdateChecks *checks = UpdateChecks()) {
+        ui.updateCheck = checks->wizardCheck(ui.lbl_Latest, this);
+        ui.updateCheck->setObjectName(QStringLiteral("updateCheck"));
+        // Taking the offer starts the updater and ends the wizard without OK, so the program
+        // ends and writes nothing.
+        connect(ui.updateCheck, &UpdateCheckDriver::offerClicked, this, [this, checks] {
+            checks->startUpdater();
+            reject();
+        });
+    }
 
-    StepB = BuildPage("StepB", restoreLines());
-    bb_Restore = new QPushButton(QStringLiteral("&Restore"), StepB);
-    bb_Restore->setObjectName(QStringLiteral("bb_Restore"));
-    bb_Restore->setToolTip(QStringLiteral("Restore from backup?"));
-    connect(bb_Restore, &QPushButton::clicked, this, [this] {
-        if (WizardRestore(this))
+    ui.StepB = BuildPage("StepB", restoreLines());
+    ui.bb_Restore = new QPushButton(QStringLiteral("&Restore"), ui.StepB);
+    ui.bb_Restore->setObjectName(QStringLiteral("bb_Restore"));
+    ui.bb_Restore->setToolTip(QStringLiteral("Restore from backup?"));
+    connect(ui.bb_Restore, &QPushButton::clicked, this, [this] {
+        if (BackupRestore() && BackupRestore()->restoreFromWizard(this))
             accept();
     });
     // The button keeps its natural size, under the question it answers.
-    static_cast<QBoxLayout *>(StepB->layout())->addWidget(bb_Restore, 0, Qt::AlignLeft);
+    static_cast<QBoxLayout *>(ui.StepB->layout())->addWidget(ui.bb_Restore, 0, Qt::AlignLeft);
 
-    Step1 = BuildPage("Step1", introLines());
-    Step2 = BuildOwnerPage();
-    Step4 = BuildPage("Step4", closingLines());
-    for (QWidget *page : {StepA, StepB, Step1, Step2, Step4})
-        PageControl->addWidget(page);
+    ui.Step1 = BuildPage("Step1", introLines());
+    ui.Step2 = BuildOwnerPage();
+    ui.Step4 = BuildPage("Step4", closingLines());
+    for (QWidget *page : {ui.StepA, ui.StepB, ui.Step1, ui.Step2, ui.Step4})
+        ui.PageControl->addWidget(page);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BB_Back = new QPushButton(QStringLiteral("&Back"), this);
-    BB_Back->setObjectName(QStringLiteral("BB_Back"));
-    BB_Back->setToolTip(QStringLiteral("Go back to the last step?"));
-    BB_Next = new QPushButton(QStringLiteral("&Next"), this);
-    BB_Next->setObjectName(QStringLiteral("BB_Next"));
-    BB_Next->setToolTip(QStringLiteral("Continue to the next step?"));
-    bb_finished = new QPushButton(QStringLiteral("&Finish"), this);
-    bb_finished->setObjectName(QStringLiteral("bb_finished"));
-    buttons->addWidget(BB_Back);
-    buttons->addWidget(BB_Next);
-    buttons->addWidget(bb_finished);
+    ui.BB_Back = new QPushButton(QStringLiteral("&Back"), this);
+    ui.BB_Back->setObjectName(QStringLiteral("BB_Back"));
+    ui.BB_Back->setToolTip(QStringLiteral("Go back to the last step?"));
+    ui.BB_Next = new QPushButton(QStringLiteral("&Next"), this);
+    ui.BB_Next->setObjectName(QStringLiteral("BB_Next"));
+    ui.BB_Next->setToolTip(QStringLiteral("Continue to the next step?"));
+    ui.bb_finished = new QPushButton(QStringLiteral("&Finish"), this);
+    ui.bb_finished->setObjectName(QStringLiteral("bb_finished"));
+    buttons->addWidget(ui.BB_Back);
+    buttons->addWidget(ui.BB_Next);
+    buttons->addWidget(ui.bb_finished);
     layout->addLayout(buttons);
-    connect(BB_Back, &QPushButton::clicked, this, &TFrmFirstTimeWizard::Back);
-    connect(BB_Next, &QPushButton::clicked, this, &TFrmFirstTimeWizard::Next);
-    connect(bb_finished, &QPushButton::clicked, this, [this] {
+    connect(ui.BB_Back, &QPushButton::clicked, this, &TFrmFirstTimeWizard::Back);
+    connect(ui.BB_Next, &QPushButton::clicked, this, &TFrmFirstTimeWizard::Next);
+    connect(ui.bb_finished, &QPushButton::clicked, this, [this] {
         if (Finish())
             accept();
     });
@@ -152,7 +154,7 @@ TFrmFirstTimeWizard::~TFrmFirstTimeWizard() = default;
 
 QWidget *TFrmFirstTimeWizard::BuildPage(const char *name, const QStringList &lines)
 {
-    auto *page = new QWidget(PageControl);
+    auto *page = new QWidget(ui.PageControl);
     page->setObjectName(QLatin1String(name));
     auto *layout = new QVBoxLayout(page);
     auto *text = new QLabel(lines.join(QLatin1Char('\n')), page);
@@ -165,7 +167,7 @@ QWidget *TFrmFirstTimeWizard::BuildPage(const char *name, const QStringList &lin
 
 QWidget *TFrmFirstTimeWizard::BuildOwnerPage()
 {
-    auto *page = new QWidget(PageControl);
+    auto *page = new QWidget(ui.PageControl);
     page->setObjectName(QStringLiteral("Step2"));
     auto *outer = new QVBoxLayout(page);
     auto *heading = new QLabel(QStringLiteral("Please enter the following information about yourself"), page);
@@ -187,14 +189,12 @@ QWidget *TFrmFirstTimeWizard::BuildOwnerPage()
         e->setObjectName(QLatin1String(name));
         return e;
     };
-    auto titles = [page](const char *name) {
+    auto titles = [this, page](const char *name) {
         auto *c = new QComboBox(page);
         c->setObjectName(QLatin1String(name));
         c->addItem(QString(), 0);
-        if (dm) {
-            for (dm->dmTTitle.first(); !dm->dmTTitle.eof(); dm->dmTTitle.next())
-                c->addItem(dm->dmTTitle.fieldText(QStringLiteral("name")), dm->dmTTitle.fieldInt(QStringLiteral("id")));
-        }
+        for (m_dm.dmTTitle.first(); !m_dm.dmTTitle.eof(); m_dm.dmTTitle.next())
+            c->addItem(m_dm.dmTTitle.fieldText(QStringLiteral("name")), m_dm.dmTTitle.fieldInt(QStringLiteral("id")));
         return c;
     };
 
@@ -211,82 +211,83 @@ QWidget *TFrmFirstTimeWizard::BuildOwnerPage()
         for (QWidget *w : {title, first, middle, last})
             grid->addWidget(w, row, column++);
     };
-    DBLC_Title1 = titles("DBLC_Title1");
-    Edit_Firstname = edit("Edit_Firstname");
-    DBEdit14 = edit("DBEdit14");
-    Edit_Lastname = edit("Edit_Lastname");
-    nameRow(1, QStringLiteral("*Contact One"), DBLC_Title1, Edit_Firstname, DBEdit14, Edit_Lastname);
-    DBLookupComboBox2 = titles("DBLookupComboBox2");
-    DBEdit_c2_fname = edit("DBEdit_c2_fname");
-    DBEdit17 = edit("DBEdit17");
-    DBEdit_c2_lname = edit("DBEdit_c2_lname");
-    nameRow(2, QStringLiteral("Contact Two"), DBLookupComboBox2, DBEdit_c2_fname, DBEdit17, DBEdit_c2_lname);
+    ui.DBLC_Title1 = titles("DBLC_Title1");
+    ui.Edit_Firstname = edit("Edit_Firstname");
+    ui.DBEdit14 = edit("DBEdit14");
+    ui.Edit_Lastname = edit("Edit_Lastname");
+    nameRow(1, QStringLiteral("*Contact One"), ui.DBLC_Title1, ui.Edit_Firstname, ui.DBEdit14, ui.Edit_Lastname);
+    ui.DBLookupComboBox2 = titles("DBLookupComboBox2");
+    ui.DBEdit_c2_fname = edit("DBEdit_c2_fname");
+    ui.DBEdit17 = edit("DBEdit17");
+    ui.DBEdit_c2_lname = edit("DBEdit_c2_lname");
+    nameRow(2, QStringLiteral("Contact Two"), ui.DBLookupComboBox2, ui.DBEdit_c2_fname, ui.DBEdit17,
+            ui.DBEdit_c2_lname);
 
     grid->addWidget(label(QStringLiteral("Home Business")), 3, 0);
-    DBEdit3 = edit("DBEdit3");
-    grid->addWidget(DBEdit3, 3, 1, 1, 4);
+    ui.DBEdit3 = edit("DBEdit3");
+    grid->addWidget(ui.DBEdit3, 3, 1, 1, 4);
     grid->addWidget(label(QStringLiteral("*Address")), 4, 0);
-    DBEdit6 = edit("DBEdit6");
-    grid->addWidget(DBEdit6, 4, 1, 1, 4);
+    ui.DBEdit6 = edit("DBEdit6");
+    grid->addWidget(ui.DBEdit6, 4, 1, 1, 4);
     grid->addWidget(label(QStringLiteral("Address")), 5, 0);
-    DBEdit7 = edit("DBEdit7");
-    grid->addWidget(DBEdit7, 5, 1, 1, 4);
+    ui.DBEdit7 = edit("DBEdit7");
+    grid->addWidget(ui.DBEdit7, 5, 1, 1, 4);
 
     auto *cityRow = new QHBoxLayout;
-    DBEdit8 = edit("DBEdit8");
-    DBEdit9 = edit("DBEdit9");
-    DBEdit9->setMaximumWidth(60);
-    Edit_Zip = edit("Edit_Zip");
-    Edit_Zip->setMaximumWidth(90);
-    cityRow->addWidget(DBEdit8, 1);
+    ui.DBEdit8 = edit("DBEdit8");
+    ui.DBEdit9 = edit("DBEdit9");
+    ui.DBEdit9->setMaximumWidth(60);
+    ui.Edit_Zip = edit("Edit_Zip");
+    ui.Edit_Zip->setMaximumWidth(90);
+    cityRow->addWidget(ui.DBEdit8, 1);
     cityRow->addWidget(label(QStringLiteral("*State")));
-    cityRow->addWidget(DBEdit9);
+    cityRow->addWidget(ui.DBEdit9);
     cityRow->addWidget(label(QStringLiteral("*Zip")));
-    cityRow->addWidget(Edit_Zip);
+    cityRow->addWidget(ui.Edit_Zip);
     grid->addWidget(label(QStringLiteral("*City")), 6, 0);
     grid->addLayout(cityRow, 6, 1, 1, 4);
 
     auto *phoneRow = new QHBoxLayout;
-    DBEdit4 = edit("DBEdit4");
-    DBEdit12 = edit("DBEdit12");
-    DBEdit13 = edit("DBEdit13");
-    phoneRow->addWidget(DBEdit4, 1);
+    ui.DBEdit4 = edit("DBEdit4");
+    ui.DBEdit12 = edit("DBEdit12");
+    ui.DBEdit13 = edit("DBEdit13");
+    phoneRow->addWidget(ui.DBEdit4, 1);
     phoneRow->addWidget(label(QStringLiteral("Fax")));
-    phoneRow->addWidget(DBEdit12, 1);
+    phoneRow->addWidget(ui.DBEdit12, 1);
     phoneRow->addWidget(label(QStringLiteral("Cell")));
-    phoneRow->addWidget(DBEdit13, 1);
+    phoneRow->addWidget(ui.DBEdit13, 1);
     grid->addWidget(label(QStringLiteral("*Phone")), 7, 0);
     grid->addLayout(phoneRow, 7, 1, 1, 4);
 
     grid->addWidget(label(QStringLiteral("*Email")), 8, 0);
-    Edit_email = edit("Edit_email");
-    grid->addWidget(Edit_email, 8, 1, 1, 4);
+    ui.Edit_email = edit("Edit_email");
+    grid->addWidget(ui.Edit_email, 8, 1, 1, 4);
 
     auto *footnote = label(QStringLiteral("(* Required Fields)"));
     footnote->setStyleSheet(QLatin1String(kMaroon));
     outer->addWidget(footnote);
     outer->addStretch(1);
 
-    if (dm) {
-        m_binder = new FieldBinder(dm->dmTPeople, this);
-        m_binder->bindCombo(DBLC_Title1, QStringLiteral("title_id1"));
-        m_binder->bindEdit(Edit_Firstname, QStringLiteral("c1_fname"));
-        m_binder->bindEdit(DBEdit14, QStringLiteral("c1_mname"));
-        m_binder->bindEdit(Edit_Lastname, QStringLiteral("c1_lname"));
-        m_binder->bindCombo(DBLookupComboBox2, QStringLiteral("title_id2"));
-        m_binder->bindEdit(DBEdit_c2_fname, QStringLiteral("c2_fname"));
-        m_binder->bindEdit(DBEdit17, QStringLiteral("c2_mname"));
-        m_binder->bindEdit(DBEdit_c2_lname, QStringLiteral("c2_lname"));
-        m_binder->bindEdit(DBEdit3, QStringLiteral("business_name"));
-        m_binder->bindEdit(DBEdit6, QStringLiteral("home_addr1"));
-        m_binder->bindEdit(DBEdit7, QStringLiteral("home_addr2"));
-        m_binder->bindEdit(DBEdit8, QStringLiteral("home_city"));
-        m_binder->bindEdit(DBEdit9, QStringLiteral("home_state"));
-        m_binder->bindEdit(Edit_Zip, QStringLiteral("home_zip"));
-        m_binder->bindEdit(DBEdit4, QStringLiteral("home_phone"));
-        m_binder->bindEdit(DBEdit12, QStringLiteral("home_fax"));
-        m_binder->bindEdit(DBEdit13, QStringLiteral("home_mobile"));
-        m_binder->bindEdit(Edit_email, QStringLiteral("home_email"));
+    {
+        m_binder = new FieldBinder(m_dm.dmTPeople, this);
+        m_binder->bindCombo(ui.DBLC_Title1, QStringLiteral("title_id1"));
+        m_binder->bindEdit(ui.Edit_Firstname, QStringLiteral("c1_fname"));
+        m_binder->bindEdit(ui.DBEdit14, QStringLiteral("c1_mname"));
+        m_binder->bindEdit(ui.Edit_Lastname, QStringLiteral("c1_lname"));
+        m_binder->bindCombo(ui.DBLookupComboBox2, QStringLiteral("title_id2"));
+        m_binder->bindEdit(ui.DBEdit_c2_fname, QStringLiteral("c2_fname"));
+        m_binder->bindEdit(ui.DBEdit17, QStringLiteral("c2_mname"));
+        m_binder->bindEdit(ui.DBEdit_c2_lname, QStringLiteral("c2_lname"));
+        m_binder->bindEdit(ui.DBEdit3, QStringLiteral("business_name"));
+        m_binder->bindEdit(ui.DBEdit6, QStringLiteral("home_addr1"));
+        m_binder->bindEdit(ui.DBEdit7, QStringLiteral("home_addr2"));
+        m_binder->bindEdit(ui.DBEdit8, QStringLiteral("home_city"));
+        m_binder->bindEdit(ui.DBEdit9, QStringLiteral("home_state"));
+        m_binder->bindEdit(ui.Edit_Zip, QStringLiteral("home_zip"));
+        m_binder->bindEdit(ui.DBEdit4, QStringLiteral("home_phone"));
+        m_binder->bindEdit(ui.DBEdit12, QStringLiteral("home_fax"));
+        m_binder->bindEdit(ui.DBEdit13, QStringLiteral("home_mobile"));
+        m_binder->bindEdit(ui.Edit_email, QStringLiteral("home_email"));
         // The owner's row is started as soon as the user types into one of the fields.
         connect(m_binder, &FieldBinder::edited, this, &TFrmFirstTimeWizard::StartRow);
     }
@@ -295,22 +296,22 @@ QWidget *TFrmFirstTimeWizard::BuildOwnerPage()
 
 void TFrmFirstTimeWizard::StartRow()
 {
-    if (dm && dm->dmTPeople.state() == TableCursor::Browse)
-        dm->dmTPeople.append();
+    if (m_dm.dmTPeople.state() == TableCursor::Browse)
+        m_dm.dmTPeople.append();
 }
 
-int TFrmFirstTimeWizard::currentPage() const { return PageControl->currentIndex(); }
+int TFrmFirstTimeWizard::currentPage() const { return ui.PageControl->currentIndex(); }
 
 void TFrmFirstTimeWizard::ShowPage(int index)
 {
-    PageControl->setCurrentIndex(index);
-    BB_Back->setEnabled(index != 0);
-    BB_Next->setEnabled(index != 4);
-    bb_finished->setVisible(index == 4);
-    bb_finished->setDefault(index == 4);
-    BB_Next->setDefault(index != 4);
+    ui.PageControl->setCurrentIndex(index);
+    ui.BB_Back->setEnabled(index != 0);
+    ui.BB_Next->setEnabled(index != 4);
+    ui.bb_finished->setVisible(index == 4);
+    ui.bb_finished->setDefault(index == 4);
+    ui.BB_Next->setDefault(index != 4);
     if (index == 3)
-        DBLC_Title1->setFocus();
+        ui.DBLC_Title1->setFocus();
 }
 
 void TFrmFirstTimeWizard::Next()
@@ -321,8 +322,10 @@ void TFrmFirstTimeWizard::Next()
         // as empty, since the stored value would be empty.
         // The message names the first empty field and the focus goes to it, so the user
         // sees what is missing without hunting for it.
-        const std::pair<QLineEdit *, const char *> required[] = {
-            {Edit_Firstname, "First Name"}, {Edit_Lastname, "Last Name"}, {Edit_Zip, "Zip"}, {Edit_email, "Email"}};
+        const std::pair<QLineEdit *, const char *> required[] = {{ui.Edit_Firstname, "First Name"},
+                                                                 {ui.Edit_Lastname, "Last Name"},
+                                                                 {ui.Edit_Zip, "Zip"},
+                                                                 {ui.Edit_email, "Email"}};
         for (const auto &[field, caption] : required) {
             if (field->text().trimmed().isEmpty()) {
                 Ui().message(QStringLiteral("Please complete all required fields\r\nMissing: ")
@@ -345,39 +348,39 @@ void TFrmFirstTimeWizard::Back()
 bool TFrmFirstTimeWizard::Finish()
 {
     QString lastName;
-    if (!NormaliseLastName(Edit_Lastname->text(), lastName)) {
+    if (!NormaliseLastName(ui.Edit_Lastname->text(), lastName)) {
         Ui().message(LastNameMessage());
         ShowPage(3);
-        Edit_Lastname->setFocus();
+        ui.Edit_Lastname->setFocus();
         return false;
     }
-    Edit_Lastname->setText(lastName);
+    ui.Edit_Lastname->setText(lastName);
 
     try {
-        TransactionGuard transaction(dm->AdsConnection1);
+        TransactionGuard transaction(m_dm.AdsConnection1);
         StartRow();
         m_binder->store();
-        dm->dmTPeople.setField(QStringLiteral("c1_lname"), lastName);
-        dm->dmTPeople.setField(QStringLiteral("id"), 1);
-        dm->dmTPeople.setField(QStringLiteral("sponsor_id"), 0);
-        dm->dmTPeople.post();
+        m_dm.dmTPeople.setField(QStringLiteral("c1_lname"), lastName);
+        m_dm.dmTPeople.setField(QStringLiteral("id"), 1);
+        m_dm.dmTPeople.setField(QStringLiteral("sponsor_id"), 0);
+        m_dm.dmTPeople.post();
 
-        dm->AddGroupMember(1, 0);
+        m_dm.AddGroupMember(1, 0);
 
-        dm->SelectContact(1);
-        dm->dmTPeopleX1.append();
-        dm->dmTPeopleX1.setField(QStringLiteral("id"), dm->NextValue(QStringLiteral("people_x")));
-        dm->dmTPeopleX1.setField(QStringLiteral("isprimary"), true);
-        dm->dmTPeopleX1.post();
+        m_dm.SelectContact(1);
+        m_dm.dmTPeopleX1.append();
+        m_dm.dmTPeopleX1.setField(QStringLiteral("id"), m_dm.NextValue(QStringLiteral("people_x")));
+        m_dm.dmTPeopleX1.setField(QStringLiteral("isprimary"), true);
+        m_dm.dmTPeopleX1.post();
 
-        dm->UpdateLastValues();
+        m_dm.UpdateLastValues();
         transaction.commit();
     } catch (const DbError &e) {
-        if (dm->dmTPeople.state() != TableCursor::Browse)
-            dm->dmTPeople.cancel();
-        if (dm->dmTPeopleX1.state() != TableCursor::Browse)
-            dm->dmTPeopleX1.cancel();
-        dm->dmTPeople.refresh();
+        if (m_dm.dmTPeople.state() != TableCursor::Browse)
+            m_dm.dmTPeople.cancel();
+        if (m_dm.dmTPeopleX1.state() != TableCursor::Browse)
+            m_dm.dmTPeopleX1.cancel();
+        m_dm.dmTPeople.refresh();
         Ui().error(e.text());
         return false;
     }
@@ -387,7 +390,7 @@ bool TFrmFirstTimeWizard::Finish()
     Prefs->Set(QStringLiteral("SponsorTitle"), QStringLiteral("Referrer"));
     Prefs->Set(QStringLiteral("UseNetwork"), QStringLiteral("Yes"));
     FirstRun = true;
-    TraceDetail(QStringLiteral("leaving bb_finished in FirstTimeWizard"));
+    TraceDetail(QStringLiteral("leaving ui.bb_finished in FirstTimeWizard"));
     return true;
 }
 
@@ -425,24 +428,25 @@ void TFrmFirstTimeWizard::closeEvent(QCloseEvent *event)
 
 void TFrmFirstTimeWizard::reject()
 {
-    if (dm && dm->dmTPeople.state() != TableCursor::Browse)
-        dm->dmTPeople.cancel();
+    if (m_dm.dmTPeople.state() != TableCursor::Browse)
+        m_dm.dmTPeople.cancel();
     QDialog::reject();
 }
 
 void TFrmFirstTimeWizard::changeEvent(QEvent *event)
 {
     // Every activation of the wizard checks for a newer build (a running check goes on).
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        updateCheck->start();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && ui.updateCheck)
+        ui.updateCheck->start();
     QDialog::changeEvent(event);
 }
 
 bool TFrmFirstTimeWizard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lbl_check && event->type() == QEvent::MouseButtonPress
+    if (watched == ui.lbl_check && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        updateCheck->start();
+        if (ui.updateCheck)
+            ui.updateCheck->start();
         return true;
     }
     return QDialog::eventFilter(watched, event);

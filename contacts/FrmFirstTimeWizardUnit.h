@@ -4,6 +4,8 @@
 // preferences.
 #include <QDialog>
 
+class Tdm;
+
 class FieldBinder;
 class QComboBox;
 class QLabel;
@@ -11,33 +13,13 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QWidget;
-class UpdateCheckLabel;
+class UpdateCheckDriver;
 
 class TFrmFirstTimeWizard : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmFirstTimeWizard(QWidget *parent = nullptr);
+    explicit TFrmFirstTimeWizard(Tdm &data, QWidget *parent = nullptr);
     ~TFrmFirstTimeWizard() override;
-
-    QStackedWidget *PageControl = nullptr;
-    QWidget *StepA = nullptr, *StepB = nullptr, *Step1 = nullptr, *Step2 = nullptr, *Step4 = nullptr;
-    QLabel *lbl_check = nullptr;
-    QLabel *lbl_Latest = nullptr;
-    UpdateCheckLabel *updateCheck = nullptr;  // drives lbl_Latest
-    QPushButton *bb_Restore = nullptr;
-    QPushButton *BB_Back = nullptr;
-    QPushButton *BB_Next = nullptr;
-    QPushButton *bb_finished = nullptr;
-
-    QComboBox *DBLC_Title1 = nullptr;
-    QLineEdit *Edit_Firstname = nullptr, *DBEdit14 = nullptr, *Edit_Lastname = nullptr;
-    QComboBox *DBLookupComboBox2 = nullptr;
-    QLineEdit *DBEdit_c2_fname = nullptr, *DBEdit17 = nullptr, *DBEdit_c2_lname = nullptr;
-    QLineEdit *DBEdit3 = nullptr;                                            // home business
-    QLineEdit *DBEdit6 = nullptr, *DBEdit7 = nullptr;                        // address lines
-    QLineEdit *DBEdit8 = nullptr, *DBEdit9 = nullptr, *Edit_Zip = nullptr;   // city, state, zip
-    QLineEdit *DBEdit4 = nullptr, *DBEdit12 = nullptr, *DBEdit13 = nullptr;  // phone, fax, cell
-    QLineEdit *Edit_email = nullptr;
 
     int currentPage() const;  // 0 ... 4
     void Next();
@@ -54,6 +36,45 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Widgets {
+        QStackedWidget *PageControl = nullptr;
+        QWidget *StepA = nullptr;
+        QWidget *StepB = nullptr;
+        QWidget *Step1 = nullptr;
+        QWidget *Step2 = nullptr;
+        QWidget *Step4 = nullptr;
+        QLabel *lbl_check = nullptr;
+        QLabel *lbl_Latest = nullptr;
+        UpdateCheckDriver *updateCheck = nullptr;  // drives lbl_Latest
+        QPushButton *bb_Restore = nullptr;
+        QPushButton *BB_Back = nullptr;
+        QPushButton *BB_Next = nullptr;
+        QPushButton *bb_finished = nullptr;
+        QComboBox *DBLC_Title1 = nullptr;
+        QLineEdit *Edit_Firstname = nullptr;
+        QLineEdit *DBEdit14 = nullptr;
+        QLineEdit *Edit_Lastname = nullptr;
+        QComboBox *DBLookupComboBox2 = nullptr;
+        QLineEdit *DBEdit_c2_fname = nullptr;
+        QLineEdit *DBEdit17 = nullptr;
+        QLineEdit *DBEdit_c2_lname = nullptr;
+        QLineEdit *DBEdit3 = nullptr;  // home business
+        // address lines
+        QLineEdit *DBEdit6 = nullptr;
+        QLineEdit *DBEdit7 = nullptr;
+        // city, state, zip
+        QLineEdit *DBEdit8 = nullptr;
+        QLineEdit *DBEdit9 = nullptr;
+        QLineEdit *Edit_Zip = nullptr;
+        // phone, fax, cell
+        QLineEdit *DBEdit4 = nullptr;
+        QLineEdit *DBEdit12 = nullptr;
+        QLineEdit *DBEdit13 = nullptr;
+        QLineEdit *Edit_email = nullptr;
+    };
+    Widgets ui;
+    Tdm &m_dm;
+
     QWidget *BuildPage(const char *name, const QStringList &lines);
     QWidget *BuildOwnerPage();
     void ShowPage(int index);

@@ -29,31 +29,31 @@ TGroupsTab::TGroupsTab(QWidget *parent) : QWidget(parent)
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(6, 6, 6, 6);
 
-    lbl_InGroups = new QLabel(this);
-    lbl_InGroups->setObjectName(QStringLiteral("lbl_InGroups"));
-    lbl_InGroups->setTextFormat(Qt::PlainText);  // holds the contact's names
-    QFont big = lbl_InGroups->font();
+    ui.lbl_InGroups = new QLabel(this);
+    ui.lbl_InGroups->setObjectName(QStringLiteral("lbl_InGroups"));
+    ui.lbl_InGroups->setTextFormat(Qt::PlainText);  // holds the contact's names
+    QFont big = ui.lbl_InGroups->font();
     big.setPointSize(16);
-    lbl_InGroups->setFont(big);
-    lbl_InGroups->setStyleSheet(QStringLiteral("color: maroon;"));
+    ui.lbl_InGroups->setFont(big);
+    ui.lbl_InGroups->setStyleSheet(QStringLiteral("color: maroon;"));
     // Two lines, the names cut to the room over the list and the button column (with the
     // whole text as hint), so a long couple never squeezes the lists.
-    lbl_InGroups->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    grid->addWidget(lbl_InGroups, 0, 0, 1, 2);
+    ui.lbl_InGroups->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    grid->addWidget(ui.lbl_InGroups, 0, 0, 1, 2);
 
     auto *other = new QLabel(QStringLiteral("         Other \nGroups Available:"), this);
     other->setTextFormat(Qt::PlainText);
     other->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
     grid->addWidget(other, 0, 2);
 
-    lb_InGroups = new QListWidget(this);
-    lb_InGroups->setObjectName(QStringLiteral("lb_InGroups"));
-    lb_InGroups->setSortingEnabled(true);
-    grid->addWidget(lb_InGroups, 1, 0);
-    lb_AvailGroups = new QListWidget(this);
-    lb_AvailGroups->setObjectName(QStringLiteral("lb_AvailGroups"));
-    lb_AvailGroups->setSortingEnabled(true);
-    grid->addWidget(lb_AvailGroups, 1, 2);
+    ui.lb_InGroups = new QListWidget(this);
+    ui.lb_InGroups->setObjectName(QStringLiteral("lb_InGroups"));
+    ui.lb_InGroups->setSortingEnabled(true);
+    grid->addWidget(ui.lb_InGroups, 1, 0);
+    ui.lb_AvailGroups = new QListWidget(this);
+    ui.lb_AvailGroups->setObjectName(QStringLiteral("lb_AvailGroups"));
+    ui.lb_AvailGroups->setSortingEnabled(true);
+    grid->addWidget(ui.lb_AvailGroups, 1, 2);
 
     auto *buttons = new QVBoxLayout;
     grid->addLayout(buttons, 1, 1);
@@ -63,32 +63,33 @@ TGroupsTab::TGroupsTab(QWidget *parent) : QWidget(parent)
         return b;
     };
     buttons->addStretch(1);
-    btn_AddToGroup = button("btn_AddToGroup", QStringLiteral("  Add"),
-                            QStringLiteral("Click here to Add contact to selected group"));
-    btn_RemoveFromGroup = button("btn_RemoveFromGroup", QStringLiteral("Remove"),
-                                 QStringLiteral("Click here to Remove contact to selected group"));
+    ui.btn_AddToGroup = button("btn_AddToGroup", QStringLiteral("  Add"),
+                               QStringLiteral("Click here to Add contact to selected group"));
+    ui.btn_RemoveFromGroup = button("btn_RemoveFromGroup", QStringLiteral("Remove"),
+                                    QStringLiteral("Click here to Remove contact to selected group"));
     buttons->addStretch(1);
-    btn_Groups = button("btn_Groups", QStringLiteral("Groups"), QStringLiteral("Click here to manage groups"));
+    ui.btn_Groups = button("btn_Groups", QStringLiteral("Groups"), QStringLiteral("Click here to manage groups"));
 
-    pnl_GroupsHelp = new QLabel(QStringLiteral("<a href=\"#439\" style=\"color: navy\">Click here to learn more about "
-                                               "effective use of Groups.</a>"),
-                                this);
-    pnl_GroupsHelp->setTextFormat(Qt::RichText);
-    pnl_GroupsHelp->setObjectName(QStringLiteral("pnl_GroupsHelp"));
-    pnl_GroupsHelp->setToolTip(QStringLiteral("Click here to go to the help file"));
-    pnl_GroupsHelp->setCursor(Qt::PointingHandCursor);
-    pnl_GroupsHelp->setWordWrap(true);
-    grid->addWidget(pnl_GroupsHelp, 2, 0, 1, 3);
+    ui.pnl_GroupsHelp =
+        new QLabel(QStringLiteral("<a href=\"#439\" style=\"color: navy\">Click here to learn more about "
+                                  "effective use of Groups.</a>"),
+                   this);
+    ui.pnl_GroupsHelp->setTextFormat(Qt::RichText);
+    ui.pnl_GroupsHelp->setObjectName(QStringLiteral("pnl_GroupsHelp"));
+    ui.pnl_GroupsHelp->setToolTip(QStringLiteral("Click here to go to the help file"));
+    ui.pnl_GroupsHelp->setCursor(Qt::PointingHandCursor);
+    ui.pnl_GroupsHelp->setWordWrap(true);
+    grid->addWidget(ui.pnl_GroupsHelp, 2, 0, 1, 3);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(1, 1);
 
-    connect(btn_AddToGroup, &QPushButton::clicked, this, &TGroupsTab::AddClicked);
-    connect(btn_RemoveFromGroup, &QPushButton::clicked, this, &TGroupsTab::RemoveClicked);
-    connect(btn_Groups, &QPushButton::clicked, this, &TGroupsTab::GroupsClicked);
-    connect(lb_AvailGroups, &QListWidget::itemDoubleClicked, this, &TGroupsTab::AddClicked);
-    connect(lb_InGroups, &QListWidget::itemDoubleClicked, this, &TGroupsTab::RemoveClicked);
-    connect(pnl_GroupsHelp, &QLabel::linkActivated, this, [this] { OpenHelpTopic(439, this); });
+    connect(ui.btn_AddToGroup, &QPushButton::clicked, this, &TGroupsTab::AddClicked);
+    connect(ui.btn_RemoveFromGroup, &QPushButton::clicked, this, &TGroupsTab::RemoveClicked);
+    connect(ui.btn_Groups, &QPushButton::clicked, this, &TGroupsTab::GroupsClicked);
+    connect(ui.lb_AvailGroups, &QListWidget::itemDoubleClicked, this, &TGroupsTab::AddClicked);
+    connect(ui.lb_InGroups, &QListWidget::itemDoubleClicked, this, &TGroupsTab::RemoveClicked);
+    connect(ui.pnl_GroupsHelp, &QLabel::linkActivated, this, [this] { OpenHelpTopic(439, this); });
 }
 
 void TGroupsTab::contactChanged(int contactId, bool force)
@@ -113,27 +114,27 @@ void TGroupsTab::Refresh()
         return;
     dm->SelectContact(m_contact);
     const bool couple = !dm->GetSecondFirstName().isEmpty();
-    SetElidedText(lbl_InGroups,
+    SetElidedText(ui.lbl_InGroups,
                   dm->GetFirstNames()
                       + (couple ? QStringLiteral("\nare members of:") : QStringLiteral("\nis a member of:")));
     IdList in, all;
     dm->GetContactGroups(m_contact, in);
     dm->GetGroups(all);
-    lb_InGroups->clear();
-    lb_AvailGroups->clear();
+    ui.lb_InGroups->clear();
+    ui.lb_AvailGroups->clear();
     QSet<int> member;
     for (const auto &g : in) {
         member.insert(g.second);
-        lb_InGroups->addItem(entry(g.first, g.second));
+        ui.lb_InGroups->addItem(entry(g.first, g.second));
     }
     for (const auto &g : all)
         if (!member.contains(g.second))
-            lb_AvailGroups->addItem(entry(g.first, g.second));
+            ui.lb_AvailGroups->addItem(entry(g.first, g.second));
 }
 
 void TGroupsTab::AddClicked()
 {
-    QListWidgetItem *item = lb_AvailGroups->currentItem();
+    QListWidgetItem *item = ui.lb_AvailGroups->currentItem();
     if (!item || !item->isSelected() || m_contact <= 0)
         return;
     try {
@@ -142,12 +143,12 @@ void TGroupsTab::AddClicked()
         Ui().error(e.text());
         return;
     }
-    lb_InGroups->addItem(lb_AvailGroups->takeItem(lb_AvailGroups->row(item)));
+    ui.lb_InGroups->addItem(ui.lb_AvailGroups->takeItem(ui.lb_AvailGroups->row(item)));
 }
 
 void TGroupsTab::RemoveClicked()
 {
-    QListWidgetItem *item = lb_InGroups->currentItem();
+    QListWidgetItem *item = ui.lb_InGroups->currentItem();
     if (!item || !item->isSelected() || m_contact <= 0)
         return;
     const int group = item->data(Qt::UserRole).toInt();
@@ -161,12 +162,12 @@ void TGroupsTab::RemoveClicked()
         Ui().error(e.text());
         return;
     }
-    lb_AvailGroups->addItem(lb_InGroups->takeItem(lb_InGroups->row(item)));
+    ui.lb_AvailGroups->addItem(ui.lb_InGroups->takeItem(ui.lb_InGroups->row(item)));
 }
 
 void TGroupsTab::GroupsClicked()
 {
-    TFrmEditGroup editor(window());
+    TFrmEditGroup editor(*dm, window());
     editor.Manage();
     Refresh();
     if (INavigation *nav = Navigation()) {

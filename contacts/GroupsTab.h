@@ -17,14 +17,6 @@ public:
     void contactChanged(int contactId, bool force) override;
     void Refresh();
 
-    QLabel *lbl_InGroups = nullptr;
-    QListWidget *lb_InGroups = nullptr;
-    QListWidget *lb_AvailGroups = nullptr;
-    QPushButton *btn_AddToGroup = nullptr;       // "  Add"
-    QPushButton *btn_RemoveFromGroup = nullptr;  // "Remove"
-    QPushButton *btn_Groups = nullptr;           // "Groups"
-    QLabel *pnl_GroupsHelp = nullptr;            // the help link
-
     void AddClicked();
     void RemoveClicked();
     void GroupsClicked();
@@ -33,6 +25,17 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    struct Widgets {
+        QLabel *lbl_InGroups = nullptr;
+        QListWidget *lb_InGroups = nullptr;
+        QListWidget *lb_AvailGroups = nullptr;
+        QPushButton *btn_AddToGroup = nullptr;       // "  Add"
+        QPushButton *btn_RemoveFromGroup = nullptr;  // "Remove"
+        QPushButton *btn_Groups = nullptr;           // "Groups"
+        QLabel *pnl_GroupsHelp = nullptr;            // the help link
+    };
+    Widgets ui;
+
     int m_contact = 0;
     bool m_stale = true;
 };

@@ -1,5 +1,9 @@
 #include "contacts/HelpLinks.h"
 
-#include "mentor/FrmMentorUnit.h"
+#include "app/FeatureLinks.h"
 
-void OpenHelpTopic(int topic, QWidget *parent) { ShowMentor(topic, parent); }
+void OpenHelpTopic(int topic, QWidget *parent)
+{
+    if (IHelpTopics *topics = HelpTopics())
+        topics->openTopic(topic, parent);
+}

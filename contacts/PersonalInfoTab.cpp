@@ -23,19 +23,19 @@ TPersonalInfoTab::TPersonalInfoTab(QWidget *parent) : QWidget(parent)
 
     auto *left = new QVBoxLayout;
     grid->addLayout(left, 0, 0);
-    rb_contact1 = new QRadioButton(this);
-    rb_contact1->setObjectName(QStringLiteral("rb_contact1"));
-    rb_contact2 = new QRadioButton(this);
-    rb_contact2->setObjectName(QStringLiteral("rb_contact2"));
-    rb_contact1->setChecked(true);
+    ui.rb_contact1 = new QRadioButton(this);
+    ui.rb_contact1->setObjectName(QStringLiteral("rb_contact1"));
+    ui.rb_contact2 = new QRadioButton(this);
+    ui.rb_contact2->setObjectName(QStringLiteral("rb_contact2"));
+    ui.rb_contact1->setChecked(true);
     // The persons' first names are cut to the column of the section buttons: a long name
     // never widens the column and squeezes the profile.
-    for (QRadioButton *rb : {rb_contact1, rb_contact2})
+    for (QRadioButton *rb : {ui.rb_contact1, ui.rb_contact2})
         rb->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    left->addWidget(rb_contact1);
-    left->addWidget(rb_contact2);
+    left->addWidget(ui.rb_contact1);
+    left->addWidget(ui.rb_contact2);
 
-    sectionButtons = new QButtonGroup(this);
+    ui.sectionButtons = new QButtonGroup(this);
     const char *captions[] = {"All",          "Biographical", "Education", "Employment",
                               "Affiliations", "Interests",    "Goals",     "Personality"};
     for (int i = 0; i < 8; ++i) {
@@ -45,30 +45,30 @@ TPersonalInfoTab::TPersonalInfoTab(QWidget *parent) : QWidget(parent)
         b->setFlat(true);
         b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 1px 4px; }"
                                         "QPushButton:checked { border: 1px solid black; }"));
-        sectionButtons->addButton(b, i);
+        ui.sectionButtons->addButton(b, i);
         left->addWidget(b);
     }
-    sectionButtons->setExclusive(true);
-    sectionButtons->button(m_section)->setChecked(true);
+    ui.sectionButtons->setExclusive(true);
+    ui.sectionButtons->button(m_section)->setChecked(true);
     left->addStretch(1);
-    btn_EditPersonal = new QPushButton(QStringLiteral("Edit"), this);
-    btn_EditPersonal->setObjectName(QStringLiteral("btn_EditPersonal"));
-    btn_EditPersonal->setToolTip(QStringLiteral("Click here to edit personal information for this contact"));
-    left->addWidget(btn_EditPersonal);
+    ui.btn_EditPersonal = new QPushButton(QStringLiteral("Edit"), this);
+    ui.btn_EditPersonal->setObjectName(QStringLiteral("btn_EditPersonal"));
+    ui.btn_EditPersonal->setToolTip(QStringLiteral("Click here to edit personal information for this contact"));
+    left->addWidget(ui.btn_EditPersonal);
 
-    HTML_Personal = new QTextBrowser(this);
-    HTML_Personal->setObjectName(QStringLiteral("HTML_Personal"));
-    HTML_Personal->setOpenLinks(false);
-    HTML_Personal->setOpenExternalLinks(false);
-    grid->addWidget(HTML_Personal, 0, 1);
+    ui.HTML_Personal = new QTextBrowser(this);
+    ui.HTML_Personal->setObjectName(QStringLiteral("HTML_Personal"));
+    ui.HTML_Personal->setOpenLinks(false);
+    ui.HTML_Personal->setOpenExternalLinks(false);
+    grid->addWidget(ui.HTML_Personal, 0, 1);
     grid->setColumnStretch(1, 1);
 
-    connect(sectionButtons, &QButtonGroup::idClicked, this, &TPersonalInfoTab::ShowSection);
-    connect(rb_contact1, &QRadioButton::clicked, this, [this] { ShowSection(m_section); });
-    connect(rb_contact2, &QRadioButton::clicked, this, [this] { ShowSection(m_section); });
-    connect(btn_EditPersonal, &QPushButton::clicked, this, &TPersonalInfoTab::EditClicked);
+    connect(ui.sectionButtons, &QButtonGroup::idClicked, this, &TPersonalInfoTab::ShowSection);
+    connect(ui.rb_contact1, &QRadioButton::clicked, this, [this] { ShowSection(m_section); });
+    connect(ui.rb_contact2, &QRadioButton::clicked, this, [this] { ShowSection(m_section); });
+    connect(ui.btn_EditPersonal, &QPushButton::clicked, this, &TPersonalInfoTab::EditClicked);
     // Profile links carry "#" + a knowledge-base topic.
-    connect(HTML_Personal, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+    connect(ui.HTML_Personal, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
         bool ok = false;
         const int topic = url.fragment().toInt(&ok);
         if (ok)
@@ -94,15 +94,15 @@ void TPersonalInfoTab::Refresh()
 {
     if (!dm)
         return;
-    SetElidedText(rb_contact1, dm->GetFirstName(m_contact));
+    SetElidedText(ui.rb_contact1, dm->GetFirstName(m_contact));
     dm->SelectContact(m_contact);
     const QString second = dm->GetSecondFirstName().trimmed();
     if (!second.isEmpty()) {
-        SetElidedText(rb_contact2, second);
-        rb_contact2->show();
+        SetElidedText(ui.rb_contact2, second);
+        ui.rb_contact2->show();
     } else {
-        rb_contact2->hide();
-        rb_contact1->setChecked(true);
+        ui.rb_contact2->hide();
+        ui.rb_contact1->setChecked(true);
     }
     ShowSection(m_section);
 }
@@ -110,23 +110,23 @@ void TPersonalInfoTab::Refresh()
 void TPersonalInfoTab::ShowSection(int section)
 {
     m_section = section;
-    if (QAbstractButton *b = sectionButtons->button(section))
+    if (QAbstractButton *b = ui.sectionButtons->button(section))
         b->setChecked(true);
     if (!dm)
         return;
     QStringList lines;
     try {
-        GetProfileHtml(*dm, m_contact, rb_contact1->isChecked(), lines, section);
+        GetProfileHtml(*dm, m_contact, ui.rb_contact1->isChecked(), lines, section);
     } catch (const DbError &e) {
         Ui().error(e.text());
     }
-    HTML_Personal->setHtml(lines.join(QLatin1Char('\n')));
+    ui.HTML_Personal->setHtml(lines.join(QLatin1Char('\n')));
 }
 
 void TPersonalInfoTab::EditClicked()
 {
     if (!dm || m_contact <= 0)
         return;
-    EditRecordForm(window())->EditProfile(m_contact, rb_contact1->isChecked());
+    EditRecordForm(window())->EditProfile(m_contact, ui.rb_contact1->isChecked());
     Refresh();
 }

@@ -20,16 +20,19 @@ public:
     int section() const { return m_section; }
     void EditClicked();
 
-    QRadioButton *rb_contact1 = nullptr;
-    QRadioButton *rb_contact2 = nullptr;
-    QButtonGroup *sectionButtons = nullptr;  // ids 0 ... 7
-    QTextBrowser *HTML_Personal = nullptr;
-    QPushButton *btn_EditPersonal = nullptr;
-
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    struct Widgets {
+        QRadioButton *rb_contact1 = nullptr;
+        QRadioButton *rb_contact2 = nullptr;
+        QButtonGroup *sectionButtons = nullptr;  // ids 0 ... 7
+        QTextBrowser *HTML_Personal = nullptr;
+        QPushButton *btn_EditPersonal = nullptr;
+    };
+    Widgets ui;
+
     int m_contact = 0;
     int m_section = 1;  // Biographical at start-up
 };

@@ -44,82 +44,82 @@ TRelationshipsTab::TRelationshipsTab(QWidget *parent) : QWidget(parent)
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
 
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui.TreeView1 = new QTreeWidget(this);
+    ui.TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    ui.TreeView1->setHeaderHidden(true);
+    ui.TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every node is one line of text in the same font: the view then takes one row's height
     // for all instead of laying out each node's text to size the tree, which a first level of
     // a thousand contacts would pay at each layout.
-    TreeView1->setUniformRowHeights(true);
-    grid->addWidget(TreeView1, 0, 0, 2, 1);
+    ui.TreeView1->setUniformRowHeights(true);
+    grid->addWidget(ui.TreeView1, 0, 0, 2, 1);
 
-    btn_LoadDownlinePerson = new QPushButton(this);
-    btn_LoadDownlinePerson->setObjectName(QStringLiteral("btn_LoadDownlinePerson"));
-    btn_LoadDownlinePerson->setToolTip(QString::fromLatin1(kLoadHint));
+    ui.btn_LoadDownlinePerson = new QPushButton(this);
+    ui.btn_LoadDownlinePerson->setObjectName(QStringLiteral("btn_LoadDownlinePerson"));
+    ui.btn_LoadDownlinePerson->setToolTip(QString::fromLatin1(kLoadHint));
     // The caption holds a name: cut to the column, never widening it.
-    btn_LoadDownlinePerson->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    grid->addWidget(btn_LoadDownlinePerson, 0, 1);
+    ui.btn_LoadDownlinePerson->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    grid->addWidget(ui.btn_LoadDownlinePerson, 0, 1);
 
-    memo_downline = new QTextBrowser(this);
-    memo_downline->setObjectName(QStringLiteral("memo_downline"));
-    memo_downline->setOpenLinks(false);
-    memo_downline->setOpenExternalLinks(false);
-    memo_downline->setContextMenuPolicy(Qt::CustomContextMenu);
-    grid->addWidget(memo_downline, 1, 1);
+    ui.memo_downline = new QTextBrowser(this);
+    ui.memo_downline->setObjectName(QStringLiteral("memo_downline"));
+    ui.memo_downline->setOpenLinks(false);
+    ui.memo_downline->setOpenExternalLinks(false);
+    ui.memo_downline->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid->addWidget(ui.memo_downline, 1, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(1, 1);
 
     // Floats along the bottom of the tab while there is nothing to show.
-    pnl_DownlineHelp =
+    ui.pnl_DownlineHelp =
         new QLabel(QStringLiteral("<a href=\"#443\" style=\"color: navy\">Click here to learn more about "
                                   "effective use of Relationships</a>"),
                    this);
-    pnl_DownlineHelp->setTextFormat(Qt::RichText);
-    pnl_DownlineHelp->setObjectName(QStringLiteral("pnl_DownlineHelp"));
-    pnl_DownlineHelp->setToolTip(QStringLiteral("Click here to go to the help file"));
-    pnl_DownlineHelp->setAlignment(Qt::AlignCenter);
-    pnl_DownlineHelp->setAutoFillBackground(true);
-    pnl_DownlineHelp->setFrameShape(QFrame::StyledPanel);
-    pnl_DownlineHelp->hide();
+    ui.pnl_DownlineHelp->setTextFormat(Qt::RichText);
+    ui.pnl_DownlineHelp->setObjectName(QStringLiteral("pnl_DownlineHelp"));
+    ui.pnl_DownlineHelp->setToolTip(QStringLiteral("Click here to go to the help file"));
+    ui.pnl_DownlineHelp->setAlignment(Qt::AlignCenter);
+    ui.pnl_DownlineHelp->setAutoFillBackground(true);
+    ui.pnl_DownlineHelp->setFrameShape(QFrame::StyledPanel);
+    ui.pnl_DownlineHelp->hide();
 
-    connect(TreeView1, &QTreeWidget::itemClicked, this, &TRelationshipsTab::NodeClicked);
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+    connect(ui.TreeView1, &QTreeWidget::itemClicked, this, &TRelationshipsTab::NodeClicked);
+    connect(ui.TreeView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
             NodeClicked(item);
     });
-    connect(TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+    connect(ui.TreeView1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
         if (item->parent())
             BuildLevel(item);
         else
             FillInSight();  // the root opened again: its nodes in sight get their levels
     });
-    TreeView1->installEventFilter(this);
-    connect(TreeView1->verticalScrollBar(), &QScrollBar::valueChanged, this, &TRelationshipsTab::FillInSight);
-    connect(btn_LoadDownlinePerson, &QPushButton::clicked, this, &TRelationshipsTab::LoadPersonClicked);
-    connect(pnl_DownlineHelp, &QLabel::linkActivated, this, [this] { OpenHelpTopic(443, this); });
-    connect(memo_downline, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { Ui().openUrl(url); });
-    connect(memo_downline, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        QMenu menu(memo_downline);
+    ui.TreeView1->installEventFilter(this);
+    connect(ui.TreeView1->verticalScrollBar(), &QScrollBar::valueChanged, this, &TRelationshipsTab::FillInSight);
+    connect(ui.btn_LoadDownlinePerson, &QPushButton::clicked, this, &TRelationshipsTab::LoadPersonClicked);
+    connect(ui.pnl_DownlineHelp, &QLabel::linkActivated, this, [this] { OpenHelpTopic(443, this); });
+    connect(ui.memo_downline, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { Ui().openUrl(url); });
+    connect(ui.memo_downline, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu(ui.memo_downline);
         QAction *copy = menu.addAction(QStringLiteral("Copy to Clipboard"));
-        if (menu.exec(memo_downline->viewport()->mapToGlobal(pos)) != copy)
+        if (menu.exec(ui.memo_downline->viewport()->mapToGlobal(pos)) != copy)
             return;
-        QTextCursor cursor = memo_downline->textCursor();
+        QTextCursor cursor = ui.memo_downline->textCursor();
         QApplication::clipboard()->setText(cursor.hasSelection() ? cursor.selection().toPlainText()
-                                                                 : memo_downline->toPlainText());
+                                                                 : ui.memo_downline->toPlainText());
         cursor.clearSelection();
-        memo_downline->setTextCursor(cursor);
+        ui.memo_downline->setTextCursor(cursor);
     });
     Reset();
 }
 
 void TRelationshipsTab::Reset()
 {
-    btn_LoadDownlinePerson->setEnabled(false);
-    btn_LoadDownlinePerson->setText(QStringLiteral("No Contact Selected"));
-    btn_LoadDownlinePerson->setToolTip(QString::fromLatin1(kLoadHint));
-    memo_downline->setHtml(QStringLiteral("<html><body>Click on contact at left to view.</body></html>"));
+    ui.btn_LoadDownlinePerson->setEnabled(false);
+    ui.btn_LoadDownlinePerson->setText(QStringLiteral("No Contact Selected"));
+    ui.btn_LoadDownlinePerson->setToolTip(QString::fromLatin1(kLoadHint));
+    ui.memo_downline->setHtml(QStringLiteral("<html><body>Click on contact at left to view.</body></html>"));
     m_person = 0;
     m_built = false;
     m_rootMore = false;
@@ -153,10 +153,10 @@ void TRelationshipsTab::PlaceHelp()
 {
     // Along the bottom of the tab, 8 pixels from the left edge, 50 high, as wide as the
     // tab less 16.
-    pnl_DownlineHelp->setGeometry(8, height() - 50 - 4, width() - 16, 50);
-    pnl_DownlineHelp->raise();
+    ui.pnl_DownlineHelp->setGeometry(8, height() - 50 - 4, width() - 16, 50);
+    ui.pnl_DownlineHelp->raise();
     // While the panel shows, the tree and the viewer end above it instead of under it.
-    layout()->setContentsMargins(4, 4, 4, pnl_DownlineHelp->isHidden() ? 4 : 50 + 8);
+    layout()->setContentsMargins(4, 4, 4, ui.pnl_DownlineHelp->isHidden() ? 4 : 50 + 8);
 }
 
 namespace {
@@ -202,20 +202,20 @@ void TRelationshipsTab::BuildTree()
 {
     if (!dm)
         return;
-    TreeView1->setUpdatesEnabled(false);
+    ui.TreeView1->setUpdatesEnabled(false);
     {
-        const QSignalBlocker block(TreeView1);
+        const QSignalBlocker block(ui.TreeView1);
         // The tree shown before leaves the view now and is destroyed at the next turn of the
         // event loop, after this tree's first paint: a big downline shown earlier costs
         // nothing here.
-        while (TreeView1->topLevelItemCount() > 0)
-            m_dropped.append(TreeView1->takeTopLevelItem(0));
+        while (ui.TreeView1->topLevelItemCount() > 0)
+            m_dropped.append(ui.TreeView1->takeTopLevelItem(0));
         if (!m_dropped.isEmpty())
             QTimer::singleShot(0, this, [this] {
                 qDeleteAll(m_dropped);
                 m_dropped.clear();
             });
-        pnl_DownlineHelp->hide();
+        ui.pnl_DownlineHelp->hide();
         PlaceHelp();
 
         auto *root = new QTreeWidgetItem(QStringList{dm->GetFirstName(m_contact)});
@@ -227,42 +227,42 @@ void TRelationshipsTab::BuildTree()
         const QVector<DownlineEntry> downline =
             ReadDownlineLevel(*dm, m_contact, std::numeric_limits<qint64>::min(), kRootPage);
         if (downline.isEmpty()) {
-            memo_downline->setHtml(QLatin1String(kNothing));
-            pnl_DownlineHelp->show();
+            ui.memo_downline->setHtml(QLatin1String(kNothing));
+            ui.pnl_DownlineHelp->show();
             PlaceHelp();
         }
         addLevel(root, downline, true);
-        TreeView1->addTopLevelItem(root);
+        ui.TreeView1->addTopLevelItem(root);
         m_built = true;
         m_rootMore = downline.size() == kRootPage;
         root->setExpanded(true);
     }
     // A new tree starts at its top, wherever the tree before it was scrolled to.
-    TreeView1->verticalScrollBar()->setValue(0);
+    ui.TreeView1->verticalScrollBar()->setValue(0);
     FillInSight();
     // The levels read for the nodes in sight are laid out now, before the first paint: left
     // to the view, the layout would run at that paint and change the scroll bar, and the
     // tree would be painted twice.
-    TreeView1->doItemsLayout();
-    TreeView1->setUpdatesEnabled(true);
+    ui.TreeView1->doItemsLayout();
+    ui.TreeView1->setUpdatesEnabled(true);
 }
 
 bool TRelationshipsTab::ReadNextRootPage()
 {
-    if (!m_rootMore || !dm || TreeView1->topLevelItemCount() == 0)
+    if (!m_rootMore || !dm || ui.TreeView1->topLevelItemCount() == 0)
         return false;
-    QTreeWidgetItem *root = TreeView1->topLevelItem(0);
+    QTreeWidgetItem *root = ui.TreeView1->topLevelItem(0);
     const qint64 after = root->child(root->childCount() - 1)->data(0, Qt::UserRole).toLongLong();
     const QVector<DownlineEntry> page = ReadDownlineLevel(*dm, m_contact, after, kRootPage);
     m_rootMore = page.size() == kRootPage;
-    const QSignalBlocker block(TreeView1);
+    const QSignalBlocker block(ui.TreeView1);
     addLevel(root, page, true);
     return !page.isEmpty();
 }
 
 bool TRelationshipsTab::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == TreeView1 && event->type() == QEvent::KeyPress
+    if (watched == ui.TreeView1 && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_End)
         FillToEnd();
     return QWidget::eventFilter(watched, event);
@@ -273,11 +273,11 @@ void TRelationshipsTab::FillToEnd()
     // End (and Ctrl+End) goes to the last row of the whole tree, not of what is read so far:
     // the rest of the first level is read, and the last screenful gets its levels before the
     // view moves there, so that no level opens above the row it lands on afterwards.
-    if (!m_built || TreeView1->topLevelItemCount() == 0 || !TreeView1->topLevelItem(0)->isExpanded())
+    if (!m_built || ui.TreeView1->topLevelItemCount() == 0 || !ui.TreeView1->topLevelItem(0)->isExpanded())
         return;  // a closed root is the tree's last row
     while (ReadNextRootPage()) {
     }
-    QTreeWidgetItem *root = TreeView1->topLevelItem(0);
+    QTreeWidgetItem *root = ui.TreeView1->topLevelItem(0);
     const int rows = RowsInSight();
     for (int i = root->childCount() - 1, seen = 0; i >= 0 && seen < rows; --i) {
         QTreeWidgetItem *child = root->child(i);
@@ -289,8 +289,8 @@ void TRelationshipsTab::FillToEnd()
 int TRelationshipsTab::RowsInSight() const
 {
     // Every node is one line high (uniform rows).
-    const int rowHeight = std::max(1, TreeView1->visualItemRect(TreeView1->topLevelItem(0)).height());
-    return std::max(kMinRowsFilled, TreeView1->viewport()->height() / rowHeight + 1);
+    const int rowHeight = std::max(1, ui.TreeView1->visualItemRect(ui.TreeView1->topLevelItem(0)).height());
+    return std::max(kMinRowsFilled, ui.TreeView1->viewport()->height() / rowHeight + 1);
 }
 
 void TRelationshipsTab::BuildLevel(QTreeWidgetItem *item)
@@ -300,7 +300,7 @@ void TRelationshipsTab::BuildLevel(QTreeWidgetItem *item)
         return;
     node->pending = false;
     node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    const QSignalBlocker block(TreeView1);
+    const QSignalBlocker block(ui.TreeView1);
     addLevel(node, ReadDownlineLevel(*dm, node->data(0, Qt::UserRole).toInt()), false);
     node->setExpanded(true);
 }
@@ -311,14 +311,14 @@ void TRelationshipsTab::FillInSight()
     // bottom get their contacts now, the others as scrolling brings them into sight. The
     // rows are counted from the tree itself, one level at a time. The root's next page is
     // read when the view reaches the end of the nodes read, or comes within a margin of it.
-    if (!m_built || m_filling || TreeView1->topLevelItemCount() == 0)
+    if (!m_built || m_filling || ui.TreeView1->topLevelItemCount() == 0)
         return;
-    QTreeWidgetItem *root = TreeView1->topLevelItem(0);
+    QTreeWidgetItem *root = ui.TreeView1->topLevelItem(0);
     if (!root->isExpanded() || root->childCount() == 0)
         return;
     m_filling = true;
     int first = 0;
-    if (QTreeWidgetItem *top = TreeView1->itemAt(0, 0); top && top != root)
+    if (QTreeWidgetItem *top = ui.TreeView1->itemAt(0, 0); top && top != root)
         first = root->indexOfChild(top->parent() == root ? top : top->parent());
     const int rows = RowsInSight();
     int i = std::max(first, 0);
@@ -341,10 +341,11 @@ void TRelationshipsTab::NodeClicked(QTreeWidgetItem *item)
     const int id = item->data(0, Qt::UserRole).toInt();
     QStringList lines;
     dm->GetHomeHtml(id, lines);
-    memo_downline->setHtml(lines.join(QLatin1Char('\n')));
-    SetElidedText(btn_LoadDownlinePerson, QStringLiteral("Go to ") + dm->GetFirstName(id) + QStringLiteral("'s Record"),
+    ui.memo_downline->setHtml(lines.join(QLatin1Char('\n')));
+    SetElidedText(ui.btn_LoadDownlinePerson,
+                  QStringLiteral("Go to ") + dm->GetFirstName(id) + QStringLiteral("'s Record"),
                   QString::fromLatin1(kLoadHint));
-    btn_LoadDownlinePerson->setEnabled(true);
+    ui.btn_LoadDownlinePerson->setEnabled(true);
     m_person = id;
 }
 

@@ -37,17 +37,20 @@ public:
     void NodeClicked(QTreeWidgetItem *item);
     void LoadPersonClicked();
 
-    QTreeWidget *TreeView1 = nullptr;
-    QPushButton *btn_LoadDownlinePerson = nullptr;
-    QTextBrowser *memo_downline = nullptr;
-    QLabel *pnl_DownlineHelp = nullptr;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct Widgets {
+        QTreeWidget *TreeView1 = nullptr;
+        QPushButton *btn_LoadDownlinePerson = nullptr;
+        QTextBrowser *memo_downline = nullptr;
+        QLabel *pnl_DownlineHelp = nullptr;
+    };
+    Widgets ui;
+
     void PlaceHelp();
     int RowsInSight() const;
     int m_contact = 0;

@@ -1,6 +1,8 @@
 #include "data/Engine.h"
 #include "data/EngineAccess.h"
+#include "data/EngineRows.h"
 #include "data/TextFold.h"
+#include "app/Trace.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -18,6 +20,15 @@ QString errorText(const QSqlError &e)
 {
     const QString engine = e.databaseText();
     return engine.isEmpty() ? e.text() : engine;
+}
+
+// The error for a statement the engine refused or failed to run, after a trace line with the
+// engine's text and the statement (never the bound values: they may hold what a user typed),
+// so that a failure a caller absorbs into an empty result can still be found.
+DbError statementFailed(const QString &text, const QString &sql)
+{
+    TraceDetail(QStringLiteral("statement failed: ") + text + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    return DbError(text, sql);
 }
 
 QSqlQuery runStatement(const Connection &conn, const QString &sql, const QVector<QVariant> &params = {})
@@ -306,19 +317,19 @@ sqlite3_stmt *enginePrepare(const Connection &conn, const QString &sql, const QV
 {
     sqlite3 *engine = conn.isOpen() ? engineHandle(conn) : nullptr;
     if (!engine)
-        throw DbError(QStringLiteral("The database is not open."), sql);
+        throw statementFailed(QStringLiteral("The database is not open."), sql);
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(engine, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
         const QString error = QString::fromUtf8(sqlite3_errmsg(engine));
         sqlite3_finalize(stmt);
-        throw DbError(error, sql);
+        throw statementFailed(error, sql);
     }
     for (int i = 0; i < params.size(); ++i) {
         if (engineBindValue(stmt, i + 1, params[i]) != SQLITE_OK) {
             const QString error = QString::fromUtf8(sqlite3_errmsg(engine));
             sqlite3_finalize(stmt);
-            throw DbError(error, sql);
+            throw statementFailed(error, sql);
         }
     }
     return stmt;
@@ -329,15 +340,15 @@ EngineStatement::~EngineStatement() { sqlite3_finalize(stmt); }
 QSqlQuery Connection::run(const QString &sql, const QVector<QVariant> &params) const
 {
     if (!isOpen())
-        throw DbError(QStringLiteral("The database is not open."), sql);
+        throw statementFailed(QStringLiteral("The database is not open."), sql);
     QSqlQuery q(db());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()), sql);
+        throw statementFailed(errorText(q.lastError()), sql);
     for (const QVariant &p : params)
         q.addBindValue(p);
     if (!q.exec())
-        throw DbError(errorText(q.lastError()), sql);
+        throw statementFailed(errorText(q.lastError()), sql);
     return q;
 }
 
@@ -387,17 +398,17 @@ void Query::addParam(const QVariant &value) { m_positional.append(value); }
 QSqlQuery Query::run(bool trimText)
 {
     if (!m_conn.isOpen())
-        throw DbError(QStringLiteral("The database is not open."), m_sql);
+        throw statementFailed(QStringLiteral("The database is not open."), m_sql);
     QSqlQuery q(m_conn.db());
     q.setForwardOnly(true);
     if (!q.prepare(m_sql))
-        throw DbError(errorText(q.lastError()), m_sql);
+        throw statementFailed(errorText(q.lastError()), m_sql);
     for (const auto &p : std::as_const(m_named))
         q.bindValue(p.first, dbValue(p.second, trimText));
     for (const QVariant &v : std::as_const(m_positional))
         q.addBindValue(dbValue(v, trimText));
     if (!q.exec())
-        throw DbError(errorText(q.lastError()), m_sql);
+        throw statementFailed(errorText(q.lastError()), m_sql);
     return q;
 }
 
@@ -417,6 +428,9 @@ void Query::open()
             row[i] = q.value(i);
         m_rows.append(std::move(row));
     }
+    // A step that fails part way ends the loop as the last row would.
+    if (q.lastError().isValid())
+        throw statementFailed(errorText(q.lastError()), m_sql);
     m_open = true;
     m_pos = 0;
 }
@@ -568,4 +582,9 @@ void TransactionGuard::commit()
         return;
     m_conn.run(QStringLiteral("RELEASE ") + m_name);
     m_done = true;
+}
+
+void EngineRows::fail() const
+{
+    throw statementFailed(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_stmt.stmt))), m_sql);
 }

@@ -14,22 +14,6 @@ namespace {
 // Keys computed per statement: read a batch of rows, then write it.
 constexpr int kBatch = 4096;
 
-// The profile rows of a contact (old or new), for the contact triggers. The rows are sought
-// by field and profile row: "+sortkey" keeps the engine from reading them through the order
-// index instead, which would walk every computed key of the field at each contact written.
-QString contactChanged(const QString &which)
-{
-    return QStringLiteral("UPDATE orderkeys SET sortkey = NULL WHERE field_id IN (SELECT id FROM orderfields) "
-                          "AND profile_id IN (SELECT id FROM people_x WHERE people_id = %1) AND +sortkey IS NOT NULL;")
-        .arg(which);
-}
-
-const char *const kProfileGone =
-    "DELETE FROM orderkeys WHERE field_id IN (SELECT id FROM orderfields) AND profile_id = old.id;";
-const char *const kProfileComes =
-    "INSERT OR REPLACE INTO orderkeys (field_id, profile_id, sortkey) SELECT id, new.id, NULL FROM orderfields "
-    "WHERE new.isPrimary = 1;";
-
 // The declared type of a column as SQLite gives it affinity: text affinity when it names
 // CHAR, CLOB or TEXT and not INT.
 bool textAffinity(const QString &declared)
@@ -56,30 +40,8 @@ QString FieldOrderSchema()
                         "sortkey BLOB, PRIMARY KEY (field_id, profile_id)) WITHOUT ROWID;")
       << QStringLiteral("CREATE INDEX IF NOT EXISTS orderkeys_order ON orderkeys (field_id, sortkey, profile_id);")
       << QStringLiteral("CREATE INDEX IF NOT EXISTS orderkeys_pending ON orderkeys (field_id, profile_id) "
-                        "WHERE sortkey IS NULL;")
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_profile_added AFTER INSERT ON people_x BEGIN ")
-             + QLatin1String(kProfileComes) + QStringLiteral(" END;")
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_profile_removed AFTER DELETE ON people_x BEGIN ")
-             + QLatin1String(kProfileGone) + QStringLiteral(" END;")
-      // Any change of a profile row makes its keys pending (its own fields, its contact, its
-      // id or whether it is primary).
-      << QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_profile_changed AFTER UPDATE ON people_x BEGIN ")
-             + QLatin1String(kProfileGone) + QLatin1Char(' ') + QLatin1String(kProfileComes) + QStringLiteral(" END;")
-      << FieldOrderContactTriggers();
+                        "WHERE sortkey IS NULL;");
     return s.join(QLatin1Char('\n'));
-}
-
-QString FieldOrderContactTriggers()
-{
-    return QStringList{
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_added AFTER INSERT ON people BEGIN ")
-            + contactChanged(QStringLiteral("new.id")) + QStringLiteral(" END;"),
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_removed AFTER DELETE ON people BEGIN ")
-            + contactChanged(QStringLiteral("old.id")) + QStringLiteral(" END;"),
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS orderkeys_contact_changed AFTER UPDATE ON people BEGIN ")
-            + contactChanged(QStringLiteral("old.id")) + QLatin1Char(' ') + contactChanged(QStringLiteral("new.id"))
-            + QStringLiteral(" END;")}
-        .join(QLatin1Char('\n'));
 }
 
 QString FieldOrderRefill() { return QStringLiteral("DELETE FROM orderkeys;\nDELETE FROM orderfields;"); }

@@ -14,14 +14,9 @@
 
 class Connection;
 
-// The tables, their indexes and the triggers (schema version 8, the contact triggers as
-// version 9 has them). The same statements are in schema.sql.
+// The tables and their indexes (schema version 8; the triggers are the family 5-orderkeys,
+// Triggers.h).
 QString FieldOrderSchema();
-
-// The three triggers on people (contact added, removed, changed), which make the keys of the
-// contact's profile rows pending. Version 9 puts them in place of version 8's, which read
-// every computed key of a field to find a contact's.
-QString FieldOrderContactTriggers();
 
 // Forgets every field and its keys: the next search in a field's order registers it afresh,
 // its keys all computed at once from the rows. For a bulk load made with the triggers off

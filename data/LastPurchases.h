@@ -14,8 +14,9 @@
 // (DerivedTables.h). Window-free.
 #include <QString>
 
-// The table, its indexes (by due day; by item and due day; by item and last date) and the triggers on orders,
-// order_item and item (schema version 8). The same statements are in schema.sql.
+// The table and its indexes (by due day; by item and due day; by item and last date), schema
+// version 8; the triggers on orders, order_item and item are the family 6-lastpurchases
+// (Triggers.h).
 QString LastPurchasesSchema();
 
 // Empties the table and derives it afresh from orders, order_item and item: what the

@@ -8,12 +8,13 @@
 #include "data/OccasionDays.h"
 #include "data/PlanStore.h"
 #include "data/TicklerCounts.h"
+#include "data/Triggers.h"
 
 #include <QSqlQuery>
 
 namespace {
 
-// Upgrade steps: kUpgradeSteps[i] brings a database from version i to i + 1. Version 0 is
+// Upgrade steps: upgradeSteps()[i] brings a database from version i to i + 1. Version 0 is
 // a database written before the schema carried a version: its tables are those of
 // version 1, so the step has nothing to change. Version 2 adds the import log (which
 // contacts each import run created, so that a run can be undone). Version 3 adds the
@@ -35,102 +36,69 @@ namespace {
 // on people with ones that seek a contact's keys by field and profile row: version 8's read
 // every computed key of a field at each contact written. Version 10 belongs to the phone
 // sync. Version 11 adds the follow-up plans and the plans that come with the program
-// (PlanStore.h); its script is in the library's resources, read by stepScript when it runs.
-const QStringList kUpgradeSteps = {
-    QString(),
-    QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                   "group_id INTEGER DEFAULT 0, contact_id INTEGER DEFAULT 0, fingerprint TEXT DEFAULT '');"
-                   "CREATE INDEX IF NOT EXISTS importlog_group_id ON importlog (group_id)"),
-    QStringLiteral("CREATE INDEX IF NOT EXISTS tickle_open ON tickle (completed, date);"
-                   "CREATE INDEX IF NOT EXISTS people_x_birthday ON people_x (substr(birthdate, 6, 5));"
-                   "CREATE INDEX IF NOT EXISTS people_x_anniversary ON people_x (substr(anniversary, 6, 5))"),
-    QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS mergelog (id INTEGER PRIMARY KEY AUTOINCREMENT, kept_id INTEGER DEFAULT 0, "
-        "removed_id INTEGER DEFAULT 0, merged_on TEXT, kept_name TEXT DEFAULT '', removed_name TEXT DEFAULT '', "
-        "data TEXT DEFAULT '', fingerprint TEXT DEFAULT '')"),
-    QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS groupmembers_order ON groupmembers (group_id, sortkey, contact_id, letter);"
-        "CREATE INDEX IF NOT EXISTS groupmembers_letter ON groupmembers (group_id, letter, sortkey, contact_id);"
-        "CREATE INDEX IF NOT EXISTS groupmembers_pending ON groupmembers (contact_id) WHERE sortkey IS NULL;"
-        "CREATE TRIGGER IF NOT EXISTS people_name_changed AFTER UPDATE OF id, c1_lname, c1_fname, c2_lname, c2_fname "
-        "ON people WHEN old.id IS NOT new.id OR old.c1_lname IS NOT new.c1_lname OR old.c1_fname IS NOT new.c1_fname "
-        "OR old.c2_lname IS NOT new.c2_lname OR old.c2_fname IS NOT new.c2_fname BEGIN "
-        "UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE contact_id IN (old.id, new.id); END;"
-        "CREATE TRIGGER IF NOT EXISTS people_added AFTER INSERT ON people BEGIN "
-        "UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE contact_id = new.id; END;"
-        "CREATE TRIGGER IF NOT EXISTS people_removed AFTER DELETE ON people BEGIN "
-        "UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE contact_id = old.id; END;"
-        "CREATE TRIGGER IF NOT EXISTS groupmembers_added AFTER INSERT ON groupmembers "
-        "WHEN new.sortkey IS NOT NULL OR new.letter IS NOT NULL BEGIN "
-        "UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE id = new.id; END;"
-        "CREATE TRIGGER IF NOT EXISTS groupmembers_moved AFTER UPDATE OF contact_id ON groupmembers BEGIN "
-        "UPDATE groupmembers SET sortkey = NULL, letter = NULL WHERE id = new.id; END;"
-        "CREATE INDEX IF NOT EXISTS tickle_tickletype_id ON tickle (tickletype_id)"),
-    QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS orders_contact_total ON orders (contact_id, total);"
-        "CREATE TABLE IF NOT EXISTS groupletters (group_id INTEGER NOT NULL, letter INTEGER NOT NULL, "
-        "members INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (group_id, letter));"
-        "CREATE TRIGGER IF NOT EXISTS groupletters_added AFTER INSERT ON groupmembers "
-        "WHEN new.letter >= 0 AND new.group_id IS NOT NULL BEGIN "
-        "INSERT INTO groupletters (group_id, letter, members) SELECT new.group_id, new.letter, 1 "
-        "WHERE NOT EXISTS (SELECT 1 FROM groupmembers WHERE contact_id = new.contact_id AND +group_id = new.group_id "
-        "AND +letter = new.letter AND id <> new.id) "
-        "ON CONFLICT (group_id, letter) DO UPDATE SET members = members + 1; END;"
-        "CREATE TRIGGER IF NOT EXISTS groupletters_removed AFTER DELETE ON groupmembers "
-        "WHEN old.letter >= 0 AND old.group_id IS NOT NULL BEGIN "
-        "INSERT INTO groupletters (group_id, letter, members) SELECT old.group_id, old.letter, -1 "
-        "WHERE NOT EXISTS (SELECT 1 FROM groupmembers WHERE contact_id = old.contact_id AND +group_id = old.group_id "
-        "AND +letter = old.letter AND id <> old.id) "
-        "ON CONFLICT (group_id, letter) DO UPDATE SET members = members - 1; END;"
-        "CREATE TRIGGER IF NOT EXISTS groupletters_changed AFTER UPDATE OF group_id, contact_id, letter ON "
-        "groupmembers "
-        "WHEN old.group_id IS NOT new.group_id OR old.contact_id IS NOT new.contact_id OR old.letter IS NOT new.letter "
-        "BEGIN "
-        "INSERT INTO groupletters (group_id, letter, members) SELECT old.group_id, old.letter, -1 "
-        "WHERE old.letter >= 0 AND old.group_id IS NOT NULL "
-        "AND NOT EXISTS (SELECT 1 FROM groupmembers WHERE contact_id = old.contact_id AND +group_id = old.group_id "
-        "AND +letter = old.letter AND id <> old.id) "
-        "ON CONFLICT (group_id, letter) DO UPDATE SET members = members - 1; "
-        "INSERT INTO groupletters (group_id, letter, members) SELECT new.group_id, new.letter, 1 "
-        "WHERE new.letter >= 0 AND new.group_id IS NOT NULL "
-        "AND NOT EXISTS (SELECT 1 FROM groupmembers WHERE contact_id = new.contact_id AND +group_id = new.group_id "
-        "AND +letter = new.letter AND id <> new.id) "
-        "ON CONFLICT (group_id, letter) DO UPDATE SET members = members + 1; END;"
-        // Counted afresh from the letters already computed; those still pending are counted
-        // by the triggers as the program computes them.
-        "DELETE FROM groupletters;"
-        "INSERT INTO groupletters (group_id, letter, members) "
-        "SELECT group_id, letter, COUNT(*) FROM (SELECT DISTINCT group_id, contact_id, letter FROM groupmembers "
-        "WHERE letter >= 0 AND group_id IS NOT NULL) GROUP BY group_id, letter;")
-        + QStringLiteral(
-              "CREATE INDEX IF NOT EXISTS tickle_done_type ON tickle (completed, donedate, tickletype_id);"
-              "CREATE INDEX IF NOT EXISTS tickle_open_rows ON tickle (completed, date, priority, contact_id, "
-              "tickletype_id) WHERE completed = 0;"
-              "CREATE INDEX IF NOT EXISTS people_x_birthday_day ON people_x ((%1), people_id);"
-              "CREATE INDEX IF NOT EXISTS people_x_anniversary_day ON people_x ((%2), people_id)")
-              .arg(OccasionDayExpr(QStringLiteral("birthdate")), OccasionDayExpr(QStringLiteral("anniversary"))),
-    TicklerCountsSchema() + QLatin1Char('\n') + OccasionCountsRefill() + QLatin1Char('\n') + OrphanCountsRefill(),
-    FieldOrderSchema() + QLatin1Char('\n') + LastPurchasesSchema() + QLatin1Char('\n') + LastPurchasesRefill()
-        + QLatin1Char('\n') + DueCountsSchema() + QLatin1Char('\n') + DueCountsRefill(),
-    QStringLiteral(
-        "DROP TRIGGER IF EXISTS orderkeys_contact_added;\nDROP TRIGGER IF EXISTS orderkeys_contact_removed;\n"
-        "DROP TRIGGER IF EXISTS orderkeys_contact_changed;\n")
-        + FieldOrderContactTriggers(),
-    QString(),
-    QString(),
-};
-
-QString stepScript(int step)
+// (PlanStore.h).
+// Built at first use, not during static initialisation: the trigger files are resources.
+const QStringList &upgradeSteps()
 {
-    if (step == 10)
-        return PlansSchema() + QLatin1Char('\n') + PlanPresets();
-    return kUpgradeSteps.value(step);
+    static const QStringList steps = {
+        QString(),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS importlog (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "group_id INTEGER DEFAULT 0, contact_id INTEGER DEFAULT 0, fingerprint TEXT DEFAULT '');"
+                       "CREATE INDEX IF NOT EXISTS importlog_group_id ON importlog (group_id)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS tickle_open ON tickle (completed, date);"
+                       "CREATE INDEX IF NOT EXISTS people_x_birthday ON people_x (substr(birthdate, 6, 5));"
+                       "CREATE INDEX IF NOT EXISTS people_x_anniversary ON people_x (substr(anniversary, 6, 5))"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS mergelog (id INTEGER PRIMARY KEY AUTOINCREMENT, kept_id INTEGER DEFAULT 0, "
+            "removed_id INTEGER DEFAULT 0, merged_on TEXT, kept_name TEXT DEFAULT '', removed_name TEXT DEFAULT '', "
+            "data TEXT DEFAULT '', fingerprint TEXT DEFAULT '')"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS groupmembers_order ON groupmembers (group_id, sortkey, contact_id, letter);"
+            "CREATE INDEX IF NOT EXISTS groupmembers_letter ON groupmembers (group_id, letter, sortkey, contact_id);"
+            "CREATE INDEX IF NOT EXISTS groupmembers_pending ON groupmembers (contact_id) WHERE sortkey IS NULL;")
+            + TriggerFamily(QStringLiteral("1-nameorder"))
+            + QStringLiteral("CREATE INDEX IF NOT EXISTS tickle_tickletype_id ON tickle (tickletype_id)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS orders_contact_total ON orders (contact_id, total);"
+                       "CREATE TABLE IF NOT EXISTS groupletters (group_id INTEGER NOT NULL, letter INTEGER NOT NULL, "
+                       "members INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (group_id, letter));")
+            + TriggerFamily(QStringLiteral("2-groupletters"))
+            + QStringLiteral(
+                // Counted afresh from the letters already computed; those still pending are counted
+                // by the triggers as the program computes them.
+                "DELETE FROM groupletters;"
+                "INSERT INTO groupletters (group_id, letter, members) "
+                "SELECT group_id, letter, COUNT(*) FROM (SELECT DISTINCT group_id, contact_id, letter FROM "
+                "groupmembers "
+                "WHERE letter >= 0 AND group_id IS NOT NULL) GROUP BY group_id, letter;")
+            + QStringLiteral(
+                  "CREATE INDEX IF NOT EXISTS tickle_done_type ON tickle (completed, donedate, tickletype_id);"
+                  "CREATE INDEX IF NOT EXISTS tickle_open_rows ON tickle (completed, date, priority, contact_id, "
+                  "tickletype_id) WHERE completed = 0;"
+                  "CREATE INDEX IF NOT EXISTS people_x_birthday_day ON people_x ((%1), people_id);"
+                  "CREATE INDEX IF NOT EXISTS people_x_anniversary_day ON people_x ((%2), people_id)")
+                  .arg(OccasionDayExpr(QStringLiteral("birthdate")), OccasionDayExpr(QStringLiteral("anniversary"))),
+        TicklerCountsSchema() + QLatin1Char('\n') + TriggerFamily(QStringLiteral("3-occasioncounts"))
+            + TriggerFamily(QStringLiteral("4-orphancounts")) + OccasionCountsRefill() + QLatin1Char('\n')
+            + OrphanCountsRefill(),
+        FieldOrderSchema() + QLatin1Char('\n') + LastPurchasesSchema() + QLatin1Char('\n') + DueCountsSchema()
+            + QLatin1Char('\n') + TriggerFamily(QStringLiteral("5-orderkeys"))
+            + TriggerFamily(QStringLiteral("6-lastpurchases")) + TriggerFamily(QStringLiteral("7-duecounts"))
+            + LastPurchasesRefill() + QLatin1Char('\n') + DueCountsRefill(),
+        // The contact triggers of the field order as the family file has them now.
+        QStringLiteral(
+            "DROP TRIGGER IF EXISTS orderkeys_contact_added;\nDROP TRIGGER IF EXISTS orderkeys_contact_removed;\n"
+            "DROP TRIGGER IF EXISTS orderkeys_contact_changed;\n")
+            + TriggerFamily(QStringLiteral("5-orderkeys")),
+        QString(),
+        PlansSchema() + QLatin1Char('\n') + PlanPresets(),
+    };
+    return steps;
 }
 
 // The columns a step adds (before its script runs), each only where it is missing: a
 // database whose version number was lowered may already hold them.
 struct AddedColumn {
-    int step;  // index into kUpgradeSteps
+    int step;  // index into upgradeSteps()
     const char *table, *column, *type;
 };
 const AddedColumn kAddedColumns[] = {
@@ -157,9 +125,8 @@ void Tdm::UpgradeSchema(int fromVersion)
             if (c.step == v && !hasColumn(AdsConnection1, QLatin1String(c.table), QLatin1String(c.column)))
                 Exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                          .arg(QLatin1String(c.table), QLatin1String(c.column), QLatin1String(c.type)));
-        const QString script = stepScript(v);
-        if (!script.isEmpty())
-            dmQuery1.executeScript(script);
+        if (!upgradeSteps().value(v).isEmpty())
+            dmQuery1.executeScript(upgradeSteps().at(v));
     }
     // The memberships the steps left pending get their keys now, so that the first showing
     // of the group "All" reads only what it shows.

@@ -15,8 +15,8 @@
 
 class Connection;
 
-// The tables, the index the triggers look up open activities by, and the triggers (schema
-// version 7). The same statements are in schema.sql.
+// The tables and the index the triggers look up open activities by (schema version 7; the
+// triggers are the families 3-occasioncounts and 4-orphancounts, Triggers.h).
 QString TicklerCountsSchema();
 
 // Empties both tables and counts them afresh from the data, one statement each: what the
@@ -24,8 +24,8 @@ QString TicklerCountsSchema();
 QString OccasionCountsRefill();
 QString OrphanCountsRefill();
 
-// The table of open activities per due date, its index and triggers (schema version 8; the
-// same statements are in schema.sql), and the statements that count it afresh.
+// The table of open activities per due date and its index (schema version 8; the triggers
+// are the family 7-duecounts), and the statements that count it afresh.
 QString DueCountsSchema();
 QString DueCountsRefill();
 

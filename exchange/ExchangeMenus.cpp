@@ -4,6 +4,7 @@
 #include "exchange/FrmDuplicates.h"
 #include "exchange/FrmExportCalendar.h"
 #include "exchange/FrmExportVCard.h"
+#include "app/GlobalsUnit.h"
 #include "app/Navigation.h"
 
 #include <QMainWindow>
@@ -30,17 +31,18 @@ TExchangeMenus::TExchangeMenus(QMainWindow *window, INavigation *navigation)
 
     if (MExportVCard)
         connect(MExportVCard, &QAction::triggered, this, [this] {
-            TFrmExportVCard window(m_navigation->currentContactId(), m_navigation->currentGroupId(), m_window);
+            TFrmExportVCard window(*dm, m_navigation->currentContactId(), m_navigation->currentGroupId(), m_window);
             window.exec();
         });
     if (MExportCalendar)
         connect(MExportCalendar, &QAction::triggered, this, [this] {
-            TFrmExportCalendar window([this] { m_sync->applyPreferences(); }, m_window);
+            TFrmExportCalendar window(
+                *dm, *Prefs, [this] { m_sync->applyPreferences(); }, m_window);
             window.exec();
         });
     if (MFindDuplicates)
         connect(MFindDuplicates, &QAction::triggered, this, [this] {
-            TFrmDuplicates window(m_navigation, m_window);
+            TFrmDuplicates window(*dm, m_navigation, m_window);
             window.exec();
         });
     // The preferences are read once the start-up has loaded them.

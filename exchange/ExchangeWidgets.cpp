@@ -21,11 +21,11 @@ ExchangeProgress DialogProgress(QProgressDialog &dialog)
     };
 }
 
-void FillGroups(QComboBox *combo, int select)
+void FillGroups(Tdm &dm, QComboBox *combo, int select)
 {
     combo->clear();
     try {
-        QSqlQuery q = dm->AdsConnection1.run(
+        QSqlQuery q = dm.AdsConnection1.run(
             QStringLiteral("SELECT id, name FROM groups ORDER BY id <> 0, name COLLATE NOCASE, id"));
         while (q.next())
             combo->addItem(trimRight(q.value(1).toString()), q.value(0).toInt());

@@ -44,7 +44,7 @@ QString FieldLabel(const QString &column)
     return text.simplified();
 }
 
-QString ValueText(const MergeField &f, const QVariant &v)
+QString ValueText(Tdm &dm, const MergeField &f, const QVariant &v)
 {
     if (f.column.compare(QLatin1String("sponsor_id"), Qt::CaseInsensitive) == 0
         || f.column.startsWith(QLatin1String("title_id"), Qt::CaseInsensitive)) {
@@ -52,7 +52,7 @@ QString ValueText(const MergeField &f, const QVariant &v)
         if (v.toInt() == 0)
             return {};
         try {
-            QSqlQuery q = dm->AdsConnection1.run(
+            QSqlQuery q = dm.AdsConnection1.run(
                 sponsor ? QStringLiteral("SELECT c1_lname || ', ' || c1_fname FROM people WHERE id = ?")
                         : QStringLiteral("SELECT name FROM title_type WHERE id = ?"),
                 {v.toInt()});
@@ -66,7 +66,7 @@ QString ValueText(const MergeField &f, const QVariant &v)
 
 }  // namespace
 
-TFrmMergeContacts::TFrmMergeContacts(const QVector<MergeField> &fields, const QString &keepName,
+TFrmMergeContacts::TFrmMergeContacts(Tdm &dm, const QVector<MergeField> &fields, const QString &keepName,
                                      const QString &otherName, QWidget *parent)
     : QDialog(parent), m_fields(fields)
 {
@@ -79,106 +79,108 @@ TFrmMergeContacts::TFrmMergeContacts(const QVector<MergeField> &fields, const QS
                                   "and sponsored contacts of both are kept.\nThe merge can be undone in "
                                   "Find Duplicates as long as the merged contact is not changed."),
                    this));
-    sg_fields = new QTableWidget(int(fields.size()), 3, this);
-    sg_fields->setObjectName(QStringLiteral("sg_fields"));
-    sg_fields->setHorizontalHeaderLabels({QStringLiteral("Field"), keepName, otherName});
-    sg_fields->verticalHeader()->hide();
-    sg_fields->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sg_fields->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    ui.sg_fields = new QTableWidget(int(fields.size()), 3, this);
+    ui.sg_fields->setObjectName(QStringLiteral("sg_fields"));
+    ui.sg_fields->setHorizontalHeaderLabels({QStringLiteral("Field"), keepName, otherName});
+    ui.sg_fields->verticalHeader()->hide();
+    ui.sg_fields->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui.sg_fields->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int r = 0; r < fields.size(); ++r) {
         const MergeField &f = fields.at(r);
-        sg_fields->setItem(r, 0, new QTableWidgetItem(FieldLabel(f.column)));
+        ui.sg_fields->setItem(r, 0, new QTableWidgetItem(FieldLabel(f.column)));
         for (int side : {1, 2}) {
-            auto *item = new QTableWidgetItem(ValueText(f, side == 1 ? f.keepValue : f.otherValue));
+            auto *item = new QTableWidgetItem(ValueText(dm, f, side == 1 ? f.keepValue : f.otherValue));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
             item->setCheckState((side == 2) == f.takeOther ? Qt::Checked : Qt::Unchecked);
-            sg_fields->setItem(r, side, item);
+            ui.sg_fields->setItem(r, side, item);
         }
     }
     // The two ticks of a row act as a pair of radio buttons.
-    connect(sg_fields, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+    connect(ui.sg_fields, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (item->column() == 0)
             return;
-        QTableWidgetItem *twin = sg_fields->item(item->row(), 3 - item->column());
-        const QSignalBlocker block(sg_fields);
+        QTableWidgetItem *twin = ui.sg_fields->item(item->row(), 3 - item->column());
+        const QSignalBlocker block(ui.sg_fields);
         twin->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
-    layout->addWidget(sg_fields, 1);
+    layout->addWidget(ui.sg_fields, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    bb_merge = NamedButton(this, "bb_merge", QStringLiteral("Merge"),
-                           QStringLiteral("Merge the right-hand contact into the left-hand one"));
-    bb_cancel = NamedButton(this, "bb_cancel", QStringLiteral("Cancel"), QString());
-    buttons->addWidget(bb_merge);
-    buttons->addWidget(bb_cancel);
+    ui.bb_merge = NamedButton(this, "bb_merge", QStringLiteral("Merge"),
+                              QStringLiteral("Merge the right-hand contact into the left-hand one"));
+    ui.bb_cancel = NamedButton(this, "bb_cancel", QStringLiteral("Cancel"), QString());
+    buttons->addWidget(ui.bb_merge);
+    buttons->addWidget(ui.bb_cancel);
     layout->addLayout(buttons);
-    connect(bb_merge, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bb_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui.bb_merge, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui.bb_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QSet<QString> TFrmMergeContacts::takeOther() const
 {
     QSet<QString> columns;
     for (int r = 0; r < m_fields.size(); ++r)
-        if (sg_fields->item(r, 2)->checkState() == Qt::Checked)
+        if (ui.sg_fields->item(r, 2)->checkState() == Qt::Checked)
             columns.insert(m_fields.at(r).column);
     return columns;
 }
 
-TFrmDuplicates::TFrmDuplicates(INavigation *navigation, QWidget *parent) : QDialog(parent), m_navigation(navigation)
+TFrmDuplicates::TFrmDuplicates(Tdm &dm, INavigation *navigation, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_navigation(navigation)
 {
     setObjectName(QStringLiteral("FrmDuplicates"));
     setWindowTitle(QStringLiteral("Find Duplicates"));
     resize(760, 560);
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    lbl_status = new QLabel(QStringLiteral("Contacts with the same e-mail, phone or name."), this);
-    lbl_status->setObjectName(QStringLiteral("lbl_status"));
-    bb_find = NamedButton(this, "bb_find", QStringLiteral("Find Duplicates"),
-                          QStringLiteral("Look for contacts that are likely the same"));
-    top->addWidget(lbl_status, 1);
-    top->addWidget(bb_find);
+    ui.lbl_status = new QLabel(QStringLiteral("Contacts with the same e-mail, phone or name."), this);
+    ui.lbl_status->setObjectName(QStringLiteral("lbl_status"));
+    ui.bb_find = NamedButton(this, "bb_find", QStringLiteral("Find Duplicates"),
+                             QStringLiteral("Look for contacts that are likely the same"));
+    top->addWidget(ui.lbl_status, 1);
+    top->addWidget(ui.bb_find);
     layout->addLayout(top);
 
-    sg_duplicates = new QTableWidget(0, 3, this);
-    sg_duplicates->setObjectName(QStringLiteral("sg_duplicates"));
-    sg_duplicates->setHorizontalHeaderLabels(
+    ui.sg_duplicates = new QTableWidget(0, 3, this);
+    ui.sg_duplicates->setObjectName(QStringLiteral("sg_duplicates"));
+    ui.sg_duplicates->setHorizontalHeaderLabels(
         {QStringLiteral("Contact"), QStringLiteral("Possible duplicate"), QStringLiteral("Reason")});
-    sg_duplicates->verticalHeader()->hide();
-    sg_duplicates->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sg_duplicates->setSelectionMode(QAbstractItemView::SingleSelection);
-    sg_duplicates->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sg_duplicates->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    layout->addWidget(sg_duplicates, 3);
+    ui.sg_duplicates->verticalHeader()->hide();
+    ui.sg_duplicates->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui.sg_duplicates->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui.sg_duplicates->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui.sg_duplicates->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    layout->addWidget(ui.sg_duplicates, 3);
     auto *mergeRow = new QHBoxLayout;
     mergeRow->addStretch();
-    bb_merge = NamedButton(this, "bb_merge", QStringLiteral("Merge..."),
-                           QStringLiteral("Merge the selected pair into one contact"));
-    bb_merge->setEnabled(false);
-    mergeRow->addWidget(bb_merge);
+    ui.bb_merge = NamedButton(this, "bb_merge", QStringLiteral("Merge..."),
+                              QStringLiteral("Merge the selected pair into one contact"));
+    ui.bb_merge->setEnabled(false);
+    mergeRow->addWidget(ui.bb_merge);
     layout->addLayout(mergeRow);
 
     layout->addWidget(new QLabel(QStringLiteral("Merges that can be undone:"), this));
-    lv_merges = new QListWidget(this);
-    lv_merges->setObjectName(QStringLiteral("lv_merges"));
-    layout->addWidget(lv_merges, 1);
+    ui.lv_merges = new QListWidget(this);
+    ui.lv_merges->setObjectName(QStringLiteral("lv_merges"));
+    layout->addWidget(ui.lv_merges, 1);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    bb_undoMerge = NamedButton(this, "bb_undoMerge", QStringLiteral("Undo merge"),
-                               QStringLiteral("Restore both contacts as they were"));
-    bb_undoMerge->setEnabled(false);
-    bb_close = NamedButton(this, "bb_close", QStringLiteral("Close"), QString());
-    bottom->addWidget(bb_undoMerge);
-    bottom->addWidget(bb_close);
+    ui.bb_undoMerge = NamedButton(this, "bb_undoMerge", QStringLiteral("Undo merge"),
+                                  QStringLiteral("Restore both contacts as they were"));
+    ui.bb_undoMerge->setEnabled(false);
+    ui.bb_close = NamedButton(this, "bb_close", QStringLiteral("Close"), QString());
+    bottom->addWidget(ui.bb_undoMerge);
+    bottom->addWidget(ui.bb_close);
     layout->addLayout(bottom);
 
-    connect(bb_find, &QPushButton::clicked, this, &TFrmDuplicates::Find);
-    connect(bb_merge, &QPushButton::clicked, this, &TFrmDuplicates::MergeSelected);
-    connect(bb_undoMerge, &QPushButton::clicked, this, &TFrmDuplicates::UndoSelected);
-    connect(bb_close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(sg_duplicates, &QTableWidget::itemSelectionChanged, this,
-            [this] { bb_merge->setEnabled(!sg_duplicates->selectedItems().isEmpty()); });
-    connect(lv_merges, &QListWidget::currentRowChanged, this, [this](int row) { bb_undoMerge->setEnabled(row >= 0); });
+    connect(ui.bb_find, &QPushButton::clicked, this, &TFrmDuplicates::Find);
+    connect(ui.bb_merge, &QPushButton::clicked, this, &TFrmDuplicates::MergeSelected);
+    connect(ui.bb_undoMerge, &QPushButton::clicked, this, &TFrmDuplicates::UndoSelected);
+    connect(ui.bb_close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui.sg_duplicates, &QTableWidget::itemSelectionChanged, this,
+            [this] { ui.bb_merge->setEnabled(!ui.sg_duplicates->selectedItems().isEmpty()); });
+    connect(ui.lv_merges, &QListWidget::currentRowChanged, this,
+            [this](int row) { ui.bb_undoMerge->setEnabled(row >= 0); });
     fillMerges();
 }
 
@@ -187,49 +189,49 @@ void TFrmDuplicates::Find()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     qint64 found = 0;
     try {
-        m_pairs = FindDuplicates(dm->AdsConnection1, kShownPairs, &found);
+        m_pairs = FindDuplicates(m_dm.AdsConnection1, kShownPairs, &found);
     } catch (const DbError &e) {
         QApplication::restoreOverrideCursor();
         Ui().error(e.text());
         return;
     }
-    sg_duplicates->setRowCount(0);
-    sg_duplicates->setRowCount(int(m_pairs.size()));
+    ui.sg_duplicates->setRowCount(0);
+    ui.sg_duplicates->setRowCount(int(m_pairs.size()));
     for (int r = 0; r < m_pairs.size(); ++r) {
         const DuplicatePair &p = m_pairs.at(r);
         auto cell = [](const QString &name, int id) {
             return new QTableWidgetItem(name.isEmpty() ? QStringLiteral("(no name, #%1)").arg(id) : name);
         };
-        sg_duplicates->setItem(r, 0, cell(p.keepName, p.keep));
-        sg_duplicates->setItem(r, 1, cell(p.otherName, p.other));
-        sg_duplicates->setItem(r, 2, new QTableWidgetItem(p.reasons.join(QStringLiteral(", "))));
+        ui.sg_duplicates->setItem(r, 0, cell(p.keepName, p.keep));
+        ui.sg_duplicates->setItem(r, 1, cell(p.otherName, p.other));
+        ui.sg_duplicates->setItem(r, 2, new QTableWidgetItem(p.reasons.join(QStringLiteral(", "))));
     }
     QApplication::restoreOverrideCursor();
     if (m_pairs.isEmpty())
-        lbl_status->setText(QStringLiteral("No duplicates found."));
+        ui.lbl_status->setText(QStringLiteral("No duplicates found."));
     else if (found > m_pairs.size())
-        lbl_status->setText(
+        ui.lbl_status->setText(
             QStringLiteral("%1 possible duplicates; the %2 most likely are listed.").arg(found).arg(m_pairs.size()));
     else
-        lbl_status->setText(QStringLiteral("%1 possible duplicate(s), most likely first.").arg(found));
+        ui.lbl_status->setText(QStringLiteral("%1 possible duplicate(s), most likely first.").arg(found));
     if (!m_pairs.isEmpty())
-        sg_duplicates->selectRow(0);
+        ui.sg_duplicates->selectRow(0);
 }
 
 void TFrmDuplicates::MergeSelected()
 {
-    const int row = sg_duplicates->currentRow();
+    const int row = ui.sg_duplicates->currentRow();
     if (row < 0 || row >= m_pairs.size())
         return;
     const DuplicatePair pair = m_pairs.at(row);
-    Connection &conn = dm->AdsConnection1;
+    Connection &conn = m_dm.AdsConnection1;
     try {
         const QString refusal = MergeRefusal(conn, pair.keep, pair.other);
         if (!refusal.isEmpty()) {
             Ui().message(refusal);
             return;
         }
-        TFrmMergeContacts window(MergeFields(conn, pair.keep, pair.other), pair.keepName, pair.otherName, this);
+        TFrmMergeContacts window(m_dm, MergeFields(conn, pair.keep, pair.other), pair.keepName, pair.otherName, this);
         const bool ok = mergeWindowHook ? mergeWindowHook(window) : window.exec() == QDialog::Accepted;
         if (!ok)
             return;
@@ -248,13 +250,13 @@ void TFrmDuplicates::MergeSelected()
 
 void TFrmDuplicates::UndoSelected()
 {
-    const QListWidgetItem *item = lv_merges->currentItem();
+    const QListWidgetItem *item = ui.lv_merges->currentItem();
     if (!item)
         return;
     const int logId = item->data(Qt::UserRole).toInt();
     int keep = 0;
     try {
-        const QString refusal = UndoMergeRefusal(dm->AdsConnection1, logId);
+        const QString refusal = UndoMergeRefusal(m_dm.AdsConnection1, logId);
         if (!refusal.isEmpty()) {
             Ui().message(refusal);
             return;
@@ -263,10 +265,10 @@ void TFrmDuplicates::UndoSelected()
                 QStringLiteral("Undo the merge of %1 and restore both contacts as they were?").arg(item->text()))
             != UserInteraction::Yes)
             return;
-        for (const MergeLogEntry &e : MergeLog(dm->AdsConnection1))
+        for (const MergeLogEntry &e : MergeLog(m_dm.AdsConnection1))
             if (e.id == logId)
                 keep = e.keepId;
-        UndoMerge(dm->AdsConnection1, logId);
+        UndoMerge(m_dm.AdsConnection1, logId);
     } catch (const DbError &e) {
         Ui().error(e.text());
         return;
@@ -280,19 +282,19 @@ void TFrmDuplicates::UndoSelected()
 
 void TFrmDuplicates::fillMerges()
 {
-    lv_merges->clear();
+    ui.lv_merges->clear();
     try {
-        for (const MergeLogEntry &e : MergeLog(dm->AdsConnection1)) {
+        for (const MergeLogEntry &e : MergeLog(m_dm.AdsConnection1)) {
             auto *item = new QListWidgetItem(
                 QStringLiteral("%1 into %2 (%3)")
                     .arg(e.otherName, e.keepName, e.mergedOn.toString(QStringLiteral("MM/dd/yyyy"))),
-                lv_merges);
+                ui.lv_merges);
             item->setData(Qt::UserRole, e.id);
         }
     } catch (const DbError &e) {
         Ui().error(e.text());
     }
-    bb_undoMerge->setEnabled(false);
+    ui.bb_undoMerge->setEnabled(false);
 }
 
 void TFrmDuplicates::contactsChanged(int goTo)

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class INavigation;
+class Tdm;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -17,30 +18,25 @@ class QTableWidget;
 class TFrmMergeContacts : public QDialog {
     Q_OBJECT
 public:
-    TFrmMergeContacts(const QVector<MergeField> &fields, const QString &keepName, const QString &otherName,
+    TFrmMergeContacts(Tdm &dm, const QVector<MergeField> &fields, const QString &keepName, const QString &otherName,
                       QWidget *parent = nullptr);
-    QTableWidget *sg_fields = nullptr;
-    QPushButton *bb_merge = nullptr;
-    QPushButton *bb_cancel = nullptr;
     // The columns whose value comes from the other contact, as ticked.
     QSet<QString> takeOther() const;
 
 private:
+    struct Widgets {
+        QTableWidget *sg_fields = nullptr;
+        QPushButton *bb_merge = nullptr;
+        QPushButton *bb_cancel = nullptr;
+    };
+    Widgets ui;
     QVector<MergeField> m_fields;
 };
 
 class TFrmDuplicates : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmDuplicates(INavigation *navigation, QWidget *parent = nullptr);
-
-    QPushButton *bb_find = nullptr;
-    QTableWidget *sg_duplicates = nullptr;
-    QPushButton *bb_merge = nullptr;
-    QLabel *lbl_status = nullptr;
-    QListWidget *lv_merges = nullptr;
-    QPushButton *bb_undoMerge = nullptr;
-    QPushButton *bb_close = nullptr;
+    TFrmDuplicates(Tdm &dm, INavigation *navigation, QWidget *parent = nullptr);
 
     void Find();
     // Opens the merge window for the selected pair and merges on its OK. The test hook
@@ -50,6 +46,17 @@ public:
     std::function<bool(TFrmMergeContacts &)> mergeWindowHook;
 
 private:
+    struct Widgets {
+        QPushButton *bb_find = nullptr;
+        QTableWidget *sg_duplicates = nullptr;
+        QPushButton *bb_merge = nullptr;
+        QLabel *lbl_status = nullptr;
+        QListWidget *lv_merges = nullptr;
+        QPushButton *bb_undoMerge = nullptr;
+        QPushButton *bb_close = nullptr;
+    };
+    Widgets ui;
+    Tdm &m_dm;
     INavigation *m_navigation;
     QVector<DuplicatePair> m_pairs;
     void fillMerges();

@@ -6,6 +6,8 @@
 #include <functional>
 
 class QCheckBox;
+class TPrefs;
+class Tdm;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -15,26 +17,30 @@ class TFrmExportCalendar : public QDialog {
     Q_OBJECT
 public:
     // preferencesChanged is called after the "keep up to date" preference was changed.
-    explicit TFrmExportCalendar(std::function<void()> preferencesChanged, QWidget *parent = nullptr);
-
-    QCheckBox *cb_activities = nullptr;
-    QCheckBox *cb_deadlines = nullptr;
-    QCheckBox *cb_occasions = nullptr;
-    QRadioButton *rb_allOpen = nullptr;
-    QRadioButton *rb_period = nullptr;
-    QDateEdit *de_from = nullptr;
-    QDateEdit *de_to = nullptr;
-    QPushButton *bb_export = nullptr;
-    QCheckBox *cb_keepUpToDate = nullptr;
-    QLineEdit *ed_calendarFile = nullptr;
-    QPushButton *bb_chooseFile = nullptr;
-    QPushButton *bb_close = nullptr;
+    TFrmExportCalendar(Tdm &dm, TPrefs &prefs, std::function<void()> preferencesChanged, QWidget *parent = nullptr);
 
     void Export();      // the Export button
     void ChooseFile();  // the Choose button of the kept file
     void KeepToggled(bool on);
 
 private:
+    struct Widgets {
+        QCheckBox *cb_activities = nullptr;
+        QCheckBox *cb_deadlines = nullptr;
+        QCheckBox *cb_occasions = nullptr;
+        QRadioButton *rb_allOpen = nullptr;
+        QRadioButton *rb_period = nullptr;
+        QDateEdit *de_from = nullptr;
+        QDateEdit *de_to = nullptr;
+        QPushButton *bb_export = nullptr;
+        QCheckBox *cb_keepUpToDate = nullptr;
+        QLineEdit *ed_calendarFile = nullptr;
+        QPushButton *bb_chooseFile = nullptr;
+        QPushButton *bb_close = nullptr;
+    };
+    Widgets ui;
+    Tdm &m_dm;
+    TPrefs &m_prefs;
     std::function<void()> m_preferencesChanged;
     void storePreferences();
 };

@@ -13,8 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TFrmExportVCard::TFrmExportVCard(int currentContactId, int currentGroupId, QWidget *parent)
-    : QDialog(parent), m_contactId(currentContactId)
+TFrmExportVCard::TFrmExportVCard(Tdm &dm, int currentContactId, int currentGroupId, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_contactId(currentContactId)
 {
     setObjectName(QStringLiteral("FrmExportVCard"));
     setWindowTitle(QStringLiteral("Export Contacts to vCard"));
@@ -23,52 +23,52 @@ TFrmExportVCard::TFrmExportVCard(int currentContactId, int currentGroupId, QWidg
                                                 "A couple becomes two cards, one for each person."),
                                  this));
 
-    rb_contact = new QRadioButton(QStringLiteral("The current contact"), this);
-    rb_contact->setObjectName(QStringLiteral("rb_contact"));
-    rb_group = new QRadioButton(QStringLiteral("The group"), this);
-    rb_group->setObjectName(QStringLiteral("rb_group"));
-    cb_group = new QComboBox(this);
-    cb_group->setObjectName(QStringLiteral("cb_group"));
-    FillGroups(cb_group, currentGroupId);
+    ui.rb_contact = new QRadioButton(QStringLiteral("The current contact"), this);
+    ui.rb_contact->setObjectName(QStringLiteral("rb_contact"));
+    ui.rb_group = new QRadioButton(QStringLiteral("The group"), this);
+    ui.rb_group->setObjectName(QStringLiteral("rb_group"));
+    ui.cb_group = new QComboBox(this);
+    ui.cb_group->setObjectName(QStringLiteral("cb_group"));
+    FillGroups(m_dm, ui.cb_group, currentGroupId);
     auto *groupRow = new QHBoxLayout;
-    groupRow->addWidget(rb_group);
-    groupRow->addWidget(cb_group, 1);
-    layout->addWidget(rb_contact);
+    groupRow->addWidget(ui.rb_group);
+    groupRow->addWidget(ui.cb_group, 1);
+    layout->addWidget(ui.rb_contact);
     layout->addLayout(groupRow);
-    rb_contact->setEnabled(currentContactId > 0);
-    (currentContactId > 0 ? rb_contact : rb_group)->setChecked(true);
-    connect(cb_group, &QComboBox::activated, this, [this] { rb_group->setChecked(true); });
+    ui.rb_contact->setEnabled(currentContactId > 0);
+    (currentContactId > 0 ? ui.rb_contact : ui.rb_group)->setChecked(true);
+    connect(ui.cb_group, &QComboBox::activated, this, [this] { ui.rb_group->setChecked(true); });
 
     auto *form = new QFormLayout;
-    cb_version = new QComboBox(this);
-    cb_version->setObjectName(QStringLiteral("cb_version"));
-    cb_version->addItem(QStringLiteral("vCard 4.0"));
-    cb_version->addItem(QStringLiteral("vCard 3.0 (older phones)"));
-    form->addRow(QStringLiteral("Format:"), cb_version);
+    ui.cb_version = new QComboBox(this);
+    ui.cb_version->setObjectName(QStringLiteral("cb_version"));
+    ui.cb_version->addItem(QStringLiteral("vCard 4.0"));
+    ui.cb_version->addItem(QStringLiteral("vCard 3.0 (older phones)"));
+    form->addRow(QStringLiteral("Format:"), ui.cb_version);
     layout->addLayout(form);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    bb_export = NamedButton(this, "bb_export", QStringLiteral("Export..."),
-                            QStringLiteral("Choose the file and write the cards"));
-    bb_close = NamedButton(this, "bb_close", QStringLiteral("Close"), QString());
-    buttons->addWidget(bb_export);
-    buttons->addWidget(bb_close);
+    ui.bb_export = NamedButton(this, "bb_export", QStringLiteral("Export..."),
+                               QStringLiteral("Choose the file and write the cards"));
+    ui.bb_close = NamedButton(this, "bb_close", QStringLiteral("Close"), QString());
+    buttons->addWidget(ui.bb_export);
+    buttons->addWidget(ui.bb_close);
     layout->addLayout(buttons);
-    connect(bb_export, &QPushButton::clicked, this, &TFrmExportVCard::Export);
-    connect(bb_close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui.bb_export, &QPushButton::clicked, this, &TFrmExportVCard::Export);
+    connect(ui.bb_close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TFrmExportVCard::Export()
 {
     ContactScope scope;
-    if (rb_contact->isChecked()) {
+    if (ui.rb_contact->isChecked()) {
         scope = {ContactScope::OneContact, m_contactId};
     } else {
-        scope = {ContactScope::Group, cb_group->currentData().toInt()};
+        scope = {ContactScope::Group, ui.cb_group->currentData().toInt()};
     }
     try {
-        if (CountContacts(dm->AdsConnection1, scope) == 0) {
+        if (CountContacts(m_dm.AdsConnection1, scope) == 0) {
             Ui().message(QStringLiteral("There are no contacts to export."));
             return;
         }
@@ -81,9 +81,9 @@ void TFrmExportVCard::Export()
     if (path.isEmpty())
         return;
     QProgressDialog progress(QStringLiteral("Writing contacts..."), QStringLiteral("Cancel"), 0, 1000, this);
-    const ExportResult result =
-        ExportVCards(dm->AdsConnection1, scope, cb_version->currentIndex() == 1 ? VCardVersion::V3 : VCardVersion::V4,
-                     path, DialogProgress(progress));
+    const ExportResult result = ExportVCards(m_dm.AdsConnection1, scope,
+                                             ui.cb_version->currentIndex() == 1 ? VCardVersion::V3 : VCardVersion::V4,
+                                             path, DialogProgress(progress));
     progress.close();
     ReportExport(result, path, QStringLiteral("contact(s)"));
 }

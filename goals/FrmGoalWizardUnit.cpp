@@ -117,9 +117,9 @@ TFrmGoalWizard::TFrmGoalWizard(TPrefs &prefs, QWidget *parent)
     resize(560, 420);
 
     auto *layout = new QVBoxLayout(this);
-    PageControl = new QStackedWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    layout->addWidget(PageControl, 1);
+    ui.PageControl = new QStackedWidget(this);
+    ui.PageControl->setObjectName(QStringLiteral("PageControl"));
+    layout->addWidget(ui.PageControl, 1);
     buildPages();
     // The explanatory texts are broken by hand into lines of about seventy characters; the
     // dialog is made wide enough that such a line is not wrapped a second time.
@@ -136,43 +136,43 @@ TFrmGoalWizard::TFrmGoalWizard(TPrefs &prefs, QWidget *parent)
         b = NamedButton(this, name, QString::fromLatin1(text), QString::fromLatin1(hint));
         buttons->addWidget(b);
     };
-    button(bb_cancel, "bb_cancel", "&Cancel", "Undo changes and exit?");
+    button(ui.bb_cancel, "bb_cancel", "&Cancel", "Undo changes and exit?");
     buttons->addStretch(1);
-    button(bb_back, "bb_back", "&Back", "Goto the previous page?");
-    button(bb_next, "bb_next", "&Next", "Goto the next page?");
-    button(bb_finished, "bb_finished", "Finished", "Save goals and exit?");
-    bb_finished->hide();
+    button(ui.bb_back, "bb_back", "&Back", "Goto the previous page?");
+    button(ui.bb_next, "bb_next", "&Next", "Goto the next page?");
+    button(ui.bb_finished, "bb_finished", "Finished", "Save goals and exit?");
+    ui.bb_finished->hide();
     layout->addLayout(buttons);
-    connect(bb_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(bb_back, &QPushButton::clicked, this, &TFrmGoalWizard::Back);
-    connect(bb_next, &QPushButton::clicked, this, &TFrmGoalWizard::Next);
-    connect(bb_finished, &QPushButton::clicked, this, &TFrmGoalWizard::Finish);
+    connect(ui.bb_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui.bb_back, &QPushButton::clicked, this, &TFrmGoalWizard::Back);
+    connect(ui.bb_next, &QPushButton::clicked, this, &TFrmGoalWizard::Next);
+    connect(ui.bb_finished, &QPushButton::clicked, this, &TFrmGoalWizard::Finish);
 
     // Showing: page 0, the first-time flag, the page state, the texts of the later pages,
     // then the stored answers or the first-time values.
-    PageControl->setCurrentIndex(PFirst);
+    ui.PageControl->setCurrentIndex(PFirst);
     m_firstTime = m_prefs.Get(QStringLiteral("GoalsSet")) != kYes;
     UpdatePageState();
     buildTargetPages();
     const int type = m_prefs.GetInt(QStringLiteral("BusinessType"));
-    if (QAbstractButton *b = typeGroup->button(type >= 0 && type <= 2 ? type : 0))
+    if (QAbstractButton *b = ui.typeGroup->button(type >= 0 && type <= 2 ? type : 0))
         b->setChecked(true);
     if (!m_firstTime) {
         LoadGoals();
-        bb_finished->show();
+        ui.bb_finished->show();
     } else {
         // Pages 9 to 18 start at 0; pages 6 to 8 get the business type's suggestions on
         // page 5.
-        QVector<QLineEdit *> zeroed{Edit_activityGoal[3], Edit_activityGoal[4], Edit_activityGoal[5]};
-        zeroed << QVector<QLineEdit *>(Edit_OtherAGoal.begin(), Edit_OtherAGoal.end())
-               << QVector<QLineEdit *>(Edit_indicatorGoal.begin(), Edit_indicatorGoal.end())
-               << QVector<QLineEdit *>(Edit_OtherIGoal.begin(), Edit_OtherIGoal.end());
+        QVector<QLineEdit *> zeroed{ui.Edit_activityGoal[3], ui.Edit_activityGoal[4], ui.Edit_activityGoal[5]};
+        zeroed << QVector<QLineEdit *>(ui.Edit_OtherAGoal.begin(), ui.Edit_OtherAGoal.end())
+               << QVector<QLineEdit *>(ui.Edit_indicatorGoal.begin(), ui.Edit_indicatorGoal.end())
+               << QVector<QLineEdit *>(ui.Edit_OtherIGoal.begin(), ui.Edit_OtherIGoal.end());
         for (QLineEdit *box : zeroed)
             box->setText(QStringLiteral("0"));
     }
 }
 
-int TFrmGoalWizard::currentPage() const { return PageControl->currentIndex(); }
+int TFrmGoalWizard::currentPage() const { return ui.PageControl->currentIndex(); }
 
 QString TFrmGoalWizard::pageText(int page) const
 {
@@ -181,12 +181,12 @@ QString TFrmGoalWizard::pageText(int page) const
 
 QWidget *TFrmGoalWizard::addPage(int index, const char *name, const QStringList &lines)
 {
-    auto *page = new QWidget(PageControl);
+    auto *page = new QWidget(ui.PageControl);
     page->setObjectName(QLatin1String(name));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(8, 8, 8, 8);
-    PageControl->insertWidget(index, page);
-    pages[index] = page;
+    ui.PageControl->insertWidget(index, page);
+    ui.pages[index] = page;
     m_texts[index] = textBox(page, lines);
     layout->addWidget(m_texts[index]);
     return page;
@@ -232,25 +232,25 @@ void TFrmGoalWizard::buildPages()
                "The following questions are designed to help you identify and measure ",
                "the activities that will help you be successful.", "",
                "You can return to this wizard at any time by selecting Goals -> Goal ", "Wizard from the main menu."}));
-    static_cast<QVBoxLayout *>(pages[PFirst]->layout())->addStretch(1);
+    static_cast<QVBoxLayout *>(ui.pages[PFirst]->layout())->addStretch(1);
 
     QWidget *hours =
         addPage(PHours, kPageNames[PHours], L({"How many hours (on average) do you dedicate to work each week?"}));
-    rg_type = new QGroupBox(QStringLiteral("Business Type"), hours);
-    rg_type->setObjectName(QStringLiteral("rg_type"));
-    rg_type->setToolTip(QStringLiteral("Please select what best represents your business."));
-    typeGroup = new QButtonGroup(this);
-    auto *typeLayout = new QVBoxLayout(rg_type);
+    ui.rg_type = new QGroupBox(QStringLiteral("Business Type"), hours);
+    ui.rg_type->setObjectName(QStringLiteral("rg_type"));
+    ui.rg_type->setToolTip(QStringLiteral("Please select what best represents your business."));
+    ui.typeGroup = new QButtonGroup(this);
+    auto *typeLayout = new QVBoxLayout(ui.rg_type);
     const char *types[] = {"Full Time (35+ Hours Per Week)", "Part Time (15 - 25 Hours Per Week)",
                            "Short Hour (5 - 10 Hours Per Week)"};
     const char *typeNames[] = {"rb_FullTime", "rb_PartTime", "rb_Hobby"};
     for (int i = 0; i < 3; ++i) {
-        auto *rb = new QRadioButton(QString::fromLatin1(types[i]), rg_type);
+        auto *rb = new QRadioButton(QString::fromLatin1(types[i]), ui.rg_type);
         rb->setObjectName(QLatin1String(typeNames[i]));
-        typeGroup->addButton(rb, i);
+        ui.typeGroup->addButton(rb, i);
         typeLayout->addWidget(rb);
     }
-    hours->layout()->addWidget(rg_type);
+    hours->layout()->addWidget(ui.rg_type);
     static_cast<QVBoxLayout *>(hours->layout())->addStretch(1);
 
     // Pages 2 and 3: check boxes, then the "Other" boxes with their name boxes.
@@ -284,29 +284,29 @@ void TFrmGoalWizard::buildPages()
         static_cast<QVBoxLayout *>(page->layout())->addStretch(1);
     };
     checkPage(PActivities, L({"What prospecting or selling activities do you use in your business?"}), kActivities, 6,
-              cb_activities, cb_OtherA, Edit_OtherAName, "OtherA");
+              ui.cb_activities, ui.cb_OtherA, ui.Edit_OtherAName, "OtherA");
     checkPage(PIndicators, L({"What productivity indicators will help you measure your success?"}), kIndicators, 5,
-              cb_indicators, cb_OtherI, Edit_OtherIName, "OtherI");
+              ui.cb_indicators, ui.cb_OtherI, ui.Edit_OtherIName, "OtherI");
 
     QWidget *fin = addPage(PFinancial, kPageNames[PFinancial],
                            L({"How do you prefer to track the financial success of your business?"}));
-    rb_TotalRevenue = new QRadioButton(QStringLiteral("Total Revenue"), fin);
-    rb_TotalRevenue->setObjectName(QStringLiteral("rb_TotalRevenue"));
-    rb_TotalRevenue->setChecked(true);
-    rb_PersonalIncome = new QRadioButton(QStringLiteral("Personal Income - My commission rate is "), fin);
-    rb_PersonalIncome->setObjectName(QStringLiteral("rb_PersonalIncome"));
-    Edit_Rate = new QLineEdit(QStringLiteral("20"), fin);
-    Edit_Rate->setObjectName(QStringLiteral("Edit_Rate"));
-    Edit_Rate->setFixedWidth(50);
-    Edit_Amount = new QLineEdit(QStringLiteral("0"), fin);
-    Edit_Amount->setObjectName(QStringLiteral("Edit_Amount"));
-    Edit_Amount->setAccessibleName(QStringLiteral("Amount"));
-    Edit_Amount->setFixedWidth(120);
+    ui.rb_TotalRevenue = new QRadioButton(QStringLiteral("Total Revenue"), fin);
+    ui.rb_TotalRevenue->setObjectName(QStringLiteral("rb_TotalRevenue"));
+    ui.rb_TotalRevenue->setChecked(true);
+    ui.rb_PersonalIncome = new QRadioButton(QStringLiteral("Personal Income - My commission rate is "), fin);
+    ui.rb_PersonalIncome->setObjectName(QStringLiteral("rb_PersonalIncome"));
+    ui.Edit_Rate = new QLineEdit(QStringLiteral("20"), fin);
+    ui.Edit_Rate->setObjectName(QStringLiteral("Edit_Rate"));
+    ui.Edit_Rate->setFixedWidth(50);
+    ui.Edit_Amount = new QLineEdit(QStringLiteral("0"), fin);
+    ui.Edit_Amount->setObjectName(QStringLiteral("Edit_Amount"));
+    ui.Edit_Amount->setAccessibleName(QStringLiteral("Amount"));
+    ui.Edit_Amount->setFixedWidth(120);
     auto *finLayout = static_cast<QVBoxLayout *>(fin->layout());
-    finLayout->addWidget(rb_TotalRevenue);
+    finLayout->addWidget(ui.rb_TotalRevenue);
     auto *rateRow = new QHBoxLayout;
-    rateRow->addWidget(rb_PersonalIncome);
-    rateRow->addWidget(Edit_Rate);
+    rateRow->addWidget(ui.rb_PersonalIncome);
+    rateRow->addWidget(ui.Edit_Rate);
     rateRow->addWidget(new QLabel(QStringLiteral("percent."), fin));
     rateRow->addStretch(1);
     finLayout->addLayout(rateRow);
@@ -315,30 +315,30 @@ void TFrmGoalWizard::buildPages()
                 "how much money will you have to make each week for you to be ", "successful in your business? "})));
     auto *amountRow = new QHBoxLayout;
     amountRow->addWidget(new QLabel(QStringLiteral("Amount"), fin));
-    amountRow->addWidget(Edit_Amount);
+    amountRow->addWidget(ui.Edit_Amount);
     amountRow->addStretch(1);
     finLayout->addLayout(amountRow);
     finLayout->addStretch(1);
-    for (QLineEdit *box : {Edit_Rate, Edit_Amount}) {
+    for (QLineEdit *box : {ui.Edit_Rate, ui.Edit_Amount}) {
         box->installEventFilter(this);
         connect(box, &QLineEdit::editingFinished, this, &TFrmGoalWizard::CleanMoneyBoxes);
     }
-    connect(rb_TotalRevenue, &QRadioButton::clicked, Edit_Amount, [this] { Edit_Amount->setFocus(); });
-    connect(rb_PersonalIncome, &QRadioButton::clicked, Edit_Rate, [this] { Edit_Rate->setFocus(); });
+    connect(ui.rb_TotalRevenue, &QRadioButton::clicked, ui.Edit_Amount, [this] { ui.Edit_Amount->setFocus(); });
+    connect(ui.rb_PersonalIncome, &QRadioButton::clicked, ui.Edit_Rate, [this] { ui.Edit_Rate->setFocus(); });
 
     addPage(PSummary, kPageNames[PSummary],
             L({"Now that you have identified the activities which are most important to ",
                "your business, lets identify what it will take to be successful."}));
-    static_cast<QVBoxLayout *>(pages[PSummary]->layout())->addStretch(1);
+    static_cast<QVBoxLayout *>(ui.pages[PSummary]->layout())->addStretch(1);
 
     // The target pages: a text, then the box (and the "Other" rows on pages 12 and 18).
     const int activityPages[6] = {PPhone,           PFaceContacts, PProductParties, PProductDeliveries,
                                   PProductMailings, PReferrals};
     for (int i = 0; i < 6; ++i) {
         QWidget *page = addPage(activityPages[i], kPageNames[activityPages[i]]);
-        Edit_activityGoal[size_t(i)] = targetBox(page, kActivities[i].boxName);
+        ui.Edit_activityGoal[size_t(i)] = targetBox(page, kActivities[i].boxName);
         auto *row = new QHBoxLayout;
-        row->addWidget(Edit_activityGoal[size_t(i)]);
+        row->addWidget(ui.Edit_activityGoal[size_t(i)]);
         row->addWidget(new QLabel(QStringLiteral("per week."), page));
         row->addStretch(1);
         static_cast<QVBoxLayout *>(page->layout())->addLayout(row);
@@ -347,9 +347,9 @@ void TFrmGoalWizard::buildPages()
     const int indicatorPages[5] = {PNewProspects, PNewCustomers, PNewAssociates, PSalesClosed, PContracts};
     for (int i = 0; i < 5; ++i) {
         QWidget *page = addPage(indicatorPages[i], kPageNames[indicatorPages[i]]);
-        Edit_indicatorGoal[size_t(i)] = targetBox(page, kIndicators[i].boxName);
+        ui.Edit_indicatorGoal[size_t(i)] = targetBox(page, kIndicators[i].boxName);
         auto *row = new QHBoxLayout;
-        row->addWidget(Edit_indicatorGoal[size_t(i)]);
+        row->addWidget(ui.Edit_indicatorGoal[size_t(i)]);
         row->addWidget(new QLabel(QStringLiteral("per week."), page));
         row->addStretch(1);
         static_cast<QVBoxLayout *>(page->layout())->addLayout(row);
@@ -376,15 +376,15 @@ void TFrmGoalWizard::buildPages()
         }
         static_cast<QVBoxLayout *>(page->layout())->addStretch(1);
     };
-    otherPage(POtherActivities, lbl_OtherA, Edit_OtherAGoal, m_otherARows, "OtherA");
-    otherPage(POtherIndicators, lbl_OtherI, Edit_OtherIGoal, m_otherIRows, "OtherI");
+    otherPage(POtherActivities, ui.lbl_OtherA, ui.Edit_OtherAGoal, m_otherARows, "OtherA");
+    otherPage(POtherIndicators, ui.lbl_OtherI, ui.Edit_OtherIGoal, m_otherIRows, "OtherI");
 
     addPage(PLast, kPageNames[PLast],
             L({"You have completed the Goals Wizard.  ", "",
                "The \"Goals\" tab in the right hand pane of the main window will help you ",
                "measure your progress against these goals.", "",
                "You may run the Goals Wizard at any time by selecting Goals -> Goal ", "Wizard from the main menu."}));
-    static_cast<QVBoxLayout *>(pages[PLast]->layout())->addStretch(1);
+    static_cast<QVBoxLayout *>(ui.pages[PLast]->layout())->addStretch(1);
 }
 
 void TFrmGoalWizard::buildTargetPages()
@@ -465,13 +465,13 @@ void TFrmGoalWizard::BuildOtherText(bool activities)
 
 void TFrmGoalWizard::BuildTypePages()
 {
-    const int type = std::max(0, typeGroup->checkedId());
+    const int type = std::max(0, ui.typeGroup->checkedId());
     const int typePages[3] = {PPhone, PFaceContacts, PProductParties};
     for (int i = 0; i < 3; ++i) {
         const TypePage &p = kTypePages[i];
         setText(typePages[i], L({p.heading, "", p.explanation, "", p.lines[type], "", p.question}));
         if (m_firstTime)
-            Edit_activityGoal[size_t(i)]->setText(QString::number(p.suggestion[type]));
+            ui.Edit_activityGoal[size_t(i)]->setText(QString::number(p.suggestion[type]));
     }
 }
 
@@ -479,30 +479,30 @@ void TFrmGoalWizard::LoadGoals()
 {
     auto yes = [this](const QString &k) { return m_prefs.IsYes(k); };
     for (int i = 0; i < 6; ++i) {
-        cb_activities[size_t(i)]->setChecked(yes(QLatin1String(kActivities[i].useKey)));
-        Edit_activityGoal[size_t(i)]->setText(m_prefs.Get(QLatin1String(kActivities[i].goalKey)));
+        ui.cb_activities[size_t(i)]->setChecked(yes(QLatin1String(kActivities[i].useKey)));
+        ui.Edit_activityGoal[size_t(i)]->setText(m_prefs.Get(QLatin1String(kActivities[i].goalKey)));
     }
     for (int i = 0; i < 5; ++i) {
-        cb_indicators[size_t(i)]->setChecked(yes(QLatin1String(kIndicators[i].useKey)));
-        Edit_indicatorGoal[size_t(i)]->setText(m_prefs.Get(QLatin1String(kIndicators[i].goalKey)));
+        ui.cb_indicators[size_t(i)]->setChecked(yes(QLatin1String(kIndicators[i].useKey)));
+        ui.Edit_indicatorGoal[size_t(i)]->setText(m_prefs.Get(QLatin1String(kIndicators[i].goalKey)));
     }
     for (int i = 0; i < 3; ++i) {
-        cb_OtherA[size_t(i)]->setChecked(yes(key("UseOtherA%1", i + 1)));
-        Edit_OtherAName[size_t(i)]->setText(m_prefs.Get(key("OtherActivity%1Name", i + 1)));
-        Edit_OtherAGoal[size_t(i)]->setText(m_prefs.Get(key("OtherActivity%1Goal", i + 1)));
+        ui.cb_OtherA[size_t(i)]->setChecked(yes(key("UseOtherA%1", i + 1)));
+        ui.Edit_OtherAName[size_t(i)]->setText(m_prefs.Get(key("OtherActivity%1Name", i + 1)));
+        ui.Edit_OtherAGoal[size_t(i)]->setText(m_prefs.Get(key("OtherActivity%1Goal", i + 1)));
     }
     for (int i = 0; i < 4; ++i) {
-        cb_OtherI[size_t(i)]->setChecked(yes(key("UseOtherI%1", i + 1)));
-        Edit_OtherIName[size_t(i)]->setText(m_prefs.Get(key("OtherIndicator%1Name", i + 1)));
-        Edit_OtherIGoal[size_t(i)]->setText(m_prefs.Get(key("OtherIndicator%1Goal", i + 1)));
+        ui.cb_OtherI[size_t(i)]->setChecked(yes(key("UseOtherI%1", i + 1)));
+        ui.Edit_OtherIName[size_t(i)]->setText(m_prefs.Get(key("OtherIndicator%1Name", i + 1)));
+        ui.Edit_OtherIGoal[size_t(i)]->setText(m_prefs.Get(key("OtherIndicator%1Goal", i + 1)));
     }
     const QString total = m_prefs.Get(QStringLiteral("TotalRevenue"));
     if (total == kYes)
-        rb_TotalRevenue->setChecked(true);
+        ui.rb_TotalRevenue->setChecked(true);
     else if (total == kNo)
-        rb_PersonalIncome->setChecked(true);
-    Edit_Amount->setText(m_prefs.Get(QStringLiteral("RevenueGoal")));
-    Edit_Rate->setText(m_prefs.Get(QStringLiteral("CommissionRate")));
+        ui.rb_PersonalIncome->setChecked(true);
+    ui.Edit_Amount->setText(m_prefs.Get(QStringLiteral("RevenueGoal")));
+    ui.Edit_Rate->setText(m_prefs.Get(QStringLiteral("CommissionRate")));
 }
 
 void TFrmGoalWizard::OtherToggled(QCheckBox *box, QLineEdit *name, int page, bool on)
@@ -521,20 +521,20 @@ void TFrmGoalWizard::RefreshOtherRows(bool activities)
     if (activities) {
         m_otherActivities = 0;
         for (int i = 0; i < 3; ++i) {
-            const QString name = Edit_OtherAName[size_t(i)]->text();
+            const QString name = ui.Edit_OtherAName[size_t(i)]->text();
             m_prefs.Set(key("OtherActivity%1Name", i + 1), name);
-            lbl_OtherA[size_t(i)]->setText(name);
-            const bool on = cb_OtherA[size_t(i)]->isChecked();
+            ui.lbl_OtherA[size_t(i)]->setText(name);
+            const bool on = ui.cb_OtherA[size_t(i)]->isChecked();
             m_otherActivities += on ? 1 : 0;
             m_otherARows[size_t(i)]->setVisible(on);
         }
     } else {
         m_otherIndicators = 0;
         for (int i = 0; i < 4; ++i) {
-            const QString name = Edit_OtherIName[size_t(i)]->text();
+            const QString name = ui.Edit_OtherIName[size_t(i)]->text();
             m_prefs.Set(key("OtherIndicator%1Name", i + 1), name);
-            lbl_OtherI[size_t(i)]->setText(name);
-            const bool on = cb_OtherI[size_t(i)]->isChecked();
+            ui.lbl_OtherI[size_t(i)]->setText(name);
+            const bool on = ui.cb_OtherI[size_t(i)]->isChecked();
             m_otherIndicators += on ? 1 : 0;
             m_otherIRows[size_t(i)]->setVisible(on);
         }
@@ -544,9 +544,9 @@ void TFrmGoalWizard::RefreshOtherRows(bool activities)
 void TFrmGoalWizard::UpdatePageState()
 {
     const int page = currentPage();
-    bb_next->setEnabled(page != PLast);
-    bb_back->setEnabled(page != PFirst);
-    bb_finished->setVisible(!(bb_next->isEnabled() && m_firstTime));
+    ui.bb_next->setEnabled(page != PLast);
+    ui.bb_back->setEnabled(page != PFirst);
+    ui.bb_finished->setVisible(!(ui.bb_next->isEnabled() && m_firstTime));
 
     if (page == PActivities || page == PFinancial)
         RefreshOtherRows(false);
@@ -561,11 +561,11 @@ void TFrmGoalWizard::UpdatePageState()
 
     QLineEdit *focus = nullptr;
     if (page == PFinancial)
-        focus = Edit_Amount;
+        focus = ui.Edit_Amount;
     else if (page >= PPhone && page <= PReferrals)
-        focus = Edit_activityGoal[size_t(page - PPhone)];
+        focus = ui.Edit_activityGoal[size_t(page - PPhone)];
     else if (page >= PNewProspects && page <= PContracts)
-        focus = Edit_indicatorGoal[size_t(page - PNewProspects)];
+        focus = ui.Edit_indicatorGoal[size_t(page - PNewProspects)];
     if (focus)
         focus->setFocus();
 }
@@ -575,13 +575,13 @@ bool TFrmGoalWizard::ValidatePage()
     const int page = currentPage();
     if (page == PActivities) {
         for (int i = 0; i < 3; ++i)
-            if (cb_OtherA[size_t(i)]->isChecked() && Edit_OtherAName[size_t(i)]->text().isEmpty()) {
+            if (ui.cb_OtherA[size_t(i)]->isChecked() && ui.Edit_OtherAName[size_t(i)]->text().isEmpty()) {
                 Ui().message(QStringLiteral("Other Activity is selected, please name this activity"));
                 return false;
             }
     } else if (page == PIndicators) {
         for (int i = 0; i < 4; ++i)
-            if (cb_OtherI[size_t(i)]->isChecked() && Edit_OtherIName[size_t(i)]->text().isEmpty()) {
+            if (ui.cb_OtherI[size_t(i)]->isChecked() && ui.Edit_OtherIName[size_t(i)]->text().isEmpty()) {
                 Ui().message(QStringLiteral("Other Indicator is selected, please name this indicator"));
                 return false;
             }
@@ -592,13 +592,13 @@ bool TFrmGoalWizard::ValidatePage()
 bool TFrmGoalWizard::pageApplies(int page) const
 {
     if (page >= PPhone && page <= PReferrals)
-        return cb_activities[size_t(page - PPhone)]->isChecked();
+        return ui.cb_activities[size_t(page - PPhone)]->isChecked();
     if (page == POtherActivities)
-        return std::any_of(cb_OtherA.begin(), cb_OtherA.end(), [](QCheckBox *b) { return b->isChecked(); });
+        return std::any_of(ui.cb_OtherA.begin(), ui.cb_OtherA.end(), [](QCheckBox *b) { return b->isChecked(); });
     if (page >= PNewProspects && page <= PContracts)
-        return cb_indicators[size_t(page - PNewProspects)]->isChecked();
+        return ui.cb_indicators[size_t(page - PNewProspects)]->isChecked();
     if (page == POtherIndicators)
-        return std::any_of(cb_OtherI.begin(), cb_OtherI.end(), [](QCheckBox *b) { return b->isChecked(); });
+        return std::any_of(ui.cb_OtherI.begin(), ui.cb_OtherI.end(), [](QCheckBox *b) { return b->isChecked(); });
     return true;
 }
 
@@ -615,7 +615,7 @@ void TFrmGoalWizard::Go(int direction)
     CleanMoneyBoxes();
     if (!ValidatePage())
         return;
-    PageControl->setCurrentIndex(NextPage(direction));
+    ui.PageControl->setCurrentIndex(NextPage(direction));
     UpdatePageState();
 }
 
@@ -634,40 +634,40 @@ void TFrmGoalWizard::Finish()
 void TFrmGoalWizard::SaveGoals()
 {
     TPrefs &p = m_prefs;
-    p.Set(QStringLiteral("BusinessType"), QString::number(std::max(0, typeGroup->checkedId())));
+    p.Set(QStringLiteral("BusinessType"), QString::number(std::max(0, ui.typeGroup->checkedId())));
     p.Set(QStringLiteral("GoalsSet"), kYes);
     for (int i = 0; i < 6; ++i)
-        p.Set(QLatin1String(kActivities[i].useKey), yesNo(cb_activities[size_t(i)]->isChecked()));
+        p.Set(QLatin1String(kActivities[i].useKey), yesNo(ui.cb_activities[size_t(i)]->isChecked()));
     for (int i = 0; i < 3; ++i)
-        p.Set(key("UseOtherA%1", i + 1), yesNo(cb_OtherA[size_t(i)]->isChecked()));
-    p.Set(QStringLiteral("TotalRevenue"), yesNo(rb_TotalRevenue->isChecked()));
-    p.Set(QStringLiteral("RevenueGoal"), Edit_Amount->text());
-    p.Set(QStringLiteral("CommissionRate"), Edit_Rate->text());
+        p.Set(key("UseOtherA%1", i + 1), yesNo(ui.cb_OtherA[size_t(i)]->isChecked()));
+    p.Set(QStringLiteral("TotalRevenue"), yesNo(ui.rb_TotalRevenue->isChecked()));
+    p.Set(QStringLiteral("RevenueGoal"), ui.Edit_Amount->text());
+    p.Set(QStringLiteral("CommissionRate"), ui.Edit_Rate->text());
     for (int i = 0; i < 6; ++i)
-        p.Set(QLatin1String(kActivities[i].goalKey), Edit_activityGoal[size_t(i)]->text());
+        p.Set(QLatin1String(kActivities[i].goalKey), ui.Edit_activityGoal[size_t(i)]->text());
     for (int i = 0; i < 3; ++i)
-        p.Set(key("OtherActivity%1Goal", i + 1), Edit_OtherAGoal[size_t(i)]->text());
+        p.Set(key("OtherActivity%1Goal", i + 1), ui.Edit_OtherAGoal[size_t(i)]->text());
     for (int i = 0; i < 3; ++i)
-        p.Set(key("OtherActivity%1Name", i + 1), Edit_OtherAName[size_t(i)]->text());
+        p.Set(key("OtherActivity%1Name", i + 1), ui.Edit_OtherAName[size_t(i)]->text());
     for (int i = 0; i < 5; ++i)
-        p.Set(QLatin1String(kIndicators[i].useKey), yesNo(cb_indicators[size_t(i)]->isChecked()));
+        p.Set(QLatin1String(kIndicators[i].useKey), yesNo(ui.cb_indicators[size_t(i)]->isChecked()));
     for (int i = 0; i < 4; ++i)
-        p.Set(key("UseOtherI%1", i + 1), yesNo(cb_OtherI[size_t(i)]->isChecked()));
+        p.Set(key("UseOtherI%1", i + 1), yesNo(ui.cb_OtherI[size_t(i)]->isChecked()));
     for (int i = 0; i < 5; ++i)
-        p.Set(QLatin1String(kIndicators[i].goalKey), Edit_indicatorGoal[size_t(i)]->text());
+        p.Set(QLatin1String(kIndicators[i].goalKey), ui.Edit_indicatorGoal[size_t(i)]->text());
     for (int i = 0; i < 4; ++i)
-        p.Set(key("OtherIndicator%1Goal", i + 1), Edit_OtherIGoal[size_t(i)]->text());
+        p.Set(key("OtherIndicator%1Goal", i + 1), ui.Edit_OtherIGoal[size_t(i)]->text());
     for (int i = 0; i < 4; ++i)
-        p.Set(key("OtherIndicator%1Name", i + 1), Edit_OtherIName[size_t(i)]->text());
+        p.Set(key("OtherIndicator%1Name", i + 1), ui.Edit_OtherIName[size_t(i)]->text());
 }
 
 void TFrmGoalWizard::CleanMoneyBoxes()
 {
     bool beep = false;
-    for (QLineEdit *box : {Edit_Amount, Edit_Rate}) {
+    for (QLineEdit *box : {ui.Edit_Amount, ui.Edit_Rate}) {
         bool changed = false;
         const QString clean =
-            box == Edit_Amount ? Goals::CleanAmount(box->text(), &changed) : Goals::CleanRate(box->text(), &changed);
+            box == ui.Edit_Amount ? Goals::CleanAmount(box->text(), &changed) : Goals::CleanRate(box->text(), &changed);
         if (clean != box->text())
             box->setText(clean);
         beep = beep || changed;
@@ -679,7 +679,7 @@ void TFrmGoalWizard::CleanMoneyBoxes()
 bool TFrmGoalWizard::eventFilter(QObject *watched, QEvent *event)
 {
     // The amount and rate boxes refuse letters as they are typed.
-    if ((watched == Edit_Amount || watched == Edit_Rate) && event->type() == QEvent::KeyPress) {
+    if ((watched == ui.Edit_Amount || watched == ui.Edit_Rate) && event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent *>(event)->text();
         if (text.size() == 1
             && ((text[0] >= QLatin1Char('a') && text[0] <= QLatin1Char('z'))

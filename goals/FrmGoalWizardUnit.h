@@ -47,33 +47,6 @@ public:
 
     explicit TFrmGoalWizard(TPrefs &prefs, QWidget *parent = nullptr);
 
-    QStackedWidget *PageControl = nullptr;
-    std::array<QWidget *, PageCount> pages{};  // ts_first ... ts_last
-    QPushButton *bb_cancel = nullptr, *bb_back = nullptr, *bb_next = nullptr, *bb_finished = nullptr;
-
-    QGroupBox *rg_type = nullptr;
-    QButtonGroup *typeGroup = nullptr;  // ids 0 FullTime, 1 PartTime, 2 Hobby
-
-    // Page 2: the six activities, then the three "Other" ones with their name boxes.
-    std::array<QCheckBox *, 6> cb_activities{};
-    std::array<QCheckBox *, 3> cb_OtherA{};
-    std::array<QLineEdit *, 3> Edit_OtherAName{};
-    // Page 3: the five indicators, then the four "Other" ones.
-    std::array<QCheckBox *, 5> cb_indicators{};
-    std::array<QCheckBox *, 4> cb_OtherI{};
-    std::array<QLineEdit *, 4> Edit_OtherIName{};
-    // Page 4.
-    QRadioButton *rb_TotalRevenue = nullptr, *rb_PersonalIncome = nullptr;
-    QLineEdit *Edit_Rate = nullptr, *Edit_Amount = nullptr;
-    // Target boxes: pages 6 to 11 (activities), 13 to 17 (indicators), and the rows of
-    // pages 12 and 18 with their name labels.
-    std::array<QLineEdit *, 6> Edit_activityGoal{};
-    std::array<QLineEdit *, 5> Edit_indicatorGoal{};
-    std::array<QLineEdit *, 3> Edit_OtherAGoal{};
-    std::array<QLineEdit *, 4> Edit_OtherIGoal{};
-    std::array<QLabel *, 3> lbl_OtherA{};
-    std::array<QLabel *, 4> lbl_OtherI{};
-
     int currentPage() const;
     bool firstTime() const { return m_firstTime; }
     // The explanatory text of a page, its lines joined by line breaks.
@@ -91,6 +64,36 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Widgets {
+        QStackedWidget *PageControl = nullptr;
+        std::array<QWidget *, PageCount> pages{};  // ts_first ... ts_last
+        QPushButton *bb_cancel = nullptr, *bb_back = nullptr, *bb_next = nullptr, *bb_finished = nullptr;
+
+        QGroupBox *rg_type = nullptr;
+        QButtonGroup *typeGroup = nullptr;  // ids 0 FullTime, 1 PartTime, 2 Hobby
+
+        // Page 2: the six activities, then the three "Other" ones with their name boxes.
+        std::array<QCheckBox *, 6> cb_activities{};
+        std::array<QCheckBox *, 3> cb_OtherA{};
+        std::array<QLineEdit *, 3> Edit_OtherAName{};
+        // Page 3: the five indicators, then the four "Other" ones.
+        std::array<QCheckBox *, 5> cb_indicators{};
+        std::array<QCheckBox *, 4> cb_OtherI{};
+        std::array<QLineEdit *, 4> Edit_OtherIName{};
+        // Page 4.
+        QRadioButton *rb_TotalRevenue = nullptr, *rb_PersonalIncome = nullptr;
+        QLineEdit *Edit_Rate = nullptr, *Edit_Amount = nullptr;
+        // Target boxes: pages 6 to 11 (activities), 13 to 17 (indicators), and the rows of
+        // pages 12 and 18 with their name labels.
+        std::array<QLineEdit *, 6> Edit_activityGoal{};
+        std::array<QLineEdit *, 5> Edit_indicatorGoal{};
+        std::array<QLineEdit *, 3> Edit_OtherAGoal{};
+        std::array<QLineEdit *, 4> Edit_OtherIGoal{};
+        std::array<QLabel *, 3> lbl_OtherA{};
+        std::array<QLabel *, 4> lbl_OtherI{};
+    };
+    Widgets ui;
+
     QWidget *addPage(int index, const char *name, const QStringList &lines = {});
     QLabel *textBox(QWidget *page, const QStringList &lines);
     void setText(int page, const QStringList &lines);

@@ -80,9 +80,9 @@ TGoalPanel::TGoalPanel(const char *name, const QString &captionText, const char 
     layout->setSpacing(1);
     m_top = new QHBoxLayout;
     m_top->setContentsMargins(0, 0, 0, 0);
-    caption = new QLabel(captionText, this);
-    caption->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold;"));
-    m_top->addWidget(caption);
+    ui.caption = new QLabel(captionText, this);
+    ui.caption->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold;"));
+    m_top->addWidget(ui.caption);
     m_top->addStretch(1);
     layout->addLayout(m_top);
     m_header = new QWidget(this);
@@ -91,26 +91,31 @@ TGoalPanel::TGoalPanel(const char *name, const QString &captionText, const char 
         auto *t = new QLabel(m_header);
         t->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         t->setTextFormat(Qt::PlainText);
-        titles << t;
+        ui.titles << t;
     }
-    grid = new TAdvGrid(this);
-    grid->setObjectName(QLatin1String(gridName));
-    setupGrid(grid, columns);
-    layout->addWidget(grid, 1);
+    ui.grid = new TAdvGrid(this);
+    ui.grid->setObjectName(QLatin1String(gridName));
+    setupGrid(ui.grid, columns);
+    layout->addWidget(ui.grid, 1);
 }
 
 void TGoalPanel::setLayout(const QList<int> &w, const QStringList &titleTexts)
 {
     bool twoLines = false;
-    for (int c = 0; c < w.size() && c < grid->columnCount(); ++c)
-        grid->setColumnWidth(c, w[c]);
-    for (int i = 0; i < titles.size() && i < titleTexts.size(); ++i) {
+    for (int c = 0; c < w.size() && c < ui.grid->columnCount(); ++c)
+        ui.grid->setColumnWidth(c, w[c]);
+    for (int i = 0; i < ui.titles.size() && i < titleTexts.size(); ++i) {
         const QString text = QString(titleTexts[i]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        titles[i]->setText(text);
+        ui.titles[i]->setText(text);
         twoLines = twoLines || text.contains(QLatin1Char('\n'));
     }
     m_header->setFixedHeight(twoLines ? 30 : 16);
     placeTitles();
+}
+
+QString TGoalPanel::titleText(int column) const
+{
+    return column >= 0 && column < ui.titles.size() ? ui.titles.at(column)->text() : QString();
 }
 
 void TGoalPanel::setCorner(QWidget *w) { m_top->addWidget(w); }
@@ -125,10 +130,10 @@ void TGoalPanel::placeTitles()
 {
     // Each title sits over its column; the caption over the first.
     const int h = m_header->height();
-    int x = grid->frameWidth() + grid->columnWidth(0);
-    for (int i = 0; i < titles.size(); ++i) {
-        const int w = grid->columnWidth(i + 1);
-        titles[i]->setGeometry(x, 0, w, h);
+    int x = ui.grid->frameWidth() + ui.grid->columnWidth(0);
+    for (int i = 0; i < ui.titles.size(); ++i) {
+        const int w = ui.grid->columnWidth(i + 1);
+        ui.titles[i]->setGeometry(x, 0, w, h);
         x += w;
     }
 }
@@ -202,26 +207,26 @@ TDailyGoalsTab::TDailyGoalsTab(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    pnl_DailyA = new TGoalPanel("pnl_DailyA", QStringLiteral("Activities"), "asg_DailyA", 5, this);
-    pnl_DailyI = new TGoalPanel("pnl_DailyI", QStringLiteral("Productivity"), "asg_DailyI", 4, this);
-    pnl_DailyR = new TGoalPanel("pnl_DailyR", QStringLiteral("Results"), "asg_DailyR", 4, this);
-    asg_DailyA = pnl_DailyA->grid;
-    asg_DailyI = pnl_DailyI->grid;
-    asg_DailyR = pnl_DailyR->grid;
-    asg_DailyA->setColumnEditor(3, TAdvGrid::SpinEditor, {}, 0, 1000);
+    ui.pnl_DailyA = new TGoalPanel("pnl_DailyA", QStringLiteral("Activities"), "asg_DailyA", 5, this);
+    ui.pnl_DailyI = new TGoalPanel("pnl_DailyI", QStringLiteral("Productivity"), "asg_DailyI", 4, this);
+    ui.pnl_DailyR = new TGoalPanel("pnl_DailyR", QStringLiteral("Results"), "asg_DailyR", 4, this);
+    ui.asg_DailyA = ui.pnl_DailyA->grid();
+    ui.asg_DailyI = ui.pnl_DailyI->grid();
+    ui.asg_DailyR = ui.pnl_DailyR->grid();
+    ui.asg_DailyA->setColumnEditor(3, TAdvGrid::SpinEditor, {}, 0, 1000);
     // An indicator's day may be set below zero, to take back what an earlier day of the week
     // counted too much.
-    asg_DailyI->setColumnEditor(2, TAdvGrid::SpinEditor, {}, -1000, 1000);
-    bb_RefreshDailyGoals = new QPushButton(QStringLiteral("Refresh"), pnl_DailyA);
-    bb_RefreshDailyGoals->setObjectName(QStringLiteral("bb_RefreshDailyGoals"));
-    bb_RefreshDailyGoals->setToolTip(QStringLiteral("Click to Refresh Goals"));
-    bb_RefreshDailyGoals->setFixedSize(56, 18);
-    pnl_DailyA->setCorner(bb_RefreshDailyGoals);
-    layout->addWidget(pnl_DailyA);
-    layout->addWidget(pnl_DailyI);
+    ui.asg_DailyI->setColumnEditor(2, TAdvGrid::SpinEditor, {}, -1000, 1000);
+    ui.bb_RefreshDailyGoals = new QPushButton(QStringLiteral("Refresh"), ui.pnl_DailyA);
+    ui.bb_RefreshDailyGoals->setObjectName(QStringLiteral("bb_RefreshDailyGoals"));
+    ui.bb_RefreshDailyGoals->setToolTip(QStringLiteral("Click to Refresh Goals"));
+    ui.bb_RefreshDailyGoals->setFixedSize(56, 18);
+    ui.pnl_DailyA->setCorner(ui.bb_RefreshDailyGoals);
+    layout->addWidget(ui.pnl_DailyA);
+    layout->addWidget(ui.pnl_DailyI);
     layout->addStretch(1);
-    layout->addWidget(pnl_DailyR);
-    pnl_DailyR->setFixedHeight(kRowHeight + 60);
+    layout->addWidget(ui.pnl_DailyR);
+    ui.pnl_DailyR->setFixedHeight(kRowHeight + 60);
 }
 
 void TDailyGoalsTab::windowActivated()
@@ -242,37 +247,38 @@ TWeeklySummaryTab::TWeeklySummaryTab(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    stack_weekly = new QStackedWidget(this);
-    stack_weekly->setObjectName(QStringLiteral("stack_weekly"));
-    auto *panels = new QWidget(stack_weekly);
+    ui.stack_weekly = new QStackedWidget(this);
+    ui.stack_weekly->setObjectName(QStringLiteral("stack_weekly"));
+    auto *panels = new QWidget(ui.stack_weekly);
     auto *pl = new QVBoxLayout(panels);
     pl->setContentsMargins(0, 0, 0, 0);
     pl->setSpacing(0);
-    pnl_weeklyA = new TGoalPanel("pnl_weeklyA", QStringLiteral("Activities"), "asg_weeklyA", 5, panels);
-    pnl_weeklyI = new TGoalPanel("pnl_weeklyI", QStringLiteral("Productivity"), "asg_weeklyI", 5, panels);
-    pl->addWidget(pnl_weeklyA);
-    pl->addWidget(pnl_weeklyI);
+    ui.pnl_weeklyA = new TGoalPanel("pnl_weeklyA", QStringLiteral("Activities"), "asg_weeklyA", 5, panels);
+    ui.pnl_weeklyI = new TGoalPanel("pnl_weeklyI", QStringLiteral("Productivity"), "asg_weeklyI", 5, panels);
+    pl->addWidget(ui.pnl_weeklyA);
+    pl->addWidget(ui.pnl_weeklyI);
     pl->addStretch(1);
-    chart_weekly = new TWeeklyChart(stack_weekly);
-    stack_weekly->addWidget(panels);
-    stack_weekly->addWidget(chart_weekly);
-    layout->addWidget(stack_weekly, 1);
-    pnl_weeklyR = new TGoalPanel("pnl_weeklyR", QStringLiteral("Results"), "asg_weeklyR", 5, this);
+    ui.chart_weekly = new TWeeklyChart(ui.stack_weekly);
+    ui.chart_weekly->setObjectName(QStringLiteral("chart_weekly"));
+    ui.stack_weekly->addWidget(panels);
+    ui.stack_weekly->addWidget(ui.chart_weekly);
+    layout->addWidget(ui.stack_weekly, 1);
+    ui.pnl_weeklyR = new TGoalPanel("pnl_weeklyR", QStringLiteral("Results"), "asg_weeklyR", 5, this);
     // Low enough that the two panels above keep their whole height in the normal size.
-    pnl_weeklyR->setFixedHeight(kRowHeight + 56);
-    layout->addWidget(pnl_weeklyR);
-    asg_weeklyA = pnl_weeklyA->grid;
-    asg_weeklyI = pnl_weeklyI->grid;
-    asg_weeklyR = pnl_weeklyR->grid;
+    ui.pnl_weeklyR->setFixedHeight(kRowHeight + 56);
+    layout->addWidget(ui.pnl_weeklyR);
+    ui.asg_weeklyA = ui.pnl_weeklyA->grid();
+    ui.asg_weeklyI = ui.pnl_weeklyI->grid();
+    ui.asg_weeklyR = ui.pnl_weeklyR->grid();
 
-    bb_WeeklyChart = new QPushButton(QStringLiteral("12 Weeks"), this);
-    bb_WeeklyChart->setObjectName(QStringLiteral("bb_WeeklyChart"));
-    bb_WeeklyChart->setToolTip(QStringLiteral("Show the last twelve weeks against the goals"));
-    bb_WeeklyChart->setCheckable(true);
-    bb_WeeklyChart->setFixedSize(64, 18);
-    pnl_weeklyR->setCorner(bb_WeeklyChart);
-    connect(bb_WeeklyChart, &QPushButton::toggled, stack_weekly,
-            [this](bool on) { stack_weekly->setCurrentIndex(on ? 1 : 0); });
+    ui.bb_WeeklyChart = new QPushButton(QStringLiteral("12 Weeks"), this);
+    ui.bb_WeeklyChart->setObjectName(QStringLiteral("bb_WeeklyChart"));
+    ui.bb_WeeklyChart->setToolTip(QStringLiteral("Show the last twelve weeks against the goals"));
+    ui.bb_WeeklyChart->setCheckable(true);
+    ui.bb_WeeklyChart->setFixedSize(64, 18);
+    ui.pnl_weeklyR->setCorner(ui.bb_WeeklyChart);
+    connect(ui.bb_WeeklyChart, &QPushButton::toggled, ui.stack_weekly,
+            [this](bool on) { ui.stack_weekly->setCurrentIndex(on ? 1 : 0); });
 }
 
 TGoalsTab::TGoalsTab(QWidget *parent) : QWidget(parent)
@@ -280,31 +286,31 @@ TGoalsTab::TGoalsTab(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("GoalsTab"));
     auto *layout = new QVBoxLayout(this);
     layout->addStretch(1);
-    memo_goals = new QLabel(this);
-    memo_goals->setObjectName(QStringLiteral("memo_goals"));
-    memo_goals->setTextFormat(Qt::PlainText);
-    memo_goals->setWordWrap(true);  // a line wider than the pane wraps instead of being cut
-    memo_goals->setText(QStringList{
+    ui.memo_goals = new QLabel(this);
+    ui.memo_goals->setObjectName(QStringLiteral("memo_goals"));
+    ui.memo_goals->setTextFormat(Qt::PlainText);
+    ui.memo_goals->setWordWrap(true);  // a line wider than the pane wraps instead of being cut
+    ui.memo_goals->setText(QStringList{
         QStringLiteral("This tab represents your progress "), QStringLiteral("against the Goals you have set."),
         QString(), QStringLiteral("You must complete the Goal Wizard "), QStringLiteral("before using this Goals tab."),
         QString(), QStringLiteral("The Goal Wizard can be found in the "),
         QStringLiteral("menu under Goals, or you can select the "), QStringLiteral("link below.")}
-                            .join(QLatin1Char('\n')));
-    layout->addWidget(memo_goals, 0, Qt::AlignHCenter);
-    lbl_RunGoalWizard = new QLabel(QStringLiteral("Click here to run the Goal Wizard."), this);
-    lbl_RunGoalWizard->setObjectName(QStringLiteral("lbl_RunGoalWizard"));
-    lbl_RunGoalWizard->setTextFormat(Qt::PlainText);
-    lbl_RunGoalWizard->setStyleSheet(QStringLiteral("color: navy; text-decoration: underline;"));
-    lbl_RunGoalWizard->setCursor(Qt::PointingHandCursor);
-    lbl_RunGoalWizard->installEventFilter(this);
+                               .join(QLatin1Char('\n')));
+    layout->addWidget(ui.memo_goals, 0, Qt::AlignHCenter);
+    ui.lbl_RunGoalWizard = new QLabel(QStringLiteral("Click here to run the Goal Wizard."), this);
+    ui.lbl_RunGoalWizard->setObjectName(QStringLiteral("lbl_RunGoalWizard"));
+    ui.lbl_RunGoalWizard->setTextFormat(Qt::PlainText);
+    ui.lbl_RunGoalWizard->setStyleSheet(QStringLiteral("color: navy; text-decoration: underline;"));
+    ui.lbl_RunGoalWizard->setCursor(Qt::PointingHandCursor);
+    ui.lbl_RunGoalWizard->installEventFilter(this);
     layout->addSpacing(12);
-    layout->addWidget(lbl_RunGoalWizard, 0, Qt::AlignHCenter);
+    layout->addWidget(ui.lbl_RunGoalWizard, 0, Qt::AlignHCenter);
     layout->addStretch(2);
 }
 
 bool TGoalsTab::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lbl_RunGoalWizard && event->type() == QEvent::MouseButtonRelease
+    if (watched == ui.lbl_RunGoalWizard && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         Q_EMIT runWizard();
         return true;
@@ -323,16 +329,17 @@ TGoalTabs::TGoalTabs(QTabWidget *pane, QWidget *dialogParent)
     weekly = new TWeeklySummaryTab;
     goals = new TGoalsTab;
     connect(goals, &TGoalsTab::runWizard, this, [this] { RunGoalWizard(); });
-    connect(daily->bb_RefreshDailyGoals, &QPushButton::clicked, this, [this] {
+    connect(daily->ui.bb_RefreshDailyGoals, &QPushButton::clicked, this, [this] {
         try {
             RefreshDailyGoals();
         } catch (const DbError &e) {
             Ui().error(e.text());
         }
     });
-    connect(daily->asg_DailyA, &TAdvGrid::cellEdited, this, [this](int col, int row) { AddEdited(true, col, row); });
-    connect(daily->asg_DailyI, &TAdvGrid::cellEdited, this, [this](int col, int row) { AddEdited(false, col, row); });
-    connect(weekly->bb_WeeklyChart, &QPushButton::toggled, this, [this](bool on) {
+    connect(daily->ui.asg_DailyA, &TAdvGrid::cellEdited, this, [this](int col, int row) { AddEdited(true, col, row); });
+    connect(daily->ui.asg_DailyI, &TAdvGrid::cellEdited, this,
+            [this](int col, int row) { AddEdited(false, col, row); });
+    connect(weekly->ui.bb_WeeklyChart, &QPushButton::toggled, this, [this](bool on) {
         if (on)
             RefreshChart();
     });
@@ -472,14 +479,14 @@ void TGoalTabs::SetupGoalGrids()
                 week->setCellHint(c + 1, r, weekHints[c]);
         }
     };
-    fill(daily->asg_DailyA, weekly->asg_weeklyA, ActivityItems(*Prefs), 3,
+    fill(daily->ui.asg_DailyA, weekly->ui.asg_weeklyA, ActivityItems(*Prefs), 3,
          {QStringLiteral("Amount of Goal Due Today"), QStringLiteral("Today's Completed from Tickle List"),
           QStringLiteral("Select to Add Unscheduled Activity"), QStringLiteral("Today's Totals")});
-    fill(daily->asg_DailyI, weekly->asg_weeklyI, IndicatorItems(*Prefs), 2,
+    fill(daily->ui.asg_DailyI, weekly->ui.asg_weeklyI, IndicatorItems(*Prefs), 2,
          {QStringLiteral("Amount of Goal Due Today"), QStringLiteral("Select to Add Unscheduled Indicator"),
           QStringLiteral("Today's Totals")});
 
-    TAdvGrid *dr = daily->asg_DailyR, *wr = weekly->asg_weeklyR;
+    TAdvGrid *dr = daily->ui.asg_DailyR, *wr = weekly->ui.asg_weeklyR;
     dr->clearRows();
     wr->clearRows();
     dr->setDataRowCount(1);
@@ -505,9 +512,9 @@ void TGoalTabs::RefreshDailyGoals()
     if (!dm)
         return;
     const DayFigures figures = LoadDayFigures(*dm);
-    for (int r = 0; r < daily->asg_DailyA->dataRowCount(); ++r)
+    for (int r = 0; r < daily->ui.asg_DailyA->dataRowCount(); ++r)
         ShowActivity(r, figures);
-    for (int r = 0; r < daily->asg_DailyI->dataRowCount(); ++r)
+    for (int r = 0; r < daily->ui.asg_DailyI->dataRowCount(); ++r)
         ShowIndicator(r, figures);
     ShowFinancial(figures);
 }
@@ -532,7 +539,7 @@ void TGoalTabs::UpdateFinancial()
 
 void TGoalTabs::ShowActivity(int row, const DayFigures &figures)
 {
-    TAdvGrid *day = daily->asg_DailyA, *week = weekly->asg_weeklyA;
+    TAdvGrid *day = daily->ui.asg_DailyA, *week = weekly->ui.asg_weeklyA;
     qint64 target = 0;
     const QString goalCell = week->cells(2, row);
     if (!goalCell.trimmed().isEmpty() && !ParseWhole(goalCell, &target))
@@ -551,7 +558,7 @@ void TGoalTabs::ShowActivity(int row, const DayFigures &figures)
 
 void TGoalTabs::ShowIndicator(int row, const DayFigures &figures)
 {
-    TAdvGrid *day = daily->asg_DailyI, *week = weekly->asg_weeklyI;
+    TAdvGrid *day = daily->ui.asg_DailyI, *week = weekly->ui.asg_weeklyI;
     const LedgerSums sums = figures.indicators.value(day->cellValue(0, row).toInt());
     const qint64 done = sums.thisWeek;
     const qint64 today = sums.today;
@@ -570,7 +577,7 @@ void TGoalTabs::ShowFinancial(const DayFigures &figures)
 {
     if (!Prefs)
         return;
-    TAdvGrid *day = daily->asg_DailyR, *week = weekly->asg_weeklyR;
+    TAdvGrid *day = daily->ui.asg_DailyR, *week = weekly->ui.asg_weeklyR;
     const qint64 weekCents = figures.salesWeekCents;
     const qint64 todayCents = figures.salesTodayCents;
     week->setCells(1, 0, MoneyText(weekCents));
@@ -586,14 +593,14 @@ void TGoalTabs::ShowFinancial(const DayFigures &figures)
 void TGoalTabs::RefreshWeeklySummary()
 {
     const int pace = Pace();
-    for (TAdvGrid *g : {weekly->asg_weeklyA, weekly->asg_weeklyI}) {
+    for (TAdvGrid *g : {weekly->ui.asg_weeklyA, weekly->ui.asg_weeklyI}) {
         for (int r = 0; r < g->dataRowCount(); ++r) {
             const WeeklyFigure f = WeeklyCount(g->cells(2, r), g->cells(1, r), pace);
             g->setCells(3, r, f.percentText());
             g->setCellImage(4, r, flagFor(f.mark));
         }
     }
-    TAdvGrid *wr = weekly->asg_weeklyR;
+    TAdvGrid *wr = weekly->ui.asg_weeklyR;
     if (wr->dataRowCount() < 1 || !Prefs)
         return;
     WeeklyFigure f;
@@ -606,7 +613,7 @@ void TGoalTabs::RefreshWeeklySummary()
     }
     wr->setCells(3, 0, f.percentText());
     wr->setCellImage(4, 0, flagFor(f.mark));
-    if (weekly->bb_WeeklyChart->isChecked())
+    if (weekly->ui.bb_WeeklyChart->isChecked())
         RefreshChart();
 }
 
@@ -618,13 +625,13 @@ void TGoalTabs::RefreshChart()
     FillKey key = currentKey();
     if (m_charted && *m_charted == key)
         return;
-    weekly->chart_weekly->setHistory(LoadWeeklyHistory(*dm, *Prefs, 12));
+    weekly->ui.chart_weekly->setHistory(LoadWeeklyHistory(*dm, *Prefs, 12));
     m_charted = std::move(key);
 }
 
 void TGoalTabs::AddEdited(bool activity, int col, int row)
 {
-    TAdvGrid *g = activity ? daily->asg_DailyA : daily->asg_DailyI;
+    TAdvGrid *g = activity ? daily->ui.asg_DailyA : daily->ui.asg_DailyI;
     const int addCol = activity ? 3 : 2;
     if (col != addCol || !dm)
         return;
@@ -656,8 +663,8 @@ void TGoalTabs::AddEdited(bool activity, int col, int row)
 void TGoalTabs::largeScreenChanged(bool large)
 {
     m_large = large;
-    daily->asg_DailyA->endEdit();
-    daily->asg_DailyI->endEdit();
+    daily->ui.asg_DailyA->endEdit();
+    daily->ui.asg_DailyI->endEdit();
     LayoutHeaders();
 }
 
@@ -665,8 +672,8 @@ void TGoalTabs::LayoutHeaders()
 {
     const bool large = m_large;
     const int h = large ? kLargePanel : kNormalPanel;
-    for (QWidget *p : std::initializer_list<QWidget *>{daily->pnl_DailyA, daily->pnl_DailyI, weekly->pnl_weeklyA,
-                                                       weekly->pnl_weeklyI})
+    for (QWidget *p : std::initializer_list<QWidget *>{daily->ui.pnl_DailyA, daily->ui.pnl_DailyI,
+                                                       weekly->ui.pnl_weeklyA, weekly->ui.pnl_weeklyI})
         p->setFixedHeight(h);
     const QString due = large ? QStringLiteral("Due Today") : QStringLiteral("  Due\r\nToday");
     const QString dayTotal = large ? QStringLiteral("Daily Total") : QStringLiteral("Daily\r\nTotal");
@@ -676,17 +683,17 @@ void TGoalTabs::LayoutHeaders()
               : QStringList{QStringLiteral("Weekly\r\nTotal"), QStringLiteral("Weekly\r\nGoal"),
                             QStringLiteral(" %\r\nGoal"), QStringLiteral("How am\r\nI doing?")};
     // The last column is wider while no scroll bar is needed.
-    const bool fewA = daily->asg_DailyA->dataRowCount() < 8, fewI = daily->asg_DailyI->dataRowCount() < 8;
-    const bool fewWA = weekly->asg_weeklyA->dataRowCount() < 8, fewWI = weekly->asg_weeklyI->dataRowCount() < 8;
-    daily->pnl_DailyA->setLayout(large ? widths({125, 79, 80, 80, 80}) : widths({95, 45, 45, 45, fewA ? 62 : 47}),
-                                 {due, QStringLiteral("From\r\nTickle"), QStringLiteral("Add"), dayTotal});
-    daily->pnl_DailyI->setLayout(large ? widths({125, 110, 110, 99}) : widths({106, 60, 62, fewI ? 64 : 49}),
-                                 {due, QStringLiteral("Add"), dayTotal});
-    daily->pnl_DailyR->setLayout(large ? widths({125, 110, 110, 98}) : widths({106, 59, 63, 64}),
-                                 {due, QStringLiteral("Add Sale"), dayTotal});
-    weekly->pnl_weeklyA->setLayout(large ? widths({125, 80, 80, 80, 80}) : widths({95, 45, 45, 45, fewWA ? 62 : 47}),
-                                   weekTitles);
-    weekly->pnl_weeklyI->setLayout(large ? widths({125, 80, 80, 80, 80}) : widths({95, 45, 45, 45, fewWI ? 62 : 47}),
-                                   weekTitles);
-    weekly->pnl_weeklyR->setLayout(large ? widths({125, 79, 80, 80, 80}) : widths({95, 45, 45, 45, 62}), weekTitles);
+    const bool fewA = daily->ui.asg_DailyA->dataRowCount() < 8, fewI = daily->ui.asg_DailyI->dataRowCount() < 8;
+    const bool fewWA = weekly->ui.asg_weeklyA->dataRowCount() < 8, fewWI = weekly->ui.asg_weeklyI->dataRowCount() < 8;
+    daily->ui.pnl_DailyA->setLayout(large ? widths({125, 79, 80, 80, 80}) : widths({95, 45, 45, 45, fewA ? 62 : 47}),
+                                    {due, QStringLiteral("From\r\nTickle"), QStringLiteral("Add"), dayTotal});
+    daily->ui.pnl_DailyI->setLayout(large ? widths({125, 110, 110, 99}) : widths({106, 60, 62, fewI ? 64 : 49}),
+                                    {due, QStringLiteral("Add"), dayTotal});
+    daily->ui.pnl_DailyR->setLayout(large ? widths({125, 110, 110, 98}) : widths({106, 59, 63, 64}),
+                                    {due, QStringLiteral("Add Sale"), dayTotal});
+    weekly->ui.pnl_weeklyA->setLayout(large ? widths({125, 80, 80, 80, 80}) : widths({95, 45, 45, 45, fewWA ? 62 : 47}),
+                                      weekTitles);
+    weekly->ui.pnl_weeklyI->setLayout(large ? widths({125, 80, 80, 80, 80}) : widths({95, 45, 45, 45, fewWI ? 62 : 47}),
+                                      weekTitles);
+    weekly->ui.pnl_weeklyR->setLayout(large ? widths({125, 79, 80, 80, 80}) : widths({95, 45, 45, 45, 62}), weekTitles);
 }

@@ -27,9 +27,9 @@ class TGoalPanel : public QWidget {
     Q_OBJECT
 public:
     TGoalPanel(const char *name, const QString &caption, const char *gridName, int columns, QWidget *parent);
-    TAdvGrid *grid = nullptr;
-    QLabel *caption = nullptr;
-    QVector<QLabel *> titles;  // one per column after the first
+    TAdvGrid *grid() const { return ui.grid; }
+    // The title shown over a column after the first (column 0 is the second grid column).
+    QString titleText(int column) const;
     // Column widths and title texts ("\r\n" breaks a title into two lines).
     void setLayout(const QList<int> &widths, const QStringList &titleTexts);
     // A button at the right of the caption line.
@@ -39,6 +39,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    struct Widgets {
+        TAdvGrid *grid = nullptr;
+        QLabel *caption = nullptr;
+        QVector<QLabel *> titles;  // one per column after the first
+    };
+    Widgets ui;
     void placeTitles();
     QWidget *m_header = nullptr;
     QHBoxLayout *m_top = nullptr;
@@ -66,15 +72,18 @@ class TDailyGoalsTab : public QWidget, public MainView {
     Q_OBJECT
 public:
     explicit TDailyGoalsTab(QWidget *parent = nullptr);
-    TGoalPanel *pnl_DailyA = nullptr, *pnl_DailyI = nullptr, *pnl_DailyR = nullptr;
-    TAdvGrid *asg_DailyA = nullptr, *asg_DailyI = nullptr, *asg_DailyR = nullptr;
-    QPushButton *bb_RefreshDailyGoals = nullptr;
 
     void windowActivated() override;
     void largeScreenChanged(bool large) override;
 
 private:
     friend class TGoalTabs;
+    struct Widgets {
+        TGoalPanel *pnl_DailyA = nullptr, *pnl_DailyI = nullptr, *pnl_DailyR = nullptr;
+        TAdvGrid *asg_DailyA = nullptr, *asg_DailyI = nullptr, *asg_DailyR = nullptr;
+        QPushButton *bb_RefreshDailyGoals = nullptr;
+    };
+    Widgets ui;
     TGoalTabs *m_owner = nullptr;
 };
 
@@ -82,26 +91,37 @@ class TWeeklySummaryTab : public QWidget {
     Q_OBJECT
 public:
     explicit TWeeklySummaryTab(QWidget *parent = nullptr);
-    TGoalPanel *pnl_weeklyA = nullptr, *pnl_weeklyI = nullptr, *pnl_weeklyR = nullptr;
-    TAdvGrid *asg_weeklyA = nullptr, *asg_weeklyI = nullptr, *asg_weeklyR = nullptr;
-    // Switches the two upper panels for the twelve-week chart and back.
-    QPushButton *bb_WeeklyChart = nullptr;
-    QStackedWidget *stack_weekly = nullptr;
-    TWeeklyChart *chart_weekly = nullptr;
+
+private:
+    friend class TGoalTabs;
+    struct Widgets {
+        TGoalPanel *pnl_weeklyA = nullptr, *pnl_weeklyI = nullptr, *pnl_weeklyR = nullptr;
+        TAdvGrid *asg_weeklyA = nullptr, *asg_weeklyI = nullptr, *asg_weeklyR = nullptr;
+        // Switches the two upper panels for the twelve-week chart and back.
+        QPushButton *bb_WeeklyChart = nullptr;
+        QStackedWidget *stack_weekly = nullptr;
+        TWeeklyChart *chart_weekly = nullptr;
+    };
+    Widgets ui;
 };
 
 class TGoalsTab : public QWidget {
     Q_OBJECT
 public:
     explicit TGoalsTab(QWidget *parent = nullptr);
-    QLabel *memo_goals = nullptr;
-    QLabel *lbl_RunGoalWizard = nullptr;  // "Click here to run the Goal Wizard."
 
 Q_SIGNALS:
     void runWizard();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Widgets {
+        QLabel *memo_goals = nullptr;
+        QLabel *lbl_RunGoalWizard = nullptr;  // "Click here to run the Goal Wizard."
+    };
+    Widgets ui;
 };
 
 class TGoalTabs : public QObject, public MainView {

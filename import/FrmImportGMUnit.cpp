@@ -19,54 +19,70 @@ TFrmImportGM::TFrmImportGM(TGoldMine &gm, QWidget *parent)
         w->setObjectName(QLatin1String(name));
         return w;
     };
-    Edit_SysDir = named(new QLineEdit(this), "Edit_SysDir");
-    Edit_GMBase = named(new QLineEdit(this), "Edit_GMBase");
-    Edit_CommonDir = named(new QLineEdit(this), "Edit_CommonDir");
-    cb_User = named(new QComboBox(this), "cb_User");
-    cb_User->setEditable(true);
-    Edit_Password = named(new QLineEdit(this), "Edit_Password");
-    Edit_Password->setEchoMode(QLineEdit::Password);
-    bb_test = named(new QPushButton(QStringLiteral("Test"), this), "bb_test");
-    memo_results = named(new QPlainTextEdit(this), "memo_results");
-    memo_results->setReadOnly(true);
-    BitBtn1 = named(new QPushButton(QStringLiteral("Cancel"), this), "BitBtn1");
-    BB_OK = named(new QPushButton(QStringLiteral("OK"), this), "BB_OK");
-    BB_OK->setEnabled(false);
+    ui.Edit_SysDir = named(new QLineEdit(this), "Edit_SysDir");
+    ui.Edit_GMBase = named(new QLineEdit(this), "Edit_GMBase");
+    ui.Edit_CommonDir = named(new QLineEdit(this), "Edit_CommonDir");
+    ui.cb_User = named(new QComboBox(this), "cb_User");
+    ui.cb_User->setEditable(true);
+    ui.Edit_Password = named(new QLineEdit(this), "Edit_Password");
+    ui.Edit_Password->setEchoMode(QLineEdit::Password);
+    ui.bb_test = named(new QPushButton(QStringLiteral("Test"), this), "bb_test");
+    ui.memo_results = named(new QPlainTextEdit(this), "memo_results");
+    ui.memo_results->setReadOnly(true);
+    ui.BitBtn1 = named(new QPushButton(QStringLiteral("Cancel"), this), "BitBtn1");
+    ui.BB_OK = named(new QPushButton(QStringLiteral("OK"), this), "BB_OK");
+    ui.BB_OK->setEnabled(false);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("GoldMine System Directory"), Edit_SysDir);
-    form->addRow(QStringLiteral("GoldMine Base Directory"), Edit_GMBase);
-    form->addRow(QStringLiteral("Common Directory"), Edit_CommonDir);
-    form->addRow(QStringLiteral("Username"), cb_User);
-    form->addRow(QStringLiteral("Password"), Edit_Password);
+    form->addRow(QStringLiteral("GoldMine System Directory"), ui.Edit_SysDir);
+    form->addRow(QStringLiteral("GoldMine Base Directory"), ui.Edit_GMBase);
+    form->addRow(QStringLiteral("Common Directory"), ui.Edit_CommonDir);
+    form->addRow(QStringLiteral("Username"), ui.cb_User);
+    form->addRow(QStringLiteral("Password"), ui.Edit_Password);
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(bb_test);
+    buttons->addWidget(ui.bb_test);
     buttons->addStretch();
-    buttons->addWidget(BB_OK);
-    buttons->addWidget(BitBtn1);
+    buttons->addWidget(ui.BB_OK);
+    buttons->addWidget(ui.BitBtn1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(memo_results);
+    layout->addWidget(ui.memo_results);
     layout->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(460, 340)));
 
-    connect(bb_test, &QPushButton::clicked, this, &TFrmImportGM::Test);
-    connect(BB_OK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui.bb_test, &QPushButton::clicked, this, &TFrmImportGM::Test);
+    connect(ui.BB_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui.BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFrmImportGM::setLogin(const GoldMineLogin &login, const QStringList &users)
+{
+    ui.cb_User->addItems(users);
+    ui.Edit_SysDir->setText(login.sysDir);
+    ui.Edit_GMBase->setText(login.baseDir);
+    ui.Edit_CommonDir->setText(login.commonDir);
+    ui.cb_User->setCurrentText(login.user);
+    ui.Edit_Password->setText(login.password);
+}
+
+GoldMineLogin TFrmImportGM::login() const
+{
+    return {ui.Edit_SysDir->text(), ui.Edit_GMBase->text(), ui.Edit_CommonDir->text(), ui.cb_User->currentText(),
+            ui.Edit_Password->text()};
 }
 
 void TFrmImportGM::Test()
 {
-    memo_results->clear();
+    ui.memo_results->clear();
     int number = 0;
-    const bool ok = m_gm.TestLoginAndCount(Edit_SysDir->text(), Edit_GMBase->text(), Edit_CommonDir->text(),
-                                           cb_User->currentText(), Edit_Password->text(), number);
+    const bool ok = m_gm.TestLoginAndCount(ui.Edit_SysDir->text(), ui.Edit_GMBase->text(), ui.Edit_CommonDir->text(),
+                                           ui.cb_User->currentText(), ui.Edit_Password->text(), number);
     if (ok) {
-        memo_results->appendPlainText(QStringLiteral("Success - %1 Contacts Found").arg(number));
+        ui.memo_results->appendPlainText(QStringLiteral("Success - %1 Contacts Found").arg(number));
         m_count = number;
     } else {
-        memo_results->appendPlainText(QStringLiteral("Fail: (%1)").arg(number));
-        memo_results->appendPlainText(TGoldMine::ResultText(number));
+        ui.memo_results->appendPlainText(QStringLiteral("Fail: (%1)").arg(number));
+        ui.memo_results->appendPlainText(TGoldMine::ResultText(number));
     }
-    BB_OK->setEnabled(ok);
+    ui.BB_OK->setEnabled(ok);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The GoldMine login dialog: directories, user and password, and a test that logs in and
 // counts the contacts. OK is offered only after a test succeeded.
+#include "import/ImportStaging.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -14,15 +16,20 @@ class TFrmImportGM : public QDialog {
 public:
     TFrmImportGM(TGoldMine &gm, QWidget *parent = nullptr);
 
-    QLineEdit *Edit_SysDir, *Edit_GMBase, *Edit_CommonDir, *Edit_Password;
-    QComboBox *cb_User;
-    QPushButton *bb_test, *BitBtn1, *BB_OK;
-    QPlainTextEdit *memo_results;
-
+    // Fills the fields from login, offering users in the user list.
+    void setLogin(const GoldMineLogin &login, const QStringList &users);
+    GoldMineLogin login() const;
     int contactCount() const { return m_count; }
     void Test();
 
 private:
+    struct Widgets {
+        QLineEdit *Edit_SysDir = nullptr, *Edit_GMBase = nullptr, *Edit_CommonDir = nullptr, *Edit_Password = nullptr;
+        QComboBox *cb_User = nullptr;
+        QPushButton *bb_test = nullptr, *BitBtn1 = nullptr, *BB_OK = nullptr;
+        QPlainTextEdit *memo_results = nullptr;
+    };
+    Widgets ui;
     TGoldMine &m_gm;
     int m_count = 0;
 };

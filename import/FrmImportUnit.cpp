@@ -73,8 +73,8 @@ QString Section(int s) { return QString::number(s); }
 
 }  // namespace
 
-TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const ImportSettings &settings)
-    : QDialog(parent), m_settings(settings)
+TFrm_Import::TFrm_Import(TPrefs &prefs, QWidget *parent, const QString &databasePath, const ImportSettings &settings)
+    : QDialog(parent), m_prefs(prefs), m_settings(settings)
 {
     setObjectName(QStringLiteral("Frm_Import"));
     setWindowTitle(QStringLiteral("Vantorel Import"));
@@ -84,22 +84,22 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
         return w;
     };
 
-    PageControl1 = named(new QStackedWidget(this), "PageControl1");
+    ui.PageControl1 = named(new QStackedWidget(this), "PageControl1");
     auto page = [&](const char *name, const char *caption) {
-        auto *w = named(new QWidget(PageControl1), name);
+        auto *w = named(new QWidget(ui.PageControl1), name);
         w->setWindowTitle(QLatin1String(caption));
-        PageControl1->addWidget(w);
+        ui.PageControl1->addWidget(w);
         return w;
     };
-    TS_Step1 = page("TS_Step1", "Step 1 ");
-    TS_Step2 = page("TS_Step2", "Step 2 - Identify Imports");
-    TS_Step3 = page("TS_Step3", "Step 3 - Select Imports");
-    TS_Step4 = page("TS_Step4", "Step 4 - Summarize");
-    TS_Step5 = page("TS_Step5", "Import");
+    ui.TS_Step1 = page("TS_Step1", "Step 1 ");
+    ui.TS_Step2 = page("TS_Step2", "Step 2 - Identify Imports");
+    ui.TS_Step3 = page("TS_Step3", "Step 3 - Select Imports");
+    ui.TS_Step4 = page("TS_Step4", "Step 4 - Summarize");
+    ui.TS_Step5 = page("TS_Step5", "Import");
 
     // Page 1: welcome, and the files the Outlook and address-book sources read.
     {
-        auto *l = new QVBoxLayout(TS_Step1);
+        auto *l = new QVBoxLayout(ui.TS_Step1);
         l->addWidget(TextLabel(
             {QStringLiteral("Welcome to the Vantorel import tool."), QString(),
              QStringLiteral("First we will try to identify what data is available for import."), QString(),
@@ -107,55 +107,54 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
                  "If we cannot find the data you expect to find, please let use know by selecting Help -> Feedback "),
              QStringLiteral("from the main screen of Vantorel, and let us know what you feel is missing."),
              QStringLiteral("This will help us improve our processes and better serve you.")},
-            TS_Step1));
+            ui.TS_Step1));
         l->addSpacing(16);
         auto *grid = new QGridLayout;
-        Edit_OutlookFile = named(new QLineEdit(TS_Step1), "Edit_OutlookFile");
-        Edit_OutlookFile->setPlaceholderText(QStringLiteral("No file chosen"));
-        btn_OutlookFile = named(new QPushButton(QStringLiteral("Choose File..."), TS_Step1), "btn_OutlookFile");
-        Edit_AddressBook = named(new QLineEdit(TS_Step1), "Edit_AddressBook");
-        Edit_AddressBook->setPlaceholderText(QStringLiteral("No file or folder chosen"));
-        btn_AddressBookFile = named(new QPushButton(QStringLiteral("Choose File..."), TS_Step1), "btn_AddressBookFile");
-        btn_AddressBookFolder =
-            named(new QPushButton(QStringLiteral("Choose Folder..."), TS_Step1), "btn_AddressBookFolder");
-        grid->addWidget(new QLabel(QStringLiteral("Outlook, Google Contacts or Thunderbird export (.csv):"), TS_Step1),
-                        0, 0);
-        grid->addWidget(Edit_OutlookFile, 0, 1);
-        grid->addWidget(btn_OutlookFile, 0, 2);
-        grid->addWidget(new QLabel(QStringLiteral("Address book (vCard .vcf file or folder):"), TS_Step1), 1, 0);
-        grid->addWidget(Edit_AddressBook, 1, 1);
-        grid->addWidget(btn_AddressBookFile, 1, 2);
-        grid->addWidget(btn_AddressBookFolder, 1, 3);
+        ui.Edit_OutlookFile = named(new QLineEdit(ui.TS_Step1), "Edit_OutlookFile");
+        ui.Edit_OutlookFile->setPlaceholderText(QStringLiteral("No file chosen"));
+        ui.btn_OutlookFile = named(new QPushButton(QStringLiteral("Choose File..."), ui.TS_Step1), "btn_OutlookFile");
+        ui.Edit_AddressBook = named(new QLineEdit(ui.TS_Step1), "Edit_AddressBook");
+        ui.Edit_AddressBook->setPlaceholderText(QStringLiteral("No file or folder chosen"));
+        ui.btn_AddressBookFile =
+            named(new QPushButton(QStringLiteral("Choose File..."), ui.TS_Step1), "btn_AddressBookFile");
+        ui.btn_AddressBookFolder =
+            named(new QPushButton(QStringLiteral("Choose Folder..."), ui.TS_Step1), "btn_AddressBookFolder");
+        grid->addWidget(
+            new QLabel(QStringLiteral("Outlook, Google Contacts or Thunderbird export (.csv):"), ui.TS_Step1), 0, 0);
+        grid->addWidget(ui.Edit_OutlookFile, 0, 1);
+        grid->addWidget(ui.btn_OutlookFile, 0, 2);
+        grid->addWidget(new QLabel(QStringLiteral("Address book (vCard .vcf file or folder):"), ui.TS_Step1), 1, 0);
+        grid->addWidget(ui.Edit_AddressBook, 1, 1);
+        grid->addWidget(ui.btn_AddressBookFile, 1, 2);
+        grid->addWidget(ui.btn_AddressBookFolder, 1, 3);
         l->addLayout(grid);
         l->addStretch();
-        if (Prefs) {
-            Edit_OutlookFile->setText(Prefs->Get(QStringLiteral("ImportOutlookFile")));
-            Edit_AddressBook->setText(Prefs->Get(QStringLiteral("ImportAddressBook")));
-        }
-        connect(btn_OutlookFile, &QPushButton::clicked, this, [this] {
+        ui.Edit_OutlookFile->setText(m_prefs.Get(QStringLiteral("ImportOutlookFile")));
+        ui.Edit_AddressBook->setText(m_prefs.Get(QStringLiteral("ImportAddressBook")));
+        connect(ui.btn_OutlookFile, &QPushButton::clicked, this, [this] {
             const QString f =
                 Ui().openFileName(QStringLiteral("Contacts Export"), QStringLiteral("Contacts (*.csv);;All Files (*)"),
-                                  Edit_OutlookFile->text());
+                                  ui.Edit_OutlookFile->text());
             if (!f.isEmpty())
-                Edit_OutlookFile->setText(f);
+                ui.Edit_OutlookFile->setText(f);
         });
-        connect(btn_AddressBookFile, &QPushButton::clicked, this, [this] {
+        connect(ui.btn_AddressBookFile, &QPushButton::clicked, this, [this] {
             const QString f =
                 Ui().openFileName(QStringLiteral("Address Book"),
-                                  QStringLiteral("vCard (*.vcf *.vcard);;All Files (*)"), Edit_AddressBook->text());
+                                  QStringLiteral("vCard (*.vcf *.vcard);;All Files (*)"), ui.Edit_AddressBook->text());
             if (!f.isEmpty())
-                Edit_AddressBook->setText(f);
+                ui.Edit_AddressBook->setText(f);
         });
-        connect(btn_AddressBookFolder, &QPushButton::clicked, this, [this] {
+        connect(ui.btn_AddressBookFolder, &QPushButton::clicked, this, [this] {
             const QString f = QFileDialog::getExistingDirectory(this, QStringLiteral("Address Book Folder"),
-                                                                Edit_AddressBook->text());
+                                                                ui.Edit_AddressBook->text());
             if (!f.isEmpty())
-                Edit_AddressBook->setText(f);
+                ui.Edit_AddressBook->setText(f);
         });
     }
     // Page 2.
     {
-        auto *l = new QGridLayout(TS_Step2);
+        auto *l = new QGridLayout(ui.TS_Step2);
         l->addWidget(
             TextLabel(
                 {QStringLiteral("Please select from the following data sources."), QString(),
@@ -163,24 +162,24 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
                  QStringLiteral("Help -> Feedback from the main screen of Vantorel, and tell us what "),
                  QStringLiteral("you were trying to import."),
                  QStringLiteral("This will help us improve our processes and better serve you.")},
-                TS_Step2),
+                ui.TS_Step2),
             0, 0, 1, 2);
-        clb_importable = named(new QListWidget(TS_Step2), "clb_importable");
-        l->addWidget(clb_importable, 1, 0);
+        ui.clb_importable = named(new QListWidget(ui.TS_Step2), "clb_importable");
+        l->addWidget(ui.clb_importable, 1, 0);
         l->addWidget(TextLabel({QStringLiteral("It is advisable to only select one import source "),
                                 QStringLiteral("at a time, in order to prevent duplication of "),
                                 QStringLiteral("contacts in Vantorel.")},
-                               TS_Step2),
+                               ui.TS_Step2),
                      1, 1, Qt::AlignTop);
-        lbl_ProcessStatus = named(new QLabel(TS_Step2), "lbl_ProcessStatus");
-        lbl_ProcessStatus->setTextFormat(Qt::PlainText);
-        l->addWidget(lbl_ProcessStatus, 2, 0, 1, 2);
-        connect(clb_importable, &QListWidget::itemChanged, this, &TFrm_Import::sourceItemChanged);
+        ui.lbl_ProcessStatus = named(new QLabel(ui.TS_Step2), "lbl_ProcessStatus");
+        ui.lbl_ProcessStatus->setTextFormat(Qt::PlainText);
+        l->addWidget(ui.lbl_ProcessStatus, 2, 0, 1, 2);
+        connect(ui.clb_importable, &QListWidget::itemChanged, this, &TFrm_Import::sourceItemChanged);
     }
     // Page 3.
     {
-        auto *l = new QGridLayout(TS_Step3);
-        auto *heading = new QLabel(QStringLiteral("Select contacts to import into Vantorel"), TS_Step3);
+        auto *l = new QGridLayout(ui.TS_Step3);
+        auto *heading = new QLabel(QStringLiteral("Select contacts to import into Vantorel"), ui.TS_Step3);
         QFont f = heading->font();
         f.setBold(true);
         heading->setFont(f);
@@ -194,10 +193,10 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
             {QStringLiteral("Missing Information"), QStringLiteral("Must have Firstname and Lastname to import")}};
         const int iconOf[] = {isReady, isDuplicate, isMissing};
         for (int i = 0; i < 3; ++i) {
-            auto *img = new QLabel(TS_Step3);
+            auto *img = new QLabel(ui.TS_Step3);
             img->setPixmap(icons.at(iconOf[i]).pixmap(16, 16));
             img->setToolTip(captions.at(i).second);
-            auto *cap = new QLabel(captions.at(i).first, TS_Step3);
+            auto *cap = new QLabel(captions.at(i).first, ui.TS_Step3);
             cap->setToolTip(captions.at(i).second);
             legend->addWidget(img);
             legend->addWidget(cap);
@@ -205,26 +204,26 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
         }
         legend->addStretch();
         l->addLayout(legend, 1, 0);
-        sg1 = named(new TAdvGrid(TS_Step3), "sg1");
-        sg1->setImages(icons);
-        sg1->setColRow(9, 2);
-        sg1->setFixedRows(1);
+        ui.sg1 = named(new TAdvGrid(ui.TS_Step3), "sg1");
+        ui.sg1->setImages(icons);
+        ui.sg1->setColRow(9, 2);
+        ui.sg1->setFixedRows(1);
         for (int c : {colFirst, colLast, colPhone, colEmail})
-            sg1->setColumnEditor(c, TAdvGrid::TextEditor);
-        sg1->setColumnAlignment(colStatus, Qt::AlignCenter);
-        l->addWidget(sg1, 2, 0, 3, 1);
+            ui.sg1->setColumnEditor(c, TAdvGrid::TextEditor);
+        ui.sg1->setColumnAlignment(colStatus, Qt::AlignCenter);
+        l->addWidget(ui.sg1, 2, 0, 3, 1);
         auto *bottom = new QHBoxLayout;
-        cb_ImportAll = named(new QCheckBox(QStringLiteral("Select All Importable"), TS_Step3), "cb_ImportAll");
-        cb_ImportAll->setToolTip(QStringLiteral("Click here to select all directly importable contacts"));
-        Label2 = named(new QLabel(TS_Step3), "Label2");
-        bottom->addWidget(cb_ImportAll);
+        ui.cb_ImportAll = named(new QCheckBox(QStringLiteral("Select All Importable"), ui.TS_Step3), "cb_ImportAll");
+        ui.cb_ImportAll->setToolTip(QStringLiteral("Click here to select all directly importable contacts"));
+        ui.Label2 = named(new QLabel(ui.TS_Step3), "Label2");
+        bottom->addWidget(ui.cb_ImportAll);
         bottom->addStretch();
-        bottom->addWidget(Label2);
+        bottom->addWidget(ui.Label2);
         l->addLayout(bottom, 5, 0);
         auto memo = [&](const char *name, const char *caption, const char *hint, int row) {
             auto *box = new QVBoxLayout;
-            box->addWidget(new QLabel(QLatin1String(caption), TS_Step3));
-            auto *m = named(new QPlainTextEdit(TS_Step3), name);
+            box->addWidget(new QLabel(QLatin1String(caption), ui.TS_Step3));
+            auto *m = named(new QPlainTextEdit(ui.TS_Step3), name);
             m->setReadOnly(true);
             m->setToolTip(QLatin1String(hint));
             m->setMaximumWidth(260);
@@ -232,80 +231,80 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
             l->addLayout(box, row, 1);
             return m;
         };
-        Memo_vrn = memo("Memo_vrn", "Information in Vantorel", "Information already contained in Vantorel", 2);
-        Memo_import = memo("Memo_import", "Information to Import", "Information you are preparing to import", 3);
-        memo_comments = memo("memo_comments", "Comments", "Comments about the selected contact", 4);
+        ui.Memo_vrn = memo("Memo_vrn", "Information in Vantorel", "Information already contained in Vantorel", 2);
+        ui.Memo_import = memo("Memo_import", "Information to Import", "Information you are preparing to import", 3);
+        ui.memo_comments = memo("memo_comments", "Comments", "Comments about the selected contact", 4);
         l->setColumnStretch(0, 1);
-        connect(sg1, &TAdvGrid::cellEdited, this, &TFrm_Import::cellEdited);
-        connect(sg1, &TAdvGrid::checkToggled, this, &TFrm_Import::checkToggled);
-        connect(sg1, &TAdvGrid::gridCellClicked, this, [this](int, int row) { ShowRow(row); });
-        connect(cb_ImportAll, &QCheckBox::toggled, this, &TFrm_Import::importAllToggled);
+        connect(ui.sg1, &TAdvGrid::cellEdited, this, &TFrm_Import::cellEdited);
+        connect(ui.sg1, &TAdvGrid::checkToggled, this, &TFrm_Import::checkToggled);
+        connect(ui.sg1, &TAdvGrid::gridCellClicked, this, [this](int, int row) { ShowRow(row); });
+        connect(ui.cb_ImportAll, &QCheckBox::toggled, this, &TFrm_Import::importAllToggled);
     }
     // Page 4.
     {
-        auto *l = new QVBoxLayout(TS_Step4);
-        lbl_ImportInfo = named(new QLabel(TS_Step4), "lbl_ImportInfo");
-        l->addWidget(lbl_ImportInfo);
+        auto *l = new QVBoxLayout(ui.TS_Step4);
+        ui.lbl_ImportInfo = named(new QLabel(ui.TS_Step4), "lbl_ImportInfo");
+        l->addWidget(ui.lbl_ImportInfo);
         l->addSpacing(12);
         l->addWidget(TextLabel(
             {QStringLiteral("By default, all contacts are contained in the group 'All'"),
              QStringLiteral(
                  "In addition to this group, these contacts you are importing today will be part of a group called:")},
-            TS_Step4));
-        lbl_newGroup = named(new QLabel(TS_Step4), "lbl_newGroup");
-        lbl_newGroup->setTextFormat(Qt::PlainText);
-        lbl_newGroup->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold"));
-        l->addWidget(lbl_newGroup);
+            ui.TS_Step4));
+        ui.lbl_newGroup = named(new QLabel(ui.TS_Step4), "lbl_newGroup");
+        ui.lbl_newGroup->setTextFormat(Qt::PlainText);
+        ui.lbl_newGroup->setStyleSheet(QStringLiteral("color: maroon; font-weight: bold"));
+        l->addWidget(ui.lbl_newGroup);
         l->addWidget(TextLabel(
             {QStringLiteral(
                  "Feel free to rename this group to anything appropriate by selecting Group -> Group Management "),
              QStringLiteral("from the main menu of Vantorel after you have finished the import.")},
-            TS_Step4));
+            ui.TS_Step4));
         l->addStretch();
     }
     // Page 5.
     {
-        auto *l = new QVBoxLayout(TS_Step5);
-        lbl_importProgress = named(new QLabel(TS_Step5), "lbl_importProgress");
-        l->addWidget(lbl_importProgress);
-        memo_finished =
+        auto *l = new QVBoxLayout(ui.TS_Step5);
+        ui.lbl_importProgress = named(new QLabel(ui.TS_Step5), "lbl_importProgress");
+        l->addWidget(ui.lbl_importProgress);
+        ui.memo_finished =
             named(TextLabel({QStringLiteral("You may now select Back to import more contacts from other data sources,"),
                              QStringLiteral("or select OK to exit the Vantorel import tool.")},
-                            TS_Step5),
+                            ui.TS_Step5),
                   "memo_finished");
-        memo_finished->hide();
-        l->addWidget(memo_finished);
+        ui.memo_finished->hide();
+        l->addWidget(ui.memo_finished);
         l->addStretch();
     }
 
-    bb_back = named(new QPushButton(QStringLiteral("Back"), this), "bb_back");
-    bb_back->setToolTip(QStringLiteral("Go back to the previous step?"));
-    bb_back->setEnabled(false);
-    bb_Next = named(new QPushButton(QStringLiteral("Next"), this), "bb_Next");
-    bb_Next->setToolTip(QStringLiteral("Continue to the next step?"));
-    bb_Next->setDefault(true);
-    bb_cancel = named(new QPushButton(QStringLiteral("Cancel"), this), "bb_cancel");
-    bb_cancel->setToolTip(QStringLiteral("Cancel Import Process?"));
-    bb_ok = named(new QPushButton(QStringLiteral("OK"), this), "bb_ok");
-    bb_ok->setToolTip(QStringLiteral("Close Importer?"));
-    bb_ok->setEnabled(false);
+    ui.bb_back = named(new QPushButton(QStringLiteral("Back"), this), "bb_back");
+    ui.bb_back->setToolTip(QStringLiteral("Go back to the previous step?"));
+    ui.bb_back->setEnabled(false);
+    ui.bb_Next = named(new QPushButton(QStringLiteral("Next"), this), "bb_Next");
+    ui.bb_Next->setToolTip(QStringLiteral("Continue to the next step?"));
+    ui.bb_Next->setDefault(true);
+    ui.bb_cancel = named(new QPushButton(QStringLiteral("Cancel"), this), "bb_cancel");
+    ui.bb_cancel->setToolTip(QStringLiteral("Cancel Import Process?"));
+    ui.bb_ok = named(new QPushButton(QStringLiteral("OK"), this), "bb_ok");
+    ui.bb_ok->setToolTip(QStringLiteral("Close Importer?"));
+    ui.bb_ok->setEnabled(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton *b : {bb_back, bb_Next, bb_cancel, bb_ok})
+    for (QPushButton *b : {ui.bb_back, ui.bb_Next, ui.bb_cancel, ui.bb_ok})
         buttons->addWidget(b);
     // Enter always means Next. A dialog's buttons otherwise become the default while they
     // hold the focus, and Next gives its focus away (to Cancel) while it is disabled during
     // a step, so Enter on the following page would throw the whole set-up away.
-    for (QPushButton *b : {bb_back, bb_cancel, bb_ok})
+    for (QPushButton *b : {ui.bb_back, ui.bb_cancel, ui.bb_ok})
         b->setAutoDefault(false);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
+    layout->addWidget(ui.PageControl1);
     layout->addLayout(buttons);
-    connect(bb_Next, &QPushButton::clicked, this, &TFrm_Import::Next);
-    connect(bb_back, &QPushButton::clicked, this, &TFrm_Import::Back);
-    connect(bb_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(bb_cancel, &QPushButton::clicked, this, [this] { m_imported ? accept() : reject(); });
-    PageControl1->setCurrentWidget(TS_Step1);
+    connect(ui.bb_Next, &QPushButton::clicked, this, &TFrm_Import::Next);
+    connect(ui.bb_back, &QPushButton::clicked, this, &TFrm_Import::Back);
+    connect(ui.bb_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui.bb_cancel, &QPushButton::clicked, this, [this] { m_imported ? accept() : reject(); });
+    ui.PageControl1->setCurrentWidget(ui.TS_Step1);
 
     // The staging file lies in a folder made for this wizard that only the user may enter
     // (mode 0700, a fresh random name), under the user's runtime folder or else the
@@ -320,7 +319,7 @@ TFrm_Import::TFrm_Import(QWidget *parent, const QString &databasePath, const Imp
         m_store = std::make_unique<TdmImport>(databasePath);
     } catch (const DbError &e) {
         Ui().error(e.text());
-        bb_Next->setEnabled(false);
+        ui.bb_Next->setEnabled(false);
     }
     resize(900, 600);
 }
@@ -359,52 +358,50 @@ void TFrm_Import::progress(QLabel *label, const QString &text, bool force)
 
 void TFrm_Import::Next()
 {
-    bb_Next->setEnabled(false);
-    bb_back->setEnabled(false);
-    QWidget *page = PageControl1->currentWidget();
+    ui.bb_Next->setEnabled(false);
+    ui.bb_back->setEnabled(false);
+    QWidget *page = ui.PageControl1->currentWidget();
     bool ok = true;
-    if (page == TS_Step1)
+    if (page == ui.TS_Step1)
         IdentifySources();
-    else if (page == TS_Step2)
+    else if (page == ui.TS_Step2)
         Retrieve();
-    else if (page == TS_Step3)
+    else if (page == ui.TS_Step3)
         Summarise();
-    else if (page == TS_Step4)
+    else if (page == ui.TS_Step4)
         ok = Import();
     if (!ok)
         return;  // a failed import run leaves only Cancel
-    bb_Next->setEnabled(PageControl1->currentWidget() != TS_Step5 && m_store);
-    bb_back->setEnabled(PageControl1->currentWidget() != TS_Step1);
+    ui.bb_Next->setEnabled(ui.PageControl1->currentWidget() != ui.TS_Step5 && m_store);
+    ui.bb_back->setEnabled(ui.PageControl1->currentWidget() != ui.TS_Step1);
 }
 
 void TFrm_Import::Back()
 {
-    QWidget *page = PageControl1->currentWidget();
-    if (page == TS_Step2)
-        PageControl1->setCurrentWidget(TS_Step1);
-    else if (page == TS_Step3)
-        PageControl1->setCurrentWidget(TS_Step2);
-    else if (page == TS_Step4)
-        PageControl1->setCurrentWidget(TS_Step3);
-    else if (page == TS_Step5) {
-        PageControl1->setCurrentWidget(TS_Step2);
-        bb_cancel->setEnabled(true);
-        memo_finished->hide();
+    QWidget *page = ui.PageControl1->currentWidget();
+    if (page == ui.TS_Step2)
+        ui.PageControl1->setCurrentWidget(ui.TS_Step1);
+    else if (page == ui.TS_Step3)
+        ui.PageControl1->setCurrentWidget(ui.TS_Step2);
+    else if (page == ui.TS_Step4)
+        ui.PageControl1->setCurrentWidget(ui.TS_Step3);
+    else if (page == ui.TS_Step5) {
+        ui.PageControl1->setCurrentWidget(ui.TS_Step2);
+        ui.bb_cancel->setEnabled(true);
+        ui.memo_finished->hide();
     }
-    bb_Next->setEnabled(PageControl1->currentWidget() != TS_Step5 && m_store);
-    bb_back->setEnabled(PageControl1->currentWidget() != TS_Step1);
+    ui.bb_Next->setEnabled(ui.PageControl1->currentWidget() != ui.TS_Step5 && m_store);
+    ui.bb_back->setEnabled(ui.PageControl1->currentWidget() != ui.TS_Step1);
 }
 
 void TFrm_Import::IdentifySources()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList problems;
-    const QString outlookFile = Edit_OutlookFile->text().trimmed();
-    const QString addressBook = Edit_AddressBook->text().trimmed();
-    if (Prefs) {
-        Prefs->Set(QStringLiteral("ImportOutlookFile"), outlookFile);
-        Prefs->Set(QStringLiteral("ImportAddressBook"), addressBook);
-    }
+    const QString outlookFile = ui.Edit_OutlookFile->text().trimmed();
+    const QString addressBook = ui.Edit_AddressBook->text().trimmed();
+    m_prefs.Set(QStringLiteral("ImportOutlookFile"), outlookFile);
+    m_prefs.Set(QStringLiteral("ImportAddressBook"), addressBook);
     m_outlook = std::make_unique<TOutlookConnect>();
     m_outlook->fileName = outlookFile;
     if (!outlookFile.isEmpty()) {
@@ -426,9 +423,9 @@ void TFrm_Import::IdentifySources()
     }
 
     m_changingSources = true;
-    clb_importable->clear();
+    ui.clb_importable->clear();
     auto add = [this](const QString &text, TImportSource source) {
-        auto *item = new QListWidgetItem(text, clb_importable);
+        auto *item = new QListWidgetItem(text, ui.clb_importable);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
         item->setData(kSourceRole, int(source));
@@ -450,7 +447,7 @@ void TFrm_Import::IdentifySources()
     QApplication::restoreOverrideCursor();
     if (!problems.isEmpty())
         Ui().message(problems.join(QLatin1Char('\n')));
-    PageControl1->setCurrentWidget(TS_Step2);
+    ui.PageControl1->setCurrentWidget(ui.TS_Step2);
 }
 
 void TFrm_Import::sourceItemChanged(QListWidgetItem *item)
@@ -460,16 +457,11 @@ void TFrm_Import::sourceItemChanged(QListWidgetItem *item)
     m_changingSources = true;
     TFrmImportGM dlg(*m_gm, this);
     QStringList users;
-    if (m_gm->UserList(m_login.sysDir, users))
-        dlg.cb_User->addItems(users);
-    dlg.Edit_SysDir->setText(m_login.sysDir);
-    dlg.Edit_GMBase->setText(m_login.baseDir);
-    dlg.Edit_CommonDir->setText(m_login.commonDir);
-    dlg.cb_User->setCurrentText(m_login.user);
-    dlg.Edit_Password->setText(m_login.password);
+    if (!m_gm->UserList(m_login.sysDir, users))
+        users.clear();
+    dlg.setLogin(m_login, users);
     if (dlg.exec() == QDialog::Accepted) {
-        m_login = {dlg.Edit_SysDir->text(), dlg.Edit_GMBase->text(), dlg.Edit_CommonDir->text(),
-                   dlg.cb_User->currentText(), dlg.Edit_Password->text()};
+        m_login = dlg.login();
         item->setText(QStringLiteral("GoldMine 5 [%1 Contacts]").arg(dlg.contactCount()));
     } else {
         item->setCheckState(Qt::Unchecked);
@@ -481,8 +473,8 @@ bool TFrm_Import::Retrieve()
 {
     // A contacts file may hold more than a contact here can take: name what would be left
     // behind and let the user stop before anything is staged.
-    for (int i = 0; i < clb_importable->count(); ++i) {
-        const QListWidgetItem *item = clb_importable->item(i);
+    for (int i = 0; i < ui.clb_importable->count(); ++i) {
+        const QListWidgetItem *item = ui.clb_importable->item(i);
         if (item->checkState() == Qt::Checked && item->data(kSourceRole).toInt() == srcOutlook && m_outlook
             && !m_outlook->unimportedColumns().isEmpty()
             && Ui().confirm(UnimportedColumnsQuestion(m_outlook->unimportedColumns())) != UserInteraction::Yes)
@@ -500,18 +492,18 @@ bool TFrm_Import::Retrieve()
         return false;
     }
     {
-        const QSignalBlocker block(cb_ImportAll);
-        cb_ImportAll->setChecked(false);
+        const QSignalBlocker block(ui.cb_ImportAll);
+        ui.cb_ImportAll->setChecked(false);
     }
     m_row = 1;
     m_ini->Clear();
-    sg1->clearRows();
-    sg1->setColRow(9, 2);
+    ui.sg1->clearRows();
+    ui.sg1->setColRow(9, 2);
     const StagingProgress show = [this](int s) {
-        progress(lbl_ProcessStatus, QStringLiteral("Retrieving Contact %1").arg(s));
+        progress(ui.lbl_ProcessStatus, QStringLiteral("Retrieving Contact %1").arg(s));
     };
-    for (int i = 0; i < clb_importable->count(); ++i) {
-        QListWidgetItem *item = clb_importable->item(i);
+    for (int i = 0; i < ui.clb_importable->count(); ++i) {
+        QListWidgetItem *item = ui.clb_importable->item(i);
         if (item->checkState() != Qt::Checked)
             continue;
         try {
@@ -531,70 +523,70 @@ bool TFrm_Import::Retrieve()
         Ui().message(QStringLiteral("Please select something to Import"));
         return false;
     }
-    sg1->setUpdatesEnabled(false);
-    sg1->setColRow(9, m_row);
+    ui.sg1->setUpdatesEnabled(false);
+    ui.sg1->setColRow(9, m_row);
     for (int s = 1; s < m_row; ++s) {
         const QString sec = Section(s);
-        sg1->setCells(colIndex, s, sec);
-        sg1->setCellValue(colIndex, s, s);
-        sg1->addCheckBox(colImport, s, false);
-        sg1->setCells(colFirst, s, m_ini->ReadString(sec, QStringLiteral("c1_fname"), {}));
-        sg1->setCells(colLast, s, m_ini->ReadString(sec, QStringLiteral("c1_lname"), {}));
-        sg1->setCells(colPhone, s, m_ini->ReadString(sec, QStringLiteral("home_phone"), {}));
-        sg1->setCells(colEmail, s, m_ini->ReadString(sec, QStringLiteral("home_email"), {}));
-        sg1->setCellImage(colStatus, s,
-                          ImportStatus(sg1->cells(colFirst, s), sg1->cells(colLast, s), sg1->cells(colEmail, s),
-                                       m_emailKeys, m_lastNameKeys));
-        progress(lbl_ProcessStatus, QStringLiteral("Processing Contact %1").arg(s));
+        ui.sg1->setCells(colIndex, s, sec);
+        ui.sg1->setCellValue(colIndex, s, s);
+        ui.sg1->addCheckBox(colImport, s, false);
+        ui.sg1->setCells(colFirst, s, m_ini->ReadString(sec, QStringLiteral("c1_fname"), {}));
+        ui.sg1->setCells(colLast, s, m_ini->ReadString(sec, QStringLiteral("c1_lname"), {}));
+        ui.sg1->setCells(colPhone, s, m_ini->ReadString(sec, QStringLiteral("home_phone"), {}));
+        ui.sg1->setCells(colEmail, s, m_ini->ReadString(sec, QStringLiteral("home_email"), {}));
+        ui.sg1->setCellImage(colStatus, s,
+                             ImportStatus(ui.sg1->cells(colFirst, s), ui.sg1->cells(colLast, s),
+                                          ui.sg1->cells(colEmail, s), m_emailKeys, m_lastNameKeys));
+        progress(ui.lbl_ProcessStatus, QStringLiteral("Processing Contact %1").arg(s));
     }
-    sg1->setUpdatesEnabled(true);
-    Label2->setText(QStringLiteral("Count: %1").arg(sg1->dataRowCount()));
-    sg1->setRowTexts(0, {QStringLiteral("Index"), QStringLiteral("Import"), QStringLiteral("Status"),
-                         QStringLiteral("First"), QStringLiteral("Last"), QStringLiteral("Phone"),
-                         QStringLiteral("Email")});
+    ui.sg1->setUpdatesEnabled(true);
+    ui.Label2->setText(QStringLiteral("Count: %1").arg(ui.sg1->dataRowCount()));
+    ui.sg1->setRowTexts(0, {QStringLiteral("Index"), QStringLiteral("Import"), QStringLiteral("Status"),
+                            QStringLiteral("First"), QStringLiteral("Last"), QStringLiteral("Phone"),
+                            QStringLiteral("Email")});
     sizeColumns();
     QApplication::restoreOverrideCursor();
-    PageControl1->setCurrentWidget(TS_Step3);
+    ui.PageControl1->setCurrentWidget(ui.TS_Step3);
     return true;
 }
 
 void TFrm_Import::sizeColumns()
 {
     // Sized to the content of the first rows (measuring 100,000 rows would take long).
-    const QFontMetrics fm(sg1->font());
-    for (int c = 0; c < sg1->colCount(); ++c) {
-        int w = fm.horizontalAdvance(sg1->cells(c, 0));
-        for (int r = 1; r < qMin(sg1->rowCount(), 2000); ++r)
-            w = qMax(w, fm.horizontalAdvance(sg1->cells(c, r)));
+    const QFontMetrics fm(ui.sg1->font());
+    for (int c = 0; c < ui.sg1->colCount(); ++c) {
+        int w = fm.horizontalAdvance(ui.sg1->cells(c, 0));
+        for (int r = 1; r < qMin(ui.sg1->rowCount(), 2000); ++r)
+            w = qMax(w, fm.horizontalAdvance(ui.sg1->cells(c, r)));
         if (c == colImport || c == colStatus)
             w = qMax(w, 20);
-        sg1->setColumnWidth(c, w + 10);
+        ui.sg1->setColumnWidth(c, w + 10);
     }
-    sg1->setColumnWidth(colIndex, 40);
+    ui.sg1->setColumnWidth(colIndex, 40);
 }
 
-TImportStatus TFrm_Import::rowStatus(int row) const { return TImportStatus(sg1->cellImage(colStatus, row)); }
+TImportStatus TFrm_Import::rowStatus(int row) const { return TImportStatus(ui.sg1->cellImage(colStatus, row)); }
 
 void TFrm_Import::cellEdited(int col, int row)
 {
     if (row < 1 || col < colFirst || col > colEmail)
         return;
     if (col == colLast) {
-        const QString v = sg1->cells(colLast, row);
+        const QString v = ui.sg1->cells(colLast, row);
         if (!v.isEmpty() && !StartsWithCapital(v))
-            sg1->setCells(colLast, row, CorrectLastName(v));
+            ui.sg1->setCells(colLast, row, CorrectLastName(v));
     }
-    const TImportStatus status = ImportStatus(sg1->cells(colFirst, row), sg1->cells(colLast, row),
-                                              sg1->cells(colEmail, row), m_emailKeys, m_lastNameKeys);
+    const TImportStatus status = ImportStatus(ui.sg1->cells(colFirst, row), ui.sg1->cells(colLast, row),
+                                              ui.sg1->cells(colEmail, row), m_emailKeys, m_lastNameKeys);
     if (status != rowStatus(row))
-        sg1->setCellImage(colStatus, row, status);
-    if (status == isMissing && sg1->isChecked(colImport, row))
-        sg1->setChecked(colImport, row, false);
-    const QString sec = Section(sg1->cellValue(colIndex, row).toInt());
-    m_ini->WriteString(sec, QStringLiteral("c1_fname"), sg1->cells(colFirst, row));
-    m_ini->WriteString(sec, QStringLiteral("c1_lname"), sg1->cells(colLast, row));
-    m_ini->WriteString(sec, QStringLiteral("home_phone"), sg1->cells(colPhone, row));
-    m_ini->WriteString(sec, QStringLiteral("home_email"), sg1->cells(colEmail, row));
+        ui.sg1->setCellImage(colStatus, row, status);
+    if (status == isMissing && ui.sg1->isChecked(colImport, row))
+        ui.sg1->setChecked(colImport, row, false);
+    const QString sec = Section(ui.sg1->cellValue(colIndex, row).toInt());
+    m_ini->WriteString(sec, QStringLiteral("c1_fname"), ui.sg1->cells(colFirst, row));
+    m_ini->WriteString(sec, QStringLiteral("c1_lname"), ui.sg1->cells(colLast, row));
+    m_ini->WriteString(sec, QStringLiteral("home_phone"), ui.sg1->cells(colPhone, row));
+    m_ini->WriteString(sec, QStringLiteral("home_email"), ui.sg1->cells(colEmail, row));
     ShowRow(row);
 }
 
@@ -603,31 +595,31 @@ void TFrm_Import::checkToggled(int col, int row, bool checked)
     if (col != colImport || row < 1)
         return;
     if (checked && rowStatus(row) == isMissing) {
-        sg1->setChecked(colImport, row, false);
+        ui.sg1->setChecked(colImport, row, false);
         ShowRow(row);
     }
 }
 
 void TFrm_Import::importAllToggled(bool checked)
 {
-    for (int r = 1; r <= sg1->dataRowCount(); ++r)
+    for (int r = 1; r <= ui.sg1->dataRowCount(); ++r)
         if (!checked)
-            sg1->setChecked(colImport, r, false);
+            ui.sg1->setChecked(colImport, r, false);
         else if (rowStatus(r) == isReady)
-            sg1->setChecked(colImport, r, true);
+            ui.sg1->setChecked(colImport, r, true);
 }
 
 void TFrm_Import::ShowRow(int row)
 {
-    if (row < 1 || row > sg1->dataRowCount())
+    if (row < 1 || row > ui.sg1->dataRowCount())
         return;
-    Memo_vrn->clear();
-    Memo_import->clear();
-    memo_comments->clear();
-    const int section = sg1->cellValue(colIndex, row).toInt();
-    Memo_import->setPlainText(ImportInfoLines(*m_ini, section).join(QLatin1Char('\n')));
+    ui.Memo_vrn->clear();
+    ui.Memo_import->clear();
+    ui.memo_comments->clear();
+    const int section = ui.sg1->cellValue(colIndex, row).toInt();
+    ui.Memo_import->setPlainText(ImportInfoLines(*m_ini, section).join(QLatin1Char('\n')));
     const TImportStatus status = rowStatus(row);
-    memo_comments->setPlainText(ImportComments(status, *m_ini, section).join(QLatin1Char('\n')));
+    ui.memo_comments->setPlainText(ImportComments(status, *m_ini, section).join(QLatin1Char('\n')));
     if (status == isDuplicate) {
         const int id = DuplicateContactId(*m_ini, section, m_emailKeys, m_lastNameKeys);
         if (id >= 0 && m_store) {
@@ -637,54 +629,54 @@ void TFrm_Import::ShowRow(int row)
             } catch (const DbError &) {
                 lines.clear();
             }
-            Memo_vrn->setPlainText(lines.join(QLatin1Char('\n')));
+            ui.Memo_vrn->setPlainText(lines.join(QLatin1Char('\n')));
         }
     } else if (status == isReady) {
-        Memo_vrn->setPlainText(QStringLiteral("This contact does not currently appear in\nVantorel"));
+        ui.Memo_vrn->setPlainText(QStringLiteral("This contact does not currently appear in\nVantorel"));
     }
 }
 
 bool TFrm_Import::Summarise()
 {
     int n = 0;
-    for (int r = 1; r <= sg1->dataRowCount(); ++r)
-        if (sg1->isChecked(colImport, r))
+    for (int r = 1; r <= ui.sg1->dataRowCount(); ++r)
+        if (ui.sg1->isChecked(colImport, r))
             ++n;
     if (n == 0) {
         Ui().message(QStringLiteral("Please select something to Import"));
         return false;
     }
-    lbl_ImportInfo->setText(QStringLiteral("You are preparing to import %1 contacts.").arg(n));
+    ui.lbl_ImportInfo->setText(QStringLiteral("You are preparing to import %1 contacts.").arg(n));
     m_groupName = QStringLiteral("Imported ") + Clock::now().toString(QStringLiteral("MM-dd-yy HH:mm"));
-    lbl_newGroup->setText(m_groupName);
-    PageControl1->setCurrentWidget(TS_Step4);
+    ui.lbl_newGroup->setText(m_groupName);
+    ui.PageControl1->setCurrentWidget(ui.TS_Step4);
     return true;
 }
 
 bool TFrm_Import::Import()
 {
-    progress(lbl_importProgress, QStringLiteral("Initializing Import . . ."), true);
-    PageControl1->setCurrentWidget(TS_Step5);
+    progress(ui.lbl_importProgress, QStringLiteral("Initializing Import . . ."), true);
+    ui.PageControl1->setCurrentWidget(ui.TS_Step5);
     QList<int> sections;
-    for (int r = 1; r <= sg1->dataRowCount(); ++r)
-        if (sg1->isChecked(colImport, r))
-            sections.append(sg1->cellValue(colIndex, r).toInt());
+    for (int r = 1; r <= ui.sg1->dataRowCount(); ++r)
+        if (ui.sg1->isChecked(colImport, r))
+            sections.append(ui.sg1->cellValue(colIndex, r).toInt());
     if (!sections.isEmpty()) {
         try {
             m_store->ImportRun(sections, *m_ini, m_groupName, [this](int i, int n) {
-                progress(lbl_importProgress, QStringLiteral("Importing Contact %1 of %2").arg(i).arg(n));
+                progress(ui.lbl_importProgress, QStringLiteral("Importing Contact %1 of %2").arg(i).arg(n));
             });
         } catch (const DbError &e) {
-            lbl_importProgress->setText(QStringLiteral("The import was not done: no contact was added."));
+            ui.lbl_importProgress->setText(QStringLiteral("The import was not done: no contact was added."));
             Ui().error(e.text());
             return false;
         }
     }
-    lbl_importProgress->setText(QStringLiteral("Finished importing %1 contacts.").arg(sections.size()));
-    memo_finished->show();
+    ui.lbl_importProgress->setText(QStringLiteral("Finished importing %1 contacts.").arg(sections.size()));
+    ui.memo_finished->show();
     m_imported = true;
-    bb_ok->setEnabled(true);
-    bb_cancel->setEnabled(false);
-    bb_back->setEnabled(false);
+    ui.bb_ok->setEnabled(true);
+    ui.bb_cancel->setEnabled(false);
+    ui.bb_back->setEnabled(false);
     return true;
 }

@@ -19,6 +19,7 @@ class QPushButton;
 class QStackedWidget;
 class TAdvGrid;
 class TIniFile;
+class TPrefs;
 class TOutlookConnect;
 class TWinAddressBook;
 class TdmImport;
@@ -28,29 +29,10 @@ class TFrm_Import : public QDialog {
     Q_OBJECT
 public:
     // databasePath empty: the program's own database.
-    explicit TFrm_Import(QWidget *parent = nullptr, const QString &databasePath = {},
+    // prefs: where the sources' file names are kept between runs.
+    explicit TFrm_Import(TPrefs &prefs, QWidget *parent = nullptr, const QString &databasePath = {},
                          const ImportSettings &settings = ImportSettings::load());
     ~TFrm_Import() override;
-
-    QStackedWidget *PageControl1;
-    QWidget *TS_Step1, *TS_Step2, *TS_Step3, *TS_Step4, *TS_Step5;
-    QPushButton *bb_back, *bb_Next, *bb_cancel, *bb_ok;
-    // Page 1: the files the sources read.
-    QLineEdit *Edit_OutlookFile, *Edit_AddressBook;
-    QPushButton *btn_OutlookFile, *btn_AddressBookFile, *btn_AddressBookFolder;
-    // Page 2.
-    QListWidget *clb_importable;
-    QLabel *lbl_ProcessStatus;
-    // Page 3.
-    TAdvGrid *sg1;
-    QCheckBox *cb_ImportAll;
-    QLabel *Label2;
-    QPlainTextEdit *Memo_vrn, *Memo_import, *memo_comments;
-    // Page 4.
-    QLabel *lbl_ImportInfo, *lbl_newGroup;
-    // Page 5.
-    QLabel *lbl_importProgress;
-    QLabel *memo_finished;
 
     // "tempVRN.ini" in the staging folder; empty when that folder could not be made (the
     // staged contacts are then kept in memory only).
@@ -67,6 +49,28 @@ public:
     void ShowRow(int row);
 
 private:
+    struct Widgets {
+        QStackedWidget *PageControl1 = nullptr;
+        QWidget *TS_Step1 = nullptr, *TS_Step2 = nullptr, *TS_Step3 = nullptr, *TS_Step4 = nullptr, *TS_Step5 = nullptr;
+        QPushButton *bb_back = nullptr, *bb_Next = nullptr, *bb_cancel = nullptr, *bb_ok = nullptr;
+        // Page 1: the files the sources read.
+        QLineEdit *Edit_OutlookFile = nullptr, *Edit_AddressBook = nullptr;
+        QPushButton *btn_OutlookFile = nullptr, *btn_AddressBookFile = nullptr, *btn_AddressBookFolder = nullptr;
+        // Page 2.
+        QListWidget *clb_importable = nullptr;
+        QLabel *lbl_ProcessStatus = nullptr;
+        // Page 3.
+        TAdvGrid *sg1 = nullptr;
+        QCheckBox *cb_ImportAll = nullptr;
+        QLabel *Label2 = nullptr;
+        QPlainTextEdit *Memo_vrn = nullptr, *Memo_import = nullptr, *memo_comments = nullptr;
+        // Page 4.
+        QLabel *lbl_ImportInfo = nullptr, *lbl_newGroup = nullptr;
+        // Page 5.
+        QLabel *lbl_importProgress = nullptr;
+        QLabel *memo_finished = nullptr;
+    };
+    Widgets ui;
     void IdentifySources();
     bool Retrieve();
     bool Summarise();
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<TOutlookConnect> m_outlook;
     std::unique_ptr<TWinAddressBook> m_wab;
     std::unique_ptr<TGoldMine> m_gm;
+    TPrefs &m_prefs;
     ImportSettings m_settings;
     TKeyList m_emailKeys, m_lastNameKeys;
     GoldMineLogin m_login;

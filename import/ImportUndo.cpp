@@ -1,91 +1,46 @@
 #include "import/ImportUndo.h"
 #include "data/Engine.h"
-#include "data/EngineAccess.h"
+#include "data/EngineRows.h"
 #include "app/UserInteraction.h"
 
 #include <QCryptographicHash>
 #include <QHash>
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace {
 
-// A result read straight through the engine's interface: a run of many thousand contacts is
-// fingerprinted without a QVariant for every value.
-class EngineRows {
-public:
-    EngineRows(const Connection &conn, const QString &sql, std::initializer_list<qint64> params)
-        : m_db(engineHandle(conn))
-    {
-        if (!m_db)
-            throw DbError(QStringLiteral("The database is not open."), sql);
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt.stmt, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), sql);
-        int i = 0;
-        for (const qint64 p : params)
-            sqlite3_bind_int64(m_stmt.stmt, ++i, p);
-        m_sql = sql;
-    }
-    bool next()
-    {
-        const int rc = sqlite3_step(m_stmt.stmt);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), m_sql);
-        return false;
-    }
-    int columns() const { return sqlite3_column_count(m_stmt.stmt); }
-    int column(const char *name) const
-    {
-        for (int i = 0; i < columns(); ++i)
-            if (qstricmp(sqlite3_column_name(m_stmt.stmt, i), name) == 0)
-                return i;
-        return -1;
-    }
-    qint64 integer(int col) const { return sqlite3_column_int64(m_stmt.stmt, col); }
-
-    // Adds the current row to the hash, each value as the text the Qt driver's value would
-    // give (QVariant::toString, as UTF-8), so fingerprints logged by earlier builds match.
-    void addRow(QCryptographicHash &hash) const
-    {
-        sqlite3_stmt *st = m_stmt.stmt;
-        const int n = columns();
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-            case SQLITE_NULL: hash.addData(QByteArrayView("\x01N")); break;
-            case SQLITE_INTEGER: hash.addData(QByteArray::number(sqlite3_column_int64(st, i))); break;
-            case SQLITE_FLOAT: hash.addData(QVariant(sqlite3_column_double(st, i)).toString().toUtf8()); break;
-            case SQLITE_BLOB: {
-                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(st, i));
-                hash.addData(QString::fromUtf8(bytes, sqlite3_column_bytes(st, i)).toUtf8());
-                break;
-            }
-            default: {
-                // Text: plain ASCII is hashed as stored; anything else takes the driver's
-                // way through UTF-16, which also decides what becomes of malformed bytes.
-                const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-                const int size = sqlite3_column_bytes(st, i);
-                if (std::all_of(bytes, bytes + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-                    hash.addData(QByteArrayView(bytes, size));
-                } else {
-                    const auto *wide = static_cast<const char16_t *>(sqlite3_column_text16(st, i));
-                    hash.addData(QString::fromUtf16(wide, sqlite3_column_bytes16(st, i) / 2).toUtf8());
-                }
-                break;
-            }
-            }
-            hash.addData(QByteArrayView("\x00", 1));
+// Adds the current row to the hash, each value as the text the Qt driver's value would give
+// (QVariant::toString, as UTF-8), so fingerprints logged by earlier builds match. The rows are
+// read straight through the engine: a run of many thousand contacts is fingerprinted without
+// a QVariant for every value.
+void addRow(QCryptographicHash &hash, const EngineRows &rows)
+{
+    const int n = rows.columns();
+    for (int i = 0; i < n; ++i) {
+        switch (rows.type(i)) {
+        case EngineRows::Null: hash.addData(QByteArrayView("\x01N")); break;
+        case EngineRows::Integer: hash.addData(QByteArray::number(rows.integer(i))); break;
+        case EngineRows::Float: hash.addData(QVariant(rows.real(i)).toString().toUtf8()); break;
+        case EngineRows::Blob: {
+            const QByteArrayView bytes = rows.blob(i);
+            hash.addData(QString::fromUtf8(bytes.data(), bytes.size()).toUtf8());
+            break;
         }
-        hash.addData(QByteArrayView("\x02"));
+        default: {
+            // Text: plain ASCII is hashed as stored; anything else takes the driver's way
+            // through UTF-16, which also decides what becomes of malformed bytes.
+            const QByteArrayView bytes = rows.text(i);
+            if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+                hash.addData(bytes);
+            else
+                hash.addData(rows.text16(i).toUtf8());
+            break;
+        }
+        }
+        hash.addData(QByteArrayView("\x00", 1));
     }
-
-private:
-    sqlite3 *m_db;
-    EngineStatement m_stmt;
-    QString m_sql;
-};
+    hash.addData(QByteArrayView("\x02"));
+}
 
 // Fingerprints of the people rows `people` yields (ordered by id), each hashed together with
 // the rows of `profiles` (ordered by people_id, then id) that belong to it. Profile rows of
@@ -100,11 +55,11 @@ QList<QPair<int, QString>> Fingerprints(EngineRows &people, EngineRows &profiles
     while (people.next()) {
         const int id = int(people.integer(idColumn));
         hash.reset();
-        people.addRow(hash);
+        addRow(hash, people);
         while (profile && profiles.integer(ownerColumn) < id)
             profile = profiles.next();
         while (profile && profiles.integer(ownerColumn) == id) {
-            profiles.addRow(hash);
+            addRow(hash, profiles);
             profile = profiles.next();
         }
         result.append({id, QString::fromLatin1(hash.resultView().toByteArray().toHex())});

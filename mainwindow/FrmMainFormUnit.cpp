@@ -108,35 +108,35 @@ void TFrmMainForm::BuildUi()
     row->setContentsMargins(0, 0, 4, 4);
     row->setSpacing(4);
 
-    pnl_letters = new QWidget(central);
-    pnl_letters->setObjectName(QStringLiteral("pnl_letters"));
-    pnl_letters->setFixedWidth(33);
-    pnl_letters->setAutoFillBackground(true);
-    QPalette letterPal = pnl_letters->palette();
+    ui.pnl_letters = new QWidget(central);
+    ui.pnl_letters->setObjectName(QStringLiteral("pnl_letters"));
+    ui.pnl_letters->setFixedWidth(33);
+    ui.pnl_letters->setAutoFillBackground(true);
+    QPalette letterPal = ui.pnl_letters->palette();
     letterPal.setColor(QPalette::Window, kLetterBarColour);
-    pnl_letters->setPalette(letterPal);
-    row->addWidget(pnl_letters);
+    ui.pnl_letters->setPalette(letterPal);
+    row->addWidget(ui.pnl_letters);
 
     auto *middle = new QVBoxLayout;
     middle->setSpacing(4);
     middle->setContentsMargins(0, 4, 0, 0);
     middle->addWidget(BuildContactPanel());
 
-    PageControlContact = new QTabWidget(central);
-    PageControlContact->setObjectName(QStringLiteral("PageControlContact"));
-    PageControlContact->setFixedWidth(401);
-    auto addTab = [this](const char *name, const char *caption) { return addPage(PageControlContact, name, caption); };
-    TS_Activities = addTab("TS_Activities", " Activities ");
-    TS_Groups = addTab("TS_Groups", " Groups ");
-    TS_Transactions = addTab("TS_Transactions", " Transactions ");
-    TS_Notes = addTab("TS_Notes", " Notes ");
-    TS_Personal = addTab("TS_Personal", " Personal Info ");
-    TS_Downline = addTab("TS_Downline", " Relationships ");
-    middle->addWidget(PageControlContact, 1);
+    QTabWidget *tabs = ui.PageControlContact = new QTabWidget(central);
+    tabs->setObjectName(QStringLiteral("PageControlContact"));
+    tabs->setFixedWidth(401);
+    auto addTab = [tabs](const char *name, const char *caption) { return addPage(tabs, name, caption); };
+    ui.TS_Activities = addTab("TS_Activities", " Activities ");
+    ui.TS_Groups = addTab("TS_Groups", " Groups ");
+    ui.TS_Transactions = addTab("TS_Transactions", " Transactions ");
+    ui.TS_Notes = addTab("TS_Notes", " Notes ");
+    ui.TS_Personal = addTab("TS_Personal", " Personal Info ");
+    ui.TS_Downline = addTab("TS_Downline", " Relationships ");
+    middle->addWidget(ui.PageControlContact, 1);
     row->addLayout(middle);
 
     row->addWidget(BuildRightPane(), 1);
-    for (QTabWidget *pages : {PageControlContact, PageControlPersistent}) {
+    for (QTabWidget *pages : {ui.PageControlContact, ui.PageControlPersistent}) {
         QFont small = pages->tabBar()->font();
         small.setPointSize(8);
         pages->tabBar()->setFont(small);
@@ -158,20 +158,20 @@ void TFrmMainForm::BuildMenus()
     };
 
     QMenu *file = menu("MFile", "&File");
-    item(file, MBackup, "MBackup", "&Backup");
-    item(file, MRestore, "MRestore", "&Restore");
-    item(file, MImport, "MImport", "&Import");
-    item(file, MPreferences, "MPreferences", "&Preferences");
+    item(file, ui.MBackup, "MBackup", "&Backup");
+    item(file, ui.MRestore, "MRestore", "&Restore");
+    item(file, ui.MImport, "MImport", "&Import");
+    item(file, ui.MPreferences, "MPreferences", "&Preferences");
     file->addSeparator();
-    item(file, MExit, "MExit", "E&xit");
-    MExit->setVisible(true);
-    connect(MExit, &QAction::triggered, this, &QWidget::close);
+    item(file, ui.MExit, "MExit", "E&xit");
+    ui.MExit->setVisible(true);
+    connect(ui.MExit, &QAction::triggered, this, &QWidget::close);
 
-    item(menu("MGoals", "&Goals"), MGoalWizard, "MGoalWizard", "&Goal Wizard");
-    item(menu("MGroups", "Groups"), MGroupManagement, "MGroupManagement", "Group Management");
+    item(menu("MGoals", "&Goals"), ui.MGoalWizard, "MGoalWizard", "&Goal Wizard");
+    item(menu("MGroups", "Groups"), ui.MGroupManagement, "MGroupManagement", "Group Management");
     QMenu *search = menu("MSearch", "&Search");
-    item(search, MSearchContact, "MSearchContact", "By Contact Information");
-    item(search, MSearchTransaction, "MSearchTransaction", "By Transaction Information");
+    item(search, ui.MSearchContact, "MSearchContact", "By Contact Information");
+    item(search, ui.MSearchTransaction, "MSearchTransaction", "By Transaction Information");
 
     QMenu *history = menu("MHistory", "&History");
     for (int i = 0; i < 10; ++i) {
@@ -179,17 +179,17 @@ void TFrmMainForm::BuildMenus()
         entry->setObjectName(QStringLiteral("MHistory%1").arg(i + 1));
         entry->setVisible(false);
         connect(entry, &QAction::triggered, this, [this, i] { HistoryClicked(i); });
-        MHistory[i] = entry;
+        ui.MHistory[i] = entry;
     }
 
-    item(menu("MSellingTechniques", "&Selling Techniques"), MSalesMentor, "MSalesMentor", "Sales Mentor");
+    item(menu("MSellingTechniques", "&Selling Techniques"), ui.MSalesMentor, "MSalesMentor", "Sales Mentor");
     QMenu *help = menu("MHelp", "&Help");
-    item(help, MAbout, "MAbout", "&About");
-    item(help, MCheckUpdates, "MCheckUpdates", "Check for Updates");
-    item(help, MVantorelHelp, "MVantorelHelp", "Vantorel Help");
+    item(help, ui.MAbout, "MAbout", "&About");
+    item(help, ui.MCheckUpdates, "MCheckUpdates", "Check for Updates");
+    item(help, ui.MVantorelHelp, "MVantorelHelp", "Vantorel Help");
     help->addSeparator();
-    item(help, MFeedback, "MFeedback", "&Feedback");
-    item(help, MSupport, "MSupport", "Support");
+    item(help, ui.MFeedback, "MFeedback", "&Feedback");
+    item(help, ui.MSupport, "MSupport", "Support");
 
     ConnectMenus();
     // A menu all of whose items are hidden is hidden with them (History always shows).
@@ -214,150 +214,150 @@ void TFrmMainForm::AddView(QWidget *page, QWidget *view)
 
 QWidget *TFrmMainForm::BuildContactPanel()
 {
-    pnl_contact = new QWidget(this);
-    pnl_contact->setObjectName(QStringLiteral("pnl_contact"));
-    pnl_contact->setFixedSize(401, 189);
+    ui.pnl_contact = new QWidget(this);
+    ui.pnl_contact->setObjectName(QStringLiteral("pnl_contact"));
+    ui.pnl_contact->setFixedSize(401, 189);
 
-    lbl_contact = new ClickLabel(pnl_contact);
-    lbl_contact->setObjectName(QStringLiteral("lbl_contact"));
-    QFont nameFont = lbl_contact->font();
+    ui.lbl_contact = new ClickLabel(ui.pnl_contact);
+    ui.lbl_contact->setObjectName(QStringLiteral("lbl_contact"));
+    QFont nameFont = ui.lbl_contact->font();
     nameFont.setBold(true);
     nameFont.setPointSize(16);
-    lbl_contact->setFont(nameFont);
-    lbl_contact->setTextFormat(Qt::PlainText);  // a stored name, shown as typed
-    lbl_contact->setGeometry(6, 0, 390, 28);
-    lbl_contact->setCursor(Qt::PointingHandCursor);
+    ui.lbl_contact->setFont(nameFont);
+    ui.lbl_contact->setTextFormat(Qt::PlainText);  // a stored name, shown as typed
+    ui.lbl_contact->setGeometry(6, 0, 390, 28);
+    ui.lbl_contact->setCursor(Qt::PointingHandCursor);
 
-    cb_groups = new QComboBox(pnl_contact);
-    cb_groups->setObjectName(QStringLiteral("cb_groups"));
-    cb_groups->setGeometry(6, 30, 170, 24);
-    cb_groups->setToolTip(QStringLiteral("Choose the group of contacts to browse"));
-    connect(cb_groups, &QComboBox::activated, this, &TFrmMainForm::GroupChosen);
+    ui.cb_groups = new QComboBox(ui.pnl_contact);
+    ui.cb_groups->setObjectName(QStringLiteral("cb_groups"));
+    ui.cb_groups->setGeometry(6, 30, 170, 24);
+    ui.cb_groups->setToolTip(QStringLiteral("Choose the group of contacts to browse"));
+    connect(ui.cb_groups, &QComboBox::activated, this, &TFrmMainForm::GroupChosen);
 
-    bb_previous = new QPushButton(QStringLiteral("\u25C0"), pnl_contact);
-    bb_previous->setObjectName(QStringLiteral("bb_previous"));
-    bb_previous->setGeometry(182, 30, 36, 24);
-    connect(bb_previous, &QPushButton::pressed, this, [this] { StepPressed(-1); });
-    connect(bb_previous, &QPushButton::released, this, &TFrmMainForm::StepReleased);
+    ui.bb_previous = new QPushButton(QStringLiteral("\u25C0"), ui.pnl_contact);
+    ui.bb_previous->setObjectName(QStringLiteral("bb_previous"));
+    ui.bb_previous->setGeometry(182, 30, 36, 24);
+    connect(ui.bb_previous, &QPushButton::pressed, this, [this] { StepPressed(-1); });
+    connect(ui.bb_previous, &QPushButton::released, this, &TFrmMainForm::StepReleased);
 
-    bb_next = new QPushButton(QStringLiteral("\u25B6"), pnl_contact);
-    bb_next->setObjectName(QStringLiteral("bb_next"));
-    bb_next->setGeometry(222, 30, 36, 24);
-    connect(bb_next, &QPushButton::pressed, this, [this] { StepPressed(1); });
-    connect(bb_next, &QPushButton::released, this, &TFrmMainForm::StepReleased);
+    ui.bb_next = new QPushButton(QStringLiteral("\u25B6"), ui.pnl_contact);
+    ui.bb_next->setObjectName(QStringLiteral("bb_next"));
+    ui.bb_next->setGeometry(222, 30, 36, 24);
+    connect(ui.bb_next, &QPushButton::pressed, this, [this] { StepPressed(1); });
+    connect(ui.bb_next, &QPushButton::released, this, &TFrmMainForm::StepReleased);
 
-    bb_add = new QPushButton(QStringLiteral("  New"), pnl_contact);
-    bb_add->setObjectName(QStringLiteral("bb_add"));
-    bb_add->setGeometry(264, 30, 64, 24);
-    bb_edit = new QPushButton(QStringLiteral("  Edit"), pnl_contact);
-    bb_edit->setObjectName(QStringLiteral("bb_edit"));
-    bb_edit->setGeometry(332, 30, 64, 24);
+    ui.bb_add = new QPushButton(QStringLiteral("  New"), ui.pnl_contact);
+    ui.bb_add->setObjectName(QStringLiteral("bb_add"));
+    ui.bb_add->setGeometry(264, 30, 64, 24);
+    ui.bb_edit = new QPushButton(QStringLiteral("  Edit"), ui.pnl_contact);
+    ui.bb_edit->setObjectName(QStringLiteral("bb_edit"));
+    ui.bb_edit->setGeometry(332, 30, 64, 24);
 
     auto makeSelector = [this](const char *name, const QString &caption, int x, int w) {
-        auto *b = new QPushButton(caption, pnl_contact);
+        auto *b = new QPushButton(caption, ui.pnl_contact);
         b->setObjectName(QLatin1String(name));
         // All three look like buttons; the chosen one shows pressed.
         b->setCheckable(true);
         b->setGeometry(x, 56, w, 22);
         return b;
     };
-    bb_home = makeSelector("bb_home", QStringLiteral("Home"), 6, 70);
-    bb_work1 = makeSelector("bb_work1", QStringLiteral("Work 1"), 80, 120);
-    bb_work2 = makeSelector("bb_work2", QStringLiteral("Work 2"), 204, 120);
-    connect(bb_home, &QPushButton::clicked, this, [this] { AddressClicked(0); });
-    connect(bb_work1, &QPushButton::clicked, this, [this] { AddressClicked(1); });
-    connect(bb_work2, &QPushButton::clicked, this, [this] { AddressClicked(2); });
+    ui.bb_home = makeSelector("bb_home", QStringLiteral("Home"), 6, 70);
+    ui.bb_work1 = makeSelector("bb_work1", QStringLiteral("Work 1"), 80, 120);
+    ui.bb_work2 = makeSelector("bb_work2", QStringLiteral("Work 2"), 204, 120);
+    connect(ui.bb_home, &QPushButton::clicked, this, [this] { AddressClicked(0); });
+    connect(ui.bb_work1, &QPushButton::clicked, this, [this] { AddressClicked(1); });
+    connect(ui.bb_work2, &QPushButton::clicked, this, [this] { AddressClicked(2); });
 
-    Viewer = new QTextBrowser(pnl_contact);
-    Viewer->setObjectName(QStringLiteral("Viewer"));
+    ui.Viewer = new QTextBrowser(ui.pnl_contact);
+    ui.Viewer->setObjectName(QStringLiteral("Viewer"));
     // Room for six lines (a couple's name and a five-line address) without a scroll bar.
-    Viewer->setGeometry(6, 80, 390, 88);
-    QFont viewerFont = Viewer->font();
+    ui.Viewer->setGeometry(6, 80, 390, 88);
+    QFont viewerFont = ui.Viewer->font();
     viewerFont.setPointSize(8);
-    Viewer->setFont(viewerFont);
-    Viewer->document()->setDocumentMargin(2);
-    Viewer->setOpenLinks(false);
-    Viewer->setOpenExternalLinks(false);
-    Viewer->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Viewer, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { Ui().openUrl(url); });
-    connect(Viewer, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        QMenu menu(Viewer);
+    ui.Viewer->setFont(viewerFont);
+    ui.Viewer->document()->setDocumentMargin(2);
+    ui.Viewer->setOpenLinks(false);
+    ui.Viewer->setOpenExternalLinks(false);
+    ui.Viewer->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui.Viewer, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { Ui().openUrl(url); });
+    connect(ui.Viewer, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu(ui.Viewer);
         QAction *copy = menu.addAction(QStringLiteral("Copy to Clipboard"));
         copy->setObjectName(QStringLiteral("CopytoClipboard1"));
-        if (menu.exec(Viewer->viewport()->mapToGlobal(pos)) == copy)
+        if (menu.exec(ui.Viewer->viewport()->mapToGlobal(pos)) == copy)
             CopyViewer();
     });
 
-    lbl_Sponsor = new ClickLabel(pnl_contact);
-    lbl_Sponsor->setObjectName(QStringLiteral("lbl_Sponsor"));
-    lbl_Sponsor->setGeometry(6, 169, 390, 18);
-    lbl_Sponsor->setTextFormat(Qt::PlainText);
-    lbl_Sponsor->setCursor(Qt::PointingHandCursor);
-    lbl_Sponsor->setStyleSheet(QStringLiteral("QLabel { color: navy; text-decoration: underline; }"));
-    connect(lbl_Sponsor, &ClickLabel::clicked, this, &TFrmMainForm::SponsorClicked);
-    return pnl_contact;
+    ui.lbl_Sponsor = new ClickLabel(ui.pnl_contact);
+    ui.lbl_Sponsor->setObjectName(QStringLiteral("lbl_Sponsor"));
+    ui.lbl_Sponsor->setGeometry(6, 169, 390, 18);
+    ui.lbl_Sponsor->setTextFormat(Qt::PlainText);
+    ui.lbl_Sponsor->setCursor(Qt::PointingHandCursor);
+    ui.lbl_Sponsor->setStyleSheet(QStringLiteral("QLabel { color: navy; text-decoration: underline; }"));
+    connect(ui.lbl_Sponsor, &ClickLabel::clicked, this, &TFrmMainForm::SponsorClicked);
+    return ui.pnl_contact;
 }
 
 QWidget *TFrmMainForm::BuildRightPane()
 {
-    pnl_persistent = new QWidget(this);
-    pnl_persistent->setObjectName(QStringLiteral("pnl_persistent"));
-    pnl_persistent->setAutoFillBackground(true);
-    QPalette pal = pnl_persistent->palette();
+    ui.pnl_persistent = new QWidget(this);
+    ui.pnl_persistent->setObjectName(QStringLiteral("pnl_persistent"));
+    ui.pnl_persistent->setAutoFillBackground(true);
+    QPalette pal = ui.pnl_persistent->palette();
     pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
-    pnl_persistent->setPalette(pal);
-    auto *layout = new QVBoxLayout(pnl_persistent);
+    ui.pnl_persistent->setPalette(pal);
+    auto *layout = new QVBoxLayout(ui.pnl_persistent);
     layout->setContentsMargins(0, 4, 0, 0);
 
-    PageControlPersistent = new QTabWidget(pnl_persistent);
-    PageControlPersistent->setObjectName(QStringLiteral("PageControlPersistent"));
-    layout->addWidget(PageControlPersistent);
+    ui.PageControlPersistent = new QTabWidget(ui.pnl_persistent);
+    ui.PageControlPersistent->setObjectName(QStringLiteral("PageControlPersistent"));
+    layout->addWidget(ui.PageControlPersistent);
     auto addTab = [this](const char *name, const char *caption) {
-        return addPage(PageControlPersistent, name, caption);
+        return addPage(ui.PageControlPersistent, name, caption);
     };
-    TS_Reminders = addTab("TS_Reminders", "Reminders");
-    TS_Tickle = addTab("TS_Tickle", "Tickle");
-    ts_daily = addTab("ts_daily", "Daily Goals");
-    ts_weekly = addTab("ts_weekly", "Weekly Summary");
-    ts_goals = addTab("ts_goals", "Goals");
+    ui.TS_Reminders = addTab("TS_Reminders", "Reminders");
+    ui.TS_Tickle = addTab("TS_Tickle", "Tickle");
+    ui.ts_daily = addTab("ts_daily", "Daily Goals");
+    ui.ts_weekly = addTab("ts_weekly", "Weekly Summary");
+    ui.ts_goals = addTab("ts_goals", "Goals");
 
     // Reminders: the memo above the build-message panel; the memo ends 4 pixels above the
     // panel, or fills the tab while the panel is hidden.
-    auto *rem = new QVBoxLayout(TS_Reminders);
+    auto *rem = new QVBoxLayout(ui.TS_Reminders);
     rem->setContentsMargins(4, 4, 4, 4);
     rem->setSpacing(4);
-    Memo_reminders = new QPlainTextEdit(TS_Reminders);
-    Memo_reminders->setObjectName(QStringLiteral("Memo_reminders"));
-    Memo_reminders->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rem->addWidget(Memo_reminders, 1);
+    ui.Memo_reminders = new QPlainTextEdit(ui.TS_Reminders);
+    ui.Memo_reminders->setObjectName(QStringLiteral("Memo_reminders"));
+    ui.Memo_reminders->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rem->addWidget(ui.Memo_reminders, 1);
 
-    pnl_buildMsg = new QFrame(TS_Reminders);
-    pnl_buildMsg->setObjectName(QStringLiteral("pnl_buildMsg"));
-    pnl_buildMsg->setFrameShape(QFrame::StyledPanel);
+    ui.pnl_buildMsg = new QFrame(ui.TS_Reminders);
+    ui.pnl_buildMsg->setObjectName(QStringLiteral("pnl_buildMsg"));
+    ui.pnl_buildMsg->setFrameShape(QFrame::StyledPanel);
     // Room for the whole build message (three lines, the last one wrapping in the pane's
     // width) without a scroll bar.
-    pnl_buildMsg->setFixedHeight(QFontMetrics(font()).lineSpacing() * 5 + 20);
-    auto *msgLayout = new QHBoxLayout(pnl_buildMsg);
+    ui.pnl_buildMsg->setFixedHeight(QFontMetrics(font()).lineSpacing() * 5 + 20);
+    auto *msgLayout = new QHBoxLayout(ui.pnl_buildMsg);
     msgLayout->setContentsMargins(2, 2, 2, 2);
-    memo_buildMsg = new QPlainTextEdit(pnl_buildMsg);
-    memo_buildMsg->setObjectName(QStringLiteral("memo_buildMsg"));
-    memo_buildMsg->setReadOnly(true);
-    msgLayout->addWidget(memo_buildMsg, 1);
-    lbl_hideBuildMsg = new ClickLabel(QStringLiteral("X"), pnl_buildMsg);
-    lbl_hideBuildMsg->setObjectName(QStringLiteral("pnl_hideBuildMsg"));
-    lbl_hideBuildMsg->setToolTip(QStringLiteral("Hide update messages?"));
-    lbl_hideBuildMsg->setCursor(Qt::PointingHandCursor);
-    lbl_hideBuildMsg->setAlignment(Qt::AlignCenter);
-    lbl_hideBuildMsg->setFixedSize(16, 16);
-    lbl_hideBuildMsg->setFrameShape(QFrame::Box);
-    msgLayout->addWidget(lbl_hideBuildMsg, 0, Qt::AlignTop | Qt::AlignRight);
-    connect(lbl_hideBuildMsg, &ClickLabel::clicked, this, [this] {
+    ui.memo_buildMsg = new QPlainTextEdit(ui.pnl_buildMsg);
+    ui.memo_buildMsg->setObjectName(QStringLiteral("memo_buildMsg"));
+    ui.memo_buildMsg->setReadOnly(true);
+    msgLayout->addWidget(ui.memo_buildMsg, 1);
+    ui.lbl_hideBuildMsg = new ClickLabel(QStringLiteral("X"), ui.pnl_buildMsg);
+    ui.lbl_hideBuildMsg->setObjectName(QStringLiteral("pnl_hideBuildMsg"));
+    ui.lbl_hideBuildMsg->setToolTip(QStringLiteral("Hide update messages?"));
+    ui.lbl_hideBuildMsg->setCursor(Qt::PointingHandCursor);
+    ui.lbl_hideBuildMsg->setAlignment(Qt::AlignCenter);
+    ui.lbl_hideBuildMsg->setFixedSize(16, 16);
+    ui.lbl_hideBuildMsg->setFrameShape(QFrame::Box);
+    msgLayout->addWidget(ui.lbl_hideBuildMsg, 0, Qt::AlignTop | Qt::AlignRight);
+    connect(ui.lbl_hideBuildMsg, &ClickLabel::clicked, this, [this] {
         SetBuildMessageHidden(true);
         if (Prefs)
             Prefs->Set(QStringLiteral("HideBldMsg"), QStringLiteral("Yes"));
     });
-    rem->addWidget(pnl_buildMsg);
-    return pnl_persistent;
+    rem->addWidget(ui.pnl_buildMsg);
+    return ui.pnl_persistent;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -375,8 +375,8 @@ bool TFrmMainForm::FormCreate(const QString &programPath)
     } catch (...) {
         // A failure while building the letter bar leaves it incomplete but usable.
     }
-    PageControlContact->setCurrentWidget(TS_Activities);
-    PageControlPersistent->setCurrentWidget(TS_Reminders);
+    ui.PageControlContact->setCurrentWidget(ui.TS_Activities);
+    ui.PageControlPersistent->setCurrentWidget(ui.TS_Reminders);
     LoadIniFile();
     if (Prefs->IsYes(QStringLiteral("LargeScreen")))
         ToggleLargeScreen();
@@ -387,7 +387,7 @@ bool TFrmMainForm::FormCreate(const QString &programPath)
             FirstRun = false;  // refilled from the safety backup that an update left behind
         } else if (FirstRun) {
             FreeSplash();
-            TFrmFirstTimeWizard wizard(this);
+            TFrmFirstTimeWizard wizard(*dm, this);
             if (wizard.exec() != QDialog::Accepted) {
                 Closing = true;
                 return false;
@@ -408,8 +408,8 @@ bool TFrmMainForm::FormCreate(const QString &programPath)
         LoadGroup();
 
         SetBuildMessageHidden(Prefs->IsYes(QStringLiteral("HideBldMsg")));
-        memo_buildMsg->setPlainText(QString(BuildMessage).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-        memo_buildMsg->moveCursor(QTextCursor::Start);
+        ui.memo_buildMsg->setPlainText(QString(BuildMessage).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        ui.memo_buildMsg->moveCursor(QTextCursor::Start);
 
         if (FileVersion != LastBuild) {
             // A new build runs for the first time: tell the user what changed and bring the
@@ -556,7 +556,7 @@ void TFrmMainForm::LoadIniFile()
     const IniState state = LoadIniState(AppFolder + QStringLiteral("vrn.ini"), *Prefs);
     FirstRun = state.firstRun;
     LastBuild = state.lastBuild;
-    Memo_reminders->setPlainText(state.reminders.join(QLatin1Char('\n')));
+    ui.Memo_reminders->setPlainText(state.reminders.join(QLatin1Char('\n')));
     History = state.history;
     m_iniLoaded = true;
     RebuildHistoryMenu();
@@ -567,7 +567,7 @@ void TFrmMainForm::SaveIniFile()
     IniState state;
     state.firstRun = FirstRun;
     state.lastBuild = LastBuild;
-    const QString text = Memo_reminders->toPlainText();
+    const QString text = ui.Memo_reminders->toPlainText();
     state.reminders = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     state.history = History;
     if (!SaveIniState(AppFolder + QStringLiteral("vrn.ini"), state, FileVersion, *Prefs, {}))
@@ -582,32 +582,32 @@ void TFrmMainForm::SaveIniIfLoaded()
 
 void TFrmMainForm::ApplyPreferenceEffects()
 {
-    PageControlContact->setTabVisible(PageControlContact->indexOf(TS_Transactions),
-                                      Prefs->IsYes(QStringLiteral("UseInvoices")));
+    ui.PageControlContact->setTabVisible(ui.PageControlContact->indexOf(ui.TS_Transactions),
+                                         Prefs->IsYes(QStringLiteral("UseInvoices")));
     const bool network = Prefs->IsYes(QStringLiteral("UseNetwork"));
-    PageControlContact->setTabVisible(PageControlContact->indexOf(TS_Downline), network);
-    lbl_Sponsor->setVisible(network);
+    ui.PageControlContact->setTabVisible(ui.PageControlContact->indexOf(ui.TS_Downline), network);
+    ui.lbl_Sponsor->setVisible(network);
     for (MainView *v : m_views)
         v->preferencesChanged();
 }
 
-void TFrmMainForm::SetBuildMessageHidden(bool hide) { pnl_buildMsg->setVisible(!hide); }
+void TFrmMainForm::SetBuildMessageHidden(bool hide) { ui.pnl_buildMsg->setVisible(!hide); }
 
 // ---------------------------------------------------------------------------------------
 // Address panel
 
 void TFrmMainForm::SelectAddressButton(int which)
 {
-    bb_home->setChecked(which == 0);
-    bb_work1->setChecked(which == 1);
-    bb_work2->setChecked(which == 2);
+    ui.bb_home->setChecked(which == 0);
+    ui.bb_work1->setChecked(which == 1);
+    ui.bb_work2->setChecked(which == 2);
 }
 
 void TFrmMainForm::AddressClicked(int which)
 {
     // The buttons and the viewer are drawn once, when the panel that holds them is unfrozen:
     // freezing the whole window would draw all of it again.
-    pnl_contact->setUpdatesEnabled(false);
+    ui.pnl_contact->setUpdatesEnabled(false);
     SelectAddressButton(which);
     QStringList lines;
     if (which == 0)
@@ -617,16 +617,16 @@ void TFrmMainForm::AddressClicked(int which)
     else
         dm->GetWork2Html(CurrentContactId, lines);
     ShowHtml(lines);
-    pnl_contact->setUpdatesEnabled(true);
+    ui.pnl_contact->setUpdatesEnabled(true);
 }
 
-void TFrmMainForm::ShowHtml(const QStringList &lines) { Viewer->setHtml(lines.join(QLatin1Char('\n'))); }
+void TFrmMainForm::ShowHtml(const QStringList &lines) { ui.Viewer->setHtml(lines.join(QLatin1Char('\n'))); }
 
 void TFrmMainForm::CopyViewer()
 {
-    QTextCursor cursor = Viewer->textCursor();
-    const QString text = cursor.hasSelection() ? cursor.selection().toPlainText() : Viewer->toPlainText();
+    QTextCursor cursor = ui.Viewer->textCursor();
+    const QString text = cursor.hasSelection() ? cursor.selection().toPlainText() : ui.Viewer->toPlainText();
     QApplication::clipboard()->setText(text);
     cursor.clearSelection();
-    Viewer->setTextCursor(cursor);
+    ui.Viewer->setTextCursor(cursor);
 }

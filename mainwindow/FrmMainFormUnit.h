@@ -71,46 +71,9 @@ public:
 
     int CurrentContactId = 0;
     int CurrentGroupId = 0;
-    ContactBrowser ContactList;                          // the current group's contacts in name order
-    ContactPosition ContactIndex{ContactList, m_place};  // the current contact's position in it
     std::array<int, 10> History{};
-    std::array<int, 26> LetterCounts{};
-
-    // Controls named as the rest of the program refers to them.
-    QWidget *pnl_letters = nullptr;
-    QVector<ClickLabel *> Letters;  // Lbl_A ... Lbl_Z
-    QWidget *pnl_contact = nullptr;
-    ClickLabel *lbl_contact = nullptr;
-    QComboBox *cb_groups = nullptr;
-    QPushButton *bb_previous = nullptr;
-    QPushButton *bb_next = nullptr;
-    QPushButton *bb_add = nullptr;
-    QPushButton *bb_edit = nullptr;
-    QPushButton *bb_home = nullptr;
-    QPushButton *bb_work1 = nullptr;
-    QPushButton *bb_work2 = nullptr;
-    QTextBrowser *Viewer = nullptr;
-    ClickLabel *lbl_Sponsor = nullptr;
-    QTabWidget *PageControlContact = nullptr;
-    QWidget *TS_Activities = nullptr, *TS_Groups = nullptr, *TS_Transactions = nullptr, *TS_Notes = nullptr,
-            *TS_Personal = nullptr, *TS_Downline = nullptr;
-    QWidget *pnl_persistent = nullptr;
-    QTabWidget *PageControlPersistent = nullptr;
-    QWidget *TS_Reminders = nullptr, *TS_Tickle = nullptr, *ts_daily = nullptr, *ts_weekly = nullptr,
-            *ts_goals = nullptr;
-    QPlainTextEdit *Memo_reminders = nullptr;
-    QFrame *pnl_buildMsg = nullptr;
-    QPlainTextEdit *memo_buildMsg = nullptr;
-    ClickLabel *lbl_hideBuildMsg = nullptr;  // the "X"
-    std::array<QAction *, 10> MHistory{};
-    // The menu bar, in its order. An item whose window does not exist yet stays hidden.
-    QAction *MBackup = nullptr, *MRestore = nullptr, *MImport = nullptr, *MPreferences = nullptr, *MExit = nullptr;
-    QAction *MGoalWizard = nullptr;
-    QAction *MGroupManagement = nullptr;
-    QAction *MSearchContact = nullptr, *MSearchTransaction = nullptr;
-    QAction *MSalesMentor = nullptr;
-    QAction *MAbout = nullptr, *MCheckUpdates = nullptr, *MVantorelHelp = nullptr, *MFeedback = nullptr,
-            *MSupport = nullptr;
+    const ContactBrowser &contactList() const { return ContactList; }  // the current group in name order
+    int contactIndex() const { return ContactIndex; }                  // the current contact's position in it
 
     // The views placed by ComposeViews, in the order they are told of events.
     const QVector<MainView *> &views() const { return m_views; }
@@ -138,6 +101,39 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The controls and menu items, found by their object names from outside.
+    struct Widgets {
+        QWidget *pnl_letters = nullptr;
+        QVector<ClickLabel *> Letters;  // Lbl_A ... Lbl_Z
+        QWidget *pnl_contact = nullptr;
+        ClickLabel *lbl_contact = nullptr;
+        QComboBox *cb_groups = nullptr;
+        QPushButton *bb_previous = nullptr, *bb_next = nullptr, *bb_add = nullptr, *bb_edit = nullptr;
+        QPushButton *bb_home = nullptr, *bb_work1 = nullptr, *bb_work2 = nullptr;
+        QTextBrowser *Viewer = nullptr;
+        ClickLabel *lbl_Sponsor = nullptr;
+        QTabWidget *PageControlContact = nullptr;
+        QWidget *TS_Activities = nullptr, *TS_Groups = nullptr, *TS_Transactions = nullptr, *TS_Notes = nullptr,
+                *TS_Personal = nullptr, *TS_Downline = nullptr;
+        QWidget *pnl_persistent = nullptr;
+        QTabWidget *PageControlPersistent = nullptr;
+        QWidget *TS_Reminders = nullptr, *TS_Tickle = nullptr, *ts_daily = nullptr, *ts_weekly = nullptr,
+                *ts_goals = nullptr;
+        QPlainTextEdit *Memo_reminders = nullptr;
+        QFrame *pnl_buildMsg = nullptr;
+        QPlainTextEdit *memo_buildMsg = nullptr;
+        ClickLabel *lbl_hideBuildMsg = nullptr;  // the "X"
+        std::array<QAction *, 10> MHistory{};
+        // The menu bar, in its order. An item whose window does not exist yet stays hidden.
+        QAction *MBackup = nullptr, *MRestore = nullptr, *MImport = nullptr, *MPreferences = nullptr, *MExit = nullptr;
+        QAction *MGoalWizard = nullptr;
+        QAction *MGroupManagement = nullptr;
+        QAction *MSearchContact = nullptr, *MSearchTransaction = nullptr;
+        QAction *MSalesMentor = nullptr;
+        QAction *MAbout = nullptr, *MCheckUpdates = nullptr, *MVantorelHelp = nullptr, *MFeedback = nullptr,
+                *MSupport = nullptr;
+    };
+    Widgets ui;
     void BuildUi();
     void BuildMenus();
     // Creates the feature views (tabs, panes) into their pages and wires the menu items to
@@ -166,6 +162,9 @@ private:
     void CopyViewer();
 
     ContactBrowser::Place m_place;  // the current contact's place in ContactList
+    ContactBrowser ContactList;
+    ContactPosition ContactIndex{ContactList, m_place};
+    std::array<int, 26> LetterCounts{};
     int m_lastLoaded = -1;
     int m_shownContact = 0;
     QDateTime m_lastLoadTime;

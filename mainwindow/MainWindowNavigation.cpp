@@ -33,7 +33,7 @@ void TFrmMainForm::CreateLetters()
     TraceFlow(QStringLiteral("Entering Create Letters"));
     for (int i = 0; i < 26; ++i) {
         const QChar letter(QLatin1Char(char('A' + i)));
-        auto *label = new ClickLabel(QStringLiteral(" %1 ").arg(letter), pnl_letters);
+        auto *label = new ClickLabel(QStringLiteral(" %1 ").arg(letter), ui.pnl_letters);
         label->setObjectName(QStringLiteral("Lbl_") + letter);
         label->number = i + 1;
         label->setStyleSheet(QLatin1String(kLetterNormal));
@@ -42,7 +42,7 @@ void TFrmMainForm::CreateLetters()
         label->setGeometry(4, 12 + 18 * i, 26, 17);
         label->show();
         connect(label, &ClickLabel::clicked, this, [this, label] { LetterClicked(label->number); });
-        Letters.append(label);
+        ui.Letters.append(label);
     }
     TraceFlow(QStringLiteral("Leaving Create Letters"));
 }
@@ -54,26 +54,26 @@ void TFrmMainForm::RefreshGroupList()
     std::stable_sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) {
         return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
     });
-    const QSignalBlocker block(cb_groups);
-    cb_groups->clear();
+    const QSignalBlocker block(ui.cb_groups);
+    ui.cb_groups->clear();
     for (const auto &g : groups)
-        cb_groups->addItem(g.first, g.second);
+        ui.cb_groups->addItem(g.first, g.second);
     SelectGroupEntry(CurrentGroupId);
 }
 
 void TFrmMainForm::SelectGroupEntry(int groupId)
 {
-    const QSignalBlocker block(cb_groups);
-    const int index = cb_groups->findData(groupId);
+    const QSignalBlocker block(ui.cb_groups);
+    const int index = ui.cb_groups->findData(groupId);
     if (index >= 0)
-        cb_groups->setCurrentIndex(index);
+        ui.cb_groups->setCurrentIndex(index);
 }
 
 void TFrmMainForm::LoadGroup()
 {
     TraceFlow(QStringLiteral("Entering Load Group ") + num(CurrentGroupId));
     const int group = CurrentGroupId;
-    pnl_letters->setUpdatesEnabled(false);
+    ui.pnl_letters->setUpdatesEnabled(false);
     SelectGroupEntry(CurrentGroupId);
 
     if (!ContactList.load(*dm, CurrentGroupId)) {
@@ -95,17 +95,18 @@ void TFrmMainForm::LoadGroup()
     if (counts[0] > 0)
         TraceDetail(QStringLiteral("Load Group ") + num(CurrentGroupId) + QStringLiteral(": ") + num(counts[0])
                     + QStringLiteral(" names begin with no letter A-Z"));
-    for (int i = 0; i < Letters.size(); ++i) {
+    for (int i = 0; i < ui.Letters.size(); ++i) {
         const int count = LetterCounts[i];
-        Letters[i]->setEnabled(count > 0);
+        ui.Letters[i]->setEnabled(count > 0);
         if (count > 0)
-            Letters[i]->setToolTip(num(count) + (count == 1 ? QStringLiteral(" Record") : QStringLiteral(" Records")));
+            ui.Letters[i]->setToolTip(num(count)
+                                      + (count == 1 ? QStringLiteral(" Record") : QStringLiteral(" Records")));
     }
 
     ContactIndex = 0;
     m_place = ContactList.firstPlace().value_or(ContactBrowser::Place{});
     CurrentContactId = m_place.id;
-    pnl_letters->setUpdatesEnabled(true);
+    ui.pnl_letters->setUpdatesEnabled(true);
     LoadContact(true);
     TraceFlow(QStringLiteral("Leaving Load Group ") + num(group));
 }
@@ -144,18 +145,18 @@ void TFrmMainForm::LoadContact(bool force)
     ShowHtml(lines);
     const QString editHint = QStringLiteral("Edit ") + firstName + QStringLiteral("'s Information");
     const QString contactName = dm->GetContactName(id);
-    SetElidedText(lbl_contact, contactName, editHint);
-    bb_edit->setToolTip(PlainHint(editHint));
+    SetElidedText(ui.lbl_contact, contactName, editHint);
+    ui.bb_edit->setToolTip(PlainHint(editHint));
     m_shownContact = id;
 
     SelectAddressButton(0);
-    bb_work1->setVisible(dm->HasWork1());
-    bb_work2->setVisible(dm->HasWork2());
-    bb_home->setToolTip(PlainHint(dm->GetFirstNames() + QStringLiteral("'s Home Information")));
+    ui.bb_work1->setVisible(dm->HasWork1());
+    ui.bb_work2->setVisible(dm->HasWork2());
+    ui.bb_home->setToolTip(PlainHint(dm->GetFirstNames() + QStringLiteral("'s Home Information")));
     const QString work1 = firstName + QStringLiteral("'s Work");
     const QString work2 = dm->GetSecondFirstName() + QStringLiteral("'s Work");
-    SetElidedText(bb_work1, work1, work1 + QStringLiteral(" Information"));
-    SetElidedText(bb_work2, work2, work2 + QStringLiteral(" Information"));
+    SetElidedText(ui.bb_work1, work1, work1 + QStringLiteral(" Information"));
+    SetElidedText(ui.bb_work2, work2, work2 + QStringLiteral(" Information"));
 
     QString sponsorText;
     if (sponsor > 0) {
@@ -164,17 +165,17 @@ void TFrmMainForm::LoadContact(bool force)
         if (!name.isEmpty())
             sponsorText = title + name;
     }
-    SetElidedText(lbl_Sponsor, sponsorText);
+    SetElidedText(ui.lbl_Sponsor, sponsorText);
 
     PlaceCurrentContact();
     const std::optional<ContactBrowser::Place> previous = ContactList.neighbour(m_place, -1);
     const std::optional<ContactBrowser::Place> next = ContactList.neighbour(m_place, +1);
-    bb_previous->setEnabled(previous.has_value());
-    bb_previous->setToolTip(previous ? PlainHint(QStringLiteral("Go to ") + ContactList.listName(previous->id))
-                                     : QStringLiteral("This is the First Contact in this group"));
-    bb_next->setEnabled(next.has_value());
-    bb_next->setToolTip(next ? PlainHint(QStringLiteral("Go to ") + ContactList.listName(next->id))
-                             : QStringLiteral("This is the Last Contact in this group"));
+    ui.bb_previous->setEnabled(previous.has_value());
+    ui.bb_previous->setToolTip(previous ? PlainHint(QStringLiteral("Go to ") + ContactList.listName(previous->id))
+                                        : QStringLiteral("This is the First Contact in this group"));
+    ui.bb_next->setEnabled(next.has_value());
+    ui.bb_next->setToolTip(next ? PlainHint(QStringLiteral("Go to ") + ContactList.listName(next->id))
+                                : QStringLiteral("This is the Last Contact in this group"));
 
     HighlightLetter(contactName);
     for (MainView *v : m_views)
@@ -209,8 +210,8 @@ void TFrmMainForm::RebuildHistoryMenu()
 {
     for (int i = 0; i < 10; ++i) {
         const QString caption = History[i] != 0 && dm ? dm->GetContactName(History[i]) : QString();
-        MHistory[i]->setText(ShortcutSafe(caption));
-        MHistory[i]->setVisible(!caption.isEmpty());
+        ui.MHistory[i]->setText(ShortcutSafe(caption));
+        ui.MHistory[i]->setVisible(!caption.isEmpty());
     }
 }
 
@@ -227,11 +228,11 @@ void TFrmMainForm::HighlightLetter(const QString &name)
     const int number = BaseLetterNumber(name);
     if (m_highlighted == number)
         return;
-    if (m_highlighted > 0 && m_highlighted <= Letters.size())
-        Letters[m_highlighted - 1]->setStyleSheet(QLatin1String(kLetterNormal));
+    if (m_highlighted > 0 && m_highlighted <= ui.Letters.size())
+        ui.Letters[m_highlighted - 1]->setStyleSheet(QLatin1String(kLetterNormal));
     m_highlighted = number;
-    if (number > 0 && number <= Letters.size())
-        Letters[number - 1]->setStyleSheet(QLatin1String(kLetterHighlighted));
+    if (number > 0 && number <= ui.Letters.size())
+        ui.Letters[number - 1]->setStyleSheet(QLatin1String(kLetterHighlighted));
 }
 
 void TFrmMainForm::GoToContact(int id)
@@ -270,7 +271,7 @@ void TFrmMainForm::LetterClicked(int number)
 
 void TFrmMainForm::GroupChosen(int index)
 {
-    const int group = cb_groups->itemData(index).toInt();
+    const int group = ui.cb_groups->itemData(index).toInt();
     if (dm->HasGroupMembers(group)) {
         CurrentGroupId = group;
         LoadGroup();
@@ -329,6 +330,6 @@ void TFrmMainForm::StepReleased()
 
 void TFrmMainForm::ShowNameOnly()
 {
-    Viewer->clear();
-    SetElidedText(lbl_contact, dm->GetContactName(CurrentContactId));
+    ui.Viewer->clear();
+    SetElidedText(ui.lbl_contact, dm->GetContactName(CurrentContactId));
 }

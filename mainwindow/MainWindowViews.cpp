@@ -2,6 +2,7 @@
 // menu item opens. The features live in their own folders; this file only places and wires
 // them, one block per subsystem.
 #include "mainwindow/FrmMainFormUnit.h"
+#include "mainwindow/FeatureWiring.h"
 #include "backup/BackupCommands.h"
 #include "backup/BackupScript.h"
 #include "service/FrmAboutUnit.h"
@@ -38,12 +39,15 @@
 
 void TFrmMainForm::ComposeViews()
 {
+    // What the features need of one another (the group picker, the knowledge base, the
+    // import's undo).
+    WireFeatureLinks();
     // Contacts: Groups, Personal Info and Relationships tabs; the contact editor behind
     // "  New", "  Edit" and the name.
-    AddView(TS_Groups, new TGroupsTab(TS_Groups));
-    AddView(TS_Personal, new TPersonalInfoTab(TS_Personal));
-    AddView(TS_Downline, new TRelationshipsTab(TS_Downline));
-    connect(bb_add, &QPushButton::clicked, this, [this] {
+    AddView(ui.TS_Groups, new TGroupsTab(ui.TS_Groups));
+    AddView(ui.TS_Personal, new TPersonalInfoTab(ui.TS_Personal));
+    AddView(ui.TS_Downline, new TRelationshipsTab(ui.TS_Downline));
+    connect(ui.bb_add, &QPushButton::clicked, this, [this] {
         if (EditRecordForm(this)->AddContact()) {
             const int id = dm->dmTPeople.fieldInt(QStringLiteral("id"));
             CurrentGroupId = 0;
@@ -61,35 +65,35 @@ void TFrmMainForm::ComposeViews()
         case TFrmEditRecord::Cancelled: break;
         }
     };
-    connect(bb_edit, &QPushButton::clicked, this, edit);
-    connect(lbl_contact, &ClickLabel::clicked, this, edit);
+    connect(ui.bb_edit, &QPushButton::clicked, this, edit);
+    connect(ui.lbl_contact, &ClickLabel::clicked, this, edit);
 
     // Activities: Activities and Notes tabs, the Tickle page of the right-hand pane.
-    AddView(TS_Activities, new TActivitiesTab(PageControlContact, TS_Activities));
-    AddView(TS_Notes, new TNotesTab(PageControlContact, TS_Notes));
-    AddView(TS_Tickle, new TTicklePane(PageControlPersistent, TS_Tickle));
+    AddView(ui.TS_Activities, new TActivitiesTab(ui.PageControlContact, ui.TS_Activities));
+    AddView(ui.TS_Notes, new TNotesTab(ui.PageControlContact, ui.TS_Notes));
+    AddView(ui.TS_Tickle, new TTicklePane(ui.PageControlPersistent, ui.TS_Tickle));
     {
         // The month calendars go under the reminders memo and the build-message panel.
-        auto *calendars = new TCalendarPanel(TS_Reminders);
-        TS_Reminders->layout()->addWidget(calendars);
+        auto *calendars = new TCalendarPanel(ui.TS_Reminders);
+        ui.TS_Reminders->layout()->addWidget(calendars);
         m_views.append(calendars);
     }
 
     // Goals: Daily Goals, Weekly Summary and Goals pages.
-    auto *goalTabs = new TGoalTabs(PageControlPersistent, this);
-    AddView(ts_daily, goalTabs->daily);
-    AddView(ts_weekly, goalTabs->weekly);
-    AddView(ts_goals, goalTabs->goals);
+    auto *goalTabs = new TGoalTabs(ui.PageControlPersistent, this);
+    AddView(ui.ts_daily, goalTabs->daily);
+    AddView(ui.ts_weekly, goalTabs->weekly);
+    AddView(ui.ts_goals, goalTabs->goals);
 
     // Transactions: the Transactions tab.
-    AddView(TS_Transactions, new TTransactionsTab(TS_Transactions));
+    AddView(ui.TS_Transactions, new TTransactionsTab(ui.TS_Transactions));
 }
 
 void TFrmMainForm::ConnectMenus()
 {
     // Contacts: Groups > Group Management.
-    connect(MGroupManagement, &QAction::triggered, this, [this] {
-        TFrmEditGroup editor(this);
+    connect(ui.MGroupManagement, &QAction::triggered, this, [this] {
+        TFrmEditGroup editor(*dm, this);
         editor.Manage();
         if (auto *groups = findChild<TGroupsTab *>())
             groups->Refresh();
@@ -97,40 +101,40 @@ void TFrmMainForm::ConnectMenus()
         if (editor.contactsRemoved())
             LoadGroup();  // an undone import took contacts away
     });
-    MGroupManagement->setVisible(true);
+    ui.MGroupManagement->setVisible(true);
 
     // Goals: Goals > Goal Wizard.
     // The menus are built before the views: the goal pages are looked up when chosen.
-    connect(MGoalWizard, &QAction::triggered, this, [this] {
+    connect(ui.MGoalWizard, &QAction::triggered, this, [this] {
         if (auto *goalTabs = findChild<TGoalTabs *>())
             goalTabs->RunGoalWizard();
     });
-    MGoalWizard->setVisible(true);
+    ui.MGoalWizard->setVisible(true);
 
     // Search: Search > By Contact Information, By Transaction Information.
     const auto showSearch = [this](bool transactions) {
         {
-            TFrmSearch search(this);
+            TFrmSearch search(*dm, this);
             if (transactions)
                 search.ShowTransactionPage();
             search.exec();
         }
         RefreshGroupList();  // the search may have made a group
     };
-    connect(MSearchContact, &QAction::triggered, this, [showSearch] { showSearch(false); });
-    connect(MSearchTransaction, &QAction::triggered, this, [showSearch] { showSearch(true); });
-    MSearchContact->setVisible(true);
-    MSearchTransaction->setVisible(true);
+    connect(ui.MSearchContact, &QAction::triggered, this, [showSearch] { showSearch(false); });
+    connect(ui.MSearchTransaction, &QAction::triggered, this, [showSearch] { showSearch(true); });
+    ui.MSearchContact->setVisible(true);
+    ui.MSearchTransaction->setVisible(true);
 
     // Sales Mentor: Selling Techniques > Sales Mentor, Help > Vantorel Help.
-    connect(MSalesMentor, &QAction::triggered, this, [this] { ShowMentor(388, this); });
-    connect(MVantorelHelp, &QAction::triggered, this, [this] { ShowMentor(389, this); });
-    MSalesMentor->setVisible(true);
-    MVantorelHelp->setVisible(true);
+    connect(ui.MSalesMentor, &QAction::triggered, this, [this] { ShowMentor(388, this); });
+    connect(ui.MVantorelHelp, &QAction::triggered, this, [this] { ShowMentor(389, this); });
+    ui.MSalesMentor->setVisible(true);
+    ui.MVantorelHelp->setVisible(true);
 
     // Backup and restore: File > Backup, File > Restore.
-    connect(MBackup, &QAction::triggered, this, [this] { BackupCommand(this); });
-    connect(MRestore, &QAction::triggered, this, [this] {
+    connect(ui.MBackup, &QAction::triggered, this, [this] { BackupCommand(this); });
+    connect(ui.MRestore, &QAction::triggered, this, [this] {
         if (!RestoreCommand(this))
             return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -140,27 +144,27 @@ void TFrmMainForm::ConnectMenus()
         LoadGroup();
         QApplication::restoreOverrideCursor();
     });
-    MBackup->setVisible(true);
-    MRestore->setVisible(true);
+    ui.MBackup->setVisible(true);
+    ui.MRestore->setVisible(true);
     // The safety copy written before an update and for a feedback report.
     setSafetyBackupWriter([] { return WriteSafetyBackup().ok; });
 
     // Import: File > Import.
-    connect(MImport, &QAction::triggered, this, [this] {
-        TFrm_Import wizard(this);
+    connect(ui.MImport, &QAction::triggered, this, [this] {
+        TFrm_Import wizard(*Prefs, this);
         if (wizard.exec() == QDialog::Accepted) {
             RefreshGroupList();
             LoadGroup();
         }
     });
-    MImport->setVisible(true);
+    ui.MImport->setVisible(true);
 
     // vCard and calendar export, duplicates: their items follow each menu's own.
     new TExchangeMenus(this, this);
     new TPlansMenus(this, this, *dm);
 
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
-    connect(MPreferences, &QAction::triggered, this, [this] {
+    connect(ui.MPreferences, &QAction::triggered, this, [this] {
         {
             TFrmPreferences dialog(*Prefs, this);
             dialog.exec();
@@ -170,7 +174,7 @@ void TFrmMainForm::ConnectMenus()
         SetBuildMessageHidden(Prefs->IsYes(QStringLiteral("HideBldMsg")));
         LoadContact(true);  // the sponsor label carries the sponsor title
     });
-    MPreferences->setVisible(true);
+    ui.MPreferences->setVisible(true);
     const auto showAbout = [this](bool check) {
         TFrmAbout about(this);
         // Taking an offered update ends the program once the About box has closed.
@@ -182,17 +186,17 @@ void TFrmMainForm::ConnectMenus()
             about.StartCheck();
         about.exec();
     };
-    connect(MAbout, &QAction::triggered, this, [showAbout] { showAbout(false); });
-    connect(MCheckUpdates, &QAction::triggered, this, [showAbout] { showAbout(true); });
-    MAbout->setVisible(true);
-    MCheckUpdates->setVisible(true);
-    connect(MFeedback, &QAction::triggered, this, [this] {
+    connect(ui.MAbout, &QAction::triggered, this, [showAbout] { showAbout(false); });
+    connect(ui.MCheckUpdates, &QAction::triggered, this, [showAbout] { showAbout(true); });
+    ui.MAbout->setVisible(true);
+    ui.MCheckUpdates->setVisible(true);
+    connect(ui.MFeedback, &QAction::triggered, this, [this] {
         SaveIniFile();  // the attached settings file is the current one
-        TFrmFeedback feedback(this);
+        TFrmFeedback feedback(*dm, this);
         feedback.exec();
     });
-    connect(MSupport, &QAction::triggered, this,
+    connect(ui.MSupport, &QAction::triggered, this,
             [] { OpenWebAddress(InstallSetting(QStringLiteral("web/site")) + QStringLiteral("/support/email.php")); });
-    MFeedback->setVisible(true);
-    MSupport->setVisible(true);
+    ui.MFeedback->setVisible(true);
+    ui.MSupport->setVisible(true);
 }

@@ -2,6 +2,7 @@
 
 #include "data/DataModuleUnit.h"
 #include "activities/ActivityEditors.h"
+#include "mainwindow/FeatureWiring.h"
 #include "mainwindow/FrmMainFormUnit.h"
 #include "mainwindow/FrmSplashUnit.h"
 #include "app/GlobalsUnit.h"
@@ -120,6 +121,8 @@ int VrnMain(int argc, char **argv)
         }
         return 0;
     }
+    // The set-up wizard and the start-up's windows run before the main window exists.
+    WireFeatureLinks();
 
     TraceFlow(QStringLiteral("Start Program"));
     Closing = false;

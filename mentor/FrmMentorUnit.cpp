@@ -24,7 +24,7 @@ struct WaitCursor {
 
 }  // namespace
 
-TFrmMentor::TFrmMentor(QWidget *parent)
+TFrmMentor::TFrmMentor(Tdm &dm, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       dm_Mentor(std::make_unique<Tdm_Mentor>())
 {
@@ -32,44 +32,44 @@ TFrmMentor::TFrmMentor(QWidget *parent)
     setWindowTitle(QStringLiteral("Vantorel"));
     resize(760, 600);
 
-    html_top = new QTextBrowser(this);
-    html_top->setObjectName(QStringLiteral("html_top"));
-    html_top->setOpenLinks(false);
-    html_top->setOpenExternalLinks(false);
-    html_top->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    ui.html_top = new QTextBrowser(this);
+    ui.html_top->setObjectName(QStringLiteral("html_top"));
+    ui.html_top->setOpenLinks(false);
+    ui.html_top->setOpenExternalLinks(false);
+    ui.html_top->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(11);
-    html_top->document()->setDefaultFont(font);
-    connect(html_top, &QTextBrowser::anchorClicked, this, &TFrmMentor::linkClicked);
+    ui.html_top->document()->setDefaultFont(font);
+    connect(ui.html_top, &QTextBrowser::anchorClicked, this, &TFrmMentor::linkClicked);
 
-    lbl_history = new QLabel(QStringLiteral("History"), this);
-    lbl_history->setObjectName(QStringLiteral("lbl_history"));
-    cb_history = new QComboBox(this);
-    cb_history->setObjectName(QStringLiteral("cb_history"));
-    cb_history->setMaxVisibleItems(10);
-    cb_history->setMinimumContentsLength(30);
-    cb_history->setToolTip(QStringLiteral("History - Select to return to these topics"));
-    lbl_history->setBuddy(cb_history);
-    connect(cb_history, &QComboBox::activated, this, &TFrmMentor::historyChosen);
+    ui.lbl_history = new QLabel(QStringLiteral("History"), this);
+    ui.lbl_history->setObjectName(QStringLiteral("lbl_history"));
+    ui.cb_history = new QComboBox(this);
+    ui.cb_history->setObjectName(QStringLiteral("cb_history"));
+    ui.cb_history->setMaxVisibleItems(10);
+    ui.cb_history->setMinimumContentsLength(30);
+    ui.cb_history->setToolTip(QStringLiteral("History - Select to return to these topics"));
+    ui.lbl_history->setBuddy(ui.cb_history);
+    connect(ui.cb_history, &QComboBox::activated, this, &TFrmMentor::historyChosen);
 
-    btn_close = new QPushButton(QStringLiteral("Close"), this);
-    btn_close->setObjectName(QStringLiteral("btn_close"));
-    btn_close->setToolTip(QStringLiteral("Close?"));
-    btn_close->setAutoDefault(false);
-    connect(btn_close, &QPushButton::clicked, this, &QDialog::accept);
+    ui.btn_close = new QPushButton(QStringLiteral("Close"), this);
+    ui.btn_close->setObjectName(QStringLiteral("btn_close"));
+    ui.btn_close->setToolTip(QStringLiteral("Close?"));
+    ui.btn_close->setAutoDefault(false);
+    connect(ui.btn_close, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(lbl_history);
-    bottom->addWidget(cb_history);
+    bottom->addWidget(ui.lbl_history);
+    bottom->addWidget(ui.cb_history);
     bottom->addStretch(1);
-    bottom->addWidget(btn_close);
+    bottom->addWidget(ui.btn_close);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(html_top, 1);
+    layout->addWidget(ui.html_top, 1);
     layout->addLayout(bottom);
 
     // The placeholders speak of the contact the main window shows when the window opens.
     try {
-        m_placeholders = MentorPlaceholders(dm, Navigation() ? Navigation()->currentContactId() : 0);
+        m_placeholders = MentorPlaceholders(&dm, Navigation() ? Navigation()->currentContactId() : 0);
     } catch (const DbError &) {
         m_placeholders = MentorPlaceholders(nullptr, 0);
     }
@@ -92,14 +92,14 @@ bool TFrmMentor::LoadTopic(int topic)
         Ui().error(e.text());
         return false;
     }
-    html_top->setHtml(KeepLinkTitlesWhole(page.html()));
+    ui.html_top->setHtml(KeepLinkTitlesWhole(page.html()));
     if (!page.found)
         return true;
     m_history.Visit(page.title, page.topic);
-    cb_history->clear();
+    ui.cb_history->clear();
     for (const MentorHistory::Entry &e : m_history.entries())
-        cb_history->addItem(e.name, e.topic);
-    cb_history->setCurrentIndex(0);
+        ui.cb_history->addItem(e.name, e.topic);
+    ui.cb_history->setCurrentIndex(0);
     setWindowTitle(QStringLiteral("Vantorel - ") + WithoutTradeMark(page.title));
     return true;
 }
@@ -130,6 +130,6 @@ void TFrmMentor::historyChosen(int index)
 
 void ShowMentor(int topicId, QWidget *parent)
 {
-    TFrmMentor form(parent);
+    TFrmMentor form(*dm, parent);
     form.ShowTopic(topicId);
 }

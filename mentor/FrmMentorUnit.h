@@ -10,6 +10,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTextBrowser;
+class Tdm;
 class Tdm_Mentor;
 
 class TFrmMentor : public QDialog {
@@ -17,7 +18,7 @@ class TFrmMentor : public QDialog {
 public:
     // Connects to the knowledge base and fills the placeholders from the main data module
     // and the main window's current contact.
-    explicit TFrmMentor(QWidget *parent = nullptr);
+    explicit TFrmMentor(Tdm &dm, QWidget *parent = nullptr);
     ~TFrmMentor() override;
 
     // Builds and shows the page of the topic, then runs the window modally. When the
@@ -30,12 +31,15 @@ public:
     const MentorHistory &history() const { return m_history; }
     const PlaceholderTable &placeholders() const { return m_placeholders; }
 
-    QTextBrowser *html_top = nullptr;
-    QLabel *lbl_history = nullptr;
-    QComboBox *cb_history = nullptr;
-    QPushButton *btn_close = nullptr;
-
 private:
+    struct Widgets {
+        QTextBrowser *html_top = nullptr;
+        QLabel *lbl_history = nullptr;
+        QComboBox *cb_history = nullptr;
+        QPushButton *btn_close = nullptr;
+    };
+    Widgets ui;
+
     void linkClicked(const QUrl &url);
     void historyChosen(int index);
 
@@ -44,5 +48,6 @@ private:
     MentorHistory m_history;
 };
 
-// Opens the Sales Mentor modally on a topic and frees it when it closes.
+// Opens the Sales Mentor modally on a topic, over the data module the start-up opened, and
+// frees it when it closes.
 void ShowMentor(int topicId, QWidget *parent);

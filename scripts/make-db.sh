@@ -22,6 +22,7 @@ src=$(cd "$(dirname "$0")/../data" && pwd) || die "cannot find the data folder o
 for f in schema.sql seed.sql mentor_schema.sql mentor_content.sql; do
   [ -r "$src/$f" ] || die "missing $src/$f"
 done
+compgen -G "$src/triggers/*.sql" >/dev/null || die "missing $src/triggers/*.sql"
 
 data="$1/data"
 if [ ! -d "$data" ]; then
@@ -95,5 +96,6 @@ make_mentor() {
   echo "$me: updated $target from content version $have to $ship"
 }
 
-make_db "$data/five.add" "$src/schema.sql" "$src/seed.sql"
+# The triggers, one family a file, go in after the tables in file-name order.
+make_db "$data/five.add" "$src/schema.sql" "$src"/triggers/*.sql "$src/seed.sql"
 make_mentor "$data/mentor.add" "$src/mentor_schema.sql" "$src/mentor_content.sql"

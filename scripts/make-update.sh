@@ -58,6 +58,8 @@ build_no=$("$stage/vrn" --version | sed -n 's/.*(Build \([0-9.]*\)).*/\1/p')
 mkdir -p "$stage/scripts" "$stage/data"
 cp "$here/scripts/make-db.sh" "$stage/scripts/"
 cp "$here"/data/*.sql "$stage/data/"
+mkdir -p "$stage/data/triggers"
+cp "$here"/data/triggers/*.sql "$stage/data/triggers/"
 tar -C "$stage" -czf "$work/payload.tar.gz" .
 
 installer="$out/vrnUpdate"

@@ -1,10 +1,10 @@
 #include "search/FrmSearchUnit.h"
 
 #include "app/AdvGrid.h"
+#include "app/FeatureLinks.h"
 #include "app/Clock.h"
 #include "search/Exports.h"
-#include "contacts/FrmEditGroupUnit.h"
-#include "transactions/FrmItemDialogsUnit.h"
+#include "app/LineEditFilters.h"
 #include "search/Labels.h"
 #include "transactions/OrderStore.h"
 #include "app/SafeFile.h"
@@ -63,10 +63,10 @@ QLabel *label(QWidget *parent, const QString &text)
     return l;
 }
 
-void fillGroups(QComboBox *box)
+void fillGroups(Tdm &dm, QComboBox *box)
 {
     IdList groups;
-    dm->GetGroups(groups);
+    dm.GetGroups(groups);
     std::sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
     for (const auto &g : groups)
         box->addItem(g.first, g.second);
@@ -75,159 +75,160 @@ void fillGroups(QComboBox *box)
 
 }  // namespace
 
-TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
+TFrmSearch::TFrmSearch(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmSearch"));
     setWindowTitle(QStringLiteral("Search"));
-    pickGroup = [this] {
-        TFrmEditGroup picker(this);
-        return picker.PickGroup();
-    };
+    pickGroup = [this] { return GroupPicker() ? GroupPicker()->pickGroup(this) : 0; };
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    ts_contacts = new QWidget;
-    ts_contacts->setObjectName(QStringLiteral("ts_contacts"));
-    ts_transactions = new QWidget;
-    ts_transactions->setObjectName(QStringLiteral("ts_transactions"));
-    ts_results = new QWidget;
-    ts_results->setObjectName(QStringLiteral("ts_results"));
-    PageControl->addTab(ts_contacts, QStringLiteral("     Search Contacts   "));
-    PageControl->addTab(ts_transactions, QStringLiteral("   Search Transactions   "));
-    PageControl->addTab(ts_results, QStringLiteral("     Results     "));
+    ui.PageControl = new QTabWidget(this);
+    ui.PageControl->setObjectName(QStringLiteral("PageControl"));
+    ui.ts_contacts = new QWidget;
+    ui.ts_contacts->setObjectName(QStringLiteral("ts_contacts"));
+    ui.ts_transactions = new QWidget;
+    ui.ts_transactions->setObjectName(QStringLiteral("ts_transactions"));
+    ui.ts_results = new QWidget;
+    ui.ts_results->setObjectName(QStringLiteral("ts_results"));
+    ui.PageControl->addTab(ui.ts_contacts, QStringLiteral("     Search Contacts   "));
+    ui.PageControl->addTab(ui.ts_transactions, QStringLiteral("   Search Transactions   "));
+    ui.PageControl->addTab(ui.ts_results, QStringLiteral("     Results     "));
 
     // Contact page.
-    cb_groupsC = combo(ts_contacts, "cb_groupsC");
-    cb_fields = combo(ts_contacts, "cb_fields");
-    Edit1 = new QLineEdit(ts_contacts);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setToolTip(QStringLiteral("Leave blank for all"));
-    cb_OrganizeC = combo(ts_contacts, "cb_OrganizeC");
-    cb_ascendingC = combo(ts_contacts, "cb_ascendingC", {QStringLiteral("Ascending"), QStringLiteral("Descending")});
-    bb_goC = NamedButton(ts_contacts, "bb_goC", QStringLiteral("Go"), QStringLiteral("Start search?"));
-    bb_closeC = NamedButton(ts_contacts, "bb_closeC", QStringLiteral("Close"), QStringLiteral("Close search window?"));
+    ui.cb_groupsC = combo(ui.ts_contacts, "cb_groupsC");
+    ui.cb_fields = combo(ui.ts_contacts, "cb_fields");
+    ui.Edit1 = new QLineEdit(ui.ts_contacts);
+    ui.Edit1->setObjectName(QStringLiteral("Edit1"));
+    ui.Edit1->setToolTip(QStringLiteral("Leave blank for all"));
+    ui.cb_OrganizeC = combo(ui.ts_contacts, "cb_OrganizeC");
+    ui.cb_ascendingC =
+        combo(ui.ts_contacts, "cb_ascendingC", {QStringLiteral("Ascending"), QStringLiteral("Descending")});
+    ui.bb_goC = NamedButton(ui.ts_contacts, "bb_goC", QStringLiteral("Go"), QStringLiteral("Start search?"));
+    ui.bb_closeC =
+        NamedButton(ui.ts_contacts, "bb_closeC", QStringLiteral("Close"), QStringLiteral("Close search window?"));
     {
-        auto *g = new QGridLayout(ts_contacts);
-        g->addWidget(label(ts_contacts, QStringLiteral("Using group")), 0, 0);
-        g->addWidget(cb_groupsC, 0, 1);
-        g->addWidget(label(ts_contacts, QStringLiteral("Find contacts whose")), 1, 0);
-        g->addWidget(cb_fields, 1, 1);
-        g->addWidget(label(ts_contacts, QStringLiteral("Contains")), 2, 0);
-        g->addWidget(Edit1, 2, 1);
-        g->addWidget(label(ts_contacts, QStringLiteral("(Leave blank to include all contacts in this group.)")), 3, 1);
-        g->addWidget(label(ts_contacts, QStringLiteral("Organize them by ")), 4, 0);
-        g->addWidget(cb_OrganizeC, 4, 1);
+        auto *g = new QGridLayout(ui.ts_contacts);
+        g->addWidget(label(ui.ts_contacts, QStringLiteral("Using group")), 0, 0);
+        g->addWidget(ui.cb_groupsC, 0, 1);
+        g->addWidget(label(ui.ts_contacts, QStringLiteral("Find contacts whose")), 1, 0);
+        g->addWidget(ui.cb_fields, 1, 1);
+        g->addWidget(label(ui.ts_contacts, QStringLiteral("Contains")), 2, 0);
+        g->addWidget(ui.Edit1, 2, 1);
+        g->addWidget(label(ui.ts_contacts, QStringLiteral("(Leave blank to include all contacts in this group.)")), 3,
+                     1);
+        g->addWidget(label(ui.ts_contacts, QStringLiteral("Organize them by ")), 4, 0);
+        g->addWidget(ui.cb_OrganizeC, 4, 1);
         auto *order = new QHBoxLayout;
-        order->addWidget(label(ts_contacts, QStringLiteral("in")));
-        order->addWidget(cb_ascendingC);
-        order->addWidget(label(ts_contacts, QStringLiteral("order")));
+        order->addWidget(label(ui.ts_contacts, QStringLiteral("in")));
+        order->addWidget(ui.cb_ascendingC);
+        order->addWidget(label(ui.ts_contacts, QStringLiteral("order")));
         order->addStretch();
         g->addLayout(order, 5, 1);
         auto *buttons = new QHBoxLayout;
         buttons->addStretch();
-        buttons->addWidget(bb_goC);
-        buttons->addWidget(bb_closeC);
+        buttons->addWidget(ui.bb_goC);
+        buttons->addWidget(ui.bb_closeC);
         g->setRowStretch(6, 1);
         g->addLayout(buttons, 7, 0, 1, 2);
     }
 
     // Transaction page.
-    cb_groupsT = combo(ts_transactions, "cb_groupsT");
-    cb_t1 = new QCheckBox(ts_transactions);
-    cb_t1->setObjectName(QStringLiteral("cb_t1"));
-    cb_TransType = combo(ts_transactions, "cb_TransType",
-                         {QStringLiteral("Total Transactions"), QStringLiteral("Average Transaction"),
-                          QStringLiteral("Number of Transactions")});
-    cb_transGreaterLess =
-        combo(ts_transactions, "cb_transGreaterLess", {QStringLiteral("Greater than"), QStringLiteral("Less than")});
-    Edit_NumTrans = new QLineEdit(QStringLiteral("0"), ts_transactions);
-    Edit_NumTrans->setObjectName(QStringLiteral("Edit_NumTrans"));
-    RefuseLettersWithBeep(Edit_NumTrans);
-    connect(Edit_NumTrans, &QLineEdit::editingFinished, this, &TFrmSearch::CleanNumber);
-    cb_t2 = new QCheckBox(ts_transactions);
-    cb_t2->setObjectName(QStringLiteral("cb_t2"));
-    cb_items = combo(ts_transactions, "cb_items");
-    cb_days = combo(ts_transactions, "cb_days", {"30", "60", "90", "180", "365"});
-    rb_byName = new QRadioButton(QStringLiteral("Name"), ts_transactions);
-    rb_byName->setObjectName(QStringLiteral("rb_byName"));
-    rb_bySku = new QRadioButton(QStringLiteral("SKU"), ts_transactions);
-    rb_bySku->setObjectName(QStringLiteral("rb_bySku"));
-    rb_byName->setChecked(true);
-    connect(rb_byName, &QRadioButton::toggled, this, &TFrmSearch::ShowItemsBy);
-    cb_t3 = new QCheckBox(ts_transactions);
-    cb_t3->setObjectName(QStringLiteral("cb_t3"));
-    cb_dueItems = combo(ts_transactions, "cb_dueItems");
-    DE_dueBefore = new QDateEdit(Clock::today(), ts_transactions);
-    DE_dueBefore->setObjectName(QStringLiteral("DE_dueBefore"));
-    DE_dueBefore->setCalendarPopup(true);
-    DE_dueBefore->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
-    bb_goT = NamedButton(ts_transactions, "bb_goT", QStringLiteral("Go"), QStringLiteral("Start search?"));
-    bb_closeT =
-        NamedButton(ts_transactions, "bb_closeT", QStringLiteral("Close"), QStringLiteral("Close search window?"));
+    ui.cb_groupsT = combo(ui.ts_transactions, "cb_groupsT");
+    ui.cb_t1 = new QCheckBox(ui.ts_transactions);
+    ui.cb_t1->setObjectName(QStringLiteral("cb_t1"));
+    ui.cb_TransType = combo(ui.ts_transactions, "cb_TransType",
+                            {QStringLiteral("Total Transactions"), QStringLiteral("Average Transaction"),
+                             QStringLiteral("Number of Transactions")});
+    ui.cb_transGreaterLess =
+        combo(ui.ts_transactions, "cb_transGreaterLess", {QStringLiteral("Greater than"), QStringLiteral("Less than")});
+    ui.Edit_NumTrans = new QLineEdit(QStringLiteral("0"), ui.ts_transactions);
+    ui.Edit_NumTrans->setObjectName(QStringLiteral("Edit_NumTrans"));
+    RefuseLettersWithBeep(ui.Edit_NumTrans);
+    connect(ui.Edit_NumTrans, &QLineEdit::editingFinished, this, &TFrmSearch::CleanNumber);
+    ui.cb_t2 = new QCheckBox(ui.ts_transactions);
+    ui.cb_t2->setObjectName(QStringLiteral("cb_t2"));
+    ui.cb_items = combo(ui.ts_transactions, "cb_items");
+    ui.cb_days = combo(ui.ts_transactions, "cb_days", {"30", "60", "90", "180", "365"});
+    ui.rb_byName = new QRadioButton(QStringLiteral("Name"), ui.ts_transactions);
+    ui.rb_byName->setObjectName(QStringLiteral("rb_byName"));
+    ui.rb_bySku = new QRadioButton(QStringLiteral("SKU"), ui.ts_transactions);
+    ui.rb_bySku->setObjectName(QStringLiteral("rb_bySku"));
+    ui.rb_byName->setChecked(true);
+    connect(ui.rb_byName, &QRadioButton::toggled, this, &TFrmSearch::ShowItemsBy);
+    ui.cb_t3 = new QCheckBox(ui.ts_transactions);
+    ui.cb_t3->setObjectName(QStringLiteral("cb_t3"));
+    ui.cb_dueItems = combo(ui.ts_transactions, "cb_dueItems");
+    ui.DE_dueBefore = new QDateEdit(Clock::today(), ui.ts_transactions);
+    ui.DE_dueBefore->setObjectName(QStringLiteral("DE_dueBefore"));
+    ui.DE_dueBefore->setCalendarPopup(true);
+    ui.DE_dueBefore->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    ui.bb_goT = NamedButton(ui.ts_transactions, "bb_goT", QStringLiteral("Go"), QStringLiteral("Start search?"));
+    ui.bb_closeT =
+        NamedButton(ui.ts_transactions, "bb_closeT", QStringLiteral("Close"), QStringLiteral("Close search window?"));
     QList<QWidget *> panel1, panel2, panel3;
     {
-        auto *v = new QVBoxLayout(ts_transactions);
+        auto *v = new QVBoxLayout(ui.ts_transactions);
         auto *groupRow = new QHBoxLayout;
-        groupRow->addWidget(label(ts_transactions, QStringLiteral("Using group")));
-        groupRow->addWidget(cb_groupsT);
+        groupRow->addWidget(label(ui.ts_transactions, QStringLiteral("Using group")));
+        groupRow->addWidget(ui.cb_groupsT);
         groupRow->addStretch();
         v->addLayout(groupRow);
 
         auto *p1 = new QHBoxLayout;
-        QLabel *l1 = label(ts_transactions, QStringLiteral("Find contacts whose"));
-        QLabel *l2 = label(ts_transactions, QStringLiteral("is"));
-        p1->addWidget(cb_t1);
+        QLabel *l1 = label(ui.ts_transactions, QStringLiteral("Find contacts whose"));
+        QLabel *l2 = label(ui.ts_transactions, QStringLiteral("is"));
+        p1->addWidget(ui.cb_t1);
         p1->addWidget(l1);
-        p1->addWidget(cb_TransType);
+        p1->addWidget(ui.cb_TransType);
         p1->addWidget(l2);
-        p1->addWidget(cb_transGreaterLess);
-        p1->addWidget(Edit_NumTrans);
+        p1->addWidget(ui.cb_transGreaterLess);
+        p1->addWidget(ui.Edit_NumTrans);
         p1->addStretch();
         v->addLayout(p1);
-        panel1 = {l1, l2, cb_TransType, cb_transGreaterLess, Edit_NumTrans};
-        v->addWidget(label(ts_transactions, QStringLiteral("OR")));
+        panel1 = {l1, l2, ui.cb_TransType, ui.cb_transGreaterLess, ui.Edit_NumTrans};
+        v->addWidget(label(ui.ts_transactions, QStringLiteral("OR")));
 
         auto *p2 = new QHBoxLayout;
-        QLabel *l3 = label(ts_transactions, QStringLiteral("Find contacts who purchased"));
-        QLabel *l4 = label(ts_transactions, QStringLiteral("in the last "));
-        QLabel *l5 = label(ts_transactions, QStringLiteral("days"));
-        QLabel *l6 = label(ts_transactions, QStringLiteral("Display items by "));
-        p2->addWidget(cb_t2);
+        QLabel *l3 = label(ui.ts_transactions, QStringLiteral("Find contacts who purchased"));
+        QLabel *l4 = label(ui.ts_transactions, QStringLiteral("in the last "));
+        QLabel *l5 = label(ui.ts_transactions, QStringLiteral("days"));
+        QLabel *l6 = label(ui.ts_transactions, QStringLiteral("Display items by "));
+        p2->addWidget(ui.cb_t2);
         p2->addWidget(l3);
-        p2->addWidget(cb_items, 1);
+        p2->addWidget(ui.cb_items, 1);
         p2->addWidget(l4);
-        p2->addWidget(cb_days);
+        p2->addWidget(ui.cb_days);
         p2->addWidget(l5);
         v->addLayout(p2);
         auto *p2b = new QHBoxLayout;
         p2b->addSpacing(24);
         p2b->addWidget(l6);
-        p2b->addWidget(rb_byName);
-        p2b->addWidget(rb_bySku);
+        p2b->addWidget(ui.rb_byName);
+        p2b->addWidget(ui.rb_bySku);
         p2b->addStretch();
         v->addLayout(p2b);
-        panel2 = {l3, l4, l5, l6, cb_items, cb_days, rb_byName, rb_bySku};
-        v->addWidget(label(ts_transactions, QStringLiteral("OR")));
+        panel2 = {l3, l4, l5, l6, ui.cb_items, ui.cb_days, ui.rb_byName, ui.rb_bySku};
+        v->addWidget(label(ui.ts_transactions, QStringLiteral("OR")));
 
         auto *p3 = new QHBoxLayout;
-        QLabel *l7 = label(ts_transactions, QStringLiteral("Find contacts due to re-purchase"));
-        QLabel *l8 = label(ts_transactions, QStringLiteral("before"));
-        p3->addWidget(cb_t3);
+        QLabel *l7 = label(ui.ts_transactions, QStringLiteral("Find contacts due to re-purchase"));
+        QLabel *l8 = label(ui.ts_transactions, QStringLiteral("before"));
+        p3->addWidget(ui.cb_t3);
         p3->addWidget(l7);
-        p3->addWidget(cb_dueItems, 1);
+        p3->addWidget(ui.cb_dueItems, 1);
         p3->addWidget(l8);
-        p3->addWidget(DE_dueBefore);
+        p3->addWidget(ui.DE_dueBefore);
         v->addLayout(p3);
-        panel3 = {l7, l8, cb_dueItems, DE_dueBefore};
+        panel3 = {l7, l8, ui.cb_dueItems, ui.DE_dueBefore};
 
         v->addStretch();
         auto *buttons = new QHBoxLayout;
         buttons->addStretch();
-        buttons->addWidget(bb_goT);
-        buttons->addWidget(bb_closeT);
+        buttons->addWidget(ui.bb_goT);
+        buttons->addWidget(ui.bb_closeT);
         v->addLayout(buttons);
     }
-    const QList<QPair<QCheckBox *, QList<QWidget *>>> panels{{cb_t1, panel1}, {cb_t2, panel2}, {cb_t3, panel3}};
+    const QList<QPair<QCheckBox *, QList<QWidget *>>> panels{
+        {ui.cb_t1, panel1}, {ui.cb_t2, panel2}, {ui.cb_t3, panel3}};
     for (const auto &p : panels)
         connect(p.first, &QCheckBox::clicked, this, [this, p, panels] {
             if (m_inCheck)
@@ -241,58 +242,59 @@ TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
             }
             m_inCheck = false;
         });
-    cb_t1->setChecked(true);
+    ui.cb_t1->setChecked(true);
     for (QWidget *w : panel2 + panel3)
         w->setEnabled(false);
 
     // Results page.
-    DBASG_results = new TAdvGrid(ts_results);
-    DBASG_results->setObjectName(QStringLiteral("DBASG_results"));
-    DBASG_results->setSortOnClick(true);
-    connect(DBASG_results, &TAdvGrid::cellClicked, this, [this](int row, int) {
+    ui.DBASG_results = new TAdvGrid(ui.ts_results);
+    ui.DBASG_results->setObjectName(QStringLiteral("DBASG_results"));
+    ui.DBASG_results->setSortOnClick(true);
+    connect(ui.DBASG_results, &TAdvGrid::cellClicked, this, [this](int row, int) {
         if (row == 0)
             Renumber();
     });
-    cb_export = combo(ts_results, "cb_export");
-    cb_export->setEditable(true);
+    ui.cb_export = combo(ui.ts_results, "cb_export");
+    ui.cb_export->setEditable(true);
     for (const char *c : kExportChoices)
-        cb_export->addItem(QLatin1String(c));
-    bb_export = NamedButton(ts_results, "bb_export", QStringLiteral("Save"), QStringLiteral("Save results?"));
-    bb_Print = NamedButton(ts_results, "bb_Print", QStringLiteral("Print"), QStringLiteral("Print results?"));
-    bb_closeR = NamedButton(ts_results, "bb_closeR", QStringLiteral("Close"), QStringLiteral("Close search window?"));
-    lbl_progress = label(ts_results, QString());
-    lbl_progress->setObjectName(QStringLiteral("lbl_progress"));
-    DBASG_results->viewport()->installEventFilter(this);
+        ui.cb_export->addItem(QLatin1String(c));
+    ui.bb_export = NamedButton(ui.ts_results, "bb_export", QStringLiteral("Save"), QStringLiteral("Save results?"));
+    ui.bb_Print = NamedButton(ui.ts_results, "bb_Print", QStringLiteral("Print"), QStringLiteral("Print results?"));
+    ui.bb_closeR =
+        NamedButton(ui.ts_results, "bb_closeR", QStringLiteral("Close"), QStringLiteral("Close search window?"));
+    ui.lbl_progress = label(ui.ts_results, QString());
+    ui.lbl_progress->setObjectName(QStringLiteral("lbl_progress"));
+    ui.DBASG_results->viewport()->installEventFilter(this);
     m_sliceTimer = new QTimer(this);
     m_sliceTimer->setSingleShot(true);
     m_sliceTimer->setInterval(0);
     connect(m_sliceTimer, &QTimer::timeout, this, &TFrmSearch::ReadSlice);
     {
-        auto *v = new QVBoxLayout(ts_results);
+        auto *v = new QVBoxLayout(ui.ts_results);
         auto *top = new QHBoxLayout;
-        top->addWidget(label(ts_results, QStringLiteral("Results")));
+        top->addWidget(label(ui.ts_results, QStringLiteral("Results")));
         top->addStretch();
-        top->addWidget(lbl_progress);
+        top->addWidget(ui.lbl_progress);
         v->addLayout(top);
-        v->addWidget(DBASG_results, 1);
+        v->addWidget(ui.DBASG_results, 1);
         auto *row = new QHBoxLayout;
-        row->addWidget(label(ts_results, QStringLiteral("What would you like to do with these results?")));
-        row->addWidget(cb_export, 1);
-        row->addWidget(bb_export);
-        row->addWidget(bb_Print);
-        row->addWidget(bb_closeR);
+        row->addWidget(label(ui.ts_results, QStringLiteral("What would you like to do with these results?")));
+        row->addWidget(ui.cb_export, 1);
+        row->addWidget(ui.bb_export);
+        row->addWidget(ui.bb_Print);
+        row->addWidget(ui.bb_closeR);
         v->addLayout(row);
     }
 
-    for (QPushButton *b : {bb_closeC, bb_closeT, bb_closeR})
+    for (QPushButton *b : {ui.bb_closeC, ui.bb_closeT, ui.bb_closeR})
         connect(b, &QPushButton::clicked, this, &QDialog::reject);
-    connect(bb_goC, &QPushButton::clicked, this, &TFrmSearch::Go);
-    connect(bb_goT, &QPushButton::clicked, this, &TFrmSearch::Go);
-    connect(bb_export, &QPushButton::clicked, this, &TFrmSearch::Save);
-    connect(bb_Print, &QPushButton::clicked, this, &TFrmSearch::Print);
+    connect(ui.bb_goC, &QPushButton::clicked, this, &TFrmSearch::Go);
+    connect(ui.bb_goT, &QPushButton::clicked, this, &TFrmSearch::Go);
+    connect(ui.bb_export, &QPushButton::clicked, this, &TFrmSearch::Save);
+    connect(ui.bb_Print, &QPushButton::clicked, this, &TFrmSearch::Print);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl);
+    layout->addWidget(ui.PageControl);
     resize(760, 460);
 
     // The lists.
@@ -304,35 +306,35 @@ TFrmSearch::TFrmSearch(QWidget *parent) : QDialog(parent)
     std::sort(m_itemNames.begin(), m_itemNames.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
     std::sort(m_itemSkus.begin(), m_itemSkus.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
     ShowItemsBy();
-    cb_dueItems->addItem(QStringLiteral("Any item with a turn rate"), 0);
+    ui.cb_dueItems->addItem(QStringLiteral("Any item with a turn rate"), 0);
     for (const auto &e : m_itemNames)
-        cb_dueItems->addItem(e.first, e.second);
-    fillGroups(cb_groupsC);
-    fillGroups(cb_groupsT);
+        ui.cb_dueItems->addItem(e.first, e.second);
+    fillGroups(m_dm, ui.cb_groupsC);
+    fillGroups(m_dm, ui.cb_groupsT);
     m_fields = LoadSearchFields();
     for (const SearchField &f : m_fields) {
-        cb_fields->addItem(f.displayName);
-        cb_OrganizeC->addItem(f.displayName);
+        ui.cb_fields->addItem(f.displayName);
+        ui.cb_OrganizeC->addItem(f.displayName);
     }
-    PageControl->setCurrentWidget(ts_contacts);
+    ui.PageControl->setCurrentWidget(ui.ts_contacts);
 }
 
-void TFrmSearch::ShowTransactionPage() { PageControl->setCurrentWidget(ts_transactions); }
+void TFrmSearch::ShowTransactionPage() { ui.PageControl->setCurrentWidget(ui.ts_transactions); }
 
 void TFrmSearch::ShowItemsBy()
 {
-    const int id = cb_items->currentData().toInt();
-    const IdList &list = rb_bySku->isChecked() ? m_itemSkus : m_itemNames;
-    cb_items->clear();
+    const int id = ui.cb_items->currentData().toInt();
+    const IdList &list = ui.rb_bySku->isChecked() ? m_itemSkus : m_itemNames;
+    ui.cb_items->clear();
     for (const auto &e : list)
-        cb_items->addItem(e.first, e.second);
-    cb_items->setCurrentIndex(std::max(0, cb_items->findData(id)));
+        ui.cb_items->addItem(e.first, e.second);
+    ui.cb_items->setCurrentIndex(std::max(0, ui.cb_items->findData(id)));
 }
 
 void TFrmSearch::CleanNumber()
 {
     bool removed = false;
-    QString t = DigitsAndPoints(Edit_NumTrans->text(), &removed);
+    QString t = DigitsAndPoints(ui.Edit_NumTrans->text(), &removed);
     if (removed)
         Ui().beep();
     bool ok = true;
@@ -342,8 +344,8 @@ void TFrmSearch::CleanNumber()
         t = QStringLiteral("0");
         Ui().beep();
     }
-    if (t != Edit_NumTrans->text())
-        Edit_NumTrans->setText(t);
+    if (t != ui.Edit_NumTrans->text())
+        ui.Edit_NumTrans->setText(t);
 }
 
 void TFrmSearch::Go()
@@ -355,36 +357,37 @@ void TFrmSearch::Go()
     bool ok = false;
     bool money = false;
     int numberColumn = -1;
-    if (PageControl->currentWidget() == ts_transactions) {
+    if (ui.PageControl->currentWidget() == ui.ts_transactions) {
         if (!HasOrders()) {
             Ui().message(QStringLiteral("There are no transactions in the database"));
             return;
         }
-        const int group = cb_groupsT->currentData().toInt();
-        if (cb_t1->isChecked()) {
+        const int group = ui.cb_groupsT->currentData().toInt();
+        if (ui.cb_t1->isChecked()) {
             CleanNumber();
-            const auto kind = AmountKind(cb_TransType->currentIndex());
-            ok = TotalsSearchStatement(group, kind, cb_transGreaterLess->currentIndex() == 0, Edit_NumTrans->text(),
-                                       statement);
+            const auto kind = AmountKind(ui.cb_TransType->currentIndex());
+            ok = TotalsSearchStatement(group, kind, ui.cb_transGreaterLess->currentIndex() == 0,
+                                       ui.Edit_NumTrans->text(), statement);
             money = kind != AmountKind::Count;
             numberColumn = 8;
-        } else if (cb_t2->isChecked()) {
-            if (cb_items->count() == 0) {
+        } else if (ui.cb_t2->isChecked()) {
+            if (ui.cb_items->count() == 0) {
                 Ui().message(QStringLiteral("There are no items in the catalogue"));
                 return;
             }
-            statement = ItemBuyersStatement(group, cb_items->currentData().toInt(), cb_days->currentText().toInt());
+            statement =
+                ItemBuyersStatement(group, ui.cb_items->currentData().toInt(), ui.cb_days->currentText().toInt());
             ok = true;
         } else {
-            statement = DueToRepurchaseStatement(group, cb_dueItems->currentData().toInt(), DE_dueBefore->date());
+            statement = DueToRepurchaseStatement(group, ui.cb_dueItems->currentData().toInt(), ui.DE_dueBefore->date());
             ok = true;
             numberColumn = 10;
         }
     } else {
-        const int f = cb_fields->currentIndex(), o = cb_OrganizeC->currentIndex();
+        const int f = ui.cb_fields->currentIndex(), o = ui.cb_OrganizeC->currentIndex();
         if (f >= 0 && o >= 0)
-            ok = ContactSearchStatement(cb_groupsC->currentData().toInt(), m_fields[f], Edit1->text(), m_fields[o],
-                                        cb_ascendingC->currentIndex() == 1, statement);
+            ok = ContactSearchStatement(ui.cb_groupsC->currentData().toInt(), m_fields[f], ui.Edit1->text(),
+                                        m_fields[o], ui.cb_ascendingC->currentIndex() == 1, statement);
     }
     // The first screenful is read now (to the end of the page it lies in, so a short result
     // is read whole at once); a search that fails before it changes nothing shown.
@@ -398,7 +401,7 @@ void TFrmSearch::Go()
     SearchResult first;
     const int screenRows = firstSliceRows > 0
                                ? firstSliceRows
-                               : height() / std::max(1, DBASG_results->verticalHeader()->defaultSectionSize()) + 1;
+                               : height() / std::max(1, ui.DBASG_results->verticalHeader()->defaultSectionSize()) + 1;
     if (ok && m_cursor.start(statement, first))
         m_cursor.setStreamRows(screenRows);
     else
@@ -417,7 +420,7 @@ void TFrmSearch::Go()
 
 void TFrmSearch::ShowResult(bool amountIsMoney, int numberColumn)
 {
-    TAdvGrid *g = DBASG_results;
+    TAdvGrid *g = ui.DBASG_results;
     g->clearRows();
     g->setFixedRows(1);
     g->setFixedCols(1);
@@ -439,7 +442,7 @@ void TFrmSearch::ShowResult(bool amountIsMoney, int numberColumn)
         }
     });
     RowsRead(0, true);
-    PageControl->setCurrentWidget(ts_results);
+    ui.PageControl->setCurrentWidget(ui.ts_results);
     // The columns fit the first screen at once; the rows after it are fitted once that
     // screen is painted (a search read whole here), or once the search ends.
     QHeaderView *columns = g->horizontalHeader();
@@ -455,7 +458,7 @@ void TFrmSearch::ShowResult(bool amountIsMoney, int numberColumn)
 
 void TFrmSearch::FitColumnsToAllRows()
 {
-    TAdvGrid *g = DBASG_results;
+    TAdvGrid *g = ui.DBASG_results;
     QVector<int> widths;
     for (int c = 0; c < g->colCount(); ++c)
         widths << g->columnWidth(c);
@@ -469,18 +472,18 @@ void TFrmSearch::RowsRead(int from, bool ok)
 {
     for (int i = from; i < m_result.ids.size(); ++i)
         m_ids.insert(m_result.ids[i]);
-    DBASG_results->addSourceRows(int(m_result.rows.size()) - from);
+    ui.DBASG_results->addSourceRows(int(m_result.rows.size()) - from);
     if (!ok) {
         // The rows shown are not the whole result.
         m_valid = false;
-        lbl_progress->setText(QStringLiteral("The search stopped before its end: the results are incomplete."));
+        ui.lbl_progress->setText(QStringLiteral("The search stopped before its end: the results are incomplete."));
     } else if (m_cursor.atEnd()) {
-        lbl_progress->clear();
+        ui.lbl_progress->clear();
         // Rows read after the first screen may be wider.
         if (m_result.rows.size() > m_fittedRows)
             FitColumnsToAllRows();
     } else {
-        lbl_progress->setText(QStringLiteral("Searching... %1 found").arg(m_result.rows.size()));
+        ui.lbl_progress->setText(QStringLiteral("Searching... %1 found").arg(m_result.rows.size()));
         m_sliceTimer->start();
     }
 }
@@ -515,7 +518,7 @@ void TFrmSearch::CancelSearch()
 {
     m_sliceTimer->stop();
     m_cursor.cancel();
-    lbl_progress->clear();
+    ui.lbl_progress->clear();
 }
 
 bool TFrmSearch::searching() const { return !m_cursor.atEnd(); }
@@ -535,30 +538,31 @@ void TFrmSearch::done(int r)
 bool TFrmSearch::eventFilter(QObject *watched, QEvent *event)
 {
     // A click on a heading sorts every row: the rest of a running search is read first.
-    if (watched == DBASG_results->viewport() && event->type() == QEvent::MouseButtonPress && searching()
-        && DBASG_results->rowAt(int(static_cast<QMouseEvent *>(event)->position().y())) < DBASG_results->fixedRows())
+    if (watched == ui.DBASG_results->viewport() && event->type() == QEvent::MouseButtonPress && searching()
+        && ui.DBASG_results->rowAt(int(static_cast<QMouseEvent *>(event)->position().y()))
+               < ui.DBASG_results->fixedRows())
         FinishSearch();
     return QDialog::eventFilter(watched, event);
 }
 
 void TFrmSearch::Renumber()
 {
-    for (int r = 1; r < DBASG_results->rowCount(); ++r)
-        DBASG_results->setCells(0, r, QString::number(r));
+    for (int r = 1; r < ui.DBASG_results->rowCount(); ++r)
+        ui.DBASG_results->setCells(0, r, QString::number(r));
 }
 
 QVector<int> TFrmSearch::IdsInGridOrder() const
 {
     QVector<int> ids;
-    for (int r = 1; r < DBASG_results->rowCount(); ++r)
-        ids << DBASG_results->cellValue(0, r).toInt();
+    for (int r = 1; r < ui.DBASG_results->rowCount(); ++r)
+        ids << ui.DBASG_results->cellValue(0, r).toInt();
     return ids;
 }
 
 void TFrmSearch::Save()
 {
     FinishSearch();
-    const QString choice = cb_export->currentText();
+    const QString choice = ui.cb_export->currentText();
     int index = -1;
     for (int i = 0; i < int(std::size(kExportChoices)); ++i)
         if (choice == QLatin1String(kExportChoices[i]))
@@ -587,17 +591,17 @@ void TFrmSearch::SaveFile(int kind)
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + QLatin1String(suffixes[kind]);
     ExportTable table;
-    for (int r = 0; r < DBASG_results->rowCount(); ++r) {
+    for (int r = 0; r < ui.DBASG_results->rowCount(); ++r) {
         QStringList row;
-        for (int c = 0; c < DBASG_results->colCount(); ++c)
-            row << DBASG_results->cells(c, r);
+        for (int c = 0; c < ui.DBASG_results->colCount(); ++c)
+            row << ui.DBASG_results->cells(c, r);
         table.rows << row;
     }
     table.alignment = {CellAlign::Center};
     QString error;
     bool ok = false;
     if (kind == 0)
-        ok = WriteTextFile(path, DBASG_results->toHtml(QStringLiteral("Vantorel Search Results")).toUtf8(), &error);
+        ok = WriteTextFile(path, ui.DBASG_results->toHtml(QStringLiteral("Vantorel Search Results")).toUtf8(), &error);
     else if (kind == 1)
         ok = WriteRtfTable(path, table, &error);
     else
@@ -613,10 +617,10 @@ void TFrmSearch::AddToGroup()
     if (group <= 0)
         return;
     try {
-        TransactionGuard guard(dm->AdsConnection1);
+        TransactionGuard guard(m_dm.AdsConnection1);
         for (const int id : IdsInGridOrder())
-            if (!dm->IsGroupMember(id, group))
-                dm->AddGroupMember(id, group);
+            if (!m_dm.IsGroupMember(id, group))
+                m_dm.AddGroupMember(id, group);
         guard.commit();
     } catch (const DbError &e) {
         Ui().error(e.text());
@@ -681,9 +685,9 @@ void TFrmSearch::Print()
     const QString title = QStringLiteral("Vantorel Search Results");
     QPrinter printer;
     QTextDocument doc;
-    doc.setHtml(DBASG_results->toHtml(title));
+    doc.setHtml(ui.DBASG_results->toHtml(title));
     doc.setPageSize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
     if (!Ui().choosePrinter(printer, doc.pageCount()))
         return;
-    DBASG_results->print(&printer, title);
+    ui.DBASG_results->print(&printer, title);
 }

@@ -28,29 +28,9 @@ class TAdvGrid;
 class TFrmSearch : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmSearch(QWidget *parent = nullptr);
+    explicit TFrmSearch(Tdm &dm, QWidget *parent = nullptr);
     // Shows the transaction page instead of the contact page.
     void ShowTransactionPage();
-
-    QTabWidget *PageControl;
-    QWidget *ts_contacts, *ts_transactions, *ts_results;
-    // Contact page.
-    QComboBox *cb_groupsC, *cb_fields, *cb_OrganizeC, *cb_ascendingC;
-    QLineEdit *Edit1;
-    QPushButton *bb_goC, *bb_closeC;
-    // Transaction page.
-    QComboBox *cb_groupsT, *cb_TransType, *cb_transGreaterLess, *cb_items, *cb_days, *cb_dueItems;
-    QLineEdit *Edit_NumTrans;
-    QCheckBox *cb_t1, *cb_t2, *cb_t3;
-    QRadioButton *rb_byName, *rb_bySku;
-    QDateEdit *DE_dueBefore;
-    QPushButton *bb_goT, *bb_closeT;
-    // Results page.
-    TAdvGrid *DBASG_results;
-    QComboBox *cb_export;
-    QPushButton *bb_export, *bb_Print, *bb_closeR;
-    // "Searching..." and the rows found so far, while a search is still reading.
-    QLabel *lbl_progress;
 
     // The actions of the buttons.
     void Go();
@@ -77,6 +57,31 @@ public:
     std::function<bool(QPrinter &, const QVector<QStringList> &)> printLabels;
 
 private:
+    struct Widgets {
+        QTabWidget *PageControl = nullptr;
+        QWidget *ts_contacts = nullptr, *ts_transactions = nullptr, *ts_results = nullptr;
+        // Contact page.
+        QComboBox *cb_groupsC = nullptr, *cb_fields = nullptr, *cb_OrganizeC = nullptr, *cb_ascendingC = nullptr;
+        QLineEdit *Edit1 = nullptr;
+        QPushButton *bb_goC = nullptr, *bb_closeC = nullptr;
+        // Transaction page.
+        QComboBox *cb_groupsT = nullptr, *cb_TransType = nullptr, *cb_transGreaterLess = nullptr, *cb_items = nullptr,
+                  *cb_days = nullptr, *cb_dueItems = nullptr;
+        QLineEdit *Edit_NumTrans = nullptr;
+        QCheckBox *cb_t1 = nullptr, *cb_t2 = nullptr, *cb_t3 = nullptr;
+        QRadioButton *rb_byName = nullptr, *rb_bySku = nullptr;
+        QDateEdit *DE_dueBefore = nullptr;
+        QPushButton *bb_goT = nullptr, *bb_closeT = nullptr;
+        // Results page.
+        TAdvGrid *DBASG_results = nullptr;
+        QComboBox *cb_export = nullptr;
+        QPushButton *bb_export = nullptr, *bb_Print = nullptr, *bb_closeR = nullptr;
+        // "Searching..." and the rows found so far, while a search is still reading.
+        QLabel *lbl_progress = nullptr;
+    };
+    Widgets ui;
+    Tdm &m_dm;
+
     void CriterionClicked(QCheckBox *box);
     void ShowItemsBy();
     void CleanNumber();

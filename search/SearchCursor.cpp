@@ -2,12 +2,11 @@
 #include "search/SearchStore.h"
 
 #include "data/DataModuleUnit.h"
-#include "data/EngineAccess.h"
+#include "data/EngineRows.h"
 #include "data/NameOrder.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace {
 
@@ -46,31 +45,30 @@ QVector<QVariant> keyBinding(const QVector<QVariant> &values, bool descending, b
     return values;
 }
 
-QString engineError(sqlite3_stmt *stmt) { return QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))); }
-
 // A cell as the result shows it. Text loses its trailing blanks, taken off the engine's
 // UTF-8 bytes before they become a string.
-QString cellText(sqlite3_stmt *stmt, int c, CellForm form)
+QString cellText(const EngineRows &rows, int c, CellForm form)
 {
-    const int type = sqlite3_column_type(stmt, c);
+    const int type = rows.type(c);
     if (form == CellForm::Money) {
-        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
-            return DollarText(sqlite3_column_double(stmt, c));
-        return DollarText(engineColumnValue(stmt, c, type).toString());
+        if (type == EngineRows::Integer || type == EngineRows::Float)
+            return DollarText(rows.real(c));
+        return DollarText(rows.value(c, type).toString());
     }
     if (form == CellForm::Date)
-        return dateText(engineColumnValue(stmt, c, type));
+        return dateText(rows.value(c, type));
     switch (type) {
-    case SQLITE_INTEGER: return QString::number(qlonglong(sqlite3_column_int64(stmt, c)));
-    case SQLITE_NULL: return QString();
-    case SQLITE_TEXT: {
-        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-        int n = sqlite3_column_bytes(stmt, c);
+    case EngineRows::Integer: return QString::number(qlonglong(rows.integer(c)));
+    case EngineRows::Null: return QString();
+    case EngineRows::Text: {
+        const QByteArrayView text = rows.text(c);
+        const char *p = text.data();
+        qsizetype n = text.size();
         while (n > 0 && p[n - 1] == ' ')
             --n;
         return QString::fromUtf8(p, n);
     }
-    default: return trimRight(engineColumnValue(stmt, c, type).toString());
+    default: return trimRight(rows.value(c, type).toString());
     }
 }
 
@@ -78,28 +76,27 @@ QString cellText(sqlite3_stmt *stmt, int c, CellForm form)
 // which hands text over as the engine's UTF-16 (the same string as the UTF-8 bytes of plain
 // ASCII), NULL as a null value. Read after the row's cells: taking the text as UTF-16
 // converts the engine's copy of it.
-QVariant nameValue(sqlite3_stmt *stmt, int c)
+QVariant nameValue(const EngineRows &rows, int c)
 {
-    const int type = sqlite3_column_type(stmt, c);
-    if (type != SQLITE_TEXT)
-        return engineColumnValue(stmt, c, type);
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-    const int n = sqlite3_column_bytes(stmt, c);
-    if (std::all_of(p, p + n, [](char b) { return uchar(b) < 0x80; }))
-        return QString::fromLatin1(p, n);
-    const auto *units = static_cast<const QChar *>(sqlite3_column_text16(stmt, c));
-    return QString(units, sqlite3_column_bytes16(stmt, c) / int(sizeof(QChar)));
+    const int type = rows.type(c);
+    if (type != EngineRows::Text)
+        return rows.value(c, type);
+    const QByteArrayView text = rows.text(c);
+    if (std::all_of(text.begin(), text.end(), [](char b) { return uchar(b) < 0x80; }))
+        return QString::fromLatin1(text.data(), text.size());
+    return rows.text16(c);
 }
 
 // The name sort key of a row from its last and first name columns, as the memberships store it.
-QByteArray nameKey(sqlite3_stmt *stmt, int last, int first)
+QByteArray nameKey(const EngineRows &rows, int last, int first)
 {
     // A name's stored bytes, when it is text or NULL.
-    const auto bytes = [stmt](int c, const char *&p, int &n) {
-        const int type = sqlite3_column_type(stmt, c);
-        p = type == SQLITE_TEXT ? reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)) : nullptr;
-        n = p ? sqlite3_column_bytes(stmt, c) : 0;
-        return type == SQLITE_TEXT || type == SQLITE_NULL;
+    const auto bytes = [&rows](int c, const char *&p, int &n) {
+        const int type = rows.type(c);
+        const QByteArrayView text = type == EngineRows::Text ? rows.text(c) : QByteArrayView();
+        p = text.data();
+        n = p ? int(text.size()) : 0;
+        return type == EngineRows::Text || type == EngineRows::Null;
     };
     const char *lastBytes = nullptr, *firstBytes = nullptr;
     int lastSize = 0, firstSize = 0;
@@ -107,18 +104,16 @@ QByteArray nameKey(sqlite3_stmt *stmt, int last, int first)
     if (bytes(last, lastBytes, lastSize) && bytes(first, firstBytes, firstSize)
         && NameSortKeyOfAscii(lastBytes, lastSize, firstBytes, firstSize, key))
         return key;
-    return NameSortKey(nameValue(stmt, last), nameValue(stmt, first));
+    return NameSortKey(nameValue(rows, last), nameValue(rows, first));
 }
 
 }  // namespace
 
+SearchCursor::SearchCursor() = default;
+
 SearchCursor::~SearchCursor() { finalize(); }
 
-void SearchCursor::finalize()
-{
-    sqlite3_finalize(m_stmt);
-    m_stmt = nullptr;
-}
+void SearchCursor::finalize() { m_rows.reset(); }
 
 void SearchCursor::openPage()
 {
@@ -126,8 +121,8 @@ void SearchCursor::openPage()
     const SearchStatement &s = m_statement;
     if (s.pageRows <= 0) {
         // All in one: no condition on the key.
-        m_stmt = enginePrepare(dm->AdsConnection1, QString(s.sql).replace(QLatin1String("{range}"), QLatin1String("1")),
-                               s.params);
+        m_rows = std::make_unique<EngineRows>(
+            dm->AdsConnection1, QString(s.sql).replace(QLatin1String("{range}"), QLatin1String("1")), s.params);
         m_lastPage = true;
         m_pageOpen = true;
         return;
@@ -142,16 +137,11 @@ void SearchCursor::openPage()
         // The first page small (the first screen), the later ones larger (fewer statements).
         const int rows = s.pageRows * std::min(1 << std::min(m_pages, 30), kPageGrowth);
         sql.replace(QLatin1String("{range}"), after).replace(QLatin1String("{offset}"), QString::number(rows - 1));
-        sqlite3_stmt *end = enginePrepare(dm->AdsConnection1, sql,
-                                          s.pageEndParams + keyBinding(m_after, s.keyDescending, s.keyTieAscending));
-        const int rc = sqlite3_step(end);
-        if (rc == SQLITE_ROW)
-            for (int c = 0; c < sqlite3_column_count(end); ++c)
-                m_end << engineColumnValue(end, c, sqlite3_column_type(end, c));
-        const QString error = rc == SQLITE_ROW || rc == SQLITE_DONE ? QString() : engineError(end);
-        sqlite3_finalize(end);
-        if (!error.isNull())
-            throw DbError(error, sql);
+        EngineRows end(dm->AdsConnection1, sql,
+                       s.pageEndParams + keyBinding(m_after, s.keyDescending, s.keyTieAscending));
+        if (end.next())
+            for (int c = 0; c < end.columns(); ++c)
+                m_end << end.value(c);
     }
     QStringList range;
     if (!m_after.isEmpty())
@@ -163,7 +153,7 @@ void SearchCursor::openPage()
     QVector<QVariant> params = s.params.mid(0, s.rangeParam);
     params << keyBinding(m_after, s.keyDescending, s.keyTieAscending)
            << keyBinding(m_end, s.keyDescending, s.keyTieAscending) << s.params.mid(s.rangeParam);
-    m_stmt = enginePrepare(dm->AdsConnection1, sql, params);
+    m_rows = std::make_unique<EngineRows>(dm->AdsConnection1, sql, params);
     m_lastPage = m_end.isEmpty();
     m_pageOpen = true;
     ++m_pages;
@@ -191,7 +181,7 @@ bool SearchCursor::start(const SearchStatement &statement, SearchResult &result)
         return false;
     }
     // The columns shown end before the first of those kept for reading (membership, tie, key).
-    m_columns = sqlite3_column_count(m_stmt);
+    m_columns = m_rows->columns();
     for (int hidden : {m_statement.membershipColumn, m_statement.tieColumn, m_statement.sortColumn})
         if (hidden >= 0)
             m_columns = std::min(m_columns, hidden);
@@ -221,12 +211,14 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool
                 return false;
             }
         }
-        const int rc = sqlite3_step(m_stmt);
-        if (rc != SQLITE_ROW) {
-            if (rc != SQLITE_DONE) {
-                cancel();
-                return false;
-            }
+        bool row = false;
+        try {
+            row = m_rows->next();
+        } catch (const DbError &) {
+            cancel();
+            return false;
+        }
+        if (!row) {
             if (m_lastPage) {
                 if (gathering())
                     emitGathered(result);
@@ -238,35 +230,34 @@ bool SearchCursor::read(SearchResult &result, int maxRows, qint64 budgetNs, bool
             finalize();
             continue;
         }
-        const int id = sqlite3_column_int(m_stmt, 0);
+        const EngineRows &rows = *m_rows;
+        const int id = int(rows.integer(0));
         const bool gathering = this->gathering();
-        const qint64 membership =
-            m_statement.membershipColumn >= 0 ? sqlite3_column_int64(m_stmt, m_statement.membershipColumn) : 0;
+        const qint64 membership = m_statement.membershipColumn >= 0 ? rows.integer(m_statement.membershipColumn) : 0;
         if (!gathering && m_statement.membershipColumn >= 0 && repeatedContact(id, membership))
             continue;
-        QStringList row;
-        row.reserve(m_columns);
+        QStringList cells;
+        cells.reserve(m_columns);
         const SearchStatement::ShownColumn &shown = m_statement.shownColumn;
         for (int c = 0; c < m_columns; ++c)
-            row << cellText(m_stmt, c, c == shown.column ? shown.form : CellForm::Text);
+            cells << cellText(rows, c, c == shown.column ? shown.form : CellForm::Text);
         if (gathering) {
             QByteArray key;
             if (m_statement.lastNameColumn >= 0) {
-                key = nameKey(m_stmt, m_statement.lastNameColumn, m_statement.firstNameColumn);
+                key = nameKey(rows, m_statement.lastNameColumn, m_statement.firstNameColumn);
                 if (m_dropping
                     && !(m_statement.sortDescending ? (key < m_dropKey || (key == m_dropKey && id < m_dropContact))
                                                     : (m_dropKey < key || (key == m_dropKey && m_dropContact < id))))
                     continue;  // read in the pages before
             } else {
-                const char *bytes = static_cast<const char *>(sqlite3_column_blob(m_stmt, m_statement.sortColumn));
-                key = QByteArray(bytes, sqlite3_column_bytes(m_stmt, m_statement.sortColumn));
+                key = rows.blob(m_statement.sortColumn).toByteArray();
             }
-            const qint64 tie = m_statement.tieColumn >= 0 ? sqlite3_column_int64(m_stmt, m_statement.tieColumn) : 0;
-            m_gathered.append({std::move(key), id, membership, tie, std::move(row)});
+            const qint64 tie = m_statement.tieColumn >= 0 ? rows.integer(m_statement.tieColumn) : 0;
+            m_gathered.append({std::move(key), id, membership, tie, std::move(cells)});
             continue;
         }
         result.ids << id;
-        result.rows << std::move(row);
+        result.rows << std::move(cells);
         ++taken;
         ++m_read;
     }

@@ -10,7 +10,7 @@
 #include <QVector>
 #include <memory>
 
-struct sqlite3_stmt;
+class EngineRows;
 
 struct SearchField {
     int id = 0;
@@ -124,7 +124,7 @@ SearchStatement DueToRepurchaseStatement(int groupId, int itemId, const QDate &b
 // read statement on the main connection: finish or cancel it before writing.
 class SearchCursor {
 public:
-    SearchCursor() = default;
+    SearchCursor();
     SearchCursor(const SearchCursor &) = delete;
     SearchCursor &operator=(const SearchCursor &) = delete;
     ~SearchCursor();
@@ -153,7 +153,7 @@ private:
 
     // The open statement, read through the engine's own interface: the rows' cells go
     // straight from its bytes to the texts shown, with no value objects between.
-    sqlite3_stmt *m_stmt = nullptr;
+    std::unique_ptr<EngineRows> m_rows;
     SearchStatement m_statement;
     bool m_pageOpen = false;
     bool m_lastPage = false;

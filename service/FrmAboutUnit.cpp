@@ -57,40 +57,40 @@ TFrmAbout::TFrmAbout(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Customi
     picture->setStyleSheet(QStringLiteral("QLabel { color: #2a3f8f; }"));
     pl->addWidget(picture);
 
-    Label1 = plainLabel(InstallSetting(QStringLiteral("web/site")), "Label1", panel);
-    makeLink(Label1, QStringLiteral("Visit our website"));
-    Label1->installEventFilter(this);
-    pl->addWidget(Label1);
-    lbl_version = plainLabel(QStringLiteral("Version ") + ProductVersion, "lbl_version", panel);
-    lbl_build = plainLabel(QStringLiteral("(Build ") + FileVersion + QStringLiteral(")"), "lbl_build", panel);
-    pl->addWidget(lbl_version);
-    pl->addWidget(lbl_build);
-    lbl_check = plainLabel(QStringLiteral("Check for updated software"), "lbl_check", panel);
-    makeLink(lbl_check, QStringLiteral("Use the Internet to check for updates"));
-    lbl_check->installEventFilter(this);
-    pl->addWidget(lbl_check);
-    lbl_Latest = plainLabel(QString(), "lbl_Latest", panel);
-    lbl_Latest->setToolTip(QStringLiteral("Click here to download the latest updates"));
-    lbl_Latest->hide();
-    pl->addWidget(lbl_Latest);
+    ui.Label1 = plainLabel(InstallSetting(QStringLiteral("web/site")), "Label1", panel);
+    makeLink(ui.Label1, QStringLiteral("Visit our website"));
+    ui.Label1->installEventFilter(this);
+    pl->addWidget(ui.Label1);
+    ui.lbl_version = plainLabel(QStringLiteral("Version ") + ProductVersion, "lbl_version", panel);
+    ui.lbl_build = plainLabel(QStringLiteral("(Build ") + FileVersion + QStringLiteral(")"), "lbl_build", panel);
+    pl->addWidget(ui.lbl_version);
+    pl->addWidget(ui.lbl_build);
+    ui.lbl_check = plainLabel(QStringLiteral("Check for updated software"), "lbl_check", panel);
+    makeLink(ui.lbl_check, QStringLiteral("Use the Internet to check for updates"));
+    ui.lbl_check->installEventFilter(this);
+    pl->addWidget(ui.lbl_check);
+    ui.lbl_Latest = plainLabel(QString(), "lbl_Latest", panel);
+    ui.lbl_Latest->setToolTip(QStringLiteral("Click here to download the latest updates"));
+    ui.lbl_Latest->hide();
+    pl->addWidget(ui.lbl_Latest);
     layout->addWidget(panel, 1);
 
-    check = new UpdateCheckLabel(lbl_Latest, AboutUpdateTexts(), this);
-    connect(check, &UpdateCheckLabel::offerClicked, this, &TFrmAbout::TakeUpdate);
+    m_check = new UpdateCheckLabel(ui.lbl_Latest, AboutUpdateTexts(), this);
+    connect(m_check, &UpdateCheckLabel::offerClicked, this, &TFrmAbout::TakeUpdate);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btn_close = new QPushButton(QStringLiteral("OK"), this);
-    btn_close->setObjectName(QStringLiteral("btn_close"));
-    btn_close->setDefault(true);
-    connect(btn_close, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(btn_close);
+    ui.btn_close = new QPushButton(QStringLiteral("OK"), this);
+    ui.btn_close->setObjectName(QStringLiteral("btn_close"));
+    ui.btn_close->setDefault(true);
+    connect(ui.btn_close, &QPushButton::clicked, this, &QDialog::accept);
+    buttons->addWidget(ui.btn_close);
     buttons->addStretch(1);
     layout->addLayout(buttons);
     resize(420, 300);
 }
 
-void TFrmAbout::StartCheck() { check->start(); }
+void TFrmAbout::StartCheck() { m_check->start(); }
 
 void TFrmAbout::TakeUpdate()
 {
@@ -105,12 +105,12 @@ void TFrmAbout::TakeUpdate()
 bool TFrmAbout::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        if (watched == lbl_check) {
+        if (watched == ui.lbl_check) {
             StartCheck();
             return true;
         }
-        if (watched == Label1) {
-            OpenWebAddress(Label1->text());
+        if (watched == ui.Label1) {
+            OpenWebAddress(ui.Label1->text());
             accept();
             return true;
         }

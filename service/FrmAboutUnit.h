@@ -14,20 +14,26 @@ class TFrmAbout : public QDialog {
 public:
     explicit TFrmAbout(QWidget *parent = nullptr);
 
-    QLabel *Label1 = nullptr;  // the web site
-    QLabel *lbl_version = nullptr;
-    QLabel *lbl_build = nullptr;
-    QLabel *lbl_check = nullptr;
-    QLabel *lbl_Latest = nullptr;
-    QPushButton *btn_close = nullptr;
-    UpdateCheckLabel *check = nullptr;
-
     // Called after the updater was started: asks the main program to end (queued).
     std::function<void()> closeRequest;
 
     void StartCheck();
     void TakeUpdate();
+    // The update check behind the result label.
+    UpdateCheckLabel *updateCheck() const { return m_check; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Widgets {
+        QLabel *Label1 = nullptr;  // the web site
+        QLabel *lbl_version = nullptr;
+        QLabel *lbl_build = nullptr;
+        QLabel *lbl_check = nullptr;
+        QLabel *lbl_Latest = nullptr;
+        QPushButton *btn_close = nullptr;
+    };
+    Widgets ui;
+    UpdateCheckLabel *m_check = nullptr;
 };

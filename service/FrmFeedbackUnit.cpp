@@ -26,12 +26,10 @@ QString sizeText(qint64 bytes)
     return QLocale::system().formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
 }
 
-QString sqliteVersion()
+QString sqliteVersion(Tdm &db)
 {
-    if (!dm)
-        return QString();
     try {
-        QSqlQuery q = dm->AdsConnection1.run(QStringLiteral("SELECT sqlite_version()"));
+        QSqlQuery q = db.AdsConnection1.run(QStringLiteral("SELECT sqlite_version()"));
         return q.next() ? q.value(0).toString() : QString();
     } catch (...) {
         return QString();
@@ -39,74 +37,74 @@ QString sqliteVersion()
 }
 }  // namespace
 
-TFrmFeedback::TFrmFeedback(QWidget *parent) : QDialog(parent)
+TFrmFeedback::TFrmFeedback(Tdm &db, QWidget *parent) : QDialog(parent), m_dm(db)
 {
     setObjectName(QStringLiteral("FrmFeedback"));
     setWindowTitle(QStringLiteral("Feedback"));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
-    Label1 = new QLabel(QStringLiteral("Comments / Feedback / Suggestions  (Requires Internet Access)"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText);
-    layout->addWidget(Label1);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    layout->addWidget(Memo1, 1);
+    ui.Label1 = new QLabel(QStringLiteral("Comments / Feedback / Suggestions  (Requires Internet Access)"), this);
+    ui.Label1->setObjectName(QStringLiteral("Label1"));
+    ui.Label1->setTextFormat(Qt::PlainText);
+    layout->addWidget(ui.Label1);
+    ui.Memo1 = new QPlainTextEdit(this);
+    ui.Memo1->setObjectName(QStringLiteral("Memo1"));
+    layout->addWidget(ui.Memo1, 1);
 
     auto *attachLabel =
         new QLabel(QStringLiteral("These files will be attached (untick a file to leave it out):"), this);
     attachLabel->setTextFormat(Qt::PlainText);
     layout->addWidget(attachLabel);
-    lst_attachments = new QListWidget(this);
-    lst_attachments->setObjectName(QStringLiteral("lst_attachments"));
+    ui.lst_attachments = new QListWidget(this);
+    ui.lst_attachments->setObjectName(QStringLiteral("lst_attachments"));
     // Long descriptions wrap inside the list rather than hide behind a scroll bar.
-    lst_attachments->setWordWrap(true);
-    lst_attachments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lst_attachments->setMaximumHeight(72);
+    ui.lst_attachments->setWordWrap(true);
+    ui.lst_attachments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui.lst_attachments->setMaximumHeight(72);
     const qint64 dbSize = QFileInfo(AppFolder + QStringLiteral("data/five.add")).size();
     m_backupItem = new QListWidgetItem(
         QStringLiteral(
             "backup.lfb - a compressed copy of your whole contact database (%1 before compression), made when you send")
             .arg(sizeText(dbSize)),
-        lst_attachments);
+        ui.lst_attachments);
     m_backupItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     m_backupItem->setCheckState(Qt::Checked);
     const QFileInfo ini(AppFolder + QStringLiteral("vrn.ini"));
-    m_iniItem =
-        new QListWidgetItem(QStringLiteral("vrn.ini - your settings (%1)").arg(sizeText(ini.size())), lst_attachments);
+    m_iniItem = new QListWidgetItem(QStringLiteral("vrn.ini - your settings (%1)").arg(sizeText(ini.size())),
+                                    ui.lst_attachments);
     m_iniItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     m_iniItem->setCheckState(Qt::Checked);
     m_iniItem->setHidden(!ini.exists());
-    layout->addWidget(lst_attachments);
+    layout->addWidget(ui.lst_attachments);
 
-    lbl_status = new QLabel(QStringLiteral("Connection to internet not yet determined."), this);
-    lbl_status->setObjectName(QStringLiteral("lbl_status"));
-    lbl_status->setTextFormat(Qt::PlainText);
-    lbl_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(lbl_status);
+    ui.lbl_status = new QLabel(QStringLiteral("Connection to internet not yet determined."), this);
+    ui.lbl_status->setObjectName(QStringLiteral("lbl_status"));
+    ui.lbl_status->setTextFormat(Qt::PlainText);
+    ui.lbl_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(ui.lbl_status);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    bb_finished = new QPushButton(QStringLiteral("&Send Now"), this);
-    bb_finished->setObjectName(QStringLiteral("bb_finished"));
-    bb_finished->setToolTip(QStringLiteral("Send Feedback?"));
-    bb_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    bb_cancel->setObjectName(QStringLiteral("bb_cancel"));
-    bb_cancel->setToolTip(QStringLiteral("Cancel Feedback?"));
-    buttons->addWidget(bb_finished);
-    buttons->addWidget(bb_cancel);
+    ui.bb_finished = new QPushButton(QStringLiteral("&Send Now"), this);
+    ui.bb_finished->setObjectName(QStringLiteral("bb_finished"));
+    ui.bb_finished->setToolTip(QStringLiteral("Send Feedback?"));
+    ui.bb_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    ui.bb_cancel->setObjectName(QStringLiteral("bb_cancel"));
+    ui.bb_cancel->setToolTip(QStringLiteral("Cancel Feedback?"));
+    buttons->addWidget(ui.bb_finished);
+    buttons->addWidget(ui.bb_cancel);
     layout->addLayout(buttons);
-    connect(bb_finished, &QPushButton::clicked, this, &TFrmFeedback::SendNow);
-    connect(bb_cancel, &QPushButton::clicked, this, &TFrmFeedback::reject);
+    connect(ui.bb_finished, &QPushButton::clicked, this, &TFrmFeedback::SendNow);
+    connect(ui.bb_cancel, &QPushButton::clicked, this, &TFrmFeedback::reject);
     resize(560, 420);
 }
 
 void TFrmFeedback::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    lbl_status->setStyleSheet(QString());
-    lbl_status->setText(ConnectionConfirmed ? QString()
-                                            : QStringLiteral("Please connect to the internet before submitting"));
+    ui.lbl_status->setStyleSheet(QString());
+    ui.lbl_status->setText(ConnectionConfirmed ? QString()
+                                               : QStringLiteral("Please connect to the internet before submitting"));
 }
 
 void TFrmFeedback::reject()
@@ -119,16 +117,14 @@ void TFrmFeedback::reject()
 QStringList TFrmFeedback::BuildReport(const QString &backupState) const
 {
     FeedbackFacts f;
-    f.comments = Memo1->toPlainText().split(QLatin1Char('\n'));
+    f.comments = ui.Memo1->toPlainText().split(QLatin1Char('\n'));
     f.version = ProductVersion;
     f.build = FileVersion;
     f.appFolder = AppFolder;
-    if (dm) {
-        f.contacts = dm->CountContacts();
-        f.ownerEmail = dm->GetHomeEmail(1);
-    }
+    f.contacts = m_dm.CountContacts();
+    f.ownerEmail = m_dm.GetHomeEmail(1);
     f.backupState = backupState;
-    f.databaseLines = DatabaseInformationLines(sqliteVersion(), AppFolder);
+    f.databaseLines = DatabaseInformationLines(sqliteVersion(m_dm), AppFolder);
     const QScreen *s = screen();
     const QSize screenSize = s ? s->size() : QSize();
     f.screen = {screenSize.width(),
@@ -152,7 +148,7 @@ void TFrmFeedback::SendNow()
     if (m_sending)
         return;
     m_sending = true;
-    bb_finished->setEnabled(false);
+    ui.bb_finished->setEnabled(false);
     setCursor(Qt::BusyCursor);
 
     // A fresh backup of the database, attached only when this run made it: an older
@@ -181,7 +177,7 @@ void TFrmFeedback::SendNow()
         attachments << AppFolder + QStringLiteral("vrn.ini");
 
     const QStringList report = BuildReport(backupState);
-    const QString name = dm ? dm->GetContactName(1) : QString();
+    const QString name = m_dm.GetContactName(1);
     const MailSettings settings = ReadMailSettings();
     // The mail goes out on a worker thread, so the window keeps painting while the server
     // answers; the dialog ignores Cancel and Send until it is done.
@@ -200,7 +196,7 @@ void TFrmFeedback::SendNow()
 void TFrmFeedback::sent(const MailResult &result)
 {
     m_sending = false;
-    bb_finished->setEnabled(true);
+    ui.bb_finished->setEnabled(true);
     unsetCursor();
     if (result.sent) {
         Q_EMIT sendFinished(true);
@@ -208,8 +204,8 @@ void TFrmFeedback::sent(const MailResult &result)
         return;
     }
     ConnectionConfirmed = false;
-    lbl_status->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
-    lbl_status->setText(QStringLiteral("Error sending feedback\nPlease send feedback via email to\n")
-                        + ReadMailSettings().mailbox);
+    ui.lbl_status->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    ui.lbl_status->setText(QStringLiteral("Error sending feedback\nPlease send feedback via email to\n")
+                           + ReadMailSettings().mailbox);
     Q_EMIT sendFinished(false);
 }

@@ -11,18 +11,12 @@ class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
+class Tdm;
 
 class TFrmFeedback : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmFeedback(QWidget *parent = nullptr);
-
-    QLabel *Label1 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
-    QListWidget *lst_attachments = nullptr;
-    QLabel *lbl_status = nullptr;
-    QPushButton *bb_finished = nullptr;
-    QPushButton *bb_cancel = nullptr;
+    explicit TFrmFeedback(Tdm &db, QWidget *parent = nullptr);
 
     // The report as it would be sent now (backupState as the sending would say).
     QStringList BuildReport(const QString &backupState) const;
@@ -37,7 +31,17 @@ protected:
     void reject() override;
 
 private:
+    struct Widgets {
+        QLabel *Label1 = nullptr;
+        QPlainTextEdit *Memo1 = nullptr;
+        QListWidget *lst_attachments = nullptr;
+        QLabel *lbl_status = nullptr;
+        QPushButton *bb_finished = nullptr;
+        QPushButton *bb_cancel = nullptr;
+    };
+    Widgets ui;
     void sent(const MailResult &result);
+    Tdm &m_dm;
     QListWidgetItem *m_backupItem = nullptr;
     QListWidgetItem *m_iniItem = nullptr;
     bool m_sending = false;

@@ -17,17 +17,19 @@ class TFrmPreferences : public QDialog {
 public:
     explicit TFrmPreferences(TPrefs &prefs, QWidget *parent = nullptr);
 
-    QTabWidget *PageControl = nullptr;
-    QRadioButton *rb_invoices = nullptr, *rb_NoInvoices = nullptr;
-    QRadioButton *rb_Network = nullptr, *rb_NoNetwork = nullptr;
-    QLineEdit *Edit_Sponsor = nullptr;
-    QRadioButton *rb_ShowBldMsgYes = nullptr, *rb_ShowBldMsgNo = nullptr;
-    QPushButton *bb_ok = nullptr, *bb_apply = nullptr, *bb_cancel = nullptr;
-
     // Writes the four keys from the controls (OK and "&Save" both do this).
     void Save();
 
 private:
+    struct Widgets {
+        QTabWidget *PageControl = nullptr;
+        QRadioButton *rb_invoices = nullptr, *rb_NoInvoices = nullptr;
+        QRadioButton *rb_Network = nullptr, *rb_NoNetwork = nullptr;
+        QLineEdit *Edit_Sponsor = nullptr;
+        QRadioButton *rb_ShowBldMsgYes = nullptr, *rb_ShowBldMsgNo = nullptr;
+        QPushButton *bb_ok = nullptr, *bb_apply = nullptr, *bb_cancel = nullptr;
+    };
+    Widgets ui;
     void Load();
     void Changed();
     TPrefs &m_prefs;

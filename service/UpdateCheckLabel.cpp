@@ -29,7 +29,7 @@ UpdateCheckTexts WizardUpdateTexts()
 }
 
 UpdateCheckLabel::UpdateCheckLabel(QLabel *label, const UpdateCheckTexts &texts, QObject *parent)
-    : QObject(parent), m_label(label), m_texts(texts)
+    : UpdateCheckDriver(parent), m_label(label), m_texts(texts)
 {
     m_label->setTextFormat(Qt::PlainText);
     m_label->installEventFilter(this);
@@ -75,7 +75,7 @@ void UpdateCheckLabel::done(UpdateCheckOutcome outcome)
         show(m_texts.offered, "navy", true);
         break;
     }
-    Q_EMIT finished(outcome);
+    Q_EMIT finished();
 }
 
 bool UpdateCheckLabel::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,7 @@
 // Drives the result label of an update check (the About box and the set-up wizard): shows
 // "Checking For Updates" while the check runs, then the outcome in the window's own words;
 // a label offering an update reports clicks.
+#include "app/FeatureLinks.h"
 #include "service/UpdateCheck.h"
 
 #include <QObject>
@@ -17,18 +18,14 @@ struct UpdateCheckTexts {
 UpdateCheckTexts AboutUpdateTexts();
 UpdateCheckTexts WizardUpdateTexts();
 
-class UpdateCheckLabel : public QObject {
+class UpdateCheckLabel : public UpdateCheckDriver {
     Q_OBJECT
 public:
     enum State { Idle, Checking, NoConnection, UpToDate, UpdateOffered };
     UpdateCheckLabel(QLabel *label, const UpdateCheckTexts &texts, QObject *parent = nullptr);
     // Starts a check of FileVersion, unless one is running.
-    void start();
+    void start() override;
     State state() const { return m_state; }
-
-Q_SIGNALS:
-    void offerClicked();
-    void finished(UpdateCheckOutcome outcome);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -63,37 +63,37 @@ QString numberMessage(int col, NumberError error)
 
 }  // namespace
 
-TFrmAddEditOrder::TFrmAddEditOrder(QWidget *parent) : QDialog(parent)
+TFrmAddEditOrder::TFrmAddEditOrder(Tdm &dm, TPrefs &prefs, QWidget *parent) : QDialog(parent), m_dm(dm), m_prefs(prefs)
 {
     setObjectName(QStringLiteral("FrmAddEditOrder"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);  // no close box
 
-    DBE_Invoice = new QLineEdit(this);
-    DBE_Invoice->setObjectName(QStringLiteral("DBE_Invoice"));
-    DBE_Invoice->setMaxLength(60);
-    DBDE_Date = new QDateEdit(this);
-    DBDE_Date->setObjectName(QStringLiteral("DBDE_Date"));
-    DBDE_Date->setCalendarPopup(true);
-    DBDE_Date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    ui.DBE_Invoice = new QLineEdit(this);
+    ui.DBE_Invoice->setObjectName(QStringLiteral("DBE_Invoice"));
+    ui.DBE_Invoice->setMaxLength(60);
+    ui.DBDE_Date = new QDateEdit(this);
+    ui.DBDE_Date->setObjectName(QStringLiteral("DBDE_Date"));
+    ui.DBDE_Date->setCalendarPopup(true);
+    ui.DBDE_Date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
 
-    sg = new TAdvGrid(this);
-    sg->setObjectName(QStringLiteral("sg"));
-    sg->setColRow(7, kLines + 1);
-    sg->setFixedCols(1);
+    ui.sg = new TAdvGrid(this);
+    ui.sg->setObjectName(QStringLiteral("sg"));
+    ui.sg->setColRow(7, kLines + 1);
+    ui.sg->setFixedCols(1);
     for (int c = 0; c < 7; ++c) {
-        sg->setCells(c, 0, QLatin1String(kHeaders[c]));
-        sg->setColumnWidth(c, kWidths[c]);
+        ui.sg->setCells(c, 0, QLatin1String(kHeaders[c]));
+        ui.sg->setColumnWidth(c, kWidths[c]);
     }
-    FitColumnsToText(sg, 4);  // every heading whole; the description gives the room
-    sg->setColumnEditor(ColQty, TAdvGrid::TextEditor);
-    sg->setColumnEditor(ColPrice, TAdvGrid::TextEditor);
-    sg->setColumnAlignment(ColQty, Qt::AlignRight | Qt::AlignVCenter);
-    sg->setColumnAlignment(ColPrice, Qt::AlignRight | Qt::AlignVCenter);
-    sg->setColumnAlignment(ColTotal, Qt::AlignRight | Qt::AlignVCenter);
-    sg->verticalHeader()->setDefaultSectionSize(21);
-    sg->setMinimumSize(680, 21 * (kLines + 1) + 6);
-    sg->installEventFilter(this);
-    connect(sg, &TAdvGrid::cellEdited, this, &TFrmAddEditOrder::CellEdited);
+    FitColumnsToText(ui.sg, 4);  // every heading whole; the description gives the room
+    ui.sg->setColumnEditor(ColQty, TAdvGrid::TextEditor);
+    ui.sg->setColumnEditor(ColPrice, TAdvGrid::TextEditor);
+    ui.sg->setColumnAlignment(ColQty, Qt::AlignRight | Qt::AlignVCenter);
+    ui.sg->setColumnAlignment(ColPrice, Qt::AlignRight | Qt::AlignVCenter);
+    ui.sg->setColumnAlignment(ColTotal, Qt::AlignRight | Qt::AlignVCenter);
+    ui.sg->verticalHeader()->setDefaultSectionSize(21);
+    ui.sg->setMinimumSize(680, 21 * (kLines + 1) + 6);
+    ui.sg->installEventFilter(this);
+    connect(ui.sg, &TAdvGrid::cellEdited, this, &TFrmAddEditOrder::CellEdited);
 
     auto *note = new QPlainTextEdit(this);
     note->setObjectName(QStringLiteral("memo_note"));
@@ -103,20 +103,20 @@ TFrmAddEditOrder::TFrmAddEditOrder(QWidget *parent) : QDialog(parent)
                                       "Unit Price remembers the last used unit price for a given item."));
     note->setFocusPolicy(Qt::NoFocus);
 
-    lbl_Tax = new QLabel(this);
-    lbl_Tax->setObjectName(QStringLiteral("lbl_Tax"));
-    lbl_Tax->setTextFormat(Qt::RichText);
-    lbl_Tax->setToolTip(QStringLiteral("Click here to change tax percentage"));
-    connect(lbl_Tax, &QLabel::linkActivated, this, [this] { ChangeTaxRate(); });
-    lbl_Total = new QLabel(QStringLiteral("<a href=\"total\">Total</a>"), this);
-    lbl_Total->setObjectName(QStringLiteral("lbl_Total"));
-    lbl_Total->setToolTip(QStringLiteral("Click here to recalculate total."));
-    connect(lbl_Total, &QLabel::linkActivated, this, [this] { RecalcTotals(); });
-    DBEdit_Tax = moneyBox(this, "DBEdit_Tax");
-    DBEdit_Shipping = moneyBox(this, "DBEdit_Shipping");
-    DBEdit_Discounts = moneyBox(this, "DBEdit_Discounts");
-    DBEdit_Total = moneyBox(this, "DBEdit_Total");
-    for (QLineEdit *box : {DBEdit_Tax, DBEdit_Shipping, DBEdit_Discounts}) {
+    ui.lbl_Tax = new QLabel(this);
+    ui.lbl_Tax->setObjectName(QStringLiteral("lbl_Tax"));
+    ui.lbl_Tax->setTextFormat(Qt::RichText);
+    ui.lbl_Tax->setToolTip(QStringLiteral("Click here to change tax percentage"));
+    connect(ui.lbl_Tax, &QLabel::linkActivated, this, [this] { ChangeTaxRate(); });
+    ui.lbl_Total = new QLabel(QStringLiteral("<a href=\"total\">Total</a>"), this);
+    ui.lbl_Total->setObjectName(QStringLiteral("lbl_Total"));
+    ui.lbl_Total->setToolTip(QStringLiteral("Click here to recalculate total."));
+    connect(ui.lbl_Total, &QLabel::linkActivated, this, [this] { RecalcTotals(); });
+    ui.DBEdit_Tax = moneyBox(this, "DBEdit_Tax");
+    ui.DBEdit_Shipping = moneyBox(this, "DBEdit_Shipping");
+    ui.DBEdit_Discounts = moneyBox(this, "DBEdit_Discounts");
+    ui.DBEdit_Total = moneyBox(this, "DBEdit_Total");
+    for (QLineEdit *box : {ui.DBEdit_Tax, ui.DBEdit_Shipping, ui.DBEdit_Discounts}) {
         connect(box, &QLineEdit::textEdited, this, [this, box] { MoneyBoxEdited(box); });
         connect(box, &QLineEdit::editingFinished, this, [this, box] {
             // An amount that cannot be read counts as 0 once the user leaves the box; one
@@ -129,35 +129,35 @@ TFrmAddEditOrder::TFrmAddEditOrder(QWidget *parent) : QDialog(parent)
         });
     }
 
-    bb_delete = NamedButton(this, "bb_delete", QStringLiteral("Delete"), QStringLiteral("Delete this order?"));
-    bb_cancel = NamedButton(this, "bb_cancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel editing?"));
-    bb_Print = NamedButton(this, "bb_Print", QStringLiteral("Print Order"),
-                           QStringLiteral("Print an invoice for this order?"));
-    bb_save = NamedButton(this, "bb_save", QStringLiteral("&Save"), QStringLiteral("Apply changes?"));
-    bb_ok = NamedButton(this, "bb_ok", QStringLiteral("OK"), QStringLiteral("Save"));
-    connect(bb_delete, &QPushButton::clicked, this, &TFrmAddEditOrder::DeleteClicked);
-    connect(bb_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(bb_Print, &QPushButton::clicked, this, &TFrmAddEditOrder::PrintClicked);
-    connect(bb_save, &QPushButton::clicked, this, [this] { SaveClicked(); });
-    connect(bb_ok, &QPushButton::clicked, this, &TFrmAddEditOrder::OkClicked);
+    ui.bb_delete = NamedButton(this, "bb_delete", QStringLiteral("Delete"), QStringLiteral("Delete this order?"));
+    ui.bb_cancel = NamedButton(this, "bb_cancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel editing?"));
+    ui.bb_Print = NamedButton(this, "bb_Print", QStringLiteral("Print Order"),
+                              QStringLiteral("Print an invoice for this order?"));
+    ui.bb_save = NamedButton(this, "bb_save", QStringLiteral("&Save"), QStringLiteral("Apply changes?"));
+    ui.bb_ok = NamedButton(this, "bb_ok", QStringLiteral("OK"), QStringLiteral("Save"));
+    connect(ui.bb_delete, &QPushButton::clicked, this, &TFrmAddEditOrder::DeleteClicked);
+    connect(ui.bb_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui.bb_Print, &QPushButton::clicked, this, &TFrmAddEditOrder::PrintClicked);
+    connect(ui.bb_save, &QPushButton::clicked, this, [this] { SaveClicked(); });
+    connect(ui.bb_ok, &QPushButton::clicked, this, &TFrmAddEditOrder::OkClicked);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Invoice #"), this));
-    top->addWidget(DBE_Invoice);
+    top->addWidget(ui.DBE_Invoice);
     top->addSpacing(20);
     top->addWidget(new QLabel(QStringLiteral("Purchase Date"), this));
-    top->addWidget(DBDE_Date);
+    top->addWidget(ui.DBDE_Date);
     top->addStretch();
 
     auto *money = new QGridLayout;
-    money->addWidget(lbl_Tax, 0, 0, Qt::AlignRight);
-    money->addWidget(DBEdit_Tax, 0, 1);
+    money->addWidget(ui.lbl_Tax, 0, 0, Qt::AlignRight);
+    money->addWidget(ui.DBEdit_Tax, 0, 1);
     money->addWidget(new QLabel(QStringLiteral("Shipping"), this), 1, 0, Qt::AlignRight);
-    money->addWidget(DBEdit_Shipping, 1, 1);
+    money->addWidget(ui.DBEdit_Shipping, 1, 1);
     money->addWidget(new QLabel(QStringLiteral("Discounts"), this), 2, 0, Qt::AlignRight);
-    money->addWidget(DBEdit_Discounts, 2, 1);
-    money->addWidget(lbl_Total, 3, 0, Qt::AlignRight);
-    money->addWidget(DBEdit_Total, 3, 1);
+    money->addWidget(ui.DBEdit_Discounts, 2, 1);
+    money->addWidget(ui.lbl_Total, 3, 0, Qt::AlignRight);
+    money->addWidget(ui.DBEdit_Total, 3, 1);
     auto *middle = new QHBoxLayout;
     middle->addWidget(note, 1);
     middle->addSpacing(20);
@@ -165,19 +165,19 @@ TFrmAddEditOrder::TFrmAddEditOrder(QWidget *parent) : QDialog(parent)
     note->setMaximumHeight(4 * fontMetrics().height() + 12);
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {bb_delete, bb_cancel, bb_Print, bb_save, bb_ok})
+    for (QPushButton *b : {ui.bb_delete, ui.bb_cancel, ui.bb_Print, ui.bb_save, ui.bb_ok})
         buttons->addWidget(b);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(sg);
+    layout->addWidget(ui.sg);
     layout->addLayout(middle);
     layout->addLayout(buttons);
 
     LoadItemLists(m_names, m_skus, m_prices, m_descs);
     UpdateEditors();
     m_loaded = false;
-    ApplyRateText(Prefs ? Prefs->Get(QStringLiteral("TaxRate")) : QString());
+    ApplyRateText(m_prefs.Get(QStringLiteral("TaxRate")));
 }
 
 void TFrmAddEditOrder::ApplyRateText(const QString &text)
@@ -185,26 +185,26 @@ void TFrmAddEditOrder::ApplyRateText(const QString &text)
     m_rateText = text;
     m_rate = ReadTaxRate(text);
     const QString shown = text.isEmpty() ? QStringLiteral("0") : text;
-    lbl_Tax->setText(QStringLiteral("<a href=\"tax\">Tax (") + shown.toHtmlEscaped() + QStringLiteral("%)</a>"));
+    ui.lbl_Tax->setText(QStringLiteral("<a href=\"tax\">Tax (") + shown.toHtmlEscaped() + QStringLiteral("%)</a>"));
 }
 
 void TFrmAddEditOrder::UpdateEditors()
 {
-    sg->setColumnEditor(ColName, TAdvGrid::ComboEditor, texts(m_names));
-    sg->setColumnEditor(ColSku, TAdvGrid::DropDownEditor, texts(m_skus));
-    sg->setColumnEditor(ColDesc, TAdvGrid::DropDownEditor, texts(m_descs));
+    ui.sg->setColumnEditor(ColName, TAdvGrid::ComboEditor, texts(m_names));
+    ui.sg->setColumnEditor(ColSku, TAdvGrid::DropDownEditor, texts(m_skus));
+    ui.sg->setColumnEditor(ColDesc, TAdvGrid::DropDownEditor, texts(m_descs));
 }
 
 void TFrmAddEditOrder::PrepareAdd(int contactId)
 {
-    setWindowTitle(QStringLiteral("Add New Order for ") + dm->GetFullName(contactId));
+    setWindowTitle(QStringLiteral("Add New Order for ") + m_dm.GetFullName(contactId));
     m_order = OrderHeader();
     m_order.contactId = contactId;
-    m_order.id = dm->NextValue(QStringLiteral("orders"));
+    m_order.id = m_dm.NextValue(QStringLiteral("orders"));
     m_order.date = Clock::today();
     m_stored = false;
-    DBE_Invoice->clear();
-    DBDE_Date->setDate(m_order.date);
+    ui.DBE_Invoice->clear();
+    ui.DBDE_Date->setDate(m_order.date);
     Fill({});
 }
 
@@ -215,13 +215,13 @@ bool TFrmAddEditOrder::PrepareEdit(int orderId)
         return false;
     m_order = order;
     m_stored = true;
-    setWindowTitle(QStringLiteral("Edit Existing Order for ") + dm->GetFullName(order.contactId));
-    DBE_Invoice->setText(order.invoice);
-    DBDE_Date->setDate(order.date.isValid() ? order.date : Clock::today());
-    DBEdit_Tax->setText(FormatMoney(order.tax));
-    DBEdit_Shipping->setText(FormatMoney(order.shipping));
-    DBEdit_Discounts->setText(FormatMoney(order.discount));
-    DBEdit_Total->setText(FormatMoney(order.total));
+    setWindowTitle(QStringLiteral("Edit Existing Order for ") + m_dm.GetFullName(order.contactId));
+    ui.DBE_Invoice->setText(order.invoice);
+    ui.DBDE_Date->setDate(order.date.isValid() ? order.date : Clock::today());
+    ui.DBEdit_Tax->setText(FormatMoney(order.tax));
+    ui.DBEdit_Shipping->setText(FormatMoney(order.shipping));
+    ui.DBEdit_Discounts->setText(FormatMoney(order.discount));
+    ui.DBEdit_Total->setText(FormatMoney(order.total));
     Fill(ReadOrderLines(orderId));
     return true;
 }
@@ -229,9 +229,9 @@ bool TFrmAddEditOrder::PrepareEdit(int orderId)
 void TFrmAddEditOrder::Fill(const QVector<OrderLine> &lines)
 {
     m_loaded = false;
-    sg->clearRows();
+    ui.sg->clearRows();
     // Every stored line gets a row; a new or short order shows the usual fourteen.
-    sg->setDataRowCount(qMax(int(kLines), int(lines.size())));
+    ui.sg->setDataRowCount(qMax(int(kLines), int(lines.size())));
     m_shown = QVector<std::array<QString, 7>>(lineCount() + 1);
     int row = 1;
     for (const OrderLine &l : lines) {
@@ -240,7 +240,7 @@ void TFrmAddEditOrder::Fill(const QVector<OrderLine> &lines)
         SetCell(ColSku, row, l.sku);
         SetCell(ColDesc, row, l.description);
         SetCell(ColPrice, row, FormatMoney(l.price));
-        sg->setCellValue(ColName, row, FindInList(m_names, l.name));
+        ui.sg->setCellValue(ColName, row, FindInList(m_names, l.name));
         RecalcLine(row);
         ++row;
     }
@@ -262,11 +262,11 @@ bool TFrmAddEditOrder::EditOrder(int orderId)
     return exec() == QDialog::Accepted;
 }
 
-int TFrmAddEditOrder::lineCount() const { return sg->dataRowCount(); }
+int TFrmAddEditOrder::lineCount() const { return ui.sg->dataRowCount(); }
 
 void TFrmAddEditOrder::SetCell(int col, int row, const QString &text)
 {
-    sg->setCells(col, row, text);
+    ui.sg->setCells(col, row, text);
     if (row >= 1 && row < m_shown.size())
         m_shown[row][col] = text;
 }
@@ -274,14 +274,14 @@ void TFrmAddEditOrder::SetCell(int col, int row, const QString &text)
 void TFrmAddEditOrder::Revert(int col, int row)
 {
     if (row >= 1 && row < m_shown.size())
-        sg->setCells(col, row, m_shown[row][col]);
+        ui.sg->setCells(col, row, m_shown[row][col]);
 }
 
 void TFrmAddEditOrder::CellEdited(int col, int row)
 {
     if (row < 1 || row >= m_shown.size())
         return;
-    const QString text = sg->cells(col, row).trimmed();
+    const QString text = ui.sg->cells(col, row).trimmed();
     switch (col) {
     case ColQty:
     case ColPrice: {
@@ -328,7 +328,7 @@ void TFrmAddEditOrder::CellEdited(int col, int row)
                 picked = true;
         QString shown = text;
         if (id == 0) {
-            TFrmAddEditItem dialog(this);
+            TFrmAddEditItem dialog(m_dm, this);
             id = dialog.AddItem(text);
             if (id == 0) {
                 Revert(col, row);
@@ -372,10 +372,10 @@ void TFrmAddEditOrder::CellEdited(int col, int row)
 
 void TFrmAddEditOrder::ChooseItem(int row, int itemId, bool priceFromDefault)
 {
-    sg->setCellValue(ColName, row, itemId);
+    ui.sg->setCellValue(ColName, row, itemId);
     SetCell(ColSku, row, TextOfId(m_skus, itemId));
     SetCell(ColDesc, row, TextOfId(m_descs, itemId));
-    if (priceFromDefault || sg->cells(ColPrice, row).trimmed().isEmpty()) {
+    if (priceFromDefault || ui.sg->cells(ColPrice, row).trimmed().isEmpty()) {
         const MoneyRead price = ReadMoney(TextOfId(m_prices, itemId), false);
         const QString plain = TextOfId(m_prices, itemId);
         SetCell(ColPrice, row, plain.isEmpty() || !price.ok() ? QString() : FormatMoney(price.value));
@@ -385,7 +385,7 @@ void TFrmAddEditOrder::ChooseItem(int row, int itemId, bool priceFromDefault)
 
 void TFrmAddEditOrder::ClearItem(int row)
 {
-    sg->setCellValue(ColName, row, 0);
+    ui.sg->setCellValue(ColName, row, 0);
     SetCell(ColName, row, QString());
     SetCell(ColSku, row, QString());
     SetCell(ColDesc, row, QString());
@@ -394,8 +394,8 @@ void TFrmAddEditOrder::ClearItem(int row)
 
 void TFrmAddEditOrder::RecalcLine(int row)
 {
-    const qint64 qty = ReadQuantity(sg->cells(ColQty, row)).value;
-    const Cents price = ReadMoney(sg->cells(ColPrice, row), false).value;
+    const qint64 qty = ReadQuantity(ui.sg->cells(ColQty, row)).value;
+    const Cents price = ReadMoney(ui.sg->cells(ColPrice, row), false).value;
     if (price != 0)
         SetCell(ColPrice, row, FormatMoney(price));
     SetCell(ColTotal, row, FormatMoney(LineTotal(qty, price)));
@@ -419,10 +419,10 @@ QString TFrmAddEditOrder::OverLimitMessage()
     const struct {
         QLineEdit *box;
         const char *name;
-    } boxes[] = {{DBEdit_Tax, "Tax"},
-                 {DBEdit_Shipping, "Shipping"},
-                 {DBEdit_Discounts, "Discounts"},
-                 {DBEdit_Total, "The order total"}};
+    } boxes[] = {{ui.DBEdit_Tax, "Tax"},
+                 {ui.DBEdit_Shipping, "Shipping"},
+                 {ui.DBEdit_Discounts, "Discounts"},
+                 {ui.DBEdit_Total, "The order total"}};
     for (const auto &b : boxes) {
         if (ReadMoney(b.box->text(), true).error != NumberError::TooLarge)
             continue;
@@ -441,12 +441,12 @@ void TFrmAddEditOrder::RecalcTotals()
         return;
     Cents subtotal = 0;
     for (int r = 1; r <= lineCount(); ++r)
-        if (sg->cellValue(ColName, r).toInt() != 0)
-            subtotal += ReadMoney(sg->cells(ColTotal, r), true).value;
+        if (ui.sg->cellValue(ColName, r).toInt() != 0)
+            subtotal += ReadMoney(ui.sg->cells(ColTotal, r), true).value;
     const OrderTotals t =
-        ComputeTotals(subtotal, m_rate, BoxValue(DBEdit_Shipping, true), BoxValue(DBEdit_Discounts, true));
-    DBEdit_Tax->setText(FormatMoney(t.tax));
-    DBEdit_Total->setText(FormatMoney(t.total));
+        ComputeTotals(subtotal, m_rate, BoxValue(ui.DBEdit_Shipping, true), BoxValue(ui.DBEdit_Discounts, true));
+    ui.DBEdit_Tax->setText(FormatMoney(t.tax));
+    ui.DBEdit_Total->setText(FormatMoney(t.total));
 }
 
 void TFrmAddEditOrder::MoneyBoxEdited(QLineEdit *box)
@@ -457,35 +457,34 @@ void TFrmAddEditOrder::MoneyBoxEdited(QLineEdit *box)
         return;
     Cents subtotal = 0;
     for (int r = 1; r <= lineCount(); ++r)
-        if (sg->cellValue(ColName, r).toInt() != 0)
-            subtotal += ReadMoney(sg->cells(ColTotal, r), true).value;
-    Cents tax = box == DBEdit_Tax ? BoxValue(DBEdit_Tax, false) : TaxOn(subtotal, m_rate);
-    if (box != DBEdit_Tax)
-        DBEdit_Tax->setText(FormatMoney(tax));
-    const Cents total = subtotal + tax + BoxValue(DBEdit_Shipping, false) + BoxValue(DBEdit_Discounts, false);
-    DBEdit_Total->setText(FormatMoney(total));
+        if (ui.sg->cellValue(ColName, r).toInt() != 0)
+            subtotal += ReadMoney(ui.sg->cells(ColTotal, r), true).value;
+    Cents tax = box == ui.DBEdit_Tax ? BoxValue(ui.DBEdit_Tax, false) : TaxOn(subtotal, m_rate);
+    if (box != ui.DBEdit_Tax)
+        ui.DBEdit_Tax->setText(FormatMoney(tax));
+    const Cents total = subtotal + tax + BoxValue(ui.DBEdit_Shipping, false) + BoxValue(ui.DBEdit_Discounts, false);
+    ui.DBEdit_Total->setText(FormatMoney(total));
 }
 
 void TFrmAddEditOrder::ChangeTaxRate()
 {
     TFrmTaxRate dialog(this);
-    dialog.Edit_TaxRate->setText(m_rateText);
+    dialog.setRate(m_rateText);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString text = dialog.Edit_TaxRate->text();
-    if (Prefs)
-        Prefs->Set(QStringLiteral("TaxRate"), text);
+    const QString text = dialog.rate();
+    m_prefs.Set(QStringLiteral("TaxRate"), text);
     ApplyRateText(text);
     RecalcTotals();
 }
 
 bool TFrmAddEditOrder::SaveClicked()
 {
-    sg->endEdit();
-    DBE_Invoice->setText(DBE_Invoice->text().trimmed());
-    if (DBE_Invoice->text().isEmpty()) {
+    ui.sg->endEdit();
+    ui.DBE_Invoice->setText(ui.DBE_Invoice->text().trimmed());
+    if (ui.DBE_Invoice->text().isEmpty()) {
         Ui().message(QStringLiteral("Invoice cannot be blank"));
-        DBE_Invoice->setFocus();
+        ui.DBE_Invoice->setFocus();
         return false;
     }
     // An order's amounts are stored up to 999,999,999.99; a larger total (or tax, shipping,
@@ -497,29 +496,29 @@ bool TFrmAddEditOrder::SaveClicked()
     }
     QVector<OrderLine> lines;
     for (int r = 1; r <= lineCount(); ++r) {
-        if (!QtyGreaterThanZero(sg->cells(ColQty, r)))
+        if (!QtyGreaterThanZero(ui.sg->cells(ColQty, r)))
             continue;
         OrderLine l;
         l.line = r;
-        l.itemId = sg->cellValue(ColName, r).toInt();
-        l.qty = ReadQuantity(sg->cells(ColQty, r)).value;
-        l.price = ReadMoney(sg->cells(ColPrice, r), false).value;
+        l.itemId = ui.sg->cellValue(ColName, r).toInt();
+        l.qty = ReadQuantity(ui.sg->cells(ColQty, r)).value;
+        l.price = ReadMoney(ui.sg->cells(ColPrice, r), false).value;
         if (l.itemId == 0) {
             // Such a line would be stored without an item and never shown again.
             Ui().message(QStringLiteral("Line %1 has a quantity but no item.").arg(r) + QLatin1Char('\n')
                          + QStringLiteral("Choose an item in the Name column or clear the quantity."));
-            sg->setCurrentCell(r, ColName);
+            ui.sg->setCurrentCell(r, ColName);
             return false;
         }
         lines.append(l);
     }
     OrderHeader order = m_order;
-    order.invoice = DBE_Invoice->text();
-    order.date = DBDE_Date->date();
-    order.tax = BoxValue(DBEdit_Tax, true);
-    order.shipping = BoxValue(DBEdit_Shipping, true);
-    order.discount = BoxValue(DBEdit_Discounts, true);
-    order.total = BoxValue(DBEdit_Total, true);
+    order.invoice = ui.DBE_Invoice->text();
+    order.date = ui.DBDE_Date->date();
+    order.tax = BoxValue(ui.DBEdit_Tax, true);
+    order.shipping = BoxValue(ui.DBEdit_Shipping, true);
+    order.discount = BoxValue(ui.DBEdit_Discounts, true);
+    order.total = BoxValue(ui.DBEdit_Total, true);
     try {
         SaveOrder(order, lines);
     } catch (const OrderError &e) {
@@ -570,40 +569,40 @@ void TFrmAddEditOrder::DeleteClicked()
 
 QStringList TFrmAddEditOrder::InvoiceHtml()
 {
-    sg->endEdit();
+    ui.sg->endEdit();
     QStringList h;
     h << QStringLiteral("<html><title>") << QStringLiteral("VRN Invoice") << QStringLiteral("</title><body>");
-    h << QStringLiteral("Date:    ") + DBDE_Date->text().toHtmlEscaped() + QStringLiteral("<br>");
-    h << QStringLiteral("Invoice: ") + DBE_Invoice->text().toHtmlEscaped() + QStringLiteral("<br><br>");
+    h << QStringLiteral("Date:    ") + ui.DBDE_Date->text().toHtmlEscaped() + QStringLiteral("<br>");
+    h << QStringLiteral("Invoice: ") + ui.DBE_Invoice->text().toHtmlEscaped() + QStringLiteral("<br><br>");
     h << QStringLiteral("<table width=\"100%\"><tr><td valign=\"top\"><b>Bill To:</b><br>");
-    dm->GetInvoiceAddressHtml(m_order.contactId, h);
+    m_dm.GetInvoiceAddressHtml(m_order.contactId, h);
     h << QStringLiteral("</td><td></td><td valign=\"top\"><b>Remit To:</b><br>");
-    dm->GetInvoiceAddressHtml(1, h);
+    m_dm.GetInvoiceAddressHtml(1, h);
     h << QStringLiteral("</td></tr></table>");
     h << QStringLiteral("<br><table border=\"1\">");
     QString row = QStringLiteral("<tr>");
     for (int c = 0; c < 7; ++c)
-        row += QStringLiteral("<td width=\"%1\"><b>").arg(sg->columnWidth(c)) + QLatin1String(kHeaders[c])
+        row += QStringLiteral("<td width=\"%1\"><b>").arg(ui.sg->columnWidth(c)) + QLatin1String(kHeaders[c])
                + QStringLiteral("</b></td>");
     h << row + QStringLiteral("</tr>");
     for (int r = 1; r <= lineCount(); ++r) {
         row = QStringLiteral("<tr>");
         for (int c = 0; c < 7; ++c)
-            row += QStringLiteral("<td width=\"%1\">").arg(sg->columnWidth(c)) + sg->cells(c, r).toHtmlEscaped()
+            row += QStringLiteral("<td width=\"%1\">").arg(ui.sg->columnWidth(c)) + ui.sg->cells(c, r).toHtmlEscaped()
                    + QStringLiteral("&nbsp;</td>");
         h << row + QStringLiteral("</tr>");
     }
     const QString empty5 = QStringLiteral("<tr><td></td><td></td><td></td><td></td><td></td>");
-    if (!DBEdit_Tax->text().isEmpty())
+    if (!ui.DBEdit_Tax->text().isEmpty())
         h << empty5 + QStringLiteral("<td><b>Tax (") + m_rateText.toHtmlEscaped() + QStringLiteral("%)</b></td><td>")
-                 + DBEdit_Tax->text().toHtmlEscaped() + QStringLiteral("</td></tr>");
-    if (!DBEdit_Shipping->text().isEmpty())
-        h << empty5 + QStringLiteral("<td><b>Shipping</b></td><td>") + DBEdit_Shipping->text().toHtmlEscaped()
+                 + ui.DBEdit_Tax->text().toHtmlEscaped() + QStringLiteral("</td></tr>");
+    if (!ui.DBEdit_Shipping->text().isEmpty())
+        h << empty5 + QStringLiteral("<td><b>Shipping</b></td><td>") + ui.DBEdit_Shipping->text().toHtmlEscaped()
                  + QStringLiteral("</td></tr>");
-    if (!DBEdit_Discounts->text().isEmpty())
-        h << empty5 + QStringLiteral("<td><b>Discounts</b></td><td>") + DBEdit_Discounts->text().toHtmlEscaped()
+    if (!ui.DBEdit_Discounts->text().isEmpty())
+        h << empty5 + QStringLiteral("<td><b>Discounts</b></td><td>") + ui.DBEdit_Discounts->text().toHtmlEscaped()
                  + QStringLiteral("</td></tr>");
-    h << empty5 + QStringLiteral("<td><b>Total</b></td><td>") + DBEdit_Total->text().toHtmlEscaped()
+    h << empty5 + QStringLiteral("<td><b>Total</b></td><td>") + ui.DBEdit_Total->text().toHtmlEscaped()
              + QStringLiteral("</td></tr>");
     h << QStringLiteral("</table>") << QStringLiteral("</body></html>");
     return h;
@@ -622,15 +621,15 @@ void TFrmAddEditOrder::PrintClicked()
 bool TFrmAddEditOrder::eventFilter(QObject *watched, QEvent *event)
 {
     // Enter moves to the next cell to the right (then to the next line).
-    if (watched == sg && event->type() == QEvent::KeyPress) {
+    if (watched == ui.sg && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter)) {  // (while a cell is edited its editor has the keys)
-            int row = sg->currentRow(), col = sg->currentColumn() + 1;
+            int row = ui.sg->currentRow(), col = ui.sg->currentColumn() + 1;
             if (col > ColPrice) {
                 col = ColQty;
                 row = row < lineCount() ? row + 1 : row;
             }
-            sg->setCurrentCell(qMax(1, row), qMax(int(ColQty), col));
+            ui.sg->setCurrentCell(qMax(1, row), qMax(int(ColQty), col));
             return true;
         }
     }

@@ -9,6 +9,8 @@
 #include <array>
 
 class QDateEdit;
+class TPrefs;
+class Tdm;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,7 +19,7 @@ class TAdvGrid;
 class TFrmAddEditOrder : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmAddEditOrder(QWidget *parent = nullptr);
+    TFrmAddEditOrder(Tdm &dm, TPrefs &prefs, QWidget *parent = nullptr);
 
     // Open the dialog modally on a new order for a contact, or on a stored order. True when
     // it closed with OK or Delete, false when cancelled.
@@ -34,13 +36,6 @@ public:
     int lineCount() const;
     enum Col { ColLine, ColQty, ColName, ColSku, ColDesc, ColPrice, ColTotal };
 
-    QLineEdit *DBE_Invoice;
-    QDateEdit *DBDE_Date;
-    TAdvGrid *sg;
-    QLabel *lbl_Tax, *lbl_Total;
-    QLineEdit *DBEdit_Tax, *DBEdit_Shipping, *DBEdit_Discounts, *DBEdit_Total;
-    QPushButton *bb_delete, *bb_cancel, *bb_Print, *bb_save, *bb_ok;
-
     // Runs what a click on the tax label or the total label does.
     void ChangeTaxRate();
     void RecalcTotals();
@@ -53,6 +48,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct Widgets {
+        QLineEdit *DBE_Invoice = nullptr;
+        QDateEdit *DBDE_Date = nullptr;
+        TAdvGrid *sg = nullptr;
+        QLabel *lbl_Tax = nullptr, *lbl_Total = nullptr;
+        QLineEdit *DBEdit_Tax = nullptr, *DBEdit_Shipping = nullptr, *DBEdit_Discounts = nullptr,
+                  *DBEdit_Total = nullptr;
+        QPushButton *bb_delete = nullptr, *bb_cancel = nullptr, *bb_Print = nullptr, *bb_save = nullptr,
+                    *bb_ok = nullptr;
+    };
+    Widgets ui;
+    Tdm &m_dm;
+    TPrefs &m_prefs;
+
     void CellEdited(int col, int row);
     void ChooseItem(int row, int itemId, bool priceFromDefault);
     void ClearItem(int row);

@@ -5,13 +5,14 @@
 #include <QDialog>
 
 class QLineEdit;
+class Tdm;
 class QPushButton;
 
 // Adds a catalogue item under a name typed in an order line.
 class TFrmAddEditItem : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmAddEditItem(QWidget *parent = nullptr);
+    explicit TFrmAddEditItem(Tdm &dm, QWidget *parent = nullptr);
     // Opens the dialog on a new item named name; the new item's id when saved, 0 when
     // cancelled. The id is allocated when the dialog opens, so a cancelled one is not reused.
     int AddItem(const QString &name);
@@ -20,10 +21,14 @@ public:
     int itemId() const { return m_saved ? m_item.id : 0; }
     ItemRecord item() const { return m_item; }
 
-    QLineEdit *DBE_Name, *DBE_SKU, *DBE_Desc, *DBE_Price, *DBE_TurnRate;
-    QPushButton *bb_cancel, *bb_ok;
-
 private:
+    struct Widgets {
+        QLineEdit *DBE_Name = nullptr, *DBE_SKU = nullptr, *DBE_Desc = nullptr, *DBE_Price = nullptr,
+                  *DBE_TurnRate = nullptr;
+        QPushButton *bb_cancel = nullptr, *bb_ok = nullptr;
+    };
+    Widgets ui;
+    Tdm &m_dm;
     void Save();
     ItemRecord m_item;
     bool m_saved = false;
@@ -34,12 +39,17 @@ class TFrmTaxRate : public QDialog {
     Q_OBJECT
 public:
     explicit TFrmTaxRate(QWidget *parent = nullptr);
-    QLineEdit *Edit_TaxRate;
-    QPushButton *bb_cancel, *bb_ok;
+    // The percentage as the box shows it.
+    void setRate(const QString &text);
+    QString rate() const;
     // Applies the corrections of leaving the box (also run when the dialog closes).
     void CleanRate();
     void done(int result) override;
-};
 
-// Refuses the letters A to Z and a to z with a beep as they are typed into an edit box.
-void RefuseLettersWithBeep(QLineEdit *edit);
+private:
+    struct Widgets {
+        QLineEdit *Edit_TaxRate = nullptr;
+        QPushButton *bb_cancel = nullptr, *bb_ok = nullptr;
+    };
+    Widgets ui;
+};

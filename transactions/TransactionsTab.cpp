@@ -3,7 +3,9 @@
 #include "app/GridColumns.h"
 
 #include "app/AdvGrid.h"
+#include "data/DataModuleUnit.h"
 #include "transactions/FrmAddEditOrderUnit.h"
+#include "app/GlobalsUnit.h"
 #include "app/Navigation.h"
 #include "transactions/OrderStore.h"
 
@@ -54,23 +56,23 @@ void LoadOrders(int contactId, TAdvGrid *grid)
 TTransactionsTab::TTransactionsTab(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TransactionsTab"));
-    bb_NewOrder = new QPushButton(QStringLiteral("New"), this);
-    bb_NewOrder->setObjectName(QStringLiteral("bb_NewOrder"));
-    bb_NewOrder->setToolTip(QStringLiteral("Click here to add a new transaction for this contact"));
-    bb_EditOrder = new QPushButton(QStringLiteral("  Edit"), this);
-    bb_EditOrder->setObjectName(QStringLiteral("bb_EditOrder"));
-    bb_EditOrder->setToolTip(QStringLiteral("Click here to edit the selected transaction"));
-    connect(bb_NewOrder, &QPushButton::clicked, this, &TTransactionsTab::NewOrder);
-    connect(bb_EditOrder, &QPushButton::clicked, this, &TTransactionsTab::EditOrder);
+    ui.bb_NewOrder = new QPushButton(QStringLiteral("New"), this);
+    ui.bb_NewOrder->setObjectName(QStringLiteral("bb_NewOrder"));
+    ui.bb_NewOrder->setToolTip(QStringLiteral("Click here to add a new transaction for this contact"));
+    ui.bb_EditOrder = new QPushButton(QStringLiteral("  Edit"), this);
+    ui.bb_EditOrder->setObjectName(QStringLiteral("bb_EditOrder"));
+    ui.bb_EditOrder->setToolTip(QStringLiteral("Click here to edit the selected transaction"));
+    connect(ui.bb_NewOrder, &QPushButton::clicked, this, &TTransactionsTab::NewOrder);
+    connect(ui.bb_EditOrder, &QPushButton::clicked, this, &TTransactionsTab::EditOrder);
 
-    sg_Orders = new TAdvGrid(this);
-    sg_Orders->setObjectName(QStringLiteral("sg_Orders"));
-    sg_Orders->setSelectionBehavior(QAbstractItemView::SelectRows);
-    sg_Orders->setSelectionMode(QAbstractItemView::SingleSelection);
-    sg_Orders->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    sg_Orders->setColRow(5, 2);
-    connect(sg_Orders, &TAdvGrid::gridCellClicked, this, [this](int, int row) { SelectRow(row); });
-    connect(sg_Orders, &TAdvGrid::gridCellDoubleClicked, this, [this](int col, int row) {
+    ui.sg_Orders = new TAdvGrid(this);
+    ui.sg_Orders->setObjectName(QStringLiteral("sg_Orders"));
+    ui.sg_Orders->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui.sg_Orders->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui.sg_Orders->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ui.sg_Orders->setColRow(5, 2);
+    connect(ui.sg_Orders, &TAdvGrid::gridCellClicked, this, [this](int, int row) { SelectRow(row); });
+    connect(ui.sg_Orders, &TAdvGrid::gridCellDoubleClicked, this, [this](int col, int row) {
         if (col == 0)
             return;
         SelectRow(row);
@@ -78,37 +80,37 @@ TTransactionsTab::TTransactionsTab(QWidget *parent) : QWidget(parent)
     });
 
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(bb_NewOrder);
-    buttons->addWidget(bb_EditOrder);
+    buttons->addWidget(ui.bb_NewOrder);
+    buttons->addWidget(ui.bb_EditOrder);
     buttons->addStretch();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(buttons);
-    layout->addWidget(sg_Orders);
+    layout->addWidget(ui.sg_Orders);
 }
 
 void TTransactionsTab::Reload()
 {
     if (Navigation())
         m_contactId = Navigation()->currentContactId();
-    LoadOrders(m_contactId, sg_Orders);
+    LoadOrders(m_contactId, ui.sg_Orders);
     m_selectedOrder = 0;
     m_stale = false;
 }
 
 void TTransactionsTab::SelectRow(int row)
 {
-    if (row < 1 || row >= sg_Orders->rowCount())
+    if (row < 1 || row >= ui.sg_Orders->rowCount())
         return;
-    m_selectedOrder = sg_Orders->cellValue(0, row).toInt();
-    sg_Orders->selectRow(row);
+    m_selectedOrder = ui.sg_Orders->cellValue(0, row).toInt();
+    ui.sg_Orders->selectRow(row);
 }
 
 void TTransactionsTab::NewOrder()
 {
     if (m_contactId <= 0)
         return;
-    TFrmAddEditOrder editor(this);
+    TFrmAddEditOrder editor(*dm, *Prefs, this);
     if (editor.AddOrder(m_contactId))
         Reload();
 }
@@ -117,7 +119,7 @@ void TTransactionsTab::EditOrder()
 {
     if (m_selectedOrder == 0)
         return;
-    TFrmAddEditOrder editor(this);
+    TFrmAddEditOrder editor(*dm, *Prefs, this);
     if (editor.EditOrder(m_selectedOrder))
         Reload();
 }

@@ -13,9 +13,6 @@ class TTransactionsTab : public QWidget, public MainView {
 public:
     explicit TTransactionsTab(QWidget *parent = nullptr);
 
-    TAdvGrid *sg_Orders;
-    QPushButton *bb_NewOrder, *bb_EditOrder;
-
     // Fills the grid with the orders of the contact shown (LoadOrders and the numbering).
     void Reload();
     int selectedOrderId() const { return m_selectedOrder; }
@@ -29,6 +26,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    struct Widgets {
+        TAdvGrid *sg_Orders = nullptr;
+        QPushButton *bb_NewOrder = nullptr, *bb_EditOrder = nullptr;
+    };
+    Widgets ui;
     int m_contactId = 0;
     int m_selectedOrder = 0;
     bool m_stale = true;

@@ -56,40 +56,40 @@ TFrm_Updater::TFrm_Updater(const QString &query, const UpdaterSettings &settings
     setObjectName(QStringLiteral("Frm_Updater"));
     setWindowTitle(QStringLiteral("Dravik Updater"));
     auto *layout = new QVBoxLayout(this);
-    lbl_Status = new QLabel(QStringLiteral("Status"), this);
-    lbl_Status->setObjectName(QStringLiteral("lbl_Status"));
-    lbl_Status->setTextFormat(Qt::PlainText);
-    lbl_Status->setStyleSheet(QStringLiteral("QLabel { color: maroon; }"));
-    layout->addWidget(lbl_Status);
+    ui.lbl_Status = new QLabel(QStringLiteral("Status"), this);
+    ui.lbl_Status->setObjectName(QStringLiteral("lbl_Status"));
+    ui.lbl_Status->setTextFormat(Qt::PlainText);
+    ui.lbl_Status->setStyleSheet(QStringLiteral("QLabel { color: maroon; }"));
+    layout->addWidget(ui.lbl_Status);
     auto *bar = new QHBoxLayout;
-    pBar = new QProgressBar(this);
-    pBar->setObjectName(QStringLiteral("pBar"));
-    pBar->setRange(0, 100);
-    pBar->setValue(0);
-    pBar->setTextVisible(false);
-    lbl_Percent = new QLabel(QStringLiteral("0%"), this);
-    lbl_Percent->setObjectName(QStringLiteral("lbl_Percent"));
-    lbl_Percent->setStyleSheet(QStringLiteral("QLabel { color: maroon; }"));
-    lbl_Percent->setMinimumWidth(40);
-    bar->addWidget(pBar, 1);
-    bar->addWidget(lbl_Percent);
+    ui.pBar = new QProgressBar(this);
+    ui.pBar->setObjectName(QStringLiteral("pBar"));
+    ui.pBar->setRange(0, 100);
+    ui.pBar->setValue(0);
+    ui.pBar->setTextVisible(false);
+    ui.lbl_Percent = new QLabel(QStringLiteral("0%"), this);
+    ui.lbl_Percent->setObjectName(QStringLiteral("lbl_Percent"));
+    ui.lbl_Percent->setStyleSheet(QStringLiteral("QLabel { color: maroon; }"));
+    ui.lbl_Percent->setMinimumWidth(40);
+    bar->addWidget(ui.pBar, 1);
+    bar->addWidget(ui.lbl_Percent);
     layout->addLayout(bar);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    Btn_Start = new QPushButton(QStringLiteral("&Start"), this);
-    Btn_Start->setObjectName(QStringLiteral("Btn_Start"));
-    Btn_Close = new QPushButton(QStringLiteral("&Close"), this);
-    Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
-    buttons->addWidget(Btn_Start);
-    buttons->addWidget(Btn_Close);
+    ui.Btn_Start = new QPushButton(QStringLiteral("&Start"), this);
+    ui.Btn_Start->setObjectName(QStringLiteral("Btn_Start"));
+    ui.Btn_Close = new QPushButton(QStringLiteral("&Close"), this);
+    ui.Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
+    buttons->addWidget(ui.Btn_Start);
+    buttons->addWidget(ui.Btn_Close);
     layout->addLayout(buttons);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->hide();
-    connect(Btn_Start, &QPushButton::clicked, this, &TFrm_Updater::Start);
-    connect(Btn_Close, &QPushButton::clicked, this, &QWidget::close);
-    lbl_Status->setText(QStringLiteral("Retrieving Update Information . . ."));
+    ui.Memo1 = new QPlainTextEdit(this);
+    ui.Memo1->setObjectName(QStringLiteral("Memo1"));
+    ui.Memo1->setReadOnly(true);
+    ui.Memo1->hide();
+    connect(ui.Btn_Start, &QPushButton::clicked, this, &TFrm_Updater::Start);
+    connect(ui.Btn_Close, &QPushButton::clicked, this, &QWidget::close);
+    ui.lbl_Status->setText(QStringLiteral("Retrieving Update Information . . ."));
     setFixedSize(400, 130);
 }
 
@@ -111,9 +111,9 @@ void TFrm_Updater::showEvent(QShowEvent *event)
     m_shownOnce = true;
     if (m_query.isEmpty()) {
         setWindowTitle(QStringLiteral("Dravik Corporation Installer"));
-        pBar->hide();
-        lbl_Percent->hide();
-        lbl_Status->setText(QStringLiteral("This will download and install the latest Vantorel"));
+        ui.pBar->hide();
+        ui.lbl_Percent->hide();
+        ui.lbl_Status->setText(QStringLiteral("This will download and install the latest Vantorel"));
     } else {
         // Let the window paint before the request goes out.
         QTimer::singleShot(0, this, &TFrm_Updater::Start);
@@ -192,8 +192,8 @@ QNetworkReply *TFrm_Updater::get(const QString &url)
 
 void TFrm_Updater::transferStarted()
 {
-    pBar->setValue(0);
-    lbl_Percent->setText(QStringLiteral("0%"));
+    ui.pBar->setValue(0);
+    ui.lbl_Percent->setText(QStringLiteral("0%"));
 }
 
 void TFrm_Updater::progress(qint64 received, qint64 total)
@@ -201,19 +201,19 @@ void TFrm_Updater::progress(qint64 received, qint64 total)
     if (total <= 0)
         return;  // the size was not announced: the bar stays as it is
     const int percent = int(qBound(qint64(0), received * 100 / total, qint64(100)));
-    pBar->setValue(percent);
-    lbl_Percent->setText(QString::number(percent) + QLatin1Char('%'));
-    lbl_Percent->repaint();
+    ui.pBar->setValue(percent);
+    ui.lbl_Percent->setText(QString::number(percent) + QLatin1Char('%'));
+    ui.lbl_Percent->repaint();
 }
 
 void TFrm_Updater::Start()
 {
     if (m_reply)
         return;  // a transfer is running
-    Btn_Start->setEnabled(false);
-    pBar->show();
-    lbl_Percent->show();
-    lbl_Status->setText(QStringLiteral("Retrieving Update Information . . ."));
+    ui.Btn_Start->setEnabled(false);
+    ui.pBar->show();
+    ui.lbl_Percent->show();
+    ui.lbl_Status->setText(QStringLiteral("Retrieving Update Information . . ."));
     setCursor(Qt::BusyCursor);
     const QString query = m_query.isEmpty() ? QStringLiteral("build=NEW") : m_query;
     m_step = Step::Query;
@@ -228,9 +228,9 @@ void TFrm_Updater::Start()
 void TFrm_Updater::queryFailed()
 {
     m_step = Step::Idle;
-    Memo1->setPlainText(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
-                        + QStringLiteral(" could not get out"));
-    lbl_Status->setText(QStringLiteral("Error connecting to update site"));
+    ui.Memo1->setPlainText(QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
+                           + QStringLiteral(" could not get out"));
+    ui.lbl_Status->setText(QStringLiteral("Error connecting to update site"));
     unsetCursor();
 }
 
@@ -239,25 +239,25 @@ void TFrm_Updater::queryDone()
     m_step = Step::Idle;
     const QString text = QString::fromUtf8(m_body).replace(QLatin1Char('\n'), QLatin1Char(','));
     m_tokens = TokenizeUpdateReply(text);
-    Memo1->setPlainText(m_tokens.join(QLatin1Char('\n')));
+    ui.Memo1->setPlainText(m_tokens.join(QLatin1Char('\n')));
     ProcessTokens();
 }
 
 void TFrm_Updater::ProcessTokens()
 {
     m_step = Step::Idle;
-    Btn_Start->setEnabled(false);
+    ui.Btn_Start->setEnabled(false);
     unsetCursor();
     while (m_next < m_tokens.size()) {
         const QString token = m_tokens[m_next++];
         if (token == QLatin1String("Latest")) {
-            lbl_Status->setText(QStringLiteral("You are running the latest build."));
+            ui.lbl_Status->setText(QStringLiteral("You are running the latest build."));
             m_next = m_tokens.size();
             break;
         }
         if (token == QLatin1String("Get")) {
-            lbl_Status->setText(QStringLiteral("Downloading updated software . . ."));
-            lbl_Status->repaint();
+            ui.lbl_Status->setText(QStringLiteral("Downloading updated software . . ."));
+            ui.lbl_Status->repaint();
             m_haveManifest = false;
             m_manifest.clear();
             const QUrl url(m_next < m_tokens.size() ? m_tokens[m_next++] : QString());
@@ -295,7 +295,7 @@ void TFrm_Updater::ProcessTokens()
                     ? CheckInstaller(m_manifest, m_settings.publicKeyHex, path, m_fileName, m_running)
                     : ManifestCheck::BadManifest;
             if (check == ManifestCheck::Accepted) {
-                lbl_Status->setText(QStringLiteral("Installing latest build . . ."));
+                ui.lbl_Status->setText(QStringLiteral("Installing latest build . . ."));
                 QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
                 if (startInstaller(path)) {
                     m_started = true;
@@ -304,7 +304,7 @@ void TFrm_Updater::ProcessTokens()
                     Q_EMIT installerStarted(path);
                 }
             } else {
-                lbl_Status->setText(
+                ui.lbl_Status->setText(
                     QString::fromLatin1(check == ManifestCheck::NotNewer ? kNotNewer : kVerificationFailed));
                 if (!path.isEmpty())
                     QFile::remove(path);
@@ -354,7 +354,7 @@ void TFrm_Updater::downloadFailed()
     if (m_installer.isOpen())
         m_installer.close();
     m_folder.reset();  // the partial download goes with its folder
-    lbl_Status->setText(QString::fromLatin1(kDownloadFailed));
+    ui.lbl_Status->setText(QString::fromLatin1(kDownloadFailed));
     unsetCursor();
     // Nothing further of this reply is processed; "&Start" stays disabled.
     m_next = m_tokens.size();
@@ -362,7 +362,7 @@ void TFrm_Updater::downloadFailed()
 
 void TFrm_Updater::finishTokens()
 {
-    Btn_Start->setEnabled(true);
+    ui.Btn_Start->setEnabled(true);
     if (m_started)
         QTimer::singleShot(0, this, &QWidget::close);
 }

@@ -36,13 +36,6 @@ public:
     TFrm_Updater(const QString &query, const UpdaterSettings &settings, QWidget *parent = nullptr);
     ~TFrm_Updater() override;
 
-    QLabel *lbl_Status = nullptr;
-    QProgressBar *pBar = nullptr;
-    QLabel *lbl_Percent = nullptr;
-    QPushButton *Btn_Start = nullptr;
-    QPushButton *Btn_Close = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
-
     // The downloaded installer ("vrnUpdate" in this run's private folder); empty before
     // a download.
     QString installerPath() const;
@@ -59,6 +52,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    struct Widgets {
+        QLabel *lbl_Status = nullptr;
+        QProgressBar *pBar = nullptr;
+        QLabel *lbl_Percent = nullptr;
+        QPushButton *Btn_Start = nullptr;
+        QPushButton *Btn_Close = nullptr;
+        QPlainTextEdit *Memo1 = nullptr;
+    };
+    Widgets ui;
     enum class Step { Idle, Query, Installer, Manifest };
     QNetworkReply *get(const QString &url);
     void transferStarted();

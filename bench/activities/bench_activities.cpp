@@ -17,6 +17,7 @@
 #include "app/Clock.h"
 #include "activities/ContactTabs.h"
 #include "data/DataModuleUnit.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
 #include "activities/TicklePane.h"
 
@@ -175,10 +176,10 @@ Figures run(int contacts, int rows, const QString &keep)
     for (int v = 0; v < 4; ++v) {
         TickleView = views[v];
         f.views[v] = medianMillis(7, [&] { pane->RefreshTickleGrid(); });
-        f.shown[v] = pane->sg_tickle->rowCount() - 1;
+        f.shown[v] = child<TAdvGrid>(pane, "sg_tickle")->rowCount() - 1;
         f.painted[v] = medianMillis(7, [&] {
             pane->RefreshTickleGrid();
-            paintGrid(pane->sg_tickle);
+            paintGrid(child<TAdvGrid>(pane, "sg_tickle"));
         });
     }
     const int shownContacts[2] = {5, 4};
@@ -190,7 +191,7 @@ Figures run(int contacts, int rows, const QString &keep)
     for (int c = 0; c < 2; ++c)
         f.activitiesPainted[c] = medianMillis(21, [&] {
             activities->contactChanged(shownContacts[c], true);
-            paintGrid(activities->sg_Activity);
+            paintGrid(child<TAdvGrid>(activities, "sg_Activity"));
         });
     const char *names[4] = {"Today", "This Week", "This Month", "All"};
     for (int v = 0; v < 4; ++v)

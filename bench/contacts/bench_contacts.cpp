@@ -11,6 +11,7 @@
 #include "activities/ActivityEditors.h"
 #include "bench/common/BenchData.h"
 #include "data/DataModuleUnit.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/Fixture.h"
 #include "transactions/FrmAddEditOrderUnit.h"
 #include "activities/FrmAddNoteUnit.h"
@@ -177,7 +178,7 @@ void bench(int contacts, const QString &cache)
                     QLineEdit *city = editor.edit(QStringLiteral("home_city"));
                     city->setText(QStringLiteral("City %1").arg(run));
                     Q_EMIT city->textEdited(city->text());
-                    editor.bb_ok->click();
+                    child<QPushButton>(&editor, "bb_ok")->click();
                 });
             open.append(s);
             save.append({cpuMs() - cpuStart - s.cpu, double(total.nsecsElapsed()) / 1e6 - s.wall});
@@ -205,11 +206,11 @@ void bench(int contacts, const QString &cache)
         order.append(timeDialog(
             qApp,
             [&] {
-                TFrmAddEditOrder dialog;
+                TFrmAddEditOrder dialog(dm, *Prefs);
                 editor = &dialog;
                 dialog.EditOrder(orderId);
             },
-            [&] { editor->bb_cancel->click(); }));
+            [&] { editor->findChild<QPushButton *>(QStringLiteral("bb_cancel"))->click(); }));
     }
     dm.SelectContact(1);
     for (int run = 0; run < runs; ++run) {
@@ -218,7 +219,7 @@ void bench(int contacts, const QString &cache)
         note.append(timeDialog(
             qApp, [&] { FrmAddNote()->EditNote(noteIds.value(run)); }, closeModal));
         deadline.append(timeDialog(
-            qApp, [&] { TFrmDeadline(nullptr).EditDeadline(1 + run * 20); }, closeModal));
+            qApp, [&] { TFrmDeadline(dm, nullptr).EditDeadline(1 + run * 20); }, closeModal));
     }
     FreeActivityEditors();
     delete Prefs;

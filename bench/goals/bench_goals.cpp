@@ -145,7 +145,7 @@ void bench(int years, const QString &keep)
     QWidget *views[3] = {goals.daily, goals.weekly, goals.goals};
     for (int i = 0; i < 3; ++i)
         (new QVBoxLayout(pages[i]))->addWidget(views[i]);
-    goals.weekly->bb_WeeklyChart->setChecked(true);
+    goals.weekly->findChild<QPushButton *>(QStringLiteral("bb_WeeklyChart"))->setChecked(true);
 
     goals.windowActivated();  // warm the engine's cache once
     goals.RefreshWeeklySummary();

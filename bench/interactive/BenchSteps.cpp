@@ -318,10 +318,25 @@ int RunSteps(const QString &folder, const QString &program)
     w.activateWindow();
     settle(&w);
     Steps steps(w, repeats);
+    // The window's controls the steps use, found once by their object names.
+    auto *cb_groups = w.findChild<QComboBox *>(QStringLiteral("cb_groups"));
+    auto *PageControlContact = w.findChild<QTabWidget *>(QStringLiteral("PageControlContact"));
+    auto *PageControlPersistent = w.findChild<QTabWidget *>(QStringLiteral("PageControlPersistent"));
+    auto *bb_edit = w.findChild<QPushButton *>(QStringLiteral("bb_edit"));
+    auto *TS_Activities = w.findChild<QWidget *>(QStringLiteral("TS_Activities"));
+    auto *TS_Downline = w.findChild<QWidget *>(QStringLiteral("TS_Downline"));
+    auto *TS_Groups = w.findChild<QWidget *>(QStringLiteral("TS_Groups"));
+    auto *TS_Notes = w.findChild<QWidget *>(QStringLiteral("TS_Notes"));
+    auto *TS_Personal = w.findChild<QWidget *>(QStringLiteral("TS_Personal"));
+    auto *TS_Reminders = w.findChild<QWidget *>(QStringLiteral("TS_Reminders"));
+    auto *TS_Tickle = w.findChild<QWidget *>(QStringLiteral("TS_Tickle"));
+    auto *TS_Transactions = w.findChild<QWidget *>(QStringLiteral("TS_Transactions"));
+    auto *ts_daily = w.findChild<QWidget *>(QStringLiteral("ts_daily"));
+    auto *ts_weekly = w.findChild<QWidget *>(QStringLiteral("ts_weekly"));
 
     const int sponsor =
         scalar(QStringLiteral("SELECT MIN(id) FROM people WHERE sponsor_id = 0 AND c1_lname LIKE 'Down%'"));
-    const int all = w.cb_groups->findData(0), small = w.cb_groups->findData(3);
+    const int all = cb_groups->findData(0), small = cb_groups->findData(3);
     const int busy[2] = {5, 6};
     auto goTo = [&w](int id) {
         w.GoToContact(id);
@@ -331,7 +346,7 @@ int RunSteps(const QString &folder, const QString &program)
     steps.time(QStringLiteral("paint of the main window alone (the floor)"), nullptr, [](int) {});
 
     // The contact browser, with the Activities tab in front as at start-up.
-    w.PageControlContact->setCurrentWidget(w.TS_Activities);
+    PageControlContact->setCurrentWidget(TS_Activities);
     steps.time(
         QStringLiteral("group: All"), [&](int) { w.GroupChosen(small); }, [&](int) { w.GroupChosen(all); });
     steps.time(
@@ -364,35 +379,34 @@ int RunSteps(const QString &folder, const QString &program)
         const char *name;
         QWidget *page;
     };
-    const Tab tabs[] = {{"Personal Info", w.TS_Personal}, {"Groups", w.TS_Groups}, {"Relationships", w.TS_Downline},
-                        {"Activities", w.TS_Activities},  {"Notes", w.TS_Notes},   {"Transactions", w.TS_Transactions}};
+    const Tab tabs[] = {{"Personal Info", TS_Personal}, {"Groups", TS_Groups}, {"Relationships", TS_Downline},
+                        {"Activities", TS_Activities},  {"Notes", TS_Notes},   {"Transactions", TS_Transactions}};
     for (const Tab &tab : tabs) {
-        QWidget *other = tab.page == w.TS_Groups ? w.TS_Personal : w.TS_Groups;
+        QWidget *other = tab.page == TS_Groups ? TS_Personal : TS_Groups;
         steps.time(
             QStringLiteral("tab: %1").arg(QLatin1String(tab.name)),
             [&](int r) {
-                w.PageControlContact->setCurrentWidget(other);
+                PageControlContact->setCurrentWidget(other);
                 goTo(busy[r % 2]);
             },
-            [&](int) { w.PageControlContact->setCurrentWidget(tab.page); });
+            [&](int) { PageControlContact->setCurrentWidget(tab.page); });
     }
     steps.time(
         QStringLiteral("tab: Relationships of the biggest sponsor (289 / 11,001)"),
         [&](int) {
-            w.PageControlContact->setCurrentWidget(w.TS_Groups);
+            PageControlContact->setCurrentWidget(TS_Groups);
             goTo(busy[0]);
             goTo(sponsor);
         },
-        [&](int) { w.PageControlContact->setCurrentWidget(w.TS_Downline); });
+        [&](int) { PageControlContact->setCurrentWidget(TS_Downline); });
 
     // The right-hand pane: the Tickle page and each view of the tickler.
-    w.PageControlContact->setCurrentWidget(w.TS_Activities);
+    PageControlContact->setCurrentWidget(TS_Activities);
     goTo(busy[0]);
     steps.time(
-        QStringLiteral("Tickle page (view Today)"),
-        [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Reminders); },
-        [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Tickle); });
-    w.PageControlPersistent->setCurrentWidget(w.TS_Tickle);
+        QStringLiteral("Tickle page (view Today)"), [&](int) { PageControlPersistent->setCurrentWidget(TS_Reminders); },
+        [&](int) { PageControlPersistent->setCurrentWidget(TS_Tickle); });
+    PageControlPersistent->setCurrentWidget(TS_Tickle);
     if (auto *pane = w.findChild<TTicklePane *>()) {
         const std::pair<const char *, int> views[] = {
             {"Today", ViewToday}, {"This Week", ViewThisWeek}, {"This Month", ViewThisMonth}, {"All", ViewAll}};
@@ -408,13 +422,13 @@ int RunSteps(const QString &folder, const QString &program)
             steps.time(
                 QStringLiteral("Tickle page (view %1), after a write").arg(QLatin1String(view.first)),
                 [&](int) {
-                    w.PageControlPersistent->setCurrentWidget(w.TS_Reminders);
+                    PageControlPersistent->setCurrentWidget(TS_Reminders);
                     pane->SetView(view.second);
                     dm->AdsConnection1.run(
                         QStringLiteral("UPDATE tickle SET note = note WHERE id = (SELECT MIN(id) FROM tickle)"));
                 },
-                [&](int) { w.PageControlPersistent->setCurrentWidget(w.TS_Tickle); });
-        w.PageControlPersistent->setCurrentWidget(w.TS_Tickle);
+                [&](int) { PageControlPersistent->setCurrentWidget(TS_Tickle); });
+        PageControlPersistent->setCurrentWidget(TS_Tickle);
         pane->SetView(ViewToday);
     }
 
@@ -429,16 +443,16 @@ int RunSteps(const QString &folder, const QString &program)
                 v->windowActivated();
         }
     };
-    w.PageControlPersistent->setCurrentWidget(w.ts_daily);
+    PageControlPersistent->setCurrentWidget(ts_daily);
     steps.time(QStringLiteral("window activated, Daily Goals showing"), nullptr, activate);
-    w.PageControlPersistent->setCurrentWidget(w.ts_weekly);
+    PageControlPersistent->setCurrentWidget(ts_weekly);
     steps.time(QStringLiteral("window activated, Weekly Summary showing"), nullptr, activate);
-    w.PageControlPersistent->setCurrentWidget(w.TS_Reminders);
+    PageControlPersistent->setCurrentWidget(TS_Reminders);
 
     // The dialogs.
     steps.timeDialog(
-        QStringLiteral("contact editor"), [&](int r) { goTo(busy[r % 2]); }, [&](int) { w.bb_edit->click(); }, true);
-    w.PageControlContact->setCurrentWidget(w.TS_Transactions);
+        QStringLiteral("contact editor"), [&](int r) { goTo(busy[r % 2]); }, [&](int) { bb_edit->click(); }, true);
+    PageControlContact->setCurrentWidget(TS_Transactions);
     if (auto *orders = w.findChild<TTransactionsTab *>())
         steps.timeDialog(
             QStringLiteral("order editor"),
@@ -447,7 +461,7 @@ int RunSteps(const QString &folder, const QString &program)
                 orders->SelectRow(1);
             },
             [&](int) { orders->EditOrder(); }, false);
-    w.PageControlContact->setCurrentWidget(w.TS_Activities);
+    PageControlContact->setCurrentWidget(TS_Activities);
 
     // The search window: opening it, and the searches over the group "All" (the item buyers
     // over an item written for them, in a window opened after it).
@@ -458,7 +472,7 @@ int RunSteps(const QString &folder, const QString &program)
             const double start = cpuMillis();
             clock.start();
             timedStretch([&] {
-                TFrmSearch search(&w);
+                TFrmSearch search(*dm, &w);
                 search.show();
                 settle(&search);
             });
@@ -468,7 +482,7 @@ int RunSteps(const QString &folder, const QString &program)
         report(QStringLiteral("search window: open"), cpu, wall);
     }
     {
-        TFrmSearch search(&w);
+        TFrmSearch search(*dm, &w);
         search.show();
         settle(&search);
         auto timeSearch = [&](const QString &step, const std::function<void()> &prepare, QPushButton *go) {
@@ -476,61 +490,76 @@ int RunSteps(const QString &folder, const QString &program)
         };
         auto contactSearch = [&](const char *field, const char *text) {
             return [&search, field, text] {
-                search.PageControl->setCurrentWidget(search.ts_contacts);
-                search.cb_groupsC->setCurrentIndex(search.cb_groupsC->findData(0));
-                search.cb_fields->setCurrentIndex(search.cb_fields->findText(QLatin1String(field)));
-                search.Edit1->setText(QLatin1String(text));
+                search.findChild<QTabWidget *>(QStringLiteral("PageControl"))
+                    ->setCurrentWidget(search.findChild<QWidget *>(QStringLiteral("ts_contacts")));
+                search.findChild<QComboBox *>(QStringLiteral("cb_groupsC"))
+                    ->setCurrentIndex(search.findChild<QComboBox *>(QStringLiteral("cb_groupsC"))->findData(0));
+                search.findChild<QComboBox *>(QStringLiteral("cb_fields"))
+                    ->setCurrentIndex(
+                        search.findChild<QComboBox *>(QStringLiteral("cb_fields"))->findText(QLatin1String(field)));
+                search.findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QLatin1String(text));
             };
         };
         timeSearch(QStringLiteral("search: Last Name contains \"son\""), contactSearch("Last Name", "son"),
-                   search.bb_goC);
-        timeSearch(QStringLiteral("search: City \"Salem\""), contactSearch("City", "Salem"), search.bb_goC);
+                   search.findChild<QPushButton *>(QStringLiteral("bb_goC")));
+        timeSearch(QStringLiteral("search: City \"Salem\""), contactSearch("City", "Salem"),
+                   search.findChild<QPushButton *>(QStringLiteral("bb_goC")));
         timeSearch(
             QStringLiteral("search: purchases over 1000"),
             [&search] {
-                search.PageControl->setCurrentWidget(search.ts_transactions);
-                search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
-                search.cb_t1->setChecked(true);
-                search.cb_TransType->setCurrentIndex(0);
-                search.cb_transGreaterLess->setCurrentIndex(0);
-                search.Edit_NumTrans->setText(QStringLiteral("1000"));
+                search.findChild<QTabWidget *>(QStringLiteral("PageControl"))
+                    ->setCurrentWidget(search.findChild<QWidget *>(QStringLiteral("ts_transactions")));
+                search.findChild<QComboBox *>(QStringLiteral("cb_groupsT"))
+                    ->setCurrentIndex(search.findChild<QComboBox *>(QStringLiteral("cb_groupsT"))->findData(0));
+                search.findChild<QCheckBox *>(QStringLiteral("cb_t1"))->setChecked(true);
+                search.findChild<QComboBox *>(QStringLiteral("cb_TransType"))->setCurrentIndex(0);
+                search.findChild<QComboBox *>(QStringLiteral("cb_transGreaterLess"))->setCurrentIndex(0);
+                search.findChild<QLineEdit *>(QStringLiteral("Edit_NumTrans"))->setText(QStringLiteral("1000"));
             },
-            search.bb_goT);
+            search.findChild<QPushButton *>(QStringLiteral("bb_goT")));
         // The searches whose statement orders or groups every row before the first one.
         timeSearch(
             QStringLiteral("search: Last Name contains \"son\", by City"),
             [&search, byName = contactSearch("Last Name", "son")] {
                 byName();
-                search.cb_OrganizeC->setCurrentIndex(search.cb_OrganizeC->findText(QStringLiteral("City")));
+                search.findChild<QComboBox *>(QStringLiteral("cb_OrganizeC"))
+                    ->setCurrentIndex(search.findChild<QComboBox *>(QStringLiteral("cb_OrganizeC"))
+                                          ->findText(QStringLiteral("City")));
             },
-            search.bb_goC);
-        search.cb_OrganizeC->setCurrentIndex(0);
+            search.findChild<QPushButton *>(QStringLiteral("bb_goC")));
+        search.findChild<QComboBox *>(QStringLiteral("cb_OrganizeC"))->setCurrentIndex(0);
         timeSearch(
             QStringLiteral("search: due to repurchase, any item"),
             [&search] {
-                search.PageControl->setCurrentWidget(search.ts_transactions);
-                search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
-                search.cb_t3->click();
-                search.cb_dueItems->setCurrentIndex(0);
-                search.DE_dueBefore->setDate(kNow.date());
+                search.findChild<QTabWidget *>(QStringLiteral("PageControl"))
+                    ->setCurrentWidget(search.findChild<QWidget *>(QStringLiteral("ts_transactions")));
+                search.findChild<QComboBox *>(QStringLiteral("cb_groupsT"))
+                    ->setCurrentIndex(search.findChild<QComboBox *>(QStringLiteral("cb_groupsT"))->findData(0));
+                search.findChild<QCheckBox *>(QStringLiteral("cb_t3"))->click();
+                search.findChild<QComboBox *>(QStringLiteral("cb_dueItems"))->setCurrentIndex(0);
+                search.findChild<QDateEdit *>(QStringLiteral("DE_dueBefore"))->setDate(kNow.date());
             },
-            search.bb_goT);
+            search.findChild<QPushButton *>(QStringLiteral("bb_goT")));
     }
     if (wanted(QStringLiteral("search: buyers of an item in 365 days"))) {
         PopularItem popular;
-        TFrmSearch search(&w);
+        TFrmSearch search(*dm, &w);
         search.show();
         settle(&search);
         timeSearchStep(
             search, repeats, QStringLiteral("search: buyers of an item in 365 days"),
             [&search, &popular] {
-                search.PageControl->setCurrentWidget(search.ts_transactions);
-                search.cb_groupsT->setCurrentIndex(search.cb_groupsT->findData(0));
-                search.cb_t2->click();
-                search.cb_items->setCurrentIndex(search.cb_items->findData(popular.item));
-                search.cb_days->setCurrentText(QStringLiteral("365"));
+                search.findChild<QTabWidget *>(QStringLiteral("PageControl"))
+                    ->setCurrentWidget(search.findChild<QWidget *>(QStringLiteral("ts_transactions")));
+                search.findChild<QComboBox *>(QStringLiteral("cb_groupsT"))
+                    ->setCurrentIndex(search.findChild<QComboBox *>(QStringLiteral("cb_groupsT"))->findData(0));
+                search.findChild<QCheckBox *>(QStringLiteral("cb_t2"))->click();
+                search.findChild<QComboBox *>(QStringLiteral("cb_items"))
+                    ->setCurrentIndex(
+                        search.findChild<QComboBox *>(QStringLiteral("cb_items"))->findData(popular.item));
+                search.findChild<QComboBox *>(QStringLiteral("cb_days"))->setCurrentText(QStringLiteral("365"));
             },
-            search.bb_goT);
+            search.findChild<QPushButton *>(QStringLiteral("bb_goT")));
     }
 
     std::printf("steps\t%.0f\n", peakMegabytes());

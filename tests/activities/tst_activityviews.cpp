@@ -11,6 +11,7 @@
 #include "mainwindow/FrmMainFormUnit.h"
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
 #include "activities/TickleImages.h"
 #include "activities/TicklePane.h"
@@ -79,7 +80,11 @@ class TestActivityViews : public QObject {
         calendars = window->findChild<TCalendarPanel *>();
         return *window;
     }
-    void showTickle() { window->PageControlPersistent->setCurrentWidget(window->TS_Tickle); }
+    void showTickle()
+    {
+        child<QTabWidget>(window.get(), QStringLiteral("PageControlPersistent"))
+            ->setCurrentWidget(child<QWidget>(window.get(), QStringLiteral("TS_Tickle")));
+    }
     QStringList column(TAdvGrid *g, int col)
     {
         QStringList out;
@@ -106,9 +111,9 @@ private Q_SLOTS:
             "(3, 2, 2, 1, 0, '2026-02-01', '2026-03-10'), (4, 3, 1, 0, 0, '2026-03-20', NULL);"
             "INSERT INTO people_x (id, people_id, isPrimary, birthdate, gift_idea_birthday) VALUES "
             "(1, 3, 1, '1975-03-10', 'Jazz records')"));
-        QCOMPARE(pane->sg_tickle->rowCount(), 2);  // not loaded while the Reminders tab shows
+        QCOMPARE(child<TAdvGrid>(pane, "sg_tickle")->rowCount(), 2);  // not loaded while the Reminders tab shows
         showTickle();
-        TAdvGrid *g = pane->sg_tickle;
+        TAdvGrid *g = child<TAdvGrid>(pane, "sg_tickle");
         // Today: overdue and due today, completed today (an old one: red dot beside its
         // tick), then the birthday.
         QCOMPARE(column(g, 3), (QStringList{"Adams, Ann", "Brown, Bob", "Adams, Ann", "Brown, Bob"}));
@@ -132,12 +137,12 @@ private Q_SLOTS:
         QCOMPARE(g->columnWidth(3), 100);
         QCOMPARE(g->columnWidth(5), 72);
 
-        pane->rg_all->click();
+        child<QRadioButton>(pane, "rg_all")->click();
         QCOMPARE(TickleView, int(ViewAll));
-        QVERIFY(!pane->rg_today->isChecked());
+        QVERIFY(!child<QRadioButton>(pane, "rg_today")->isChecked());
         QCOMPARE(column(g, 4).last(), QStringLiteral("03/20/2026"));
         // The birthday is computed: clicking its tick column does nothing and writes nothing.
-        pane->rg_today->click();
+        child<QRadioButton>(pane, "rg_today")->click();
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(4, 1)).center());
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM tickle")), QStringLiteral("4"));
     }
@@ -163,13 +168,13 @@ private Q_SLOTS:
                           .arg(i);
         start(script);
         showTickle();
-        QCOMPARE(pane->sg_tickle->rowCount(), rows);
-        QCOMPARE(pane->sg_tickle->columnWidth(5), typeWidth);
+        QCOMPARE(child<TAdvGrid>(pane, "sg_tickle")->rowCount(), rows);
+        QCOMPARE(child<TAdvGrid>(pane, "sg_tickle")->columnWidth(5), typeWidth);
         Prefs->Set(QStringLiteral("LargeScreen"), QStringLiteral("Yes"));
         pane->largeScreenChanged(true);
-        QCOMPARE(pane->sg_tickle->columnWidth(3), 150);
-        QCOMPARE(pane->sg_tickle->columnWidth(5), typeWidth + 100);
-        QCOMPARE(pane->sg_deadlines->columnWidth(3), 282);
+        QCOMPARE(child<TAdvGrid>(pane, "sg_tickle")->columnWidth(3), 150);
+        QCOMPARE(child<TAdvGrid>(pane, "sg_tickle")->columnWidth(5), typeWidth + 100);
+        QCOMPARE(child<TAdvGrid>(pane, "sg_deadlines")->columnWidth(3), 282);
     }
 
     // The rows of a long list are read as they come into sight. An activity written after the
@@ -184,7 +189,7 @@ private Q_SLOTS:
                           .arg(i);
         start(script);
         showTickle();
-        TAdvGrid *g = pane->sg_tickle;
+        TAdvGrid *g = child<TAdvGrid>(pane, "sg_tickle");
         QCOMPARE(g->cellValue(1, 1).toInt(), 1);
         Query(dm->AdsConnection1)
             .executeScript(
@@ -206,16 +211,18 @@ private Q_SLOTS:
         TFrmMainForm &w =
             start(QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date) VALUES "
                                  "(1, 3, 1, 0, 0, '2026-03-09'), (2, 2, 1, 0, 0, '2026-03-10')"));
-        w.PageControlContact->setCurrentWidget(w.TS_Groups);
+        child<QTabWidget>(&w, QStringLiteral("PageControlContact"))
+            ->setCurrentWidget(child<QWidget>(&w, QStringLiteral("TS_Groups")));
         showTickle();
-        TAdvGrid *g = pane->sg_tickle;
+        TAdvGrid *g = child<TAdvGrid>(pane, "sg_tickle");
         auto click = [g](int col, int row) {
             QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, col)).center());
         };
         // The contact column makes the contact current and shows its Activities tab.
         click(3, 1);
         QCOMPARE(w.CurrentContactId, 3);
-        QCOMPARE(w.PageControlContact->currentWidget(), w.TS_Activities);
+        QCOMPARE(child<QTabWidget>(&w, QStringLiteral("PageControlContact"))->currentWidget(),
+                 child<QWidget>(&w, QStringLiteral("TS_Activities")));
 
         // Cancelling the completion leaves the row open and the window where it was.
         whenShown([](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("bb_cancel"), Qt::LeftButton); });
@@ -232,8 +239,9 @@ private Q_SLOTS:
         QCOMPARE(g->cellImage(1, 2), int(ImgDone));
         QCOMPARE(g->cellValue(0, 2).toInt(), 1);
         QCOMPARE(w.CurrentContactId, 2);
-        QCOMPARE(w.PageControlContact->currentWidget(), w.TS_Notes);
-        QCOMPARE(notes->sg_notes->cells(3, 1), QStringLiteral("talked"));
+        QCOMPARE(child<QTabWidget>(&w, QStringLiteral("PageControlContact"))->currentWidget(),
+                 child<QWidget>(&w, QStringLiteral("TS_Notes")));
+        QCOMPARE(child<TAdvGrid>(notes, "sg_notes")->cells(3, 1), QStringLiteral("talked"));
         // ... and it stays in the list, ticked, until midnight.
         pane->RefreshTickleGrid();
         QCOMPARE(column(g, 3), (QStringList{"Brown, Bob", "Adams, Ann"}));
@@ -246,7 +254,7 @@ private Q_SLOTS:
                              "(1, 1, '2026-03-11', 'tomorrow'), (2, 2, '2026-03-10', 'today'),"
                              "(3, 3, '2026-03-03', 'last week'), (4, 1, '2026-03-01', 'old, open')"));
         showTickle();
-        TAdvGrid *g = pane->sg_deadlines;
+        TAdvGrid *g = child<TAdvGrid>(pane, "sg_deadlines");
         // The finished one of last week went at start-up; the old open one stays.
         QCOMPARE(column(g, 3), (QStringList{"old, open", "today", "tomorrow"}));
         QCOMPARE(column(g, 2), (QStringList{"-9", "0", "1"}));
@@ -259,29 +267,29 @@ private Q_SLOTS:
         // New: due tomorrow, "Not Started"; Cancel leaves nothing behind.
         whenShown([](QDialog *d) {
             auto *f = static_cast<TFrmDeadline *>(d);
-            QCOMPARE(f->DBDateEdit_date->date(), QDate(2026, 3, 11));
-            QCOMPARE(f->DBLookupComboBox_status->currentText(), QStringLiteral("Not Started"));
-            QTest::mouseClick(f->bb_cancel, Qt::LeftButton);
+            QCOMPARE(child<QDateEdit>(f, "DBDateEdit_date")->date(), QDate(2026, 3, 11));
+            QCOMPARE(child<QComboBox>(f, "DBLookupComboBox_status")->currentText(), QStringLiteral("Not Started"));
+            QTest::mouseClick(child<QPushButton>(f, "bb_cancel"), Qt::LeftButton);
         });
-        pane->bb_newDeadline->click();
+        child<QPushButton>(pane, "bb_newDeadline")->click();
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM deadline")), QStringLiteral("3"));
         whenShown([](QDialog *d) {
             auto *f = static_cast<TFrmDeadline *>(d);
-            f->DBEdit_description->setText(QStringLiteral("<b>renew</b> \"licence\""));
-            QTest::mouseClick(f->bb_ok, Qt::LeftButton);
+            child<QLineEdit>(f, "DBEdit_description")->setText(QStringLiteral("<b>renew</b> \"licence\""));
+            QTest::mouseClick(child<QPushButton>(f, "bb_ok"), Qt::LeftButton);
         });
-        pane->bb_newDeadline->click();
+        child<QPushButton>(pane, "bb_newDeadline")->click();
         QCOMPARE(column(g, 3).last(), QStringLiteral("<b>renew</b> \"licence\""));
 
         // Edit: the Status cell opens the selected deadline; Delete asks and removes it.
         program->ui().answers = {UserInteraction::Yes};
-        whenShown([](QDialog *d) { QTest::mouseClick(static_cast<TFrmDeadline *>(d)->bb_delete, Qt::LeftButton); });
+        whenShown([](QDialog *d) { QTest::mouseClick(child<QPushButton>(d, "bb_delete"), Qt::LeftButton); });
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 0)).center());
         QCOMPARE(program->ui().confirms, QStringList{"Are you sure you wish to delete this deadline?"});
         QCOMPARE(column(g, 3).first(), QStringLiteral("today"));
         // The selection may name the deleted deadline: Edit then neither shows nor stores anything.
         QCOMPARE(pane->selectedDeadline(), 4);
-        pane->bb_EditDeadline->click();
+        child<QPushButton>(pane, "bb_EditDeadline")->click();
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM deadline")), QStringLiteral("3"));
     }
 
@@ -289,9 +297,9 @@ private Q_SLOTS:
     {
         start();
         showTickle();
-        QCOMPARE(pane->sg_deadlines->rowCount(), 2);
-        QCOMPARE(pane->sg_deadlines->cells(0, 0), QStringLiteral("Status"));
-        QCOMPARE(column(pane->sg_deadlines, 3), QStringList{QString()});
+        QCOMPARE(child<TAdvGrid>(pane, "sg_deadlines")->rowCount(), 2);
+        QCOMPARE(child<TAdvGrid>(pane, "sg_deadlines")->cells(0, 0), QStringLiteral("Status"));
+        QCOMPARE(column(child<TAdvGrid>(pane, "sg_deadlines"), 3), QStringList{QString()});
     }
 
     void monthCalendars_data()
@@ -320,19 +328,22 @@ private Q_SLOTS:
         Clock::setNow(now);
         start();
         calendars->largeScreenChanged(large);
-        calendars->bb_nextMonth->click();
-        calendars->bb_today->click();
+        child<QPushButton>(calendars, "bb_nextMonth")->click();
+        child<QPushButton>(calendars, "bb_today")->click();
         QCOMPARE(calendars->firstMonth().toString(QStringLiteral("yyyy-MM")), first);
-        QCOMPARE(calendars->cal1->monthShown(), calendars->firstMonth().month());
-        QStringList got{calendars->lbl_month1->text(), calendars->lbl_month2->text()};
+        QCOMPARE(child<QCalendarWidget>(calendars, "cal1")->monthShown(), calendars->firstMonth().month());
+        QStringList got{child<QLabel>(calendars, "lbl_month1")->text(), child<QLabel>(calendars, "lbl_month2")->text()};
         if (large)
-            got << calendars->lbl_month3->text();
+            got << child<QLabel>(calendars, "lbl_month3")->text();
         QCOMPARE(got.join(QLatin1Char('|')), labels);
-        QCOMPARE(calendars->bb_prevMonth->text() + QLatin1Char('|') + calendars->bb_nextMonth->text(), buttons);
-        QCOMPARE(calendars->cal3->isVisibleTo(calendars), large);
-        QCOMPARE(calendars->bb_today->x(), large ? calendars->cal2->x() + 43 : 123);
+        QCOMPARE(child<QPushButton>(calendars, "bb_prevMonth")->text() + QLatin1Char('|')
+                     + child<QPushButton>(calendars, "bb_nextMonth")->text(),
+                 buttons);
+        QCOMPARE(child<QCalendarWidget>(calendars, "cal3")->isVisibleTo(calendars), large);
+        QCOMPARE(child<QPushButton>(calendars, "bb_today")->x(),
+                 large ? child<QCalendarWidget>(calendars, "cal2")->x() + 43 : 123);
         // Moving on and activating the window again returns to today.
-        calendars->bb_nextMonth->click();
+        child<QPushButton>(calendars, "bb_nextMonth")->click();
         calendars->windowActivated();
         QCOMPARE(calendars->firstMonth().toString(QStringLiteral("yyyy-MM")), first);
     }
@@ -344,43 +355,44 @@ private Q_SLOTS:
                            "(1, 3, 1, 0, 0, '2026-03-12', 'first' || char(13) || char(10) || 'second')"));
         // Adams (contact 2) is shown first and has no rows.
         QCOMPARE(w.CurrentContactId, 2);
-        QCOMPARE(activities->lbl_lastcontact->text(), QStringLiteral("No Activities on File"));
-        QCOMPARE(activities->lbl_nextcontact->text(), QStringLiteral("No Activities Scheduled"));
-        QCOMPARE(activities->sg_Activity->rowCount(), 2);
+        QCOMPARE(child<QLabel>(activities, "lbl_lastcontact")->text(), QStringLiteral("No Activities on File"));
+        QCOMPARE(child<QLabel>(activities, "lbl_nextcontact")->text(), QStringLiteral("No Activities Scheduled"));
+        QCOMPARE(child<TAdvGrid>(activities, "sg_Activity")->rowCount(), 2);
 
         // Schedule New Activity: stored, shown, and the texts follow.
         whenShown([](QDialog *d) {
             auto *f = static_cast<TFrmEditAction *>(d);
-            f->DBMemo1->setPlainText(QStringLiteral("ring back"));
-            QTest::mouseClick(f->bb_done, Qt::LeftButton);
+            child<QPlainTextEdit>(f, "DBMemo1")->setPlainText(QStringLiteral("ring back"));
+            QTest::mouseClick(child<QPushButton>(f, "bb_done"), Qt::LeftButton);
         });
-        activities->bb_newActivity->click();
-        QCOMPARE(activities->lbl_nextcontact->text(), QStringLiteral("03/10/2026 - Phone"));
-        QCOMPARE(column(activities->sg_Activity, 4), QStringList{"ring back"});
+        child<QPushButton>(activities, "bb_newActivity")->click();
+        QCOMPARE(child<QLabel>(activities, "lbl_nextcontact")->text(), QStringLiteral("03/10/2026 - Phone"));
+        QCOMPARE(column(child<TAdvGrid>(activities, "sg_Activity"), 4), QStringList{"ring back"});
 
         // Completing from the tick column makes it a ticked row (until midnight) and an
         // account note.
-        TAdvGrid *g = activities->sg_Activity;
+        TAdvGrid *g = child<TAdvGrid>(activities, "sg_Activity");
         whenShown([](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("bb_apply"), Qt::LeftButton); });
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
         QCOMPARE(g->cellImage(1, 1), int(ImgDone));
-        QCOMPARE(activities->lbl_lastcontact->text(), QStringLiteral("03/10/2026 - Phone"));
-        QCOMPARE(activities->lbl_nextcontact->text(), QStringLiteral("No Activities Scheduled"));
-        w.PageControlContact->setCurrentWidget(w.TS_Notes);
-        QCOMPARE(notes->sg_notes->cells(3, 1), QStringLiteral("ring back"));
+        QCOMPARE(child<QLabel>(activities, "lbl_lastcontact")->text(), QStringLiteral("03/10/2026 - Phone"));
+        QCOMPARE(child<QLabel>(activities, "lbl_nextcontact")->text(), QStringLiteral("No Activities Scheduled"));
+        child<QTabWidget>(&w, QStringLiteral("PageControlContact"))
+            ->setCurrentWidget(child<QWidget>(&w, QStringLiteral("TS_Notes")));
+        QCOMPARE(child<TAdvGrid>(notes, "sg_notes")->cells(3, 1), QStringLiteral("ring back"));
         Clock::setNow(QDateTime(QDate(2026, 3, 11), QTime(0, 0, 1)));
         activities->RefreshContactActivity();
-        QCOMPARE(activities->sg_Activity->rowCount(), 2);
-        QCOMPARE(activities->sg_Activity->cells(2, 1), QString());
+        QCOMPARE(child<TAdvGrid>(activities, "sg_Activity")->rowCount(), 2);
+        QCOMPARE(child<TAdvGrid>(activities, "sg_Activity")->cells(2, 1), QString());
 
         // Another contact: the first line of the note; a double click on it opens the editor.
-        w.PageControlContact->setCurrentWidget(w.TS_Activities);
+        child<QTabWidget>(&w, QStringLiteral("PageControlContact"))
+            ->setCurrentWidget(child<QWidget>(&w, QStringLiteral("TS_Activities")));
         w.GoToContact(3);
         w.LoadContact(false);
         QCOMPARE(column(g, 4), QStringList{"first"});
         whenShown([](QDialog *d) {
-            QCOMPARE(static_cast<TFrmEditAction *>(d)->lbl_ScheduleAction->text(),
-                     QStringLiteral("Edit Scheduled Activity for Bob"));
+            QCOMPARE(child<QLabel>(d, "lbl_ScheduleAction")->text(), QStringLiteral("Edit Scheduled Activity for Bob"));
         });
         const QPoint cell = g->visualRect(g->model()->index(1, 3)).center();
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell);
@@ -400,8 +412,9 @@ private Q_SLOTS:
                                  "(2, 2, 8, 1, 1, '2026-03-02', '2026-03-02', 'priority with file', '%1'),"
                                  "(3, 2, 2, 1, 0, '2026-03-03', '2026-03-03', 'gone file', '/nowhere/x.txt')")
                       .arg(QString(file).replace(QLatin1Char('\''), QStringLiteral("''"))));
-        w.PageControlContact->setCurrentWidget(w.TS_Notes);
-        TAdvGrid *n = notes->sg_notes, *p = notes->sg_PriorityNotes;
+        child<QTabWidget>(&w, QStringLiteral("PageControlContact"))
+            ->setCurrentWidget(child<QWidget>(&w, QStringLiteral("TS_Notes")));
+        TAdvGrid *n = child<TAdvGrid>(notes, "sg_notes"), *p = child<TAdvGrid>(notes, "sg_PriorityNotes");
         QCOMPARE(column(n, 3), (QStringList{"gone file", "with file"}));
         QCOMPARE(n->cellImage(0, 2), 0);
         QCOMPARE(n->cellImage(0, 1), 0);
@@ -412,20 +425,20 @@ private Q_SLOTS:
         RecordingUi &ui = program->ui();
         // Paperclip then Edit: the file opens, not the editor.
         click(n, 0, 2);
-        notes->BB_EditNote->click();
+        child<QPushButton>(notes, "BB_EditNote")->click();
         QCOMPARE(ui.opened, QList<QUrl>{QUrl::fromLocalFile(file)});
         // A moved file: a clear message.
         click(n, 0, 1);
-        notes->BB_EditNote->click();
+        child<QPushButton>(notes, "BB_EditNote")->click();
         QCOMPARE(ui.messages, QStringList{"The selected attachment cannot be found."});
         // The date cell then Edit opens the editor.
         whenShown([](QDialog *d) { QCOMPARE(d->windowTitle(), QStringLiteral("Edit Note")); });
         click(n, 1, 2);
-        notes->BB_EditNote->click();
+        child<QPushButton>(notes, "BB_EditNote")->click();
         // The header then Edit does nothing.
         click(n, 1, 0);
         QCOMPARE(notes->selectedNote(), 0);
-        notes->BB_EditNote->click();
+        child<QPushButton>(notes, "BB_EditNote")->click();
         QCOMPARE(ui.opened.size(), 1);
 
         // A new priority note appears in its list.
@@ -433,7 +446,7 @@ private Q_SLOTS:
             d->findChild<QPlainTextEdit *>("DBMemo_note")->setPlainText(QStringLiteral("VIP"));
             QTest::mouseClick(d->findChild<QPushButton *>("bb_apply"), Qt::LeftButton);
         });
-        notes->bb_addPriorityNote->click();
+        child<QPushButton>(notes, "bb_addPriorityNote")->click();
         QCOMPARE(column(p, 2).first(), QStringLiteral("VIP"));
 
         // A contact without notes: the two messages.

@@ -4,6 +4,7 @@
 #include "data/DataModuleUnit.h"
 #include "activities/FrmAddNoteUnit.h"
 #include "activities/FrmEditActionUnit.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
 
 #include <QApplication>
@@ -74,14 +75,16 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         TFrmEditAction *f = FrmEditAction();
         whenShown([f, ok](QDialog *) {
-            QCOMPARE(f->lbl_ScheduleAction->text(), QStringLiteral("Schedule New Activity for Ann and Al"));
-            QVERIFY(!f->bb_delete->isEnabled());
-            QVERIFY(!f->JvDBTime->isEnabled());
-            QCOMPARE(f->DB_UseTime->text(), QStringLiteral("This activity is NOT time sensitive."));
-            QCOMPARE(f->DBLookupComboBox1->currentText(), QStringLiteral("Phone"));
-            QCOMPARE(f->DBDateEdit1->date(), QDate(2026, 3, 10));
-            f->DBMemo1->setPlainText(QStringLiteral("ring about \"the party\""));
-            QTest::mouseClick(ok ? f->bb_done : f->bb_cancel, Qt::LeftButton);
+            QCOMPARE(child<QLabel>(f, "lbl_ScheduleAction")->text(),
+                     QStringLiteral("Schedule New Activity for Ann and Al"));
+            QVERIFY(!child<QPushButton>(f, "bb_delete")->isEnabled());
+            QVERIFY(!child<QTimeEdit>(f, "JvDBTime")->isEnabled());
+            QCOMPARE(child<QCheckBox>(f, "DB_UseTime")->text(), QStringLiteral("This activity is NOT time sensitive."));
+            QCOMPARE(child<QComboBox>(f, "DBLookupComboBox1")->currentText(), QStringLiteral("Phone"));
+            QCOMPARE(child<QDateEdit>(f, "DBDateEdit1")->date(), QDate(2026, 3, 10));
+            child<QPlainTextEdit>(f, "DBMemo1")->setPlainText(QStringLiteral("ring about \"the party\""));
+            QTest::mouseClick(ok ? child<QPushButton>(f, "bb_done") : child<QPushButton>(f, "bb_cancel"),
+                              Qt::LeftButton);
         });
         QCOMPARE(f->ScheduleActivity(2), ok);
         QCOMPARE(t->rows(QStringLiteral("SELECT id, contact_id, tickletype_id, completed, priority, date, donedate, "
@@ -94,11 +97,11 @@ private Q_SLOTS:
     {
         TFrmEditAction *f = FrmEditAction();
         whenShown([f](QDialog *) {
-            f->DB_UseTime->setChecked(true);
-            QVERIFY(f->JvDBTime->isEnabled());
-            QCOMPARE(f->DB_UseTime->text(), QStringLiteral("This activity is time sensitive."));
-            f->JvDBTime->setTime(QTime(17, 15));
-            QTest::mouseClick(f->bb_done, Qt::LeftButton);
+            child<QCheckBox>(f, "DB_UseTime")->setChecked(true);
+            QVERIFY(child<QTimeEdit>(f, "JvDBTime")->isEnabled());
+            QCOMPARE(child<QCheckBox>(f, "DB_UseTime")->text(), QStringLiteral("This activity is time sensitive."));
+            child<QTimeEdit>(f, "JvDBTime")->setTime(QTime(17, 15));
+            QTest::mouseClick(child<QPushButton>(f, "bb_done"), Qt::LeftButton);
         });
         QVERIFY(f->ScheduleActivity(2));
         QCOMPARE(row(52, "useTime, time"), QStringList{"1|17:15:00"});
@@ -108,14 +111,15 @@ private Q_SLOTS:
     {
         TFrmEditAction *f = FrmEditAction();
         whenShown([f](QDialog *) {
-            QCOMPARE(f->lbl_ScheduleAction->text(), QStringLiteral("Edit Scheduled Activity for Ann and Al"));
-            QVERIFY(f->bb_delete->isEnabled());
-            QVERIFY(f->DB_UseTime->isChecked());
-            QVERIFY(f->JvDBTime->isEnabled());
-            QCOMPARE(f->JvDBTime->time(), QTime(15, 45));
-            QCOMPARE(f->DBLookupComboBox1->currentText(), QStringLiteral("Face to Face"));
-            f->DBDateEdit1->setDate(QDate(1901, 1, 2));  // far in the past is stored as typed
-            QTest::mouseClick(f->bb_done, Qt::LeftButton);
+            QCOMPARE(child<QLabel>(f, "lbl_ScheduleAction")->text(),
+                     QStringLiteral("Edit Scheduled Activity for Ann and Al"));
+            QVERIFY(child<QPushButton>(f, "bb_delete")->isEnabled());
+            QVERIFY(child<QCheckBox>(f, "DB_UseTime")->isChecked());
+            QVERIFY(child<QTimeEdit>(f, "JvDBTime")->isEnabled());
+            QCOMPARE(child<QTimeEdit>(f, "JvDBTime")->time(), QTime(15, 45));
+            QCOMPARE(child<QComboBox>(f, "DBLookupComboBox1")->currentText(), QStringLiteral("Face to Face"));
+            child<QDateEdit>(f, "DBDateEdit1")->setDate(QDate(1901, 1, 2));  // far in the past is stored as typed
+            QTest::mouseClick(child<QPushButton>(f, "bb_done"), Qt::LeftButton);
         });
         QVERIFY(f->EditActivity(50));
         QCOMPARE(row(50, "date, completed, note"), QStringList{"1901-01-02|0|visit"});
@@ -126,11 +130,11 @@ private Q_SLOTS:
         TFrmEditAction *f = FrmEditAction();
         t->program.ui().answers = {UserInteraction::No, UserInteraction::Yes};
         whenShown([this, f](QDialog *d) {
-            f->DBMemo1->setPlainText(QStringLiteral("changed"));
-            QTest::mouseClick(f->bb_delete, Qt::LeftButton);  // No: stays open, still editing
+            child<QPlainTextEdit>(f, "DBMemo1")->setPlainText(QStringLiteral("changed"));
+            QTest::mouseClick(child<QPushButton>(f, "bb_delete"), Qt::LeftButton);  // No: stays open, still editing
             QVERIFY(d->isVisible());
             QCOMPARE(t->dm.dmtTickle.state(), TableCursor::Edit);
-            QTest::mouseClick(f->bb_delete, Qt::LeftButton);  // Yes
+            QTest::mouseClick(child<QPushButton>(f, "bb_delete"), Qt::LeftButton);  // Yes
         });
         QVERIFY(f->EditActivity(50));
         QCOMPARE(t->program.ui().confirms.size(), 2);
@@ -162,13 +166,13 @@ private Q_SLOTS:
         const QString big = QStringLiteral("<b>'x' & \"y\"</b>\n").repeated(60000) + QStringLiteral("end");
         whenShown([f, priority, big](QDialog *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Add New Note"));
-            QCOMPARE(f->bb_apply->text(), QStringLiteral("&Save"));
-            QVERIFY(!f->bb_delete->isEnabled());
-            QVERIFY(!f->bb_view->isEnabled());
-            QCOMPARE(f->DBCB_Priority->isChecked(), priority);
-            QCOMPARE(f->DBCB_notetype->currentText(), QStringLiteral("Other - See Notes"));
-            f->DBMemo_note->setPlainText(big);
-            QTest::mouseClick(f->bb_apply, Qt::LeftButton);
+            QCOMPARE(child<QPushButton>(f, "bb_apply")->text(), QStringLiteral("&Save"));
+            QVERIFY(!child<QPushButton>(f, "bb_delete")->isEnabled());
+            QVERIFY(!child<QPushButton>(f, "bb_view")->isEnabled());
+            QCOMPARE(child<QCheckBox>(f, "DBCB_Priority")->isChecked(), priority);
+            QCOMPARE(child<QComboBox>(f, "DBCB_notetype")->currentText(), QStringLiteral("Other - See Notes"));
+            child<QPlainTextEdit>(f, "DBMemo_note")->setPlainText(big);
+            QTest::mouseClick(child<QPushButton>(f, "bb_apply"), Qt::LeftButton);
         });
         QVERIFY(f->AddNote(2, priority));
         QCOMPARE(row(52, "contact_id, tickletype_id, completed, priority, date, donedate"),
@@ -191,10 +195,11 @@ private Q_SLOTS:
         TFrmAddNote *f = FrmAddNote();
         whenShown([f, ok](QDialog *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Complete Activity"));
-            QCOMPARE(f->bb_apply->text(), QStringLiteral("Com&plete"));
-            QVERIFY(!f->bb_delete->isEnabled());
-            f->DBMemo_note->setPlainText(QStringLiteral("went well"));
-            QTest::mouseClick(ok ? f->bb_apply : f->bb_cancel, Qt::LeftButton);
+            QCOMPARE(child<QPushButton>(f, "bb_apply")->text(), QStringLiteral("Com&plete"));
+            QVERIFY(!child<QPushButton>(f, "bb_delete")->isEnabled());
+            child<QPlainTextEdit>(f, "DBMemo_note")->setPlainText(QStringLiteral("went well"));
+            QTest::mouseClick(ok ? child<QPushButton>(f, "bb_apply") : child<QPushButton>(f, "bb_cancel"),
+                              Qt::LeftButton);
         });
         QCOMPARE(f->CompleteActivity(50), ok);
         // Completed a week late: the due date stays, the completion day is today.
@@ -207,12 +212,13 @@ private Q_SLOTS:
         t->exec(QStringLiteral("UPDATE tickle SET tickletype_id = 77 WHERE id = 50"));  // a type deleted meanwhile
         TFrmAddNote *f = FrmAddNote();
         whenShown([this, f](QDialog *d) {
-            QCOMPARE(f->DBCB_notetype->currentIndex(), -1);
-            QTest::mouseClick(f->bb_apply, Qt::LeftButton);
+            QCOMPARE(child<QComboBox>(f, "DBCB_notetype")->currentIndex(), -1);
+            QTest::mouseClick(child<QPushButton>(f, "bb_apply"), Qt::LeftButton);
             QVERIFY(d->isVisible());
             QCOMPARE(t->program.ui().messages, QStringList{"You must select a Note Type"});
-            f->DBCB_notetype->setCurrentIndex(f->DBCB_notetype->findText(QStringLiteral("Email")));
-            QTest::mouseClick(f->bb_apply, Qt::LeftButton);
+            child<QComboBox>(f, "DBCB_notetype")
+                ->setCurrentIndex(child<QComboBox>(f, "DBCB_notetype")->findText(QStringLiteral("Email")));
+            QTest::mouseClick(child<QPushButton>(f, "bb_apply"), Qt::LeftButton);
         });
         QVERIFY(f->CompleteActivity(50));
         QCOMPARE(row(50, "tickletype_id, completed"), QStringList{"2|1"});
@@ -224,8 +230,8 @@ private Q_SLOTS:
         t->program.ui().answers = {UserInteraction::Yes};
         whenShown([f](QDialog *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Edit Note"));
-            QVERIFY(f->bb_delete->isEnabled());
-            QTest::mouseClick(f->bb_delete, Qt::LeftButton);
+            QVERIFY(child<QPushButton>(f, "bb_delete")->isEnabled());
+            QTest::mouseClick(child<QPushButton>(f, "bb_delete"), Qt::LeftButton);
         });
         QVERIFY(f->EditNote(51));  // true although nothing was saved
         QCOMPARE(t->program.ui().confirms, QStringList{"Are you sure you wish to delete this note?"});
@@ -244,16 +250,16 @@ private Q_SLOTS:
         ui.fileNames = {file};
         TFrmAddNote *f = FrmAddNote();
         whenShown([&ui, f, file](QDialog *) {
-            QTest::mouseClick(f->bb_view, Qt::LeftButton);  // disabled: nothing happens
-            f->bb_view->setEnabled(true);
-            QTest::mouseClick(f->bb_view, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(f, "bb_view"), Qt::LeftButton);  // disabled: nothing happens
+            child<QPushButton>(f, "bb_view")->setEnabled(true);
+            QTest::mouseClick(child<QPushButton>(f, "bb_view"), Qt::LeftButton);
             QCOMPARE(ui.messages.takeLast(), QStringLiteral("You must select an attachment to view."));
-            QTest::mouseClick(f->btn_attach, Qt::LeftButton);
-            QCOMPARE(f->DBEdit_Attach->text(), file);
-            QVERIFY(f->bb_view->isEnabled());
-            QTest::mouseClick(f->bb_view, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(f, "btn_attach"), Qt::LeftButton);
+            QCOMPARE(child<QLineEdit>(f, "DBEdit_Attach")->text(), file);
+            QVERIFY(child<QPushButton>(f, "bb_view")->isEnabled());
+            QTest::mouseClick(child<QPushButton>(f, "bb_view"), Qt::LeftButton);
             QCOMPARE(ui.opened, QList<QUrl>{QUrl::fromLocalFile(file)});
-            QTest::mouseClick(f->bb_apply, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(f, "bb_apply"), Qt::LeftButton);
         });
         QVERIFY(f->EditNote(51));
         QCOMPARE(t->dm.GetTickleAttachment(51), file);
@@ -261,13 +267,13 @@ private Q_SLOTS:
         // The file moved away: a clear message, and the stored path stays.
         QFile::remove(file);
         whenShown([&ui, f](QDialog *) {
-            QVERIFY(f->bb_view->isEnabled());
-            QTest::mouseClick(f->bb_view, Qt::LeftButton);
+            QVERIFY(child<QPushButton>(f, "bb_view")->isEnabled());
+            QTest::mouseClick(child<QPushButton>(f, "bb_view"), Qt::LeftButton);
             QCOMPARE(ui.messages.takeLast(), QStringLiteral("The selected attachment cannot be found."));
-            QTest::mouseClick(f->bb_clear, Qt::LeftButton);
-            QVERIFY(f->DBEdit_Attach->text().isEmpty());
-            QVERIFY(!f->bb_view->isEnabled());
-            QTest::mouseClick(f->bb_cancel, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(f, "bb_clear"), Qt::LeftButton);
+            QVERIFY(child<QLineEdit>(f, "DBEdit_Attach")->text().isEmpty());
+            QVERIFY(!child<QPushButton>(f, "bb_view")->isEnabled());
+            QTest::mouseClick(child<QPushButton>(f, "bb_cancel"), Qt::LeftButton);
         });
         QVERIFY(!f->EditNote(51));
         QCOMPARE(t->dm.GetTickleAttachment(51), file);
@@ -283,10 +289,10 @@ private Q_SLOTS:
             out.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         whenShown([f, script](QDialog *) {
-            f->DBEdit_Attach->setText(script);  // as a stored path shows
-            f->bb_view->setEnabled(true);
-            QTest::mouseClick(f->bb_view, Qt::LeftButton);
-            QTest::mouseClick(f->bb_cancel, Qt::LeftButton);
+            child<QLineEdit>(f, "DBEdit_Attach")->setText(script);  // as a stored path shows
+            child<QPushButton>(f, "bb_view")->setEnabled(true);
+            QTest::mouseClick(child<QPushButton>(f, "bb_view"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(f, "bb_cancel"), Qt::LeftButton);
         });
         QVERIFY(!f->EditNote(51));
         QCOMPARE(ui.opened.size(), 1);

@@ -2,6 +2,7 @@
 
 #include "data/DataModuleUnit.h"
 #include "data/Engine.h"
+#include "data/EngineProbes.h"
 #include "tests/support/TestHarness.h"
 
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSet>
-#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
@@ -116,14 +116,6 @@ void WriteAll(const QString &path, const QByteArray &bytes)
 
 namespace {
 
-QByteArray g_refusedTable;
-
-int refuseTable(void *, int action, const char *table, const char *, const char *, const char *)
-{
-    return action == SQLITE_READ && table && g_refusedTable.compare(table, Qt::CaseInsensitive) == 0 ? SQLITE_DENY
-                                                                                                     : SQLITE_OK;
-}
-
 quint32 bigEndian(const QByteArray &bytes, qsizetype at, int n)
 {
     quint32 v = 0;
@@ -134,14 +126,7 @@ quint32 bigEndian(const QByteArray &bytes, qsizetype at, int n)
 
 }  // namespace
 
-void RefuseReads(const Connection &conn, const QString &table)
-{
-    const QVariant handle = conn.db().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw std::runtime_error("no engine handle");
-    g_refusedTable = table.toUtf8();
-    sqlite3_set_authorizer(*static_cast<sqlite3 *const *>(handle.constData()), refuseTable, nullptr);
-}
+void RefuseReads(const Connection &conn, const QString &table) { RefuseEngineReads(conn, table); }
 
 void DamageLastPage(const QString &databasePath, int rootPage)
 {

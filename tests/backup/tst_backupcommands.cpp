@@ -2,6 +2,7 @@
 // database with a safety backup, and the automatic backups.
 #include "backup/AutoBackup.h"
 #include "backup/BackupCommands.h"
+#include "backup/BackupLinks.h"
 #include "tests/backup/BackupFixture.h"
 #include "backup/BackupScript.h"
 #include "app/Clock.h"
@@ -9,6 +10,7 @@
 #include "contacts/FrmFirstTimeWizardUnit.h"
 #include "mainwindow/FrmMainFormUnit.h"
 #include "app/GlobalsUnit.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
 
 #include <QApplication>
@@ -31,6 +33,8 @@ class TestBackupCommands : public QObject {
     }
 
 private Q_SLOTS:
+    // The set-up wizard reaches the restore through the link the main window installs.
+    void initTestCase() { setBackupRestore(&WizardBackupRestore()); }
     void init()
     {
         t = std::make_unique<DmTest>();
@@ -113,16 +117,16 @@ private Q_SLOTS:
         WriteAll(program.folder() + QStringLiteral("two.vrn"), script);
         TFrmMainForm w;
         QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
-        QVERIFY(w.MBackup->isVisible());
-        QVERIFY(w.MRestore->isVisible());
+        QVERIFY(child<QAction>(&w, QStringLiteral("MBackup"))->isVisible());
+        QVERIFY(child<QAction>(&w, QStringLiteral("MRestore"))->isVisible());
         w.CurrentGroupId = 1;
         program.ui().answers = {UserInteraction::Yes};
         program.ui().fileNames = {program.folder() + QStringLiteral("two.vrn")};
-        w.MRestore->trigger();
+        child<QAction>(&w, QStringLiteral("MRestore"))->trigger();
         QCOMPARE(program.ui().messages,
                  QStringList{QStringLiteral("Restored ") + program.folder() + QStringLiteral("two.vrn")});
         QCOMPARE(w.CurrentGroupId, 0);
-        QCOMPARE(w.ContactList.size(), 2);
+        QCOMPARE(w.contactList().size(), 2);
         w.FormDestroy();
     }
 
@@ -133,18 +137,18 @@ private Q_SLOTS:
         t->exec(QStringLiteral("DELETE FROM people"));
         WriteAll(folder() + QStringLiteral("bad.vrn"), "DROP TABLE people;\r\n");
 
-        TFrmFirstTimeWizard wizard;
+        TFrmFirstTimeWizard wizard(*dm);
         wizard.show();
         wizard.Next();  // the page that offers the restore
-        QVERIFY(wizard.bb_Restore->isVisible());
+        QVERIFY(child<QPushButton>(&wizard, "bb_Restore")->isVisible());
         ui().fileNames = {folder() + QStringLiteral("bad.vrn")};
-        wizard.bb_Restore->click();
+        child<QPushButton>(&wizard, "bb_Restore")->click();
         QCOMPARE(wizard.result(), int(QDialog::Rejected));
         QVERIFY(wizard.isVisible());  // stays open
         QCOMPARE(ui().messages, QStringList{QStringLiteral("Nothing restored, Errors in import file")});
 
         ui().fileNames = {folder() + QStringLiteral("ann.vrn")};
-        wizard.bb_Restore->click();
+        child<QPushButton>(&wizard, "bb_Restore")->click();
         QCOMPARE(wizard.result(), int(QDialog::Accepted));
         QCOMPARE(t->rows(QStringLiteral("SELECT c1_fname FROM people")), QStringList{"Ann"});
     }

@@ -7,6 +7,7 @@
 #include "app/GlobalsUnit.h"
 #include "app/HintTiming.h"
 #include "app/Prefs.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
 
 #include <QButtonGroup>
@@ -56,8 +57,16 @@ class TestContactEditor : public QObject {
         });
         return open();
     }
-    bool tabShown(QWidget *page) { return editor->PageControl1->isTabVisible(editor->PageControl1->indexOf(page)); }
-    QString tabText(QWidget *page) { return editor->PageControl1->tabText(editor->PageControl1->indexOf(page)); }
+    bool tabShown(QWidget *page)
+    {
+        return child<QTabWidget>(editor.get(), "PageControl1")
+            ->isTabVisible(child<QTabWidget>(editor.get(), "PageControl1")->indexOf(page));
+    }
+    QString tabText(QWidget *page)
+    {
+        return child<QTabWidget>(editor.get(), "PageControl1")
+            ->tabText(child<QTabWidget>(editor.get(), "PageControl1")->indexOf(page));
+    }
 
 private Q_SLOTS:
     void init()
@@ -98,15 +107,18 @@ private Q_SLOTS:
         drive([this] { return editor->EditContact(6); },
               [&] {
                   QCOMPARE(editor->width(), 820);
-                  QTabBar *bar = editor->PageControl1->tabBar();
+                  QTabBar *bar = child<QTabWidget>(editor.get(), "PageControl1")->tabBar();
                   QVERIFY2(bar->sizeHint().width() <= bar->width(),
                            qPrintable(QStringLiteral("%1 > %2").arg(bar->sizeHint().width()).arg(bar->width())));
-                  const int i = editor->PageControl1->indexOf(editor->TS_Personal2);
+                  const int i = child<QTabWidget>(editor.get(), "PageControl1")
+                                    ->indexOf(child<QWidget>(editor.get(), "TS_Personal2"));
                   QVERIFY(bar->tabText(i).endsWith(QStringLiteral("'s Personal Information")));
                   QVERIFY(bar->tabText(i).contains(QChar(0x2026)));
                   QCOMPARE(bar->tabToolTip(i), second + QStringLiteral("'s Personal Information"));
-                  QVERIFY(editor->lbl_name->fontMetrics().horizontalAdvance(editor->lbl_name->text())
-                          <= editor->lbl_name->contentsRect().width());
+                  QVERIFY(child<QLabel>(editor.get(), "lbl_name")
+                              ->fontMetrics()
+                              .horizontalAdvance(child<QLabel>(editor.get(), "lbl_name")->text())
+                          <= child<QLabel>(editor.get(), "lbl_name")->contentsRect().width());
                   QCOMPARE(field("c1_mname")->cursorPosition(), 0);
               });
     }
@@ -114,35 +126,37 @@ private Q_SLOTS:
     void addCoupleWithSponsorAndWork()
     {
         bool added = false;
-        added = drive([this] { return editor->AddContact(); },
-                      [this] {
-                          QCOMPARE(editor->windowTitle(), QStringLiteral("Edit Contact Information"));
-                          QCOMPARE(editor->lbl_name->text(), QStringLiteral("New Contact Information"));
-                          QCOMPARE(editor->mode(), QStringLiteral("Add"));
-                          QCOMPARE(HintHidePause(), 4500);  // the editor's long hints stay up longer
-                          QVERIFY(!tabShown(editor->TS_Work2));
-                          QCOMPARE(tabText(editor->TS_Work1), QStringLiteral("Work Information"));
-                          QVERIFY(!editor->bb_ok->isEnabled());
-                          type(field("c1_fname"), QStringLiteral("Tom & Jerry"));
-                          editor->FirstName1Left();
-                          type(field("c1_lname"), QStringLiteral(" smith"));
-                          type(field("c2_fname"), QStringLiteral("Mary"));
-                          editor->FirstName2Left();
-                          QCOMPARE(field("c2_lname")->text(), QStringLiteral("Smith"));
-                          QVERIFY(tabShown(editor->TS_Work2));
-                          QCOMPARE(tabText(editor->TS_Work2), QStringLiteral("Mary's Work"));
-                          QCOMPARE(tabText(editor->TS_Personal2), QStringLiteral("Mary's Personal Information"));
-                          QCOMPARE(tabText(editor->TS_Work1), QStringLiteral("Tom && Jerry's Work"));
-                          type(field("work1_company_name"), QStringLiteral("Acme"));
-                          type(field("work2_company_name"), QStringLiteral("Beta"));
-                          const int sponsor = editor->DBLC_Sponsor->findData(5, Qt::UserRole);
-                          QVERIFY(sponsor > 0);
-                          editor->DBLC_Sponsor->setCurrentIndex(sponsor);
-                          type(editor->profileEdit(QStringLiteral("hobby1"), 2), QStringLiteral("Golf"));
-                          editor->CheckChanges();
-                          QVERIFY(editor->bb_ok->isEnabled());
-                          editor->bb_ok->click();
-                      });
+        added = drive(
+            [this] { return editor->AddContact(); },
+            [this] {
+                QCOMPARE(editor->windowTitle(), QStringLiteral("Edit Contact Information"));
+                QCOMPARE(child<QLabel>(editor.get(), "lbl_name")->text(), QStringLiteral("New Contact Information"));
+                QCOMPARE(editor->mode(), QStringLiteral("Add"));
+                QCOMPARE(HintHidePause(), 4500);  // the editor's long hints stay up longer
+                QVERIFY(!tabShown(child<QWidget>(editor.get(), "TS_Work2")));
+                QCOMPARE(tabText(child<QWidget>(editor.get(), "TS_Work1")), QStringLiteral("Work Information"));
+                QVERIFY(!child<QPushButton>(editor.get(), "bb_ok")->isEnabled());
+                type(field("c1_fname"), QStringLiteral("Tom & Jerry"));
+                editor->FirstName1Left();
+                type(field("c1_lname"), QStringLiteral(" smith"));
+                type(field("c2_fname"), QStringLiteral("Mary"));
+                editor->FirstName2Left();
+                QCOMPARE(field("c2_lname")->text(), QStringLiteral("Smith"));
+                QVERIFY(tabShown(child<QWidget>(editor.get(), "TS_Work2")));
+                QCOMPARE(tabText(child<QWidget>(editor.get(), "TS_Work2")), QStringLiteral("Mary's Work"));
+                QCOMPARE(tabText(child<QWidget>(editor.get(), "TS_Personal2")),
+                         QStringLiteral("Mary's Personal Information"));
+                QCOMPARE(tabText(child<QWidget>(editor.get(), "TS_Work1")), QStringLiteral("Tom && Jerry's Work"));
+                type(field("work1_company_name"), QStringLiteral("Acme"));
+                type(field("work2_company_name"), QStringLiteral("Beta"));
+                const int sponsor = child<QComboBox>(editor.get(), "DBLC_Sponsor")->findData(5, Qt::UserRole);
+                QVERIFY(sponsor > 0);
+                child<QComboBox>(editor.get(), "DBLC_Sponsor")->setCurrentIndex(sponsor);
+                type(editor->profileEdit(QStringLiteral("hobby1"), 2), QStringLiteral("Golf"));
+                editor->CheckChanges();
+                QVERIFY(child<QPushButton>(editor.get(), "bb_ok")->isEnabled());
+                child<QPushButton>(editor.get(), "bb_ok")->click();
+            });
         QVERIFY(added);
         QCOMPARE(HintHidePause(), kHintHidePause);
         const int id = t->dm.dmTPeople.fieldInt(QStringLiteral("id"));
@@ -163,7 +177,7 @@ private Q_SLOTS:
                                      type(field("c1_fname"), QStringLiteral("Gone"));
                                      type(field("c1_lname"), QStringLiteral("Away"));
                                      type(editor->profileEdit(QStringLiteral("pets"), 1), QStringLiteral("Cat"));
-                                     editor->bb_cancel->click();
+                                     child<QPushButton>(editor.get(), "bb_cancel")->click();
                                  });
         QVERIFY(!added);
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 8")), QStringList{QStringLiteral("0")});
@@ -191,7 +205,7 @@ private Q_SLOTS:
         const auto result = drive([this] { return editor->EditContact(6); },
                                   [this, typed] {
                                       type(field("c1_lname"), typed);
-                                      editor->bb_ok->click();
+                                      child<QPushButton>(editor.get(), "bb_ok")->click();
                                   });
         if (stored.isEmpty()) {
             QCOMPARE(ui().messages, QStringList{QStringLiteral(
@@ -210,9 +224,9 @@ private Q_SLOTS:
         drive([this] { return editor->EditContact(5); },
               [this] {
                   editor->CheckChanges();
-                  QCOMPARE(editor->StatusBar1->currentMessage(),
+                  QCOMPARE(child<QStatusBar>(editor.get(), "StatusBar1")->currentMessage(),
                            QStringLiteral("You have made no changes to this contact since it was saved."));
-                  QVERIFY(!editor->bb_save->isEnabled());
+                  QVERIFY(!child<QPushButton>(editor.get(), "bb_save")->isEnabled());
                   // A profile field alone counts as a change.
                   QRadioButton *bigPicture = nullptr;
                   for (QAbstractButton *b : editor->profileChoice(QStringLiteral("PD_3"), 1)->buttons())
@@ -221,19 +235,19 @@ private Q_SLOTS:
                   QVERIFY(bigPicture);
                   bigPicture->click();
                   editor->CheckChanges();
-                  QVERIFY(editor->bb_save->isEnabled());
-                  QCOMPARE(editor->StatusBar1->currentMessage(),
+                  QVERIFY(child<QPushButton>(editor.get(), "bb_save")->isEnabled());
+                  QCOMPARE(child<QStatusBar>(editor.get(), "StatusBar1")->currentMessage(),
                            QStringLiteral("You have made changes to this contact."));
-                  editor->bb_save->click();
+                  child<QPushButton>(editor.get(), "bb_save")->click();
                   QVERIFY(editor->isVisible());  // Save keeps the editor open
                   editor->CheckChanges();
-                  QVERIFY(!editor->bb_save->isEnabled());
+                  QVERIFY(!child<QPushButton>(editor.get(), "bb_save")->isEnabled());
                   // Without a first name neither OK nor Save is offered.
                   type(field("c1_fname"), QString());
                   editor->CheckChanges();
-                  QVERIFY(!editor->bb_ok->isEnabled());
-                  QVERIFY(!editor->bb_save->isEnabled());
-                  editor->bb_cancel->click();
+                  QVERIFY(!child<QPushButton>(editor.get(), "bb_ok")->isEnabled());
+                  QVERIFY(!child<QPushButton>(editor.get(), "bb_save")->isEnabled());
+                  child<QPushButton>(editor.get(), "bb_cancel")->click();
               });
         QCOMPARE(rows(QStringLiteral("SELECT PD_3 FROM people_x WHERE id = 1")),
                  QStringList{QStringLiteral("Big-Picture")});
@@ -245,20 +259,20 @@ private Q_SLOTS:
         Prefs->Set(QStringLiteral("SponsorTitle"), QStringLiteral("Upline"));
         drive([this] { return editor->EditContact(6); },
               [this] {
-                  QCOMPARE(editor->lbl_Sponsor->text(), QStringLiteral("Upline"));
-                  QCOMPARE(editor->btn_NoSponsor->text(), QStringLiteral("No Upline"));
-                  QVERIFY(editor->DBLC_Sponsor->isVisible());
-                  QCOMPARE(editor->DBLC_Sponsor->currentData(Qt::UserRole).toInt(), 5);
-                  editor->btn_NoSponsor->click();
-                  editor->bb_ok->click();
+                  QCOMPARE(child<QLabel>(editor.get(), "lbl_SponsorTitle")->text(), QStringLiteral("Upline"));
+                  QCOMPARE(child<QPushButton>(editor.get(), "btn_NoSponsor")->text(), QStringLiteral("No Upline"));
+                  QVERIFY(child<QComboBox>(editor.get(), "DBLC_Sponsor")->isVisible());
+                  QCOMPARE(child<QComboBox>(editor.get(), "DBLC_Sponsor")->currentData(Qt::UserRole).toInt(), 5);
+                  child<QPushButton>(editor.get(), "btn_NoSponsor")->click();
+                  child<QPushButton>(editor.get(), "bb_ok")->click();
               });
         QCOMPARE(rows(QStringLiteral("SELECT sponsor_id FROM people WHERE id = 6")), QStringList{QStringLiteral("0")});
         Prefs->Set(QStringLiteral("UseNetwork"), QStringLiteral("No"));
         drive([this] { return editor->EditContact(6); },
               [this] {
-                  QVERIFY(!editor->DBLC_Sponsor->isVisible());
-                  QVERIFY(!editor->btn_NoSponsor->isVisible());
-                  editor->bb_cancel->click();
+                  QVERIFY(!child<QComboBox>(editor.get(), "DBLC_Sponsor")->isVisible());
+                  QVERIFY(!child<QPushButton>(editor.get(), "btn_NoSponsor")->isVisible());
+                  child<QPushButton>(editor.get(), "bb_cancel")->click();
               });
     }
 
@@ -270,13 +284,13 @@ private Q_SLOTS:
                                "UPDATE people SET c1_lname = 'Zorn' WHERE id = 5"));
         drive([this] { return editor->EditContact(6); },
               [this] {
-                  QCOMPARE(editor->DBLC_Sponsor->currentText(), QStringLiteral("Zorn, Sam"));
-                  QCOMPARE(editor->DBLC_Sponsor->currentData(Qt::UserRole).toInt(), 5);
+                  QCOMPARE(child<QComboBox>(editor.get(), "DBLC_Sponsor")->currentText(), QStringLiteral("Zorn, Sam"));
+                  QCOMPARE(child<QComboBox>(editor.get(), "DBLC_Sponsor")->currentData(Qt::UserRole).toInt(), 5);
                   // Another contact beyond the first page can be chosen as well.
-                  const int other = editor->DBLC_Sponsor->findData(249, Qt::UserRole);
+                  const int other = child<QComboBox>(editor.get(), "DBLC_Sponsor")->findData(249, Qt::UserRole);
                   QVERIFY(other > 0);
-                  editor->DBLC_Sponsor->setCurrentIndex(other);
-                  editor->bb_ok->click();
+                  child<QComboBox>(editor.get(), "DBLC_Sponsor")->setCurrentIndex(other);
+                  child<QPushButton>(editor.get(), "bb_ok")->click();
               });
         QCOMPARE(rows(QStringLiteral("SELECT sponsor_id FROM people WHERE id = 6")),
                  QStringList{QStringLiteral("249")});
@@ -291,7 +305,7 @@ private Q_SLOTS:
                   type(field("c1_fname"), name);
                   type(field("home_addr1"), QStringLiteral("1 <img src=x> Rd"));
                   type(editor->profileEdit(QStringLiteral("birthplace"), 1), QStringLiteral("K\u00F6ln & \"Bonn\""));
-                  editor->bb_ok->click();
+                  child<QPushButton>(editor.get(), "bb_ok")->click();
               });
         QCOMPARE(rows(QStringLiteral("SELECT c1_fname, home_addr1 FROM people WHERE id = 6")),
                  QStringList{name + QStringLiteral("|1 <img src=x> Rd")});
@@ -300,8 +314,8 @@ private Q_SLOTS:
         drive([this] { return editor->EditContact(6); },
               [this, name] {
                   QCOMPARE(field("c1_fname")->text(), name);
-                  QCOMPARE(editor->lbl_name->textFormat(), Qt::PlainText);
-                  editor->bb_cancel->click();
+                  QCOMPARE(child<QLabel>(editor.get(), "lbl_name")->textFormat(), Qt::PlainText);
+                  child<QPushButton>(editor.get(), "bb_cancel")->click();
               });
     }
 
@@ -331,7 +345,7 @@ private Q_SLOTS:
                                             ? QStringLiteral("DBEdit_current_company_%1").arg(person)
                                             : QStringLiteral("DBEdit_work%1_company_name").arg(person);
                   QCOMPARE(editor->findChild<QLineEdit *>(other)->text(), QStringLiteral("Gamma Ltd"));
-                  editor->bb_ok->click();
+                  child<QPushButton>(editor.get(), "bb_ok")->click();
               });
         QCOMPARE(rows(QStringLiteral("SELECT work1_company_name, work2_company_name FROM people WHERE id = 5")),
                  QStringList{person == 1 ? QStringLiteral("Gamma Ltd|Beta") : QStringLiteral("Acme|Gamma Ltd")});
@@ -343,7 +357,7 @@ private Q_SLOTS:
               [this] {
                   type(field("home_city"), QStringLiteral("Nowhere"));
                   type(editor->profileEdit(QStringLiteral("pets"), 2), QStringLiteral("Dog"));
-                  editor->bb_cancel->click();
+                  child<QPushButton>(editor.get(), "bb_cancel")->click();
               });
         QCOMPARE(rows(QStringLiteral("SELECT home_city FROM people WHERE id = 5")), QStringList{QString()});
         QCOMPARE(rows(QStringLiteral("SELECT pets FROM people_x WHERE people_id = 5")),
@@ -356,10 +370,11 @@ private Q_SLOTS:
         drive([this] { return editor->EditProfile(5, false); },
               [this] {
                   QCOMPARE(editor->mode(), QStringLiteral("EditPersonal"));
-                  QCOMPARE(editor->PageControl1->currentWidget(), editor->TS_Personal2);
-                  QCOMPARE(editor->lbl_Personal2For->text(), QStringLiteral("Sue"));
+                  QCOMPARE(child<QTabWidget>(editor.get(), "PageControl1")->currentWidget(),
+                           child<QWidget>(editor.get(), "TS_Personal2"));
+                  QCOMPARE(child<QLabel>(editor.get(), "lbl_Personal2For")->text(), QStringLiteral("Sue"));
                   type(editor->profileEdit(QStringLiteral("SR_Goal_1"), 2), QStringLiteral("Run"));
-                  editor->bb_ok->click();
+                  child<QPushButton>(editor.get(), "bb_ok")->click();
               });
         QCOMPARE(rows(QStringLiteral("SELECT SR_Goal_1 FROM people_x WHERE id = 2")),
                  QStringList{QStringLiteral("Run")});
@@ -370,11 +385,11 @@ private Q_SLOTS:
         ui().answers = {UserInteraction::No, UserInteraction::Yes};
         const auto result = drive([this] { return editor->EditContact(5); },
                                   [this] {
-                                      editor->bb_delete->click();
+                                      child<QPushButton>(editor.get(), "bb_delete")->click();
                                       QVERIFY(editor->isVisible());
                                       QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 5")),
                                                QStringList{QStringLiteral("1")});
-                                      editor->bb_delete->click();
+                                      child<QPushButton>(editor.get(), "bb_delete")->click();
                                   });
         QCOMPARE(result, TFrmEditRecord::Deleted);
         QCOMPARE(ui().confirms.value(0),
@@ -399,7 +414,8 @@ private Q_SLOTS:
         t->dm.AdsConnection1.run(
             QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON people BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         ui().answers = {UserInteraction::Yes};
-        const auto result = drive([this] { return editor->EditContact(5); }, [this] { editor->bb_delete->click(); });
+        const auto result = drive([this] { return editor->EditContact(5); },
+                                  [this] { child<QPushButton>(editor.get(), "bb_delete")->click(); });
         QCOMPARE(result, TFrmEditRecord::Cancelled);
         QVERIFY(ui().messages.join(QLatin1Char('|')).contains(QStringLiteral("refused")));
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM tickle WHERE contact_id = 5")),
@@ -412,7 +428,8 @@ private Q_SLOTS:
 
     void ownerCannotBeDeleted()
     {
-        drive([this] { return editor->EditContact(1); }, [this] { editor->bb_delete->click(); });
+        drive([this] { return editor->EditContact(1); },
+              [this] { child<QPushButton>(editor.get(), "bb_delete")->click(); });
         QCOMPARE(ui().messages, QStringList{QStringLiteral("You cannot delete this contact")});
         QVERIFY(ui().confirms.isEmpty());
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 1")), QStringList{QStringLiteral("1")});

@@ -5,6 +5,7 @@
 #include "app/Navigation.h"
 #include "contacts/PersonalInfoTab.h"
 #include "contacts/RelationshipsTab.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
 
 #include <QLabel>
@@ -67,8 +68,8 @@ class TestContactTabs : public QObject {
     QStringList tree(const TRelationshipsTab &tab)
     {
         QStringList out;
-        for (int i = 0; i < tab.TreeView1->topLevelItemCount(); ++i)
-            flatten(tab.TreeView1->topLevelItem(i), 0, out);
+        for (int i = 0; i < child<QTreeWidget>(&tab, "TreeView1")->topLevelItemCount(); ++i)
+            flatten(child<QTreeWidget>(&tab, "TreeView1")->topLevelItem(i), 0, out);
         return out;
     }
 
@@ -97,25 +98,27 @@ private Q_SLOTS:
         TGroupsTab tab;
         tab.show();
         tab.contactChanged(2, true);
-        QCOMPARE(tab.lbl_InGroups->text(), QStringLiteral("John and Mary\nare members of:"));
-        QCOMPARE(texts(tab.lb_InGroups), (QStringList{QStringLiteral("All"), QStringLiteral("Customers")}));
-        QCOMPARE(texts(tab.lb_AvailGroups), QStringList{QStringLiteral("Prospects")});
+        QCOMPARE(child<QLabel>(&tab, "lbl_InGroups")->text(), QStringLiteral("John and Mary\nare members of:"));
+        QCOMPARE(texts(child<QListWidget>(&tab, "lb_InGroups")),
+                 (QStringList{QStringLiteral("All"), QStringLiteral("Customers")}));
+        QCOMPARE(texts(child<QListWidget>(&tab, "lb_AvailGroups")), QStringList{QStringLiteral("Prospects")});
 
-        select(tab.lb_InGroups, QStringLiteral("All"));
-        tab.btn_RemoveFromGroup->click();
+        select(child<QListWidget>(&tab, "lb_InGroups"), QStringLiteral("All"));
+        child<QPushButton>(&tab, "btn_RemoveFromGroup")->click();
         QCOMPARE(t->program.ui().messages, QStringList{QStringLiteral("You may not remove people from All")});
 
-        select(tab.lb_InGroups, QStringLiteral("Customers"));
-        tab.btn_RemoveFromGroup->click();
-        select(tab.lb_AvailGroups, QStringLiteral("Prospects"));
-        tab.btn_AddToGroup->click();
-        QCOMPARE(texts(tab.lb_InGroups), (QStringList{QStringLiteral("All"), QStringLiteral("Prospects")}));
+        select(child<QListWidget>(&tab, "lb_InGroups"), QStringLiteral("Customers"));
+        child<QPushButton>(&tab, "btn_RemoveFromGroup")->click();
+        select(child<QListWidget>(&tab, "lb_AvailGroups"), QStringLiteral("Prospects"));
+        child<QPushButton>(&tab, "btn_AddToGroup")->click();
+        QCOMPARE(texts(child<QListWidget>(&tab, "lb_InGroups")),
+                 (QStringList{QStringLiteral("All"), QStringLiteral("Prospects")}));
         QCOMPARE(t->rows(QStringLiteral("SELECT group_id FROM groupmembers WHERE contact_id = 2 ORDER BY group_id")),
                  (QStringList{QStringLiteral("0"), QStringLiteral("2")}));
 
         tab.contactChanged(3, false);
-        QCOMPARE(tab.lbl_InGroups->text(), QStringLiteral("Bob\nis a member of:"));
-        QCOMPARE(texts(tab.lb_InGroups), QStringList{QStringLiteral("All")});
+        QCOMPARE(child<QLabel>(&tab, "lbl_InGroups")->text(), QStringLiteral("Bob\nis a member of:"));
+        QCOMPARE(texts(child<QListWidget>(&tab, "lb_InGroups")), QStringList{QStringLiteral("All")});
     }
 
     void relationshipsTree()
@@ -128,31 +131,31 @@ private Q_SLOTS:
         QCOMPARE(tree(tab), (QStringList{QStringLiteral("John"), QStringLiteral("  Baker,Bob (3)"),
                                          QStringLiteral("    Dunn,Di (1)"), QStringLiteral("    Eng,Ed (0)"),
                                          QStringLiteral("    Fox,Flo (0)"), QStringLiteral("  Carter,Cy (0)")}));
-        QVERIFY(!tab.btn_LoadDownlinePerson->isEnabled());
-        QCOMPARE(tab.btn_LoadDownlinePerson->text(), QStringLiteral("No Contact Selected"));
+        QVERIFY(!child<QPushButton>(&tab, "btn_LoadDownlinePerson")->isEnabled());
+        QCOMPARE(child<QPushButton>(&tab, "btn_LoadDownlinePerson")->text(), QStringLiteral("No Contact Selected"));
 
-        QTreeWidgetItem *dunn = tab.TreeView1->topLevelItem(0)->child(0)->child(0);
+        QTreeWidgetItem *dunn = child<QTreeWidget>(&tab, "TreeView1")->topLevelItem(0)->child(0)->child(0);
         tab.NodeClicked(dunn);
-        QCOMPARE(tab.btn_LoadDownlinePerson->text(), QStringLiteral("Go to Di's Record"));
-        QVERIFY(tab.memo_downline->toPlainText().contains(QStringLiteral("Di")));
-        tab.btn_LoadDownlinePerson->click();
+        QCOMPARE(child<QPushButton>(&tab, "btn_LoadDownlinePerson")->text(), QStringLiteral("Go to Di's Record"));
+        QVERIFY(child<QTextBrowser>(&tab, "memo_downline")->toPlainText().contains(QStringLiteral("Di")));
+        child<QPushButton>(&tab, "btn_LoadDownlinePerson")->click();
         QCOMPARE(nav.goneTo, QList<int>{5});
         QCOMPARE(nav.loads, 1);
 
         // A contact change resets the tab.
         tab.contactChanged(4, false);
-        QCOMPARE(tab.btn_LoadDownlinePerson->text(), QStringLiteral("No Contact Selected"));
-        QCOMPARE(tab.memo_downline->toPlainText(), QStringLiteral("Nothing to display."));
-        QVERIFY(tab.pnl_DownlineHelp->isVisible());
+        QCOMPARE(child<QPushButton>(&tab, "btn_LoadDownlinePerson")->text(), QStringLiteral("No Contact Selected"));
+        QCOMPARE(child<QTextBrowser>(&tab, "memo_downline")->toPlainText(), QStringLiteral("Nothing to display."));
+        QVERIFY(child<QLabel>(&tab, "pnl_DownlineHelp")->isVisible());
         QCOMPARE(tree(tab), QStringList{QStringLiteral("Cy")});
         // The help panel lies along the bottom, below the tree and the viewer, at either size.
         for (const QSize size : {QSize(401, 280), QSize(401, 420)}) {
             tab.resize(size);
             QApplication::processEvents();
-            const QRect help = tab.pnl_DownlineHelp->geometry();
+            const QRect help = child<QLabel>(&tab, "pnl_DownlineHelp")->geometry();
             QCOMPARE(help, QRect(8, size.height() - 54, size.width() - 16, 50));
-            QVERIFY(tab.TreeView1->geometry().bottom() < help.top());
-            QVERIFY(tab.memo_downline->geometry().bottom() < help.top());
+            QVERIFY(child<QTreeWidget>(&tab, "TreeView1")->geometry().bottom() < help.top());
+            QVERIFY(child<QTextBrowser>(&tab, "memo_downline")->geometry().bottom() < help.top());
         }
     }
 
@@ -169,7 +172,7 @@ private Q_SLOTS:
         tab.resize(400, 240);
         tab.show();
         tab.contactChanged(1, false);
-        QTreeWidgetItem *root = tab.TreeView1->topLevelItem(0);
+        QTreeWidgetItem *root = child<QTreeWidget>(&tab, "TreeView1")->topLevelItem(0);
         QCOMPARE(root->childCount(), 100);
         for (int i = 0; i < 100; ++i)
             QCOMPARE(root->child(i)->text(0), QStringLiteral("L%1,F%1 (2)").arg(100 + i));
@@ -186,12 +189,12 @@ private Q_SLOTS:
         QCOMPARE(last->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
         // (Each node read below pushes the bottom further down: scroll on as a user would.)
         for (int i = 0; i < 30 && !last->isExpanded(); ++i)
-            tab.TreeView1->scrollToBottom();
+            child<QTreeWidget>(&tab, "TreeView1")->scrollToBottom();
         QVERIFY(last->isExpanded());
         QCOMPARE(last->childCount(), 2);
         QCOMPARE(last->child(0)->text(0), QStringLiteral("M1198,G1198 (0)"));
         QCOMPARE(middle->childCount(), 0);
-        tab.TreeView1->expandItem(middle);
+        child<QTreeWidget>(&tab, "TreeView1")->expandItem(middle);
         QCOMPARE(middle->childCount(), 2);
         QCOMPARE(middle->child(0)->data(0, Qt::UserRole).toInt(), 1120);
     }
@@ -208,18 +211,18 @@ private Q_SLOTS:
         tab.resize(400, 240);
         tab.show();
         tab.contactChanged(1, false);
-        QTreeWidgetItem *root = tab.TreeView1->topLevelItem(0);
+        QTreeWidgetItem *root = child<QTreeWidget>(&tab, "TreeView1")->topLevelItem(0);
         QVERIFY(root->childCount() >= 100);  // more than a window shows, at once
         // The rest waits for the view to come near it: the events after the build read nothing.
         QTest::qWait(50);
         const int firstPage = root->childCount();
         QVERIFY(firstPage < 1000);
         // Scrolling to the end of what is read brings the next page, one at a time.
-        tab.TreeView1->scrollToBottom();
+        child<QTreeWidget>(&tab, "TreeView1")->scrollToBottom();
         QVERIFY(root->childCount() > firstPage);
         QVERIFY(root->childCount() <= 2 * firstPage);
         for (int i = 0; i < 30 && root->childCount() < 1000; ++i)
-            tab.TreeView1->scrollToBottom();
+            child<QTreeWidget>(&tab, "TreeView1")->scrollToBottom();
         QCOMPARE(root->childCount(), 1000);
         QStringList expected;
         for (int i = 100; i < 1100; ++i)
@@ -230,21 +233,24 @@ private Q_SLOTS:
         QCOMPARE(shown, expected);  // in order, each once
         // A later node that comes into sight gets its own level as the first ones did.
         for (int i = 0; i < 30 && !root->child(999)->isExpanded(); ++i)
-            tab.TreeView1->scrollToBottom();
+            child<QTreeWidget>(&tab, "TreeView1")->scrollToBottom();
         QCOMPARE(root->child(999)->childCount(), 1);
 
         // End goes to the last row of the whole tree, read or not, and it stays in sight.
         tab.contactChanged(1, false);
-        root = tab.TreeView1->topLevelItem(0);
+        root = child<QTreeWidget>(&tab, "TreeView1")->topLevelItem(0);
         QCOMPARE(root->childCount(), firstPage);
-        tab.TreeView1->setCurrentItem(root->child(0));
-        QTest::keyClick(tab.TreeView1, Qt::Key_End);
+        child<QTreeWidget>(&tab, "TreeView1")->setCurrentItem(root->child(0));
+        QTest::keyClick(child<QTreeWidget>(&tab, "TreeView1"), Qt::Key_End);
         QCOMPARE(root->childCount(), 1000);
-        QTreeWidgetItem *current = tab.TreeView1->currentItem();
+        QTreeWidgetItem *current = child<QTreeWidget>(&tab, "TreeView1")->currentItem();
         QVERIFY(current);
         QCOMPARE(current->text(0), QStringLiteral("Kane,Kim (0)"));
         QApplication::processEvents();
-        QVERIFY(tab.TreeView1->viewport()->rect().contains(tab.TreeView1->visualItemRect(current)));
+        QVERIFY(child<QTreeWidget>(&tab, "TreeView1")
+                    ->viewport()
+                    ->rect()
+                    .contains(child<QTreeWidget>(&tab, "TreeView1")->visualItemRect(current)));
 
         // Another contact before the rest is read: nothing of contact 1 reaches its tree.
         tab.contactChanged(1, false);
@@ -259,20 +265,21 @@ private Q_SLOTS:
         TPersonalInfoTab tab;
         tab.show();
         tab.contactChanged(3, false);
-        QVERIFY(tab.rb_contact2->isHidden());
-        QVERIFY(tab.rb_contact1->isChecked());
-        QCOMPARE(tab.rb_contact1->text(), QStringLiteral("Bob"));
+        QVERIFY(child<QRadioButton>(&tab, "rb_contact2")->isHidden());
+        QVERIFY(child<QRadioButton>(&tab, "rb_contact1")->isChecked());
+        QCOMPARE(child<QRadioButton>(&tab, "rb_contact1")->text(), QStringLiteral("Bob"));
         QCOMPARE(tab.section(), 1);
-        QVERIFY(tab.HTML_Personal->toPlainText().startsWith(QStringLiteral("Biographical")));
+        QVERIFY(child<QTextBrowser>(&tab, "HTML_Personal")->toPlainText().startsWith(QStringLiteral("Biographical")));
         // The section stays chosen from contact to contact; contact 2 shows its own profile.
         tab.ShowSection(2);
         tab.contactChanged(2, false);
         QCOMPARE(tab.section(), 2);
-        QVERIFY(!tab.rb_contact2->isHidden());
-        QCOMPARE(tab.rb_contact2->text(), QStringLiteral("Mary"));
+        QVERIFY(!child<QRadioButton>(&tab, "rb_contact2")->isHidden());
+        QCOMPARE(child<QRadioButton>(&tab, "rb_contact2")->text(), QStringLiteral("Mary"));
         t->exec(QStringLiteral("UPDATE people_x SET highschool = 'North' WHERE people_id = 2 AND isPrimary = 0"));
-        tab.rb_contact2->click();
-        QVERIFY(tab.HTML_Personal->toPlainText().contains(QStringLiteral("HighSchool: North")));
+        child<QRadioButton>(&tab, "rb_contact2")->click();
+        QVERIFY(
+            child<QTextBrowser>(&tab, "HTML_Personal")->toPlainText().contains(QStringLiteral("HighSchool: North")));
     }
 };
 

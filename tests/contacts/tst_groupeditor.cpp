@@ -2,8 +2,10 @@
 // groups, add/rename/delete with their messages, undoing an import, and the pick mode.
 #include "data/DataModuleUnit.h"
 #include "import/DmImportUnit.h"
+#include "import/ImportLinks.h"
 #include "contacts/FrmEditGroupUnit.h"
 #include "app/IniFile.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
 
 #include <QCloseEvent>
@@ -26,16 +28,16 @@ class TestGroupEditor : public QObject {
     QStringList entries()
     {
         QStringList texts;
-        for (int i = 0; i < editor->lb_groups->count(); ++i)
-            texts << editor->lb_groups->item(i)->text();
+        for (int i = 0; i < child<QListWidget>(editor.get(), "lb_groups")->count(); ++i)
+            texts << child<QListWidget>(editor.get(), "lb_groups")->item(i)->text();
         return texts;
     }
     void select(const QString &prefix)
     {
-        for (int i = 0; i < editor->lb_groups->count(); ++i) {
-            QListWidgetItem *item = editor->lb_groups->item(i);
+        for (int i = 0; i < child<QListWidget>(editor.get(), "lb_groups")->count(); ++i) {
+            QListWidgetItem *item = child<QListWidget>(editor.get(), "lb_groups")->item(i);
             if (item->text().startsWith(prefix)) {
-                editor->lb_groups->setCurrentItem(item);
+                child<QListWidget>(editor.get(), "lb_groups")->setCurrentItem(item);
                 return;
             }
         }
@@ -43,9 +45,9 @@ class TestGroupEditor : public QObject {
     }
     void type(const QString &text)
     {
-        editor->Edit_Group->clear();
+        child<QLineEdit>(editor.get(), "Edit_Group")->clear();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-        QApplication::sendEvent(editor->Edit_Group, &press);
+        QApplication::sendEvent(child<QLineEdit>(editor.get(), "Edit_Group"), &press);
     }
     // Runs the modal pick mode; steps drive it while it is open.
     int pick(const std::function<void()> &steps)
@@ -59,12 +61,14 @@ class TestGroupEditor : public QObject {
     }
 
 private Q_SLOTS:
+    // The group editor reaches the import's undo through the link the main window installs.
+    void initTestCase() { setImportUndoLink(&ImportRunUndo()); }
     void init()
     {
         t = std::make_unique<DmTest>();
         t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (1, 'Ann', 'Lee'), (2, 'Bo', 'Ray');"
                                "INSERT INTO groupmembers (contact_id, group_id) VALUES (1, 0), (2, 0), (2, 1);"));
-        editor = std::make_unique<TFrmEditGroup>();
+        editor = std::make_unique<TFrmEditGroup>(*dm);
         editor->show();
     }
     void cleanup()
@@ -78,17 +82,17 @@ private Q_SLOTS:
         QCOMPARE(editor->windowTitle(), QStringLiteral("Group Management"));
         QCOMPARE(entries(), (QStringList{QStringLiteral("All (2)"), QStringLiteral("Customers (1)"),
                                          QStringLiteral("Prospects (0)")}));
-        QVERIFY(!editor->bb_rename->isEnabled());
+        QVERIFY(!child<QPushButton>(editor.get(), "bb_rename")->isEnabled());
         select(QStringLiteral("All"));
-        QCOMPARE(editor->Edit_Group->text(), QStringLiteral("All"));
-        QVERIFY(!editor->bb_rename->isEnabled());
-        QVERIFY(!editor->bb_delete->isEnabled());
+        QCOMPARE(child<QLineEdit>(editor.get(), "Edit_Group")->text(), QStringLiteral("All"));
+        QVERIFY(!child<QPushButton>(editor.get(), "bb_rename")->isEnabled());
+        QVERIFY(!child<QPushButton>(editor.get(), "bb_delete")->isEnabled());
         type(QStringLiteral("Friends"));
-        QVERIFY(editor->bb_insert->isEnabled());
-        QVERIFY(!editor->bb_rename->isEnabled());  // still All
+        QVERIFY(child<QPushButton>(editor.get(), "bb_insert")->isEnabled());
+        QVERIFY(!child<QPushButton>(editor.get(), "bb_rename")->isEnabled());  // still All
         select(QStringLiteral("Customers"));
-        QVERIFY(editor->bb_rename->isEnabled());
-        QVERIFY(editor->bb_delete->isEnabled());
+        QVERIFY(child<QPushButton>(editor.get(), "bb_rename")->isEnabled());
+        QVERIFY(child<QPushButton>(editor.get(), "bb_delete")->isEnabled());
     }
 
     void addRules_data()
@@ -115,12 +119,12 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QString, message);
         type(typed);
-        QCOMPARE(editor->bb_insert->isEnabled(), enabled);
-        const int before = editor->lb_groups->count();
-        editor->bb_insert->click();
+        QCOMPARE(child<QPushButton>(editor.get(), "bb_insert")->isEnabled(), enabled);
+        const int before = child<QListWidget>(editor.get(), "lb_groups")->count();
+        child<QPushButton>(editor.get(), "bb_insert")->click();
         QCOMPARE(ui().messages.join(QLatin1Char('|')), message);
         if (stored.isEmpty()) {
-            QCOMPARE(editor->lb_groups->count(), before);
+            QCOMPARE(child<QListWidget>(editor.get(), "lb_groups")->count(), before);
         } else {
             QCOMPARE(t->rows(QStringLiteral("SELECT name FROM groups WHERE id > 2")), QStringList{stored});
             QVERIFY(entries().contains(stored + QStringLiteral(" (0)")));
@@ -131,13 +135,13 @@ private Q_SLOTS:
     {
         select(QStringLiteral("Customers"));
         type(QStringLiteral("Clients"));
-        editor->bb_rename->click();
+        child<QPushButton>(editor.get(), "bb_rename")->click();
         QCOMPARE(t->rows(QStringLiteral("SELECT name FROM groups WHERE id = 1")),
                  QStringList{QStringLiteral("Clients")});
 
         select(QStringLiteral("Clients"));
         ui().answers = {UserInteraction::No};
-        editor->bb_delete->click();
+        child<QPushButton>(editor.get(), "bb_delete")->click();
         QCOMPARE(ui().confirms,
                  QStringList{QStringLiteral(
                      "Are you sure you wish to delete the group Clients?\r\nThis action is permanent.")});
@@ -145,7 +149,7 @@ private Q_SLOTS:
 
         select(QStringLiteral("Clients"));
         ui().answers = {UserInteraction::Yes};
-        editor->bb_delete->click();
+        child<QPushButton>(editor.get(), "bb_delete")->click();
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groups WHERE id = 1")), QStringList{QStringLiteral("0")});
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groupmembers WHERE group_id = 1")),
                  QStringList{QStringLiteral("0")});
@@ -170,17 +174,17 @@ private Q_SLOTS:
         editor->FillList();
         const QString entry = QStringLiteral("Imported 03-10-26 09:00 (2)");
         QVERIFY(entries().contains(entry));
-        QCOMPARE(editor->bb_undoImport->text(), QStringLiteral("Undo import"));
-        QVERIFY(!editor->bb_undoImport->isEnabled());
+        QCOMPARE(child<QPushButton>(editor.get(), "bb_undoImport")->text(), QStringLiteral("Undo import"));
+        QVERIFY(!child<QPushButton>(editor.get(), "bb_undoImport")->isEnabled());
         for (const char *other : {"All", "Customers"}) {
             select(QLatin1String(other));
-            QVERIFY2(!editor->bb_undoImport->isEnabled(), other);
+            QVERIFY2(!child<QPushButton>(editor.get(), "bb_undoImport")->isEnabled(), other);
         }
 
         select(entry);
-        QVERIFY(editor->bb_undoImport->isEnabled());
+        QVERIFY(child<QPushButton>(editor.get(), "bb_undoImport")->isEnabled());
         ui().answers = {UserInteraction::No};
-        editor->bb_undoImport->click();
+        child<QPushButton>(editor.get(), "bb_undoImport")->click();
         QCOMPARE(ui().confirms.size(), 1);
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM people")), QStringList{QStringLiteral("4")});
         QVERIFY(entries().contains(entry));
@@ -188,28 +192,30 @@ private Q_SLOTS:
 
         select(entry);
         ui().answers = {UserInteraction::Yes};
-        editor->bb_undoImport->click();
+        child<QPushButton>(editor.get(), "bb_undoImport")->click();
         QCOMPARE(t->rows(QStringLiteral("SELECT c1_fname FROM people ORDER BY id")),
                  (QStringList{QStringLiteral("Ann"), QStringLiteral("Bo")}));
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM groups WHERE id = %1").arg(group)),
                  QStringList{QStringLiteral("0")});
         QCOMPARE(entries(), (QStringList{QStringLiteral("All (2)"), QStringLiteral("Customers (1)"),
                                          QStringLiteral("Prospects (0)")}));
-        QVERIFY(!editor->bb_undoImport->isEnabled());
+        QVERIFY(!child<QPushButton>(editor.get(), "bb_undoImport")->isEnabled());
         QVERIFY(editor->contactsRemoved());
     }
 
     void pickMode()
     {
         const int chosen = pick([this] {
-            QCOMPARE(editor->lbl_Action->text(), QStringLiteral("Please select a Group to insert into"));
-            QVERIFY(!editor->bb_undoImport->isVisible());  // no undoing an import while picking
-            editor->btn_done->click();
+            QCOMPARE(child<QLabel>(editor.get(), "lbl_Action")->text(),
+                     QStringLiteral("Please select a Group to insert into"));
+            QVERIFY(
+                !child<QPushButton>(editor.get(), "bb_undoImport")->isVisible());  // no undoing an import while picking
+            child<QPushButton>(editor.get(), "btn_done")->click();
             select(QStringLiteral("All"));
-            editor->btn_done->click();
+            child<QPushButton>(editor.get(), "btn_done")->click();
             QVERIFY(editor->isVisible());
             select(QStringLiteral("Prospects"));
-            editor->btn_done->click();
+            child<QPushButton>(editor.get(), "btn_done")->click();
         });
         QCOMPARE(ui().messages,
                  (QStringList{
@@ -237,7 +243,7 @@ private Q_SLOTS:
             }
             select(QStringLiteral("Customers"));
             if (way == QLatin1String("escape")) {
-                QTest::keyClick(editor->lb_groups, Qt::Key_Escape);
+                QTest::keyClick(child<QListWidget>(editor.get(), "lb_groups"), Qt::Key_Escape);
             } else {
                 QCloseEvent box;  // as the window system delivers the close box
                 QApplication::sendEvent(editor.get(), &box);

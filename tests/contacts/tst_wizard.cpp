@@ -4,6 +4,7 @@
 #include "contacts/FrmFirstTimeWizardUnit.h"
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
 
 #include <QComboBox>
@@ -21,15 +22,15 @@ class TestWizard : public QObject {
     void toOwnerPage()
     {
         for (int i = 0; i < 3; ++i)
-            wizard->BB_Next->click();
+            child<QPushButton>(wizard.get(), "BB_Next")->click();
         QCOMPARE(wizard->currentPage(), 3);
     }
     void fillRequired(const QString &lastName)
     {
-        QTest::keyClicks(wizard->Edit_Firstname, QStringLiteral("Ann"));
-        QTest::keyClicks(wizard->Edit_Lastname, lastName);
-        QTest::keyClicks(wizard->Edit_Zip, QStringLiteral("12345"));
-        QTest::keyClicks(wizard->Edit_email, QStringLiteral("ann@example.org"));
+        QTest::keyClicks(child<QLineEdit>(wizard.get(), "Edit_Firstname"), QStringLiteral("Ann"));
+        QTest::keyClicks(child<QLineEdit>(wizard.get(), "Edit_Lastname"), lastName);
+        QTest::keyClicks(child<QLineEdit>(wizard.get(), "Edit_Zip"), QStringLiteral("12345"));
+        QTest::keyClicks(child<QLineEdit>(wizard.get(), "Edit_email"), QStringLiteral("ann@example.org"));
     }
     int count(const QString &sql)
     {
@@ -45,7 +46,7 @@ private Q_SLOTS:
         program->openDm();
         Prefs = new TPrefs;
         FirstRun = false;
-        wizard = std::make_unique<TFrmFirstTimeWizard>();
+        wizard = std::make_unique<TFrmFirstTimeWizard>(*dm);
     }
     void cleanup()
     {
@@ -60,33 +61,33 @@ private Q_SLOTS:
     {
         wizard->show();
         toOwnerPage();
-        QTest::keyClicks(wizard->Edit_Firstname, QStringLiteral("Ann"));
-        QTest::keyClick(wizard->Edit_Firstname, Qt::Key_Escape);
+        QTest::keyClicks(child<QLineEdit>(wizard.get(), "Edit_Firstname"), QStringLiteral("Ann"));
+        QTest::keyClick(child<QLineEdit>(wizard.get(), "Edit_Firstname"), Qt::Key_Escape);
         QTest::keyClick(wizard.get(), Qt::Key_Escape);
         QVERIFY(wizard->isVisible());
         QCOMPARE(wizard->result(), 0);
         QCOMPARE(wizard->currentPage(), 3);
-        QCOMPARE(wizard->Edit_Firstname->text(), QStringLiteral("Ann"));
+        QCOMPARE(child<QLineEdit>(wizard.get(), "Edit_Firstname")->text(), QStringLiteral("Ann"));
     }
 
     void pageButtons()
     {
         QCOMPARE(wizard->currentPage(), 0);
-        QVERIFY(!wizard->BB_Back->isEnabled());
-        QVERIFY(wizard->BB_Next->isEnabled());
-        QVERIFY(wizard->bb_finished->isHidden());
+        QVERIFY(!child<QPushButton>(wizard.get(), "BB_Back")->isEnabled());
+        QVERIFY(child<QPushButton>(wizard.get(), "BB_Next")->isEnabled());
+        QVERIFY(child<QPushButton>(wizard.get(), "bb_finished")->isHidden());
         toOwnerPage();
-        QVERIFY(wizard->BB_Back->isEnabled());
+        QVERIFY(child<QPushButton>(wizard.get(), "BB_Back")->isEnabled());
         fillRequired(QStringLiteral("Lee"));
-        wizard->BB_Next->click();
+        child<QPushButton>(wizard.get(), "BB_Next")->click();
         QCOMPARE(wizard->currentPage(), 4);
-        QVERIFY(!wizard->BB_Next->isEnabled());
-        QVERIFY(!wizard->bb_finished->isHidden());
-        wizard->BB_Back->click();
+        QVERIFY(!child<QPushButton>(wizard.get(), "BB_Next")->isEnabled());
+        QVERIFY(!child<QPushButton>(wizard.get(), "bb_finished")->isHidden());
+        child<QPushButton>(wizard.get(), "BB_Back")->click();
         QCOMPARE(wizard->currentPage(), 3);
         // The title lists come from the title table, with an empty choice first.
-        QVERIFY(wizard->DBLC_Title1->count() > 1);
-        QVERIFY(wizard->DBLC_Title1->itemText(0).isEmpty());
+        QVERIFY(child<QComboBox>(wizard.get(), "DBLC_Title1")->count() > 1);
+        QVERIFY(child<QComboBox>(wizard.get(), "DBLC_Title1")->itemText(0).isEmpty());
     }
 
     void requiredFields_data()
@@ -107,7 +108,7 @@ private Q_SLOTS:
         auto *field = wizard->findChild<QLineEdit *>(cleared);
         QVERIFY(field);
         field->setText(cleared == QStringLiteral("Edit_email") ? QStringLiteral("   ") : QString());
-        wizard->BB_Next->click();
+        child<QPushButton>(wizard.get(), "BB_Next")->click();
         QCOMPARE(wizard->currentPage(), 3);
         // The message says which field is missing, and the focus is put there.
         QCOMPARE(program->ui().messages,
@@ -128,8 +129,8 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         toOwnerPage();
         fillRequired(typed);
-        wizard->DBLC_Title1->setCurrentIndex(1);
-        wizard->BB_Next->click();
+        child<QComboBox>(wizard.get(), "DBLC_Title1")->setCurrentIndex(1);
+        child<QPushButton>(wizard.get(), "BB_Next")->click();
         QVERIFY(wizard->Finish());
         QVERIFY(FirstRun);
         QCOMPARE(Prefs->lines, (QStringList{QStringLiteral("UseInvoices=Yes"), QStringLiteral("SponsorTitle=Referrer"),
@@ -149,7 +150,7 @@ private Q_SLOTS:
     {
         toOwnerPage();
         fillRequired(QStringLiteral("9Lives"));
-        wizard->BB_Next->click();
+        child<QPushButton>(wizard.get(), "BB_Next")->click();
         QVERIFY(!wizard->Finish());
         QCOMPARE(program->ui().messages,
                  QStringList{QStringLiteral("The first letter of the last name\r\nmust be a letter between A and Z")});

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <functional>
@@ -103,6 +104,60 @@ private Q_SLOTS:
         Tdm module;
         module.Connect(program.databasePath());
         QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
+    }
+
+    // The triggers of a new database and of one upgraded from before a trigger family are
+    // the statements of the family files, by name and text: each family is written once.
+    void upgradedAndFreshHoldTheFamiliesTriggers_data()
+    {
+        QTest::addColumn<int>("olderVersion");
+        QTest::addColumn<QString>("dropped");  // the triggers the older version lacks (LIKE)
+        QTest::newRow("before the name order") << 4 << "%";
+        QTest::newRow("before the tickler counts") << 6 << "o%counts_%";
+        QTest::newRow("before the field order") << 7 << "orderkeys_%";
+        QTest::newRow("before the contacts' field order triggers") << 8 << "orderkeys_contact_%";
+    }
+    void upgradedAndFreshHoldTheFamiliesTriggers()
+    {
+        QFETCH(int, olderVersion);
+        QFETCH(QString, dropped);
+        QStringList expected;
+        const QDir families(QStringLiteral(":/sql/triggers"));
+        const QRegularExpression head(QStringLiteral("^CREATE TRIGGER IF NOT EXISTS (\\w+)"));
+        for (const QString &file : families.entryList(QDir::Files, QDir::Name)) {
+            QFile f(families.filePath(file));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            for (QString statement : splitSqlScript(QString::fromUtf8(f.readAll()))) {
+                const QRegularExpressionMatch m = head.match(statement);
+                QVERIFY2(m.hasMatch(), qPrintable(statement));
+                statement.replace(0, int(qstrlen("CREATE TRIGGER IF NOT EXISTS ")), QStringLiteral("CREATE TRIGGER "));
+                expected.append(m.captured(1) + QLatin1Char('|') + statement);
+            }
+        }
+        expected.sort();
+        const QString triggers =
+            QStringLiteral("SELECT name || '|' || sql FROM sqlite_master WHERE type = 'trigger' ORDER BY name");
+        TestProgram fresh, older;
+        {
+            Connection c;
+            c.open(older.databasePath());
+            QSqlQuery q = c.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE ?"),
+                                {dropped});
+            QStringList names;
+            while (q.next())
+                names.append(q.value(0).toString());
+            QVERIFY(!names.isEmpty());
+            for (const QString &name : std::as_const(names))
+                c.run(QStringLiteral("DROP TRIGGER ") + name);
+            c.run(QStringLiteral("PRAGMA user_version = %1").arg(olderVersion));
+        }
+        Connection ref;
+        ref.open(fresh.databasePath());
+        QCOMPARE(SqlRows(ref, triggers), expected);
+        Tdm module;
+        module.Connect(older.databasePath());
+        QCOMPARE(module.AdsConnection1.schemaVersion(), kSchemaVersion);
+        QCOMPARE(SqlRows(module.AdsConnection1, triggers), expected);
     }
 
     // A database of version 2 lacks the indexes the tickler reads through; connecting adds

@@ -1,8 +1,10 @@
 // The engine layer: statements and parameters, scripts, errors, transactions, table cursors.
 #include "data/Engine.h"
+#include "data/EngineAccess.h"
 #include "tests/support/TestHarness.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -194,6 +196,49 @@ private Q_SLOTS:
             QVERIFY2(e.text().contains(engineText), qPrintable(e.text()));
             QCOMPARE(e.statement(), sql);
         }
+    }
+
+    // A read the engine refuses leaves a trace line with the engine's text and the statement,
+    // so a caller that turns the failure into "no rows" still leaves it findable; the bound
+    // value (possibly typed by a user) stays out of the trace.
+    void failedReadLeavesATraceLine_data()
+    {
+        QTest::addColumn<int>("path");
+        QTest::newRow("query") << 0;
+        QTest::newRow("forward-only result") << 1;
+        QTest::newRow("engine statement") << 2;
+    }
+    void failedReadLeavesATraceLine()
+    {
+        QFETCH(int, path);
+        QTemporaryDir dir;
+        const QString tracePath = dir.filePath(QStringLiteral("trace.txt"));
+        qputenv("VRN_TRACE_FILE", QFile::encodeName(tracePath));
+        const QString sql = QStringLiteral("SELECT name FROM nosuch WHERE name = ?");
+        const QString typed = QStringLiteral("typed-by-a-user");
+        try {
+            if (path == 0) {
+                Query q(*m_conn);
+                q.setSql(sql);
+                q.addParam(typed);
+                q.open();
+            } else if (path == 1) {
+                m_conn->run(sql, {typed});
+            } else {
+                EngineStatement s;
+                s.stmt = enginePrepare(*m_conn, sql, {typed});
+            }
+            qunsetenv("VRN_TRACE_FILE");
+            QFAIL("no DbError");
+        } catch (const DbError &) {
+        }
+        qunsetenv("VRN_TRACE_FILE");
+        QFile file(tracePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString trace = QString::fromUtf8(file.readAll());
+        QVERIFY2(trace.contains(QStringLiteral("no such table: nosuch")), qPrintable(trace));
+        QVERIFY2(trace.contains(sql), qPrintable(trace));
+        QVERIFY2(!trace.contains(typed), qPrintable(trace));
     }
 
     void scriptRunsAllOrNothing()

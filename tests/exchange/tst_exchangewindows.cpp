@@ -13,6 +13,7 @@
 #include "app/Navigation.h"
 #include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,13 +130,14 @@ private Q_SLOTS:
         QFETCH(int, group);
         QFETCH(QString, file);
         QFETCH(QString, message);
-        TFrmExportVCard window(2, 0);
+        TFrmExportVCard window(t->dm, 2, 0);
         Shot(window, "export-vcard");
-        (currentContact ? window.rb_contact : window.rb_group)->setChecked(true);
-        window.cb_group->setCurrentIndex(window.cb_group->findData(group));
-        window.cb_version->setCurrentIndex(1);
+        (currentContact ? child<QRadioButton>(&window, "rb_contact") : child<QRadioButton>(&window, "rb_group"))
+            ->setChecked(true);
+        child<QComboBox>(&window, "cb_group")->setCurrentIndex(child<QComboBox>(&window, "cb_group")->findData(group));
+        child<QComboBox>(&window, "cb_version")->setCurrentIndex(1);
         t->program.ui().fileNames = {file.isEmpty() ? QString() : t->program.folder() + file};
-        QTest::mouseClick(window.bb_export, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&window, "bb_export"), Qt::LeftButton);
         QStringList shown = t->program.ui().messages;
         if (message.isEmpty()) {
             QCOMPARE(shown, QStringList());
@@ -157,13 +159,13 @@ private Q_SLOTS:
     void calendarWindowKeepsTheFileUpToDate()
     {
         int changed = 0;
-        TFrmExportCalendar window([&changed] { ++changed; });
+        TFrmExportCalendar window(t->dm, prefs, [&changed] { ++changed; });
         Shot(window, "export-calendar");
-        QVERIFY(!window.cb_keepUpToDate->isChecked());
+        QVERIFY(!child<QCheckBox>(&window, "cb_keepUpToDate")->isChecked());
         const QString kept = t->program.folder() + QStringLiteral("kept.ics");
         t->program.ui().fileNames = {kept};
-        window.cb_keepUpToDate->setChecked(true);  // asks for the file first
-        QCOMPARE(window.ed_calendarFile->text(), kept);
+        child<QCheckBox>(&window, "cb_keepUpToDate")->setChecked(true);  // asks for the file first
+        QCOMPARE(child<QLineEdit>(&window, "ed_calendarFile")->text(), kept);
         QCOMPARE(prefs.Get(QLatin1String(kCalendarFilePref)), kept);
         QVERIFY(prefs.IsYes(QLatin1String(kKeepCalendarPref)));
         QVERIFY(changed > 0);
@@ -172,49 +174,50 @@ private Q_SLOTS:
         sync.waitForIdle();
         QVERIFY(QFile::exists(kept));
 
-        window.cb_keepUpToDate->setChecked(false);
+        child<QCheckBox>(&window, "cb_keepUpToDate")->setChecked(false);
         QCOMPARE(prefs.Get(QLatin1String(kKeepCalendarPref)), QStringLiteral("No"));
         sync.applyPreferences();
         QCOMPARE(sync.target(), QString());
 
         // An export of a period that ends before it starts is refused with a message.
-        window.rb_period->setChecked(true);
-        window.de_to->setDate(window.de_from->date().addDays(-1));
-        QTest::mouseClick(window.bb_export, Qt::LeftButton);
+        child<QRadioButton>(&window, "rb_period")->setChecked(true);
+        child<QDateEdit>(&window, "de_to")->setDate(child<QDateEdit>(&window, "de_from")->date().addDays(-1));
+        QTest::mouseClick(child<QPushButton>(&window, "bb_export"), Qt::LeftButton);
         QCOMPARE(t->program.ui().messages.last(), QStringLiteral("The end of the period lies before its start."));
     }
 
     void duplicatesWindowMergesAndUndoes()
     {
         FakeNavigation nav;
-        TFrmDuplicates window(&nav);
-        QTest::mouseClick(window.bb_find, Qt::LeftButton);
-        QCOMPARE(window.sg_duplicates->rowCount(), 1);
-        QCOMPARE(window.sg_duplicates->item(0, 2)->text(), QStringLiteral("Same e-mail, Same name"));
+        TFrmDuplicates window(t->dm, &nav);
+        QTest::mouseClick(child<QPushButton>(&window, "bb_find"), Qt::LeftButton);
+        QCOMPARE(child<QTableWidget>(&window, "sg_duplicates")->rowCount(), 1);
+        QCOMPARE(child<QTableWidget>(&window, "sg_duplicates")->item(0, 2)->text(),
+                 QStringLiteral("Same e-mail, Same name"));
         Shot(window, "find-duplicates");
 
         const QStringList before = t->rows(QStringLiteral("SELECT * FROM people ORDER BY id"));
         window.mergeWindowHook = [](TFrmMergeContacts &merge) {
             Shot(merge, "merge-contacts");
             // Keep the older record's first name: untick the newer one's.
-            for (int r = 0; r < merge.sg_fields->rowCount(); ++r)
-                if (merge.sg_fields->item(r, 0)->text() == QLatin1String("First name"))
-                    merge.sg_fields->item(r, 1)->setCheckState(Qt::Checked);
+            for (int r = 0; r < child<QTableWidget>(&merge, "sg_fields")->rowCount(); ++r)
+                if (child<QTableWidget>(&merge, "sg_fields")->item(r, 0)->text() == QLatin1String("First name"))
+                    child<QTableWidget>(&merge, "sg_fields")->item(r, 1)->setCheckState(Qt::Checked);
             return true;
         };
-        QTest::mouseClick(window.bb_merge, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&window, "bb_merge"), Qt::LeftButton);
         QCOMPARE(t->rows(QStringLiteral("SELECT id, c1_fname, c2_fname, home_zip FROM people")),
                  QStringList{"2|Ann|Bo|0150"});
         QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM tickle")), QStringList{"2"});
-        QCOMPARE(window.sg_duplicates->rowCount(), 0);
-        QCOMPARE(window.lv_merges->count(), 1);
+        QCOMPARE(child<QTableWidget>(&window, "sg_duplicates")->rowCount(), 0);
+        QCOMPARE(child<QListWidget>(&window, "lv_merges")->count(), 1);
         QCOMPARE(nav.goneTo, 2);
 
-        window.lv_merges->setCurrentRow(0);
+        child<QListWidget>(&window, "lv_merges")->setCurrentRow(0);
         t->program.ui().answers = {UserInteraction::Yes};
-        QTest::mouseClick(window.bb_undoMerge, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&window, "bb_undoMerge"), Qt::LeftButton);
         QCOMPARE(t->rows(QStringLiteral("SELECT * FROM people ORDER BY id")), before);
-        QCOMPARE(window.lv_merges->count(), 0);
+        QCOMPARE(child<QListWidget>(&window, "lv_merges")->count(), 0);
     }
 };
 

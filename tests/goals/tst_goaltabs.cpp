@@ -9,6 +9,7 @@
 #include "goals/GoalTabs.h"
 #include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -45,11 +46,11 @@ class TestGoalTabs : public QObject {
         for (const char *l : lines)
             prefs->lines << QString::fromLatin1(l);
     }
-    TAdvGrid *dailyA() { return goals->daily->asg_DailyA; }
-    TAdvGrid *dailyI() { return goals->daily->asg_DailyI; }
-    TAdvGrid *dailyR() { return goals->daily->asg_DailyR; }
-    TAdvGrid *weeklyA() { return goals->weekly->asg_weeklyA; }
-    TAdvGrid *weeklyR() { return goals->weekly->asg_weeklyR; }
+    TAdvGrid *dailyA() { return child<TAdvGrid>(goals->daily, "asg_DailyA"); }
+    TAdvGrid *dailyI() { return child<TAdvGrid>(goals->daily, "asg_DailyI"); }
+    TAdvGrid *dailyR() { return child<TAdvGrid>(goals->daily, "asg_DailyR"); }
+    TAdvGrid *weeklyA() { return child<TAdvGrid>(goals->weekly, "asg_weeklyA"); }
+    TAdvGrid *weeklyR() { return child<TAdvGrid>(goals->weekly, "asg_weeklyR"); }
     QStringList row(TAdvGrid *g, int r)
     {
         QStringList out;
@@ -114,7 +115,8 @@ private Q_SLOTS:
     {
         goals->windowActivated();
         QVERIFY(!tabShown(ts_daily) && !tabShown(ts_weekly) && tabShown(ts_goals));
-        QCOMPARE(goals->goals->lbl_RunGoalWizard->text(), QStringLiteral("Click here to run the Goal Wizard."));
+        QCOMPARE(child<QLabel>(goals->goals, "lbl_RunGoalWizard")->text(),
+                 QStringLiteral("Click here to run the Goal Wizard."));
         setPrefs({"GoalsSet=Yes", "UsePhoneCalls=Yes", "PhoneGoal=60", "UseOtherA1=Yes",
                   "OtherActivity1Name=Tom's visits", "UseNewProspects=Yes", "TotalRevenue=Yes", "RevenueGoal=1000"});
         goals->windowActivated();
@@ -225,7 +227,7 @@ private Q_SLOTS:
         t->exec(
             QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate) "
                            "VALUES (5, 2, 1, 1, 1, '2026-03-09', '2026-03-09')"));
-        goals->daily->bb_RefreshDailyGoals->click();
+        child<QPushButton>(goals->daily, "bb_RefreshDailyGoals")->click();
         QCOMPARE(row(dailyA(), 0), (QStringList{"Phone Calls", "7", "5", "0", "5"}));
     }
 
@@ -275,7 +277,7 @@ private Q_SLOTS:
         QCOMPARE(row(dailyI(), 0), (QStringList{"New Customers", "0", "2", "2"}));
         // A day below zero takes back what an earlier day counted too much.
         dailyI()->model()->setData(dailyI()->model()->index(0, 2), QStringLiteral("-1"));
-        QCOMPARE(goals->weekly->asg_weeklyI->cells(1, 0), QStringLiteral("1"));
+        QCOMPARE(child<TAdvGrid>(goals->weekly, "asg_weeklyI")->cells(1, 0), QStringLiteral("1"));
         QCOMPARE(dailyI()->cells(2, 0), QStringLiteral("-1"));
     }
 
@@ -331,20 +333,21 @@ private Q_SLOTS:
     {
         setPrefs({"GoalsSet=Yes", "UsePhoneCalls=Yes", "PhoneGoal=60"});
         goals->ShowGoalTabs();
-        QCOMPARE(goals->daily->pnl_DailyA->maximumHeight(), 209);
-        QCOMPARE(goals->daily->pnl_DailyA->titles[0]->text(), QStringLiteral("  Due\nToday"));
+        QCOMPARE(child<TGoalPanel>(goals->daily, "pnl_DailyA")->maximumHeight(), 209);
+        QCOMPARE(child<TGoalPanel>(goals->daily, "pnl_DailyA")->titleText(0), QStringLiteral("  Due\nToday"));
         QCOMPARE(dailyA()->columnWidth(4), 62);  // fewer than 8 rows
         goals->daily->largeScreenChanged(true);
-        for (QWidget *p :
-             {static_cast<QWidget *>(goals->daily->pnl_DailyA), static_cast<QWidget *>(goals->daily->pnl_DailyI),
-              static_cast<QWidget *>(goals->weekly->pnl_weeklyA), static_cast<QWidget *>(goals->weekly->pnl_weeklyI)})
+        for (QWidget *p : {static_cast<QWidget *>(child<TGoalPanel>(goals->daily, "pnl_DailyA")),
+                           static_cast<QWidget *>(child<TGoalPanel>(goals->daily, "pnl_DailyI")),
+                           static_cast<QWidget *>(child<TGoalPanel>(goals->weekly, "pnl_weeklyA")),
+                           static_cast<QWidget *>(child<TGoalPanel>(goals->weekly, "pnl_weeklyI"))})
             QCOMPARE(p->maximumHeight(), 275);
-        QCOMPARE(goals->daily->pnl_DailyA->titles[0]->text(), QStringLiteral("Due Today"));
-        QCOMPARE(goals->weekly->pnl_weeklyA->titles[3]->text(), QStringLiteral("How am I doing?"));
+        QCOMPARE(child<TGoalPanel>(goals->daily, "pnl_DailyA")->titleText(0), QStringLiteral("Due Today"));
+        QCOMPARE(child<TGoalPanel>(goals->weekly, "pnl_weeklyA")->titleText(3), QStringLiteral("How am I doing?"));
         QCOMPARE(dailyA()->columnWidth(0), 125);
         goals->daily->largeScreenChanged(false);
-        QCOMPARE(goals->daily->pnl_DailyA->maximumHeight(), 209);
-        QCOMPARE(goals->weekly->pnl_weeklyA->titles[2]->text(), QStringLiteral(" %\nGoal"));
+        QCOMPARE(child<TGoalPanel>(goals->daily, "pnl_DailyA")->maximumHeight(), 209);
+        QCOMPARE(child<TGoalPanel>(goals->weekly, "pnl_weeklyA")->titleText(2), QStringLiteral(" %\nGoal"));
     }
 
     void chartOfTheLastTwelveWeeks()
@@ -355,16 +358,17 @@ private Q_SLOTS:
         completed(2, 2, 1, QDate(2025, 12, 29));
         completed(3, 2, 1, QDate(2025, 12, 27));  // not shown
         goals->ShowGoalTabs();
-        goals->weekly->bb_WeeklyChart->click();
-        QCOMPARE(goals->weekly->stack_weekly->currentWidget(), goals->weekly->chart_weekly);
-        const Goals::WeeklyHistory &h = goals->weekly->chart_weekly->history();
+        child<QPushButton>(goals->weekly, "bb_WeeklyChart")->click();
+        QCOMPARE(child<QStackedWidget>(goals->weekly, "stack_weekly")->currentWidget(),
+                 child<TWeeklyChart>(goals->weekly, "chart_weekly"));
+        const Goals::WeeklyHistory &h = child<TWeeklyChart>(goals->weekly, "chart_weekly")->history();
         QCOMPARE(h.weeks.size(), 12);
         QCOMPARE(h.series.size(), 2);
         QCOMPARE(h.series[0].percents().first(), 25);
         QCOMPARE(h.series[0].percents().last(), 25);
         QCOMPARE(h.series[1].name, QStringLiteral("Total Revenue"));
-        goals->weekly->bb_WeeklyChart->click();
-        QCOMPARE(goals->weekly->stack_weekly->currentIndex(), 0);
+        child<QPushButton>(goals->weekly, "bb_WeeklyChart")->click();
+        QCOMPARE(child<QStackedWidget>(goals->weekly, "stack_weekly")->currentIndex(), 0);
     }
 
     void goalWizardOnceAfterTheFirstRun()
@@ -375,7 +379,7 @@ private Q_SLOTS:
             auto *w = qobject_cast<TFrmGoalWizard *>(modal);
             QVERIFY(w);
             ++shown;
-            w->bb_cancel->click();
+            child<QPushButton>(w, "bb_cancel")->click();
         });
         goals->windowActivated();
         QVERIFY(!FirstRun);
@@ -392,14 +396,14 @@ private Q_SLOTS:
         whenModal([](QWidget *modal) {
             auto *w = qobject_cast<TFrmGoalWizard *>(modal);
             QVERIFY(w);
-            while (w->bb_next->isEnabled())
-                w->bb_next->click();
-            w->bb_finished->click();
+            while (child<QPushButton>(w, "bb_next")->isEnabled())
+                child<QPushButton>(w, "bb_next")->click();
+            child<QPushButton>(w, "bb_finished")->click();
         });
         pane->setCurrentWidget(ts_goals);
         pane->show();
         QVERIFY(QTest::qWaitForWindowExposed(pane.get()));
-        QTest::mouseClick(goals->goals->lbl_RunGoalWizard, Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(goals->goals, "lbl_RunGoalWizard"), Qt::LeftButton);
         QVERIFY(tabShown(ts_daily) && !tabShown(ts_goals));
         QCOMPARE(dailyA()->dataRowCount(), 6);
         QCOMPARE(dailyA()->cells(1, 0), QStringLiteral("24"));  // 60 calls, Tuesday

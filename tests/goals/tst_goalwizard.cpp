@@ -2,6 +2,7 @@
 #include "goals/FrmGoalWizardUnit.h"
 #include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,6 +15,16 @@
 
 using W = TFrmGoalWizard;
 
+namespace {
+
+// The tick boxes of pages 2 and 3, in order.
+const char *const kActivityBoxes[] = {
+    "cb_Phone", "cb_FaceContacts", "cb_ProductParties", "cb_ProductDeliveries", "cb_ProductMailings", "cb_Referrals"};
+const char *const kIndicatorBoxes[] = {"cb_NewProspects", "cb_NewCustomers", "cb_NewAssociates", "cb_SalesClosed",
+                                       "cb_ContractsSigned"};
+
+}  // namespace
+
 class TestGoalWizard : public QObject {
     Q_OBJECT
     std::unique_ptr<TestProgram> program;
@@ -23,7 +34,7 @@ class TestGoalWizard : public QObject {
     static void nextTo(W &w, int page)
     {
         for (int i = 0; i < W::PageCount && w.currentPage() != page; ++i)
-            w.bb_next->click();
+            child<QPushButton>(&w, "bb_next")->click();
         QCOMPARE(w.currentPage(), page);
     }
     static QStringList keys(const TPrefs &p)
@@ -49,26 +60,26 @@ private Q_SLOTS:
         QVERIFY(w.firstTime());
         QCOMPARE(w.pageText(W::PFirst).split(QLatin1Char('\n')).first(),
                  QStringLiteral("Welcome to the Goals Wizard.  "));
-        QVERIFY(!w.bb_back->isEnabled());
-        QVERIFY(w.bb_finished->isHidden());
+        QVERIFY(!child<QPushButton>(&w, "bb_back")->isEnabled());
+        QVERIFY(child<QPushButton>(&w, "bb_finished")->isHidden());
         // Every box ticked at first: Next visits every page in order.
         QList<int> visited{w.currentPage()};
-        while (w.bb_next->isEnabled()) {
-            QVERIFY(w.bb_finished->isHidden());
-            w.bb_next->click();
+        while (child<QPushButton>(&w, "bb_next")->isEnabled()) {
+            QVERIFY(child<QPushButton>(&w, "bb_finished")->isHidden());
+            child<QPushButton>(&w, "bb_next")->click();
             visited << w.currentPage();
         }
         QCOMPARE(visited.size(), int(W::PageCount) - 2);  // no "Other" boxes ticked: 12 and 18 skipped
         QVERIFY(!visited.contains(W::POtherActivities) && !visited.contains(W::POtherIndicators));
         QCOMPARE(w.currentPage(), int(W::PLast));
-        QVERIFY(!w.bb_finished->isHidden());
+        QVERIFY(!child<QPushButton>(&w, "bb_finished")->isHidden());
         QCOMPARE(w.pageText(W::PLast).split(QLatin1Char('\n'))[2],
                  QStringLiteral("The \"Goals\" tab in the right hand pane of the main window will help you "));
         // Full time suggestions on pages 6 to 8, zeros on the later pages.
-        QCOMPARE(w.Edit_activityGoal[0]->text(), QStringLiteral("60"));
-        QCOMPARE(w.Edit_activityGoal[3]->text(), QStringLiteral("0"));
-        QCOMPARE(w.Edit_indicatorGoal[4]->text(), QStringLiteral("0"));
-        w.bb_finished->click();
+        QCOMPARE(child<QLineEdit>(&w, "Edit_Phone")->text(), QStringLiteral("60"));
+        QCOMPARE(child<QLineEdit>(&w, "Edit_ProductDeliveries")->text(), QStringLiteral("0"));
+        QCOMPARE(child<QLineEdit>(&w, "Edit_ContractsSigned")->text(), QStringLiteral("0"));
+        child<QPushButton>(&w, "bb_finished")->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(keys(prefs).mid(0, 14),
                  (QStringList{"BusinessType", "GoalsSet", "UsePhoneCalls", "UseFaceContacts", "UseParties",
@@ -93,42 +104,42 @@ private Q_SLOTS:
         const QList<QLabel *> texts = w.findChildren<QLabel *>(QRegularExpression(QStringLiteral("^memo_")));
         QVERIFY(!texts.isEmpty());
         for (const QLabel *text : texts)
-            QCOMPARE(text->font(), w.bb_next->font());
+            QCOMPARE(text->font(), child<QPushButton>(&w, "bb_next")->font());
     }
 
     void businessTypeSuggestionsOnlyTheFirstTime()
     {
         W w(prefs);
         nextTo(w, W::PHours);
-        w.typeGroup->button(1)->click();  // Part Time
+        child<QRadioButton>(&w, "rb_PartTime")->click();  // Part Time
         nextTo(w, W::PPhone);
-        QCOMPARE(w.Edit_activityGoal[0]->text(), QStringLiteral("40"));
-        QCOMPARE(w.Edit_activityGoal[1]->text(), QStringLiteral("8"));
-        QCOMPARE(w.Edit_activityGoal[2]->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLineEdit>(&w, "Edit_Phone")->text(), QStringLiteral("40"));
+        QCOMPARE(child<QLineEdit>(&w, "Edit_FaceContacts")->text(), QStringLiteral("8"));
+        QCOMPARE(child<QLineEdit>(&w, "Edit_ProductParties")->text(), QStringLiteral("3"));
         QVERIFY(w.pageText(W::PPhone).contains(QStringLiteral("part-time sales campaigns")));
         while (w.currentPage() != W::PHours)
-            w.bb_back->click();
-        w.typeGroup->button(0)->click();  // Full Time
+            child<QPushButton>(&w, "bb_back")->click();
+        child<QRadioButton>(&w, "rb_FullTime")->click();  // Full Time
         nextTo(w, W::PPhone);
-        QCOMPARE(w.Edit_activityGoal[0]->text(), QStringLiteral("60"));
-        QCOMPARE(w.Edit_activityGoal[1]->text(), QStringLiteral("12"));
-        QCOMPARE(w.Edit_activityGoal[2]->text(), QStringLiteral("4"));
-        w.typeGroup->button(2)->click();
+        QCOMPARE(child<QLineEdit>(&w, "Edit_Phone")->text(), QStringLiteral("60"));
+        QCOMPARE(child<QLineEdit>(&w, "Edit_FaceContacts")->text(), QStringLiteral("12"));
+        QCOMPARE(child<QLineEdit>(&w, "Edit_ProductParties")->text(), QStringLiteral("4"));
+        child<QRadioButton>(&w, "rb_Hobby")->click();
         nextTo(w, W::PLast);
-        w.bb_finished->click();
+        child<QPushButton>(&w, "bb_finished")->click();
         QCOMPARE(prefs.Get("BusinessType"), QStringLiteral("2"));
 
         // Once goals are set: the stored values, Finished on every page, and a change of type
         // changes only the explanation.
         W again(prefs);
         QVERIFY(!again.firstTime());
-        QVERIFY(!again.bb_finished->isHidden());
-        QVERIFY(again.typeGroup->button(2)->isChecked());
+        QVERIFY(!child<QPushButton>(&again, "bb_finished")->isHidden());
+        QVERIFY(child<QRadioButton>(&again, "rb_Hobby")->isChecked());
         nextTo(again, W::PHours);
-        again.typeGroup->button(1)->click();
+        child<QRadioButton>(&again, "rb_PartTime")->click();
         nextTo(again, W::PPhone);
-        QVERIFY(!again.bb_finished->isHidden());
-        QCOMPARE(again.Edit_activityGoal[0]->text(), QStringLiteral("60"));
+        QVERIFY(!child<QPushButton>(&again, "bb_finished")->isHidden());
+        QCOMPARE(child<QLineEdit>(&again, "Edit_Phone")->text(), QStringLiteral("60"));
         QCOMPARE(again.pageText(W::PPhone).split(QLatin1Char('\n'))[4],
                  QStringLiteral("While every business is different, it is unusual that part-time sales campaigns are "
                                 "successful with fewer than 30-50 phone calls each week."));
@@ -139,25 +150,25 @@ private Q_SLOTS:
         W w(prefs);
         nextTo(w, W::PActivities);
         for (int i = 0; i < 3; ++i)
-            w.cb_activities[size_t(i)]->setChecked(false);
+            child<QCheckBox>(&w, kActivityBoxes[i])->setChecked(false);
         nextTo(w, W::PSummary);
-        w.bb_next->click();
+        child<QPushButton>(&w, "bb_next")->click();
         QCOMPARE(w.currentPage(), int(W::PProductDeliveries));
-        w.bb_back->click();
+        child<QPushButton>(&w, "bb_back")->click();
         QCOMPARE(w.currentPage(), int(W::PSummary));
 
         // Nothing ticked on pages 2 and 3: from page 5 straight to the end.
         while (w.currentPage() != W::PActivities)
-            w.bb_back->click();
-        for (QCheckBox *b : w.cb_activities)
-            b->setChecked(false);
+            child<QPushButton>(&w, "bb_back")->click();
+        for (const char *name : kActivityBoxes)
+            child<QCheckBox>(&w, name)->setChecked(false);
         nextTo(w, W::PIndicators);
-        for (QCheckBox *b : w.cb_indicators)
-            b->setChecked(false);
+        for (const char *name : kIndicatorBoxes)
+            child<QCheckBox>(&w, name)->setChecked(false);
         nextTo(w, W::PSummary);
-        w.bb_next->click();
+        child<QPushButton>(&w, "bb_next")->click();
         QCOMPARE(w.currentPage(), int(W::PLast));
-        w.bb_back->click();
+        child<QPushButton>(&w, "bb_back")->click();
         QCOMPARE(w.currentPage(), int(W::PSummary));
     }
 
@@ -165,43 +176,45 @@ private Q_SLOTS:
     {
         W w(prefs);
         nextTo(w, W::PActivities);
-        QVERIFY(!w.Edit_OtherAName[0]->isEnabled());
-        w.cb_OtherA[1]->setChecked(true);
-        QVERIFY(w.Edit_OtherAName[1]->isEnabled());
-        w.bb_next->click();
+        QVERIFY(!child<QLineEdit>(&w, "Edit_OtherA1Name")->isEnabled());
+        child<QCheckBox>(&w, "cb_OtherA2")->setChecked(true);
+        QVERIFY(child<QLineEdit>(&w, "Edit_OtherA2Name")->isEnabled());
+        child<QPushButton>(&w, "bb_next")->click();
         QCOMPARE(w.currentPage(), int(W::PActivities));
         QCOMPARE(program->ui().messages,
                  QStringList{QStringLiteral("Other Activity is selected, please name this activity")});
-        QTest::keyClicks(w.Edit_OtherAName[1], QStringLiteral("Tom's open house"));
-        w.bb_next->click();
+        QTest::keyClicks(child<QLineEdit>(&w, "Edit_OtherA2Name"), QStringLiteral("Tom's open house"));
+        child<QPushButton>(&w, "bb_next")->click();
         QCOMPARE(w.currentPage(), int(W::PIndicators));
-        w.cb_OtherI[0]->setChecked(true);
-        w.cb_OtherI[3]->setChecked(true);
-        QTest::keyClicks(w.Edit_OtherIName[0], QStringLiteral("Talks"));
-        w.bb_next->click();
+        child<QCheckBox>(&w, "cb_OtherI1")->setChecked(true);
+        child<QCheckBox>(&w, "cb_OtherI4")->setChecked(true);
+        QTest::keyClicks(child<QLineEdit>(&w, "Edit_OtherI1Name"), QStringLiteral("Talks"));
+        child<QPushButton>(&w, "bb_next")->click();
         QCOMPARE(w.currentPage(), int(W::PIndicators));
         QCOMPARE(program->ui().messages.last(),
                  QStringLiteral("Other Indicator is selected, please name this indicator"));
-        QTest::keyClicks(w.Edit_OtherIName[3], QStringLiteral("Calls back"));
+        QTest::keyClicks(child<QLineEdit>(&w, "Edit_OtherI4Name"), QStringLiteral("Calls back"));
 
         nextTo(w, W::POtherActivities);
         QCOMPARE(
             w.pageText(W::POtherActivities).split(QLatin1Char('\n'))[2],
             QStringLiteral("You have indicated that the following is an important sales activity for your business."));
-        QWidget *page12 = w.pages[W::POtherActivities];
-        QVERIFY(!w.Edit_OtherAGoal[0]->isVisibleTo(page12) && w.Edit_OtherAGoal[1]->isVisibleTo(page12));
-        QCOMPARE(w.lbl_OtherA[1]->text(), QStringLiteral("Tom's open house"));
-        w.Edit_OtherAGoal[1]->clear();
-        QTest::keyClicks(w.Edit_OtherAGoal[1], QStringLiteral("12345"));
-        QCOMPARE(w.Edit_OtherAGoal[1]->text(), QStringLiteral("1234"));  // four characters at most
+        QWidget *page12 = child<QWidget>(&w, "ts_OtherActivities");
+        QVERIFY(!child<QLineEdit>(&w, "Edit_OtherA1Goal")->isVisibleTo(page12)
+                && child<QLineEdit>(&w, "Edit_OtherA2Goal")->isVisibleTo(page12));
+        QCOMPARE(child<QLabel>(&w, "lbl_OtherA2")->text(), QStringLiteral("Tom's open house"));
+        child<QLineEdit>(&w, "Edit_OtherA2Goal")->clear();
+        QTest::keyClicks(child<QLineEdit>(&w, "Edit_OtherA2Goal"), QStringLiteral("12345"));
+        QCOMPARE(child<QLineEdit>(&w, "Edit_OtherA2Goal")->text(), QStringLiteral("1234"));  // four characters at most
         nextTo(w, W::POtherIndicators);
         QCOMPARE(w.pageText(W::POtherIndicators).split(QLatin1Char('\n'))[2],
                  QStringLiteral("You have indicated that the following are important measures for your business."));
-        QWidget *page18 = w.pages[W::POtherIndicators];
-        QVERIFY(w.Edit_OtherIGoal[0]->isVisibleTo(page18) && !w.Edit_OtherIGoal[1]->isVisibleTo(page18)
-                && w.Edit_OtherIGoal[3]->isVisibleTo(page18));
+        QWidget *page18 = child<QWidget>(&w, "ts_OtherIndicators");
+        QVERIFY(child<QLineEdit>(&w, "Edit_OtherI1Goal")->isVisibleTo(page18)
+                && !child<QLineEdit>(&w, "Edit_OtherI2Goal")->isVisibleTo(page18)
+                && child<QLineEdit>(&w, "Edit_OtherI4Goal")->isVisibleTo(page18));
         nextTo(w, W::PLast);
-        w.bb_finished->click();
+        child<QPushButton>(&w, "bb_finished")->click();
         QCOMPARE(prefs.Get("UseOtherA2"), QStringLiteral("Yes"));
         QCOMPARE(prefs.Get("OtherActivity2Name"), QStringLiteral("Tom's open house"));
         QCOMPARE(prefs.Get("OtherActivity2Goal"), QStringLiteral("1234"));
@@ -212,10 +225,10 @@ private Q_SLOTS:
     {
         W w(prefs);
         nextTo(w, W::PIndicators);
-        w.cb_OtherI[0]->setChecked(true);
-        QTest::keyClicks(w.Edit_OtherIName[0], QStringLiteral("Demos"));
+        child<QCheckBox>(&w, "cb_OtherI1")->setChecked(true);
+        QTest::keyClicks(child<QLineEdit>(&w, "Edit_OtherI1Name"), QStringLiteral("Demos"));
         nextTo(w, W::PFinancial);
-        w.bb_cancel->click();
+        child<QPushButton>(&w, "bb_cancel")->click();
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QCOMPARE(prefs.Get("OtherIndicator1Name"), QStringLiteral("Demos"));
         QVERIFY(prefs.Get("GoalsSet").isEmpty());
@@ -226,7 +239,7 @@ private Q_SLOTS:
     {
         W w(prefs);
         nextTo(w, W::PPhone);
-        QLineEdit *phone = w.Edit_activityGoal[0];
+        QLineEdit *phone = child<QLineEdit>(&w, "Edit_Phone");
         phone->clear();
         QTest::keyClicks(phone, QStringLiteral("12a"));
         QCOMPARE(phone->text(), QStringLiteral("0"));
@@ -234,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(phone->text(), QStringLiteral("0"));
         phone->clear();
         nextTo(w, W::PLast);
-        w.bb_finished->click();
+        child<QPushButton>(&w, "bb_finished")->click();
         QCOMPARE(prefs.Get("PhoneGoal"), QString());
         QCOMPARE(prefs.Get("FaceGoal"), QStringLiteral("12"));
     }
@@ -275,8 +288,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         nextTo(w, W::PFinancial);
         if (box == QLatin1String("rate"))
-            w.rb_PersonalIncome->click();
-        QLineEdit *edit = box == QLatin1String("rate") ? w.Edit_Rate : w.Edit_Amount;
+            child<QRadioButton>(&w, "rb_PersonalIncome")->click();
+        QLineEdit *edit =
+            box == QLatin1String("rate") ? child<QLineEdit>(&w, "Edit_Rate") : child<QLineEdit>(&w, "Edit_Amount");
         QCOMPARE(QApplication::focusWidget(), edit);
         edit->clear();
         QTest::keyClicks(edit, typed);
@@ -284,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), left);
         QCOMPARE(program->ui().beeps, beeps);
         nextTo(w, W::PLast);
-        w.bb_finished->click();
+        child<QPushButton>(&w, "bb_finished")->click();
         QCOMPARE(prefs.Get(box == QLatin1String("rate") ? "CommissionRate" : "RevenueGoal"), left);
         QCOMPARE(prefs.Get("TotalRevenue"),
                  box == QLatin1String("rate") ? QStringLiteral("No") : QStringLiteral("Yes"));
@@ -300,18 +314,19 @@ private Q_SLOTS:
         for (const char *l : lines)
             prefs.lines << QString::fromLatin1(l);
         W w(prefs);
-        QVERIFY(w.typeGroup->button(1)->isChecked());
-        QVERIFY(!w.cb_activities[0]->isChecked());
-        QVERIFY(w.cb_activities[1]->isChecked());
-        QVERIFY(!w.cb_activities[2]->isChecked());  // absent keys are not "Yes"
-        QVERIFY(w.cb_OtherA[2]->isChecked() && w.Edit_OtherAName[2]->isEnabled());
-        QCOMPARE(w.Edit_OtherAName[2]->text(), QStringLiteral("Walks"));
-        QVERIFY(w.rb_PersonalIncome->isChecked());
-        QCOMPARE(w.Edit_Amount->text(), QStringLiteral("700"));
-        QCOMPARE(w.Edit_Rate->text(), QStringLiteral("35"));
-        QCOMPARE(w.Edit_indicatorGoal[3]->text(), QStringLiteral("5"));
+        QVERIFY(child<QRadioButton>(&w, "rb_PartTime")->isChecked());
+        QVERIFY(!child<QCheckBox>(&w, "cb_Phone")->isChecked());
+        QVERIFY(child<QCheckBox>(&w, "cb_FaceContacts")->isChecked());
+        QVERIFY(!child<QCheckBox>(&w, "cb_ProductParties")->isChecked());  // absent keys are not "Yes"
+        QVERIFY(child<QCheckBox>(&w, "cb_OtherA3")->isChecked()
+                && child<QLineEdit>(&w, "Edit_OtherA3Name")->isEnabled());
+        QCOMPARE(child<QLineEdit>(&w, "Edit_OtherA3Name")->text(), QStringLiteral("Walks"));
+        QVERIFY(child<QRadioButton>(&w, "rb_PersonalIncome")->isChecked());
+        QCOMPARE(child<QLineEdit>(&w, "Edit_Amount")->text(), QStringLiteral("700"));
+        QCOMPARE(child<QLineEdit>(&w, "Edit_Rate")->text(), QStringLiteral("35"));
+        QCOMPARE(child<QLineEdit>(&w, "Edit_SalesClosed")->text(), QStringLiteral("5"));
         // Finished straight away stores what was shown.
-        w.bb_finished->click();
+        child<QPushButton>(&w, "bb_finished")->click();
         QCOMPARE(prefs.Get("FaceGoal"), QStringLiteral("9"));
         QCOMPARE(prefs.Get("UsePhoneCalls"), QStringLiteral("No"));
         QCOMPARE(prefs.Get("OtherActivity3Goal"), QStringLiteral("2"));

@@ -6,7 +6,9 @@
 #include "import/FrmImportUnit.h"
 #include "import/GoldMine.h"
 #include "app/IniFile.h"
+#include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,25 +47,26 @@ class TestImportWizard : public QObject {
     Q_OBJECT
     std::unique_ptr<DmTest> t;
     QString m_vcf, m_csv;
+    TPrefs m_prefs;  // the wizard's remembered file names, fresh for each test
 
     std::unique_ptr<TFrm_Import> wizard(const ImportSettings &settings = NoGoldMine())
     {
-        auto w = std::make_unique<TFrm_Import>(nullptr, t->program.databasePath(), settings);
-        w->Edit_AddressBook->setText(m_vcf);
-        w->Edit_OutlookFile->setText(m_csv);
+        auto w = std::make_unique<TFrm_Import>(m_prefs, nullptr, t->program.databasePath(), settings);
+        child<QLineEdit>(w.get(), QStringLiteral("Edit_AddressBook"))->setText(m_vcf);
+        child<QLineEdit>(w.get(), QStringLiteral("Edit_OutlookFile"))->setText(m_csv);
         return w;
     }
     static QStringList sources(TFrm_Import &w)
     {
         QStringList list;
-        for (int i = 0; i < w.clb_importable->count(); ++i)
-            list.append(w.clb_importable->item(i)->text());
+        for (int i = 0; i < child<QListWidget>(&w, QStringLiteral("clb_importable"))->count(); ++i)
+            list.append(child<QListWidget>(&w, QStringLiteral("clb_importable"))->item(i)->text());
         return list;
     }
     static void tickAll(TFrm_Import &w)
     {
-        for (int i = 0; i < w.clb_importable->count(); ++i)
-            w.clb_importable->item(i)->setCheckState(Qt::Checked);
+        for (int i = 0; i < child<QListWidget>(&w, QStringLiteral("clb_importable"))->count(); ++i)
+            child<QListWidget>(&w, QStringLiteral("clb_importable"))->item(i)->setCheckState(Qt::Checked);
     }
     int count(const QString &sql) { return t->rows(sql).first().toInt(); }
 
@@ -71,6 +74,7 @@ private Q_SLOTS:
     void init()
     {
         t = std::make_unique<DmTest>();
+        m_prefs = TPrefs();
         t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname, work2_email) VALUES (500, 'Bob', 'Smith', "
                                "'bob@example.org')"));
         m_vcf = t->program.folder() + QStringLiteral("book.vcf");
@@ -89,17 +93,19 @@ private Q_SLOTS:
         const int people0 = count(QStringLiteral("SELECT COUNT(*) FROM people"));
         auto w = wizard();
         QCOMPARE(w->windowTitle(), QStringLiteral("Vantorel Import"));
-        QVERIFY(!w->bb_back->isEnabled());
-        w->bb_Next->click();
-        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
+        QVERIFY(!child<QPushButton>(w.get(), QStringLiteral("bb_back"))->isEnabled());
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
+                 child<QWidget>(w.get(), QStringLiteral("TS_Step2")));
         QCOMPARE(sources(*w), (QStringList{QStringLiteral("Outlook [2 Contacts]"),
                                            QStringLiteral("Windows Address Book [4 Contacts]")}));
         tickAll(*w);
-        w->bb_Next->click();
-        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step3);
-        TAdvGrid *g = w->sg1;
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
+                 child<QWidget>(w.get(), QStringLiteral("TS_Step3")));
+        TAdvGrid *g = child<TAdvGrid>(w.get(), QStringLiteral("sg1"));
         QCOMPARE(g->dataRowCount(), 6);
-        QCOMPARE(w->Label2->text(), QStringLiteral("Count: 6"));
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("Label2"))->text(), QStringLiteral("Count: 6"));
         QCOMPARE(g->cells(2, 0), QStringLiteral("Status"));
         // Outlook first (as listed), then the address book.
         const QStringList last = {QStringLiteral("Fox"),   QStringLiteral("2Pac"), QStringLiteral("Lee"),
@@ -115,13 +121,15 @@ private Q_SLOTS:
                  QStringLiteral("1 Main Flat 2"));
 
         // Select All ticks the ready rows only; a missing row cannot be ticked.
-        w->cb_ImportAll->setChecked(true);
+        child<QCheckBox>(w.get(), QStringLiteral("cb_ImportAll"))->setChecked(true);
         QCOMPARE(g->isChecked(1, 1), true);
         QCOMPARE(g->isChecked(1, 3), true);
         QCOMPARE(g->isChecked(1, 5), false);
         g->setChecked(1, 2, true);
         QCOMPARE(g->isChecked(1, 2), false);
-        QVERIFY(w->memo_comments->toPlainText().contains(QStringLiteral("Last Name must start with a letter")));
+        QVERIFY(child<QPlainTextEdit>(w.get(), QStringLiteral("memo_comments"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("Last Name must start with a letter")));
 
         // Typing "smith" again stores "Smith": now a possible duplicate, written at once.
         g->setCells(4, 4, QStringLiteral("smith"));
@@ -130,29 +138,41 @@ private Q_SLOTS:
         QCOMPARE(g->cellImage(2, 4), int(isDuplicate));
         QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("4"), QStringLiteral("c1_lname"), {}),
                  QStringLiteral("Smith"));
-        QCOMPARE(w->Memo_vrn->toPlainText(), QStringLiteral("Bob  Smith\nbob@example.org"));
-        QCOMPARE(w->memo_comments->toPlainText().split(QLatin1Char('\n')).first(),
+        QCOMPARE(child<QPlainTextEdit>(w.get(), QStringLiteral("Memo_vrn"))->toPlainText(),
+                 QStringLiteral("Bob  Smith\nbob@example.org"));
+        QCOMPARE(child<QPlainTextEdit>(w.get(), QStringLiteral("memo_comments"))
+                     ->toPlainText()
+                     .split(QLatin1Char('\n'))
+                     .first(),
                  QStringLiteral("This contact appears to already exist"));
         // The e-mail key wins over the last name when showing the existing contact.
         w->ShowRow(5);
-        QCOMPARE(w->Memo_vrn->toPlainText(), QStringLiteral("Bob  Smith\nbob@example.org"));
+        QCOMPARE(child<QPlainTextEdit>(w.get(), QStringLiteral("Memo_vrn"))->toPlainText(),
+                 QStringLiteral("Bob  Smith\nbob@example.org"));
         w->ShowRow(1);
-        QCOMPARE(w->Memo_import->toPlainText(), QStringLiteral("Dee  Fox\n1 Main Flat 2\nOslo  \ndee@x.org"));
-        QCOMPARE(w->Memo_vrn->toPlainText(), QStringLiteral("This contact does not currently appear in\nVantorel"));
+        QCOMPARE(child<QPlainTextEdit>(w.get(), QStringLiteral("Memo_import"))->toPlainText(),
+                 QStringLiteral("Dee  Fox\n1 Main Flat 2\nOslo  \ndee@x.org"));
+        QCOMPARE(child<QPlainTextEdit>(w.get(), QStringLiteral("Memo_vrn"))->toPlainText(),
+                 QStringLiteral("This contact does not currently appear in\nVantorel"));
         g->setChecked(1, 5, true);  // a possible duplicate can be imported
 
-        w->bb_Next->click();
-        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step4);
-        QCOMPARE(w->lbl_ImportInfo->text(), QStringLiteral("You are preparing to import 3 contacts."));
-        QCOMPARE(w->lbl_newGroup->text(), QStringLiteral("Imported 03-10-26 09:00"));
-        w->bb_Next->click();
-        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step5);
-        QCOMPARE(w->lbl_importProgress->text(), QStringLiteral("Finished importing 3 contacts."));
-        QVERIFY(!w->memo_finished->isHidden());
-        QVERIFY(w->bb_ok->isEnabled());
-        QVERIFY(!w->bb_cancel->isEnabled());
-        QVERIFY(!w->bb_Next->isEnabled());
-        QVERIFY(w->bb_back->isEnabled());
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
+                 child<QWidget>(w.get(), QStringLiteral("TS_Step4")));
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("lbl_ImportInfo"))->text(),
+                 QStringLiteral("You are preparing to import 3 contacts."));
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("lbl_newGroup"))->text(),
+                 QStringLiteral("Imported 03-10-26 09:00"));
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
+                 child<QWidget>(w.get(), QStringLiteral("TS_Step5")));
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("lbl_importProgress"))->text(),
+                 QStringLiteral("Finished importing 3 contacts."));
+        QVERIFY(!child<QLabel>(w.get(), QStringLiteral("memo_finished"))->isHidden());
+        QVERIFY(child<QPushButton>(w.get(), QStringLiteral("bb_ok"))->isEnabled());
+        QVERIFY(!child<QPushButton>(w.get(), QStringLiteral("bb_cancel"))->isEnabled());
+        QVERIFY(!child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->isEnabled());
+        QVERIFY(child<QPushButton>(w.get(), QStringLiteral("bb_back"))->isEnabled());
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM people")), people0 + 3);
         QCOMPARE(t->rows(QStringLiteral(
                      "SELECT p.c1_lname, p.home_addr1 FROM people p JOIN groupmembers m ON m.contact_id = p.id"
@@ -160,15 +180,16 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Fox|1 Main Flat 2"), QStringLiteral("Lee|"), QStringLiteral("Roe|")}));
 
         // Back leads to page 2; a second run counts the first run's contacts as duplicates.
-        w->bb_back->click();
-        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
-        QVERIFY(w->bb_cancel->isEnabled());
-        QVERIFY(w->memo_finished->isHidden());
-        w->bb_Next->click();
-        QCOMPARE(w->sg1->cellImage(2, 1), int(isDuplicate));
+        child<QPushButton>(w.get(), QStringLiteral("bb_back"))->click();
+        QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
+                 child<QWidget>(w.get(), QStringLiteral("TS_Step2")));
+        QVERIFY(child<QPushButton>(w.get(), QStringLiteral("bb_cancel"))->isEnabled());
+        QVERIFY(child<QLabel>(w.get(), QStringLiteral("memo_finished"))->isHidden());
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(child<TAdvGrid>(w.get(), QStringLiteral("sg1"))->cellImage(2, 1), int(isDuplicate));
         const QString staging = w->stagingPath();
         QSignalSpy done(w.get(), &QDialog::finished);
-        w->bb_cancel->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_cancel"))->click();
         QCOMPARE(done.first().first().toInt(), int(QDialog::Accepted));  // a run was made: the caller reloads
         w.reset();
         QVERIFY(!QFile::exists(staging));
@@ -207,10 +228,10 @@ private Q_SLOTS:
             qunsetenv("XDG_RUNTIME_DIR");
 
         auto w = wizard();
-        w->bb_Next->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
         tickAll(*w);
-        w->bb_Next->click();
-        QCOMPARE(w->sg1->dataRowCount(), 6);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(child<TAdvGrid>(w.get(), QStringLiteral("sg1"))->dataRowCount(), 6);
         const QFileInfo staging(w->stagingPath());
         QCOMPARE(staging.fileName(), QStringLiteral("tempVRN.ini"));
         QCOMPARE(QFileInfo(staging.absolutePath()).absolutePath(), runtimeFolder ? runtime.path() : shared.path());
@@ -229,19 +250,21 @@ private Q_SLOTS:
     void nothingToImport()
     {
         auto w = wizard();
-        w->bb_Next->click();
-        w->bb_Next->click();  // no source ticked
-        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();  // no source ticked
+        QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
+                 child<QWidget>(w.get(), QStringLiteral("TS_Step2")));
         QCOMPARE(t->program.ui().messages, QStringList{QStringLiteral("Please select something to Import")});
         tickAll(*w);
-        w->bb_Next->click();
-        w->bb_Next->click();  // no row ticked
-        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step3);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();  // no row ticked
+        QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
+                 child<QWidget>(w.get(), QStringLiteral("TS_Step3")));
         QCOMPARE(t->program.ui().messages.size(), 2);
-        QVERIFY(w->bb_Next->isEnabled());
-        QVERIFY(w->bb_back->isEnabled());
+        QVERIFY(child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->isEnabled());
+        QVERIFY(child<QPushButton>(w.get(), QStringLiteral("bb_back"))->isEnabled());
         QSignalSpy done(w.get(), &QDialog::finished);
-        w->bb_cancel->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_cancel"))->click();
         QCOMPARE(done.first().first().toInt(), int(QDialog::Rejected));
     }
 
@@ -251,19 +274,22 @@ private Q_SLOTS:
     {
         auto w = wizard();
         w->show();
-        w->bb_Next->setFocus();
-        w->bb_Next->click();
-        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->setFocus();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
+                 child<QWidget>(w.get(), QStringLiteral("TS_Step2")));
         QSignalSpy done(w.get(), &QDialog::finished);
         auto pressEnter = [&w] { QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.get(), Qt::Key_Return); };
         pressEnter();  // nothing ticked yet: the step itself answers
         QCOMPARE(t->program.ui().messages, QStringList{QStringLiteral("Please select something to Import")});
         tickAll(*w);
         pressEnter();
-        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step3);
-        w->cb_ImportAll->setChecked(true);
+        QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
+                 child<QWidget>(w.get(), QStringLiteral("TS_Step3")));
+        child<QCheckBox>(w.get(), QStringLiteral("cb_ImportAll"))->setChecked(true);
         pressEnter();
-        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step4);
+        QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
+                 child<QWidget>(w.get(), QStringLiteral("TS_Step4")));
         QVERIFY(done.isEmpty());
         QVERIFY(w->isVisible());
     }
@@ -275,25 +301,27 @@ private Q_SLOTS:
         WriteFile(m_csv, "First Name,Last Name,Primary Email,Notes,Home ZipCode\r\nDee,Fox,dee@x.org,VIP,0150\r\n"
                          "Ed,Ray,,call first,\r\n");
         auto w = wizard();
-        w->Edit_AddressBook->clear();
-        w->bb_Next->click();
+        child<QLineEdit>(w.get(), QStringLiteral("Edit_AddressBook"))->clear();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
         QCOMPARE(sources(*w), QStringList{QStringLiteral("Outlook [2 Contacts]")});
         tickAll(*w);
         RecordingUi &ui = t->program.ui();
         ui.answers = {UserInteraction::No};
-        w->bb_Next->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
         QCOMPARE(ui.confirms,
                  QStringList{QStringLiteral("These columns of the file hold data that will not be imported:\n\n"
                                             "Notes (2 contacts)\n\nImport the rest anyway?")});
-        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step2);
+        QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
+                 child<QWidget>(w.get(), QStringLiteral("TS_Step2")));
         QCOMPARE(TIniFile(w->stagingPath())
                      .ReadString(QStringLiteral("1"), QStringLiteral("source"), QStringLiteral("ERROR")),
                  QStringLiteral("ERROR"));  // nothing staged
         ui.answers = {UserInteraction::Yes};
-        w->bb_Next->click();
-        QCOMPARE(w->PageControl1->currentWidget(), w->TS_Step3);
-        QCOMPARE(w->sg1->dataRowCount(), 2);
-        QCOMPARE(w->sg1->cells(6, 1), QStringLiteral("dee@x.org"));
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
+                 child<QWidget>(w.get(), QStringLiteral("TS_Step3")));
+        QCOMPARE(child<TAdvGrid>(w.get(), QStringLiteral("sg1"))->dataRowCount(), 2);
+        QCOMPARE(child<TAdvGrid>(w.get(), QStringLiteral("sg1"))->cells(6, 1), QStringLiteral("dee@x.org"));
         QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("1"), QStringLiteral("home_zip"), {}),
                  QStringLiteral("0150"));
     }
@@ -303,21 +331,21 @@ private Q_SLOTS:
         const QStringList before =
             t->rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM groups)"));
         auto w = wizard();
-        w->bb_Next->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
         tickAll(*w);
-        w->bb_Next->click();
-        w->cb_ImportAll->setChecked(true);
-        w->bb_Next->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        child<QCheckBox>(w.get(), QStringLiteral("cb_ImportAll"))->setChecked(true);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
         w->failImportBeforeContact(2);
-        w->bb_Next->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
         QCOMPARE(t->program.ui().messages.size(), 1);
         QCOMPARE(t->rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM groups)")),
                  before);
-        QVERIFY(!w->bb_Next->isEnabled());
-        QVERIFY(!w->bb_back->isEnabled());
-        QVERIFY(!w->bb_ok->isEnabled());
+        QVERIFY(!child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->isEnabled());
+        QVERIFY(!child<QPushButton>(w.get(), QStringLiteral("bb_back"))->isEnabled());
+        QVERIFY(!child<QPushButton>(w.get(), QStringLiteral("bb_ok"))->isEnabled());
         QSignalSpy done(w.get(), &QDialog::finished);
-        w->bb_cancel->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_cancel"))->click();
         QCOMPARE(done.first().first().toInt(), int(QDialog::Rejected));
     }
 
@@ -325,8 +353,9 @@ private Q_SLOTS:
     {
         WriteFile(m_csv, "id;amount\n1;2\n");
         auto w = wizard();
-        w->Edit_AddressBook->setText(t->program.folder() + QStringLiteral("missing.vcf"));
-        w->bb_Next->click();
+        child<QLineEdit>(w.get(), QStringLiteral("Edit_AddressBook"))
+            ->setText(t->program.folder() + QStringLiteral("missing.vcf"));
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
         QVERIFY(sources(*w).isEmpty());
         QCOMPARE(t->program.ui().messages.size(), 1);
         QVERIFY(t->program.ui().messages.first().contains(QStringLiteral("not a contacts export")));
@@ -344,39 +373,41 @@ private Q_SLOTS:
         s.goldMineLibrary = QStringLiteral(GM_STANDIN_FILE);
         s.goldMineFolder = QStringLiteral("/opt/gm");
         auto w = wizard(s);
-        w->Edit_AddressBook->clear();
-        w->Edit_OutlookFile->clear();
-        w->bb_Next->click();
+        child<QLineEdit>(w.get(), QStringLiteral("Edit_AddressBook"))->clear();
+        child<QLineEdit>(w.get(), QStringLiteral("Edit_OutlookFile"))->clear();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
         QCOMPARE(sources(*w), QStringList{QStringLiteral("GoldMine 5 [Select to Login]")});
 
         // Cancel leaves the entry unticked.
         QTimer::singleShot(0, this, [] {
             auto *dlg = qobject_cast<TFrmImportGM *>(QApplication::activeModalWidget());
             QVERIFY(dlg);
-            dlg->BitBtn1->click();
+            child<QPushButton>(dlg, QStringLiteral("BitBtn1"))->click();
         });
-        w->clb_importable->item(0)->setCheckState(Qt::Checked);
-        QCOMPARE(w->clb_importable->item(0)->checkState(), Qt::Unchecked);
+        child<QListWidget>(w.get(), QStringLiteral("clb_importable"))->item(0)->setCheckState(Qt::Checked);
+        QCOMPARE(child<QListWidget>(w.get(), QStringLiteral("clb_importable"))->item(0)->checkState(), Qt::Unchecked);
 
         QStringList results;
         QTimer::singleShot(0, this, [&results] {
             auto *dlg = qobject_cast<TFrmImportGM *>(QApplication::activeModalWidget());
             QVERIFY(dlg);
             QCOMPARE(dlg->windowTitle(), QStringLiteral("GoldMine Import Information"));
-            QCOMPARE(dlg->Edit_GMBase->text(), QStringLiteral("/opt/gm/GMBase"));
-            QCOMPARE(dlg->cb_User->count(), 2);
-            QVERIFY(!dlg->BB_OK->isEnabled());
-            dlg->bb_test->click();
-            results = dlg->memo_results->toPlainText().split(QLatin1Char('\n'));
-            dlg->BB_OK->click();
+            QCOMPARE(child<QLineEdit>(dlg, QStringLiteral("Edit_GMBase"))->text(), QStringLiteral("/opt/gm/GMBase"));
+            QCOMPARE(child<QComboBox>(dlg, QStringLiteral("cb_User"))->count(), 2);
+            QVERIFY(!child<QPushButton>(dlg, QStringLiteral("BB_OK"))->isEnabled());
+            child<QPushButton>(dlg, QStringLiteral("bb_test"))->click();
+            results =
+                child<QPlainTextEdit>(dlg, QStringLiteral("memo_results"))->toPlainText().split(QLatin1Char('\n'));
+            child<QPushButton>(dlg, QStringLiteral("BB_OK"))->click();
         });
-        w->clb_importable->item(0)->setCheckState(Qt::Checked);
+        child<QListWidget>(w.get(), QStringLiteral("clb_importable"))->item(0)->setCheckState(Qt::Checked);
         QCOMPARE(results, QStringList{QStringLiteral("Success - 2 Contacts Found")});
-        QCOMPARE(w->clb_importable->item(0)->checkState(), Qt::Checked);
-        QCOMPARE(w->clb_importable->item(0)->text(), QStringLiteral("GoldMine 5 [2 Contacts]"));
-        w->bb_Next->click();
-        QCOMPARE(w->sg1->dataRowCount(), 2);
-        QCOMPARE(w->sg1->cells(3, 1), QStringLiteral("Al"));
+        QCOMPARE(child<QListWidget>(w.get(), QStringLiteral("clb_importable"))->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(child<QListWidget>(w.get(), QStringLiteral("clb_importable"))->item(0)->text(),
+                 QStringLiteral("GoldMine 5 [2 Contacts]"));
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(child<TAdvGrid>(w.get(), QStringLiteral("sg1"))->dataRowCount(), 2);
+        QCOMPARE(child<TAdvGrid>(w.get(), QStringLiteral("sg1"))->cells(3, 1), QStringLiteral("Al"));
 
         // A refused login shows the code and its text, and OK stays off.
         WriteFile(fixture, "login=-4\n");
@@ -384,10 +415,10 @@ private Q_SLOTS:
         WriteFile(fixture + QStringLiteral("x"), "login=-4\n");
         TGoldMine gm(s);
         TFrmImportGM dlg(gm);
-        dlg.bb_test->click();
-        QCOMPARE(dlg.memo_results->toPlainText(),
+        child<QPushButton>(&dlg, QStringLiteral("bb_test"))->click();
+        QCOMPARE(child<QPlainTextEdit>(&dlg, QStringLiteral("memo_results"))->toPlainText(),
                  QStringLiteral("Fail: (-4)\nInvalid Username / Password Combination"));
-        QVERIFY(!dlg.BB_OK->isEnabled());
+        QVERIFY(!child<QPushButton>(&dlg, QStringLiteral("BB_OK"))->isEnabled());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "app/Prefs.h"
 #include "tests/mainwindow/SeedContacts.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -28,6 +29,12 @@ class TestNavigation : public QObject {
             qFatal("start-up failed: %s", qPrintable(program->ui().messages.join(QLatin1Char('|'))));
         program->ui().messages.clear();
         return *window;
+    }
+
+    // The letter bar's label of letter index i (0 = A).
+    static ClickLabel *letterLabel(TFrmMainForm &w, int i)
+    {
+        return child<ClickLabel>(&w, QStringLiteral("Lbl_") + QChar(QLatin1Char('A').unicode() + i));
     }
 
     // Twenty contacts Aa01 ... Aa20 with the owner first.
@@ -54,12 +61,13 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("Ann's Vantorel"));
         // Case-blind order: "adams" comes before "Smith".
         QCOMPARE(w.CurrentContactId, 2);
-        QCOMPARE(w.lbl_contact->text(), QStringLiteral("adams, Bob"));
+        QCOMPARE(child<ClickLabel>(&w, QStringLiteral("lbl_contact"))->text(), QStringLiteral("adams, Bob"));
         QCOMPARE(w.highlightedLetter(), 1);
-        QVERIFY(!w.bb_previous->isEnabled());
-        QCOMPARE(w.bb_previous->toolTip(), QStringLiteral("This is the First Contact in this group"));
-        QCOMPARE(w.bb_next->toolTip(), QStringLiteral("Go to Smith, Ann"));
-        QVERIFY(w.Viewer->toPlainText().contains(QStringLiteral("Bob")));
+        QVERIFY(!child<QPushButton>(&w, QStringLiteral("bb_previous"))->isEnabled());
+        QCOMPARE(child<QPushButton>(&w, QStringLiteral("bb_previous"))->toolTip(),
+                 QStringLiteral("This is the First Contact in this group"));
+        QCOMPARE(child<QPushButton>(&w, QStringLiteral("bb_next"))->toolTip(), QStringLiteral("Go to Smith, Ann"));
+        QVERIFY(child<QTextBrowser>(&w, QStringLiteral("Viewer"))->toPlainText().contains(QStringLiteral("Bob")));
         QVERIFY(w.findChild<QWidget *>(QStringLiteral("Lbl_A")));
     }
 
@@ -68,10 +76,10 @@ private Q_SLOTS:
         TFrmMainForm &w = start({{1, QStringLiteral("Ann"), QStringLiteral("Baker")},
                                  {2, QStringLiteral("Bea"), QStringLiteral("brown")},
                                  {3, QStringLiteral("Cy"), QStringLiteral("Young")}});
-        QCOMPARE(w.Letters[1]->toolTip(), QStringLiteral("2 Records"));
-        QCOMPARE(w.Letters[24]->toolTip(), QStringLiteral("1 Record"));
-        QVERIFY(w.Letters[1]->isEnabled());
-        QVERIFY(!w.Letters[2]->isEnabled());
+        QCOMPARE(letterLabel(w, 1)->toolTip(), QStringLiteral("2 Records"));
+        QCOMPARE(letterLabel(w, 24)->toolTip(), QStringLiteral("1 Record"));
+        QVERIFY(letterLabel(w, 1)->isEnabled());
+        QVERIFY(!letterLabel(w, 2)->isEnabled());
         w.LetterClicked(25);
         QCOMPARE(w.CurrentContactId, 3);
         QCOMPARE(w.highlightedLetter(), 25);
@@ -99,17 +107,17 @@ private Q_SLOTS:
         w.LoadGroup();
         QCOMPARE(program->ui().messages, QStringList());
         QStringList order;
-        for (const auto &entry : w.ContactList)
+        for (const auto &entry : w.contactList())
             order.append(entry.first.section(QLatin1Char(','), 0, 0));
         QCOMPARE(order,
                  (QStringList{QStringLiteral("'O'Brien"), QStringLiteral("Baker"), QStringLiteral("Eaton"), u8"Élodie",
                               QStringLiteral("Fox"), u8"Łukasz", u8"Ñúñez", u8"Ödön", u8"Дмитрий", u8"王"}));
         const QList<QPair<char, int>> counts = {{'B', 1}, {'E', 2}, {'F', 1}, {'L', 1}, {'N', 1}, {'O', 1}};
         for (const auto &[letter, n] : counts)
-            QCOMPARE(w.Letters[letter - 'A']->toolTip(),
+            QCOMPARE(letterLabel(w, letter - 'A')->toolTip(),
                      QString::number(n) + (n == 1 ? QStringLiteral(" Record") : QStringLiteral(" Records")));
-        QVERIFY(!w.Letters['D' - 'A']->isEnabled());
-        QVERIFY(!w.Letters['W' - 'A']->isEnabled());
+        QVERIFY(!letterLabel(w, 'D' - 'A')->isEnabled());
+        QVERIFY(!letterLabel(w, 'W' - 'A')->isEnabled());
 
         // The letter search and the highlight use the same letters.
         w.LetterClicked('L' - 'A' + 1);
@@ -133,72 +141,73 @@ private Q_SLOTS:
                                  {3, QStringLiteral("Cy"), QStringLiteral("Young")}});
         dm->AdsConnection1.run(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 2)"));
         w.LoadGroup();
-        QCOMPARE(w.ContactList.size(), 3);
-        QCOMPARE(w.Letters[1]->toolTip(), QStringLiteral("2 Records"));
+        QCOMPARE(w.contactList().size(), 3);
+        QCOMPARE(letterLabel(w, 1)->toolTip(), QStringLiteral("2 Records"));
         QCOMPARE(w.CurrentContactId, 1);
 
         dm->AdsConnection1.run(QStringLiteral("UPDATE people SET c1_lname = 'Zulu' WHERE id = 1"));
         w.LoadContact(true);
-        QCOMPARE(w.ContactIndex, 2);
-        QVERIFY(!w.bb_next->isEnabled());
-        QCOMPARE(w.bb_previous->toolTip(), QStringLiteral("Go to Young, Cy"));
+        QCOMPARE(w.contactIndex(), 2);
+        QVERIFY(!child<QPushButton>(&w, QStringLiteral("bb_next"))->isEnabled());
+        QCOMPARE(child<QPushButton>(&w, QStringLiteral("bb_previous"))->toolTip(), QStringLiteral("Go to Young, Cy"));
         w.StepPressed(-1);
         w.StepReleased();
         QCOMPARE(w.shownContact(), 3);
-        QCOMPARE(w.ContactIndex, 1);
-        QCOMPARE(w.bb_previous->toolTip(), QStringLiteral("Go to brown, Bea"));
+        QCOMPARE(w.contactIndex(), 1);
+        QCOMPARE(child<QPushButton>(&w, QStringLiteral("bb_previous"))->toolTip(), QStringLiteral("Go to brown, Bea"));
 
         // The letter counts are read again once the names changed.
         w.LoadGroup();
-        QCOMPARE(w.Letters[1]->toolTip(), QStringLiteral("1 Record"));
-        QCOMPARE(w.Letters[25]->toolTip(), QStringLiteral("1 Record"));
+        QCOMPARE(letterLabel(w, 1)->toolTip(), QStringLiteral("1 Record"));
+        QCOMPARE(letterLabel(w, 25)->toolTip(), QStringLiteral("1 Record"));
     }
 
     void repeatTimerSchedule()
     {
         TFrmMainForm &w = start(twenty());
-        QCOMPARE(w.ContactIndex, 0);
+        QCOMPARE(w.contactIndex(), 0);
         w.StepPressed(+1);
-        QCOMPARE(w.ContactIndex, 1);
+        QCOMPARE(w.contactIndex(), 1);
         QCOMPARE(w.repeatInterval(), 500);
         QVERIFY(w.repeatTimer()->isActive());
         QCOMPARE(w.repeatTimer()->interval(), 500);
         // The panel shows only the name while stepping; the full load waits for the release.
-        QCOMPARE(w.lbl_contact->text(), QStringLiteral("Aa02, F2"));
-        QVERIFY(w.Viewer->toPlainText().isEmpty());
+        QCOMPARE(child<ClickLabel>(&w, QStringLiteral("lbl_contact"))->text(), QStringLiteral("Aa02, F2"));
+        QVERIFY(child<QTextBrowser>(&w, QStringLiteral("Viewer"))->toPlainText().isEmpty());
 
         const QList<int> expected = {400, 300, 200, 100, 100, 100};
         for (int i = 0; i < expected.size(); ++i) {
             w.RepeatTick();
-            QCOMPARE(w.ContactIndex, 2 + i);
+            QCOMPARE(w.contactIndex(), 2 + i);
             QCOMPARE(w.repeatTimer()->interval(), expected[i]);
         }
-        while (w.ContactIndex < 19)
+        while (w.contactIndex() < 19)
             w.RepeatTick();
         QCOMPARE(program->ui().beeps, 0);
         w.RepeatTick();
         w.RepeatTick();
         QCOMPARE(program->ui().beeps, 2);
-        QCOMPARE(w.ContactIndex, 19);
+        QCOMPARE(w.contactIndex(), 19);
 
         w.StepReleased();
         QVERIFY(!w.repeatTimer()->isActive());
         QCOMPARE(w.shownContact(), 20);
-        QVERIFY(!w.bb_next->isEnabled());
-        QCOMPARE(w.bb_next->toolTip(), QStringLiteral("This is the Last Contact in this group"));
-        QVERIFY(w.Viewer->toPlainText().contains(QStringLiteral("F20")));
+        QVERIFY(!child<QPushButton>(&w, QStringLiteral("bb_next"))->isEnabled());
+        QCOMPARE(child<QPushButton>(&w, QStringLiteral("bb_next"))->toolTip(),
+                 QStringLiteral("This is the Last Contact in this group"));
+        QVERIFY(child<QTextBrowser>(&w, QStringLiteral("Viewer"))->toPlainText().contains(QStringLiteral("F20")));
     }
 
     void quickClickStepsOnce()
     {
         TFrmMainForm &w = start(twenty());
-        QTest::mousePress(w.bb_next, Qt::LeftButton);
-        QTest::mouseRelease(w.bb_next, Qt::LeftButton);
-        QCOMPARE(w.ContactIndex, 1);
+        QTest::mousePress(child<QPushButton>(&w, QStringLiteral("bb_next")), Qt::LeftButton);
+        QTest::mouseRelease(child<QPushButton>(&w, QStringLiteral("bb_next")), Qt::LeftButton);
+        QCOMPARE(w.contactIndex(), 1);
         QCOMPARE(w.shownContact(), 2);
         QVERIFY(!w.repeatTimer()->isActive());
-        QTest::mousePress(w.bb_previous, Qt::LeftButton);
-        QTest::mouseRelease(w.bb_previous, Qt::LeftButton);
+        QTest::mousePress(child<QPushButton>(&w, QStringLiteral("bb_previous")), Qt::LeftButton);
+        QTest::mouseRelease(child<QPushButton>(&w, QStringLiteral("bb_previous")), Qt::LeftButton);
         QCOMPARE(w.shownContact(), 1);
     }
 
@@ -220,9 +229,9 @@ private Q_SLOTS:
         w.LoadContact(false);
         QCOMPARE(w.shownContact(), 5);
         QCOMPARE(w.History[0] == first, recorded);
-        QCOMPARE(w.MHistory[0]->isVisible(), recorded);
+        QCOMPARE(child<QAction>(&w, QStringLiteral("MHistory1"))->isVisible(), recorded);
         if (recorded)
-            QCOMPARE(w.MHistory[0]->text(), QStringLiteral("Aa01, F1"));
+            QCOMPARE(child<QAction>(&w, QStringLiteral("MHistory1"))->text(), QStringLiteral("Aa01, F1"));
     }
 
     void historyEntryOutsideGroupSwitchesToAll()
@@ -237,17 +246,17 @@ private Q_SLOTS:
         Clock::advanceSeconds(20);
         w.CurrentGroupId = 1;
         w.LoadGroup();
-        QCOMPARE(w.ContactList.size(), 2);
+        QCOMPARE(w.contactList().size(), 2);
         QCOMPARE(w.History[0], 10);
 
         w.HistoryClicked(0);
         QCOMPARE(program->ui().messages.last(),
                  QStringLiteral("This Contact is not in the current Group . . .\r\n\r\nChanging Group View to 'All'"));
         QCOMPARE(w.CurrentGroupId, 0);
-        QCOMPARE(w.ContactList.size(), 20);
+        QCOMPARE(w.contactList().size(), 20);
         QCOMPARE(w.shownContact(), 10);
-        QCOMPARE(w.ContactIndex, 9);
-        QCOMPARE(w.cb_groups->currentData().toInt(), 0);
+        QCOMPARE(w.contactIndex(), 9);
+        QCOMPARE(child<QComboBox>(&w, QStringLiteral("cb_groups"))->currentData().toInt(), 0);
     }
 
     void emptyGroupIsRefused()
@@ -255,18 +264,18 @@ private Q_SLOTS:
         QList<SeedContact> contacts = twenty();
         contacts[4].groups = {0, 1};
         TFrmMainForm &w = start(contacts);
-        const int index1 = w.cb_groups->findData(1);
-        w.cb_groups->setCurrentIndex(index1);
+        const int index1 = child<QComboBox>(&w, QStringLiteral("cb_groups"))->findData(1);
+        child<QComboBox>(&w, QStringLiteral("cb_groups"))->setCurrentIndex(index1);
         w.GroupChosen(index1);
         QCOMPARE(w.CurrentGroupId, 1);
-        QCOMPARE(w.ContactList.size(), 1);
+        QCOMPARE(w.contactList().size(), 1);
 
-        const int index2 = w.cb_groups->findData(2);
-        w.cb_groups->setCurrentIndex(index2);
+        const int index2 = child<QComboBox>(&w, QStringLiteral("cb_groups"))->findData(2);
+        child<QComboBox>(&w, QStringLiteral("cb_groups"))->setCurrentIndex(index2);
         w.GroupChosen(index2);
         QCOMPARE(program->ui().messages, QStringList{QStringLiteral("That group is Empty")});
         QCOMPARE(w.CurrentGroupId, 1);
-        QCOMPARE(w.cb_groups->currentData().toInt(), 1);
+        QCOMPARE(child<QComboBox>(&w, QStringLiteral("cb_groups"))->currentData().toInt(), 1);
     }
 
     void groupRemovedWhileShownReturnsToAll()
@@ -276,26 +285,26 @@ private Q_SLOTS:
         TFrmMainForm &w = start(contacts);
         w.CurrentGroupId = 1;
         w.LoadGroup();
-        QCOMPARE(w.ContactList.size(), 1);
+        QCOMPARE(w.contactList().size(), 1);
         dm->DeleteGroup(1);
         w.LoadGroup();
         QCOMPARE(program->ui().messages, QStringList{});
         QCOMPARE(w.CurrentGroupId, 0);
-        QCOMPARE(w.ContactList.size(), 20);
+        QCOMPARE(w.contactList().size(), 20);
     }
 
     void groupSelectorListsGroupsByName()
     {
         TFrmMainForm &w = start(twenty());
         QStringList names;
-        for (int i = 0; i < w.cb_groups->count(); ++i)
-            names << w.cb_groups->itemText(i);
+        for (int i = 0; i < child<QComboBox>(&w, QStringLiteral("cb_groups"))->count(); ++i)
+            names << child<QComboBox>(&w, QStringLiteral("cb_groups"))->itemText(i);
         QStringList sorted = names;
         std::sort(sorted.begin(), sorted.end(),
                   [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         QCOMPARE(names, sorted);
-        QCOMPARE(w.cb_groups->currentData().toInt(), 0);
-        QCOMPARE(w.cb_groups->currentText(), QStringLiteral("All"));
+        QCOMPARE(child<QComboBox>(&w, QStringLiteral("cb_groups"))->currentData().toInt(), 0);
+        QCOMPARE(child<QComboBox>(&w, QStringLiteral("cb_groups"))->currentText(), QStringLiteral("All"));
     }
 
     void sponsorLink()
@@ -304,32 +313,35 @@ private Q_SLOTS:
                                  {2, QStringLiteral("Bea"), QStringLiteral("Baker"), 1},
                                  {3, QStringLiteral("Cy"), QStringLiteral("Cole"), 99}});
         w.LetterClicked(2);
-        QCOMPARE(w.lbl_Sponsor->text(), QStringLiteral("Referrer: Adams, Ann"));
+        QCOMPARE(child<ClickLabel>(&w, QStringLiteral("lbl_Sponsor"))->text(), QStringLiteral("Referrer: Adams, Ann"));
         w.SponsorClicked();
         QCOMPARE(w.shownContact(), 1);
-        QVERIFY(w.lbl_Sponsor->text().isEmpty());
+        QVERIFY(child<ClickLabel>(&w, QStringLiteral("lbl_Sponsor"))->text().isEmpty());
         // A sponsor whose record was deleted gives no link.
         w.LetterClicked(3);
         QCOMPARE(w.shownContact(), 3);
-        QVERIFY(w.lbl_Sponsor->text().isEmpty());
+        QVERIFY(child<ClickLabel>(&w, QStringLiteral("lbl_Sponsor"))->text().isEmpty());
     }
 
     void addressSelectors()
     {
         TFrmMainForm &w = start({{1, QStringLiteral("Ann"), QStringLiteral("Adams"), 0, {0}, QStringLiteral("Acme")},
                                  {2, QStringLiteral("Bea"), QStringLiteral("Baker")}});
-        QVERIFY(w.bb_home->isChecked());
-        QVERIFY(!w.bb_work1->isHidden());
-        QVERIFY(w.bb_work2->isHidden());
-        QCOMPARE(w.bb_work1->text(), QStringLiteral("Ann's Work"));
-        QCOMPARE(w.bb_work1->toolTip(), QStringLiteral("Ann's Work Information"));
-        QCOMPARE(w.bb_home->toolTip(), QStringLiteral("Ann's Home Information"));
+        QVERIFY(child<QPushButton>(&w, QStringLiteral("bb_home"))->isChecked());
+        QVERIFY(!child<QPushButton>(&w, QStringLiteral("bb_work1"))->isHidden());
+        QVERIFY(child<QPushButton>(&w, QStringLiteral("bb_work2"))->isHidden());
+        QCOMPARE(child<QPushButton>(&w, QStringLiteral("bb_work1"))->text(), QStringLiteral("Ann's Work"));
+        QCOMPARE(child<QPushButton>(&w, QStringLiteral("bb_work1"))->toolTip(),
+                 QStringLiteral("Ann's Work Information"));
+        QCOMPARE(child<QPushButton>(&w, QStringLiteral("bb_home"))->toolTip(),
+                 QStringLiteral("Ann's Home Information"));
         w.AddressClicked(1);
-        QVERIFY(w.bb_work1->isChecked() && !w.bb_home->isChecked());
-        QVERIFY(w.Viewer->toPlainText().contains(QStringLiteral("Acme")));
+        QVERIFY(child<QPushButton>(&w, QStringLiteral("bb_work1"))->isChecked()
+                && !child<QPushButton>(&w, QStringLiteral("bb_home"))->isChecked());
+        QVERIFY(child<QTextBrowser>(&w, QStringLiteral("Viewer"))->toPlainText().contains(QStringLiteral("Acme")));
         w.LetterClicked(2);
-        QVERIFY(w.bb_work1->isHidden());
-        QVERIFY(w.bb_home->isChecked());
+        QVERIFY(child<QPushButton>(&w, QStringLiteral("bb_work1"))->isHidden());
+        QVERIFY(child<QPushButton>(&w, QStringLiteral("bb_home"))->isChecked());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "app/Prefs.h"
 #include "tests/mainwindow/SeedContacts.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,7 +39,8 @@ class TestServiceMenus : public QObject {
     }
     bool tabShown(QWidget *tab)
     {
-        return window->PageControlContact->isTabVisible(window->PageControlContact->indexOf(tab));
+        return child<QTabWidget>(window.get(), QStringLiteral("PageControlContact"))
+            ->isTabVisible(child<QTabWidget>(window.get(), QStringLiteral("PageControlContact"))->indexOf(tab));
     }
     // Triggers the action and, once its modal dialog is up, runs step on it.
     template <class Dialog>
@@ -66,47 +68,47 @@ private Q_SLOTS:
     void preferencesApplyWhenTheDialogCloses()
     {
         TFrmMainForm &w = start();
-        QVERIFY(w.MPreferences->isVisible());
-        QVERIFY(tabShown(w.TS_Transactions));
-        QVERIFY(tabShown(w.TS_Downline));
+        QVERIFY(child<QAction>(&w, QStringLiteral("MPreferences"))->isVisible());
+        QVERIFY(tabShown(child<QWidget>(&w, QStringLiteral("TS_Transactions"))));
+        QVERIFY(tabShown(child<QWidget>(&w, QStringLiteral("TS_Downline"))));
         w.GoToContact(2);
         w.LoadContact(false);
-        QCOMPARE(w.lbl_Sponsor->text(), QStringLiteral("Referrer: Smith, Ann"));
+        QCOMPARE(child<ClickLabel>(&w, QStringLiteral("lbl_Sponsor"))->text(), QStringLiteral("Referrer: Smith, Ann"));
 
-        withDialog<TFrmPreferences>(w.MPreferences, [](TFrmPreferences &d) {
-            d.rb_NoNetwork->setChecked(true);
-            d.rb_NoInvoices->setChecked(true);
-            d.rb_ShowBldMsgNo->setChecked(true);
-            QTest::mouseClick(d.bb_ok, Qt::LeftButton);
+        withDialog<TFrmPreferences>(child<QAction>(&w, QStringLiteral("MPreferences")), [](TFrmPreferences &d) {
+            child<QRadioButton>(&d, QStringLiteral("rb_NoNetwork"))->setChecked(true);
+            child<QRadioButton>(&d, QStringLiteral("rb_NoInvoices"))->setChecked(true);
+            child<QRadioButton>(&d, QStringLiteral("rb_ShowBldMsgNo"))->setChecked(true);
+            QTest::mouseClick(child<QPushButton>(&d, QStringLiteral("bb_ok")), Qt::LeftButton);
         });
-        QVERIFY(!tabShown(w.TS_Downline));
-        QVERIFY(!tabShown(w.TS_Transactions));
-        QVERIFY(!w.lbl_Sponsor->isVisible());
-        QVERIFY(!w.pnl_buildMsg->isVisibleTo(&w));
+        QVERIFY(!tabShown(child<QWidget>(&w, QStringLiteral("TS_Downline"))));
+        QVERIFY(!tabShown(child<QWidget>(&w, QStringLiteral("TS_Transactions"))));
+        QVERIFY(!child<ClickLabel>(&w, QStringLiteral("lbl_Sponsor"))->isVisible());
+        QVERIFY(!child<QFrame>(&w, QStringLiteral("pnl_buildMsg"))->isVisibleTo(&w));
 
-        withDialog<TFrmPreferences>(w.MPreferences, [](TFrmPreferences &d) {
-            d.rb_Network->setChecked(true);
-            d.rb_ShowBldMsgYes->setChecked(true);
-            d.Edit_Sponsor->setText(QStringLiteral("Sponsor"));
-            QTest::mouseClick(d.bb_ok, Qt::LeftButton);
+        withDialog<TFrmPreferences>(child<QAction>(&w, QStringLiteral("MPreferences")), [](TFrmPreferences &d) {
+            child<QRadioButton>(&d, QStringLiteral("rb_Network"))->setChecked(true);
+            child<QRadioButton>(&d, QStringLiteral("rb_ShowBldMsgYes"))->setChecked(true);
+            child<QLineEdit>(&d, QStringLiteral("Edit_Sponsor"))->setText(QStringLiteral("Sponsor"));
+            QTest::mouseClick(child<QPushButton>(&d, QStringLiteral("bb_ok")), Qt::LeftButton);
         });
-        QVERIFY(tabShown(w.TS_Downline));
-        QVERIFY(w.lbl_Sponsor->isVisible());
-        QCOMPARE(w.lbl_Sponsor->text(), QStringLiteral("Sponsor: Smith, Ann"));
-        QVERIFY(w.pnl_buildMsg->isVisibleTo(&w));
+        QVERIFY(tabShown(child<QWidget>(&w, QStringLiteral("TS_Downline"))));
+        QVERIFY(child<ClickLabel>(&w, QStringLiteral("lbl_Sponsor"))->isVisible());
+        QCOMPARE(child<ClickLabel>(&w, QStringLiteral("lbl_Sponsor"))->text(), QStringLiteral("Sponsor: Smith, Ann"));
+        QVERIFY(child<QFrame>(&w, QStringLiteral("pnl_buildMsg"))->isVisibleTo(&w));
     }
 
     void savedValuesApplyAfterCancel()
     {
         TFrmMainForm &w = start();
-        withDialog<TFrmPreferences>(w.MPreferences, [](TFrmPreferences &d) {
-            d.rb_NoNetwork->setChecked(true);
-            QTest::mouseClick(d.bb_apply, Qt::LeftButton);
-            d.rb_NoInvoices->setChecked(true);
-            QTest::mouseClick(d.bb_cancel, Qt::LeftButton);
+        withDialog<TFrmPreferences>(child<QAction>(&w, QStringLiteral("MPreferences")), [](TFrmPreferences &d) {
+            child<QRadioButton>(&d, QStringLiteral("rb_NoNetwork"))->setChecked(true);
+            QTest::mouseClick(child<QPushButton>(&d, QStringLiteral("bb_apply")), Qt::LeftButton);
+            child<QRadioButton>(&d, QStringLiteral("rb_NoInvoices"))->setChecked(true);
+            QTest::mouseClick(child<QPushButton>(&d, QStringLiteral("bb_cancel")), Qt::LeftButton);
         });
-        QVERIFY(!tabShown(w.TS_Downline));
-        QVERIFY(tabShown(w.TS_Transactions));
+        QVERIFY(!tabShown(child<QWidget>(&w, QStringLiteral("TS_Downline"))));
+        QVERIFY(tabShown(child<QWidget>(&w, QStringLiteral("TS_Transactions"))));
         QCOMPARE(Prefs->Get(QStringLiteral("UseInvoices")), QStringLiteral("Yes"));
     }
 
@@ -116,13 +118,13 @@ private Q_SLOTS:
         Prefs->Set(QStringLiteral("SponsorTitle"), QStringLiteral("Upline"));
         const QString ini = program->folder() + QStringLiteral("vrn.ini");
         QFile::remove(ini);
-        withDialog<TFrmFeedback>(w.MFeedback, [&](TFrmFeedback &d) {
+        withDialog<TFrmFeedback>(child<QAction>(&w, QStringLiteral("MFeedback")), [&](TFrmFeedback &d) {
             QFile f(ini);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QVERIFY(f.readAll().contains("SponsorTitle=Upline"));
-            d.bb_cancel->click();
+            child<QPushButton>(&d, QStringLiteral("bb_cancel"))->click();
         });
-        w.MSupport->trigger();
+        child<QAction>(&w, QStringLiteral("MSupport"))->trigger();
         QCOMPARE(program->ui().opened.value(0).path(), QStringLiteral("/support/email.php"));
     }
 };

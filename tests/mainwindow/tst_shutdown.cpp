@@ -7,6 +7,7 @@
 #include "tests/mainwindow/SeedContacts.h"
 #include "mainwindow/StartUp.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,7 +31,7 @@ private Q_SLOTS:
         QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
         InstallShutDownSaves(w);
         w.show();
-        w.Memo_reminders->setPlainText(QStringLiteral("Call Bob on Friday"));
+        child<QPlainTextEdit>(&w, QStringLiteral("Memo_reminders"))->setPlainText(QStringLiteral("Call Bob on Friday"));
 
         // As in the running program: the main loop runs, the editor opens for a new contact
         // with a name half typed, and the termination request arrives.
@@ -47,7 +48,7 @@ private Q_SLOTS:
             RequestShutDown();
         };
         QTimer::singleShot(0, &w, whenEditorOpen);
-        QTimer::singleShot(0, w.bb_add, &QPushButton::click);
+        QTimer::singleShot(0, child<QPushButton>(&w, QStringLiteral("bb_add")), &QPushButton::click);
         QCOMPARE(QApplication::exec(), 0);
         QCOMPARE(editor, QStringLiteral("FrmEditRecord"));
         QVERIFY(dm);

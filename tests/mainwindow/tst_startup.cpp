@@ -9,6 +9,7 @@
 #include "app/Prefs.h"
 #include "tests/mainwindow/SeedContacts.h"
 #include "app/SingleInstance.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
 
 #include <QApplication>
@@ -30,9 +31,10 @@ void whenModal(std::function<void(QWidget *)> step)
 {
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [step, poll] {
-        if (QWidget *modal = QApplication::activeModalWidget())
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            *poll = nullptr;  // the poll holds itself until the dialog is found
             step(modal);
-        else
+        } else
             QTimer::singleShot(10, *poll);
     };
     QTimer::singleShot(0, *poll);
@@ -59,13 +61,17 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(), QStringLiteral("Ann's Vantorel"));
         QVERIFY(!Closing);
         QCOMPARE(LastBuild, FileVersion);
-        QCOMPARE(w.memo_buildMsg->toPlainText(),
+        QCOMPARE(child<QPlainTextEdit>(&w, QStringLiteral("memo_buildMsg"))->toPlainText(),
                  QString(BuildMessage).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         // No ini file: the defaults, in their order, and the default reminders.
         QCOMPARE(Prefs->lines, (QStringList{QStringLiteral("SponsorTitle=Referrer"), QStringLiteral("UseNetwork=Yes"),
                                             QStringLiteral("UseInvoices=Yes")}));
-        QVERIFY(w.Memo_reminders->toPlainText().startsWith(QStringLiteral("Put Reminders Here\n\n")));
-        QVERIFY(w.PageControlContact->isTabVisible(w.PageControlContact->indexOf(w.TS_Transactions)));
+        QVERIFY(child<QPlainTextEdit>(&w, QStringLiteral("Memo_reminders"))
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Put Reminders Here\n\n")));
+        QVERIFY(child<QTabWidget>(&w, QStringLiteral("PageControlContact"))
+                    ->isTabVisible(child<QTabWidget>(&w, QStringLiteral("PageControlContact"))
+                                       ->indexOf(child<QWidget>(&w, QStringLiteral("TS_Transactions")))));
         w.FormDestroy();
         QVERIFY(!dm);
         QVERIFY(QFile::exists(program.folder() + QStringLiteral("vrn.ini")));
@@ -79,8 +85,9 @@ private Q_SLOTS:
         {
             TFrmMainForm w;
             QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
-            QVERIFY(!w.pnl_buildMsg->isHidden());  // a new build shows the panel
-            w.Memo_reminders->setPlainText(QStringLiteral("call \"Jo\", today\n\nbuy milk"));
+            QVERIFY(!child<QFrame>(&w, QStringLiteral("pnl_buildMsg"))->isHidden());  // a new build shows the panel
+            child<QPlainTextEdit>(&w, QStringLiteral("Memo_reminders"))
+                ->setPlainText(QStringLiteral("call \"Jo\", today\n\nbuy milk"));
             Prefs->Set(QStringLiteral("HideBldMsg"), QStringLiteral("Yes"));
             Prefs->Set(QStringLiteral("UseInvoices"), QStringLiteral("No"));
             w.History[0] = 2;
@@ -90,11 +97,15 @@ private Q_SLOTS:
         {
             TFrmMainForm w;
             QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
-            QCOMPARE(w.Memo_reminders->toPlainText(), QStringLiteral("call \"Jo\", today\n\nbuy milk"));
+            QCOMPARE(child<QPlainTextEdit>(&w, QStringLiteral("Memo_reminders"))->toPlainText(),
+                     QStringLiteral("call \"Jo\", today\n\nbuy milk"));
             QCOMPARE(w.History[0], 2);
-            QCOMPARE(w.MHistory[0]->text(), QStringLiteral("Moe, Bo"));
-            QVERIFY(w.pnl_buildMsg->isHidden());  // same build, panel hidden by the user
-            QVERIFY(!w.PageControlContact->isTabVisible(w.PageControlContact->indexOf(w.TS_Transactions)));
+            QCOMPARE(child<QAction>(&w, QStringLiteral("MHistory1"))->text(), QStringLiteral("Moe, Bo"));
+            QVERIFY(
+                child<QFrame>(&w, QStringLiteral("pnl_buildMsg"))->isHidden());  // same build, panel hidden by the user
+            QVERIFY(!child<QTabWidget>(&w, QStringLiteral("PageControlContact"))
+                         ->isTabVisible(child<QTabWidget>(&w, QStringLiteral("PageControlContact"))
+                                            ->indexOf(child<QWidget>(&w, QStringLiteral("TS_Transactions")))));
             w.FormDestroy();
         }
         QCOMPARE(readFile(program.folder() + QStringLiteral("vrn.ini")), saved);
@@ -127,20 +138,20 @@ private Q_SLOTS:
             QVERIFY(wizard);
             QCOMPARE(wizard->windowTitle(), QStringLiteral("Vantorel Customization Wizard"));
             for (int i = 0; i < 3; ++i)
-                wizard->BB_Next->click();
-            QTest::keyClicks(wizard->Edit_Firstname, QStringLiteral("Ann"));
-            QTest::keyClicks(wizard->Edit_Lastname, QStringLiteral(" lee"));
-            QTest::keyClicks(wizard->Edit_Zip, QStringLiteral("12345"));
-            QTest::keyClicks(wizard->Edit_email, QStringLiteral("ann@example.org"));
-            wizard->BB_Next->click();
+                child<QPushButton>(wizard, "BB_Next")->click();
+            QTest::keyClicks(child<QLineEdit>(wizard, "Edit_Firstname"), QStringLiteral("Ann"));
+            QTest::keyClicks(child<QLineEdit>(wizard, "Edit_Lastname"), QStringLiteral(" lee"));
+            QTest::keyClicks(child<QLineEdit>(wizard, "Edit_Zip"), QStringLiteral("12345"));
+            QTest::keyClicks(child<QLineEdit>(wizard, "Edit_email"), QStringLiteral("ann@example.org"));
+            child<QPushButton>(wizard, "BB_Next")->click();
             QCOMPARE(wizard->currentPage(), 4);
-            wizard->bb_finished->click();
+            child<QPushButton>(wizard, "bb_finished")->click();
         });
         TFrmMainForm w;
         QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
         QCOMPARE(w.windowTitle(), QStringLiteral("Ann's Vantorel"));
         QVERIFY(FirstRun);
-        QCOMPARE(w.lbl_contact->text(), QStringLiteral("Lee, Ann"));
+        QCOMPARE(child<ClickLabel>(&w, QStringLiteral("lbl_contact"))->text(), QStringLiteral("Lee, Ann"));
         QCOMPARE(Prefs->Get(QStringLiteral("UseInvoices")), QStringLiteral("Yes"));
         QCOMPARE(Prefs->Get(QStringLiteral("UseNetwork")), QStringLiteral("Yes"));
         QCOMPARE(Prefs->Get(QStringLiteral("SponsorTitle")), QStringLiteral("Referrer"));

@@ -22,6 +22,7 @@
 #include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
 #include "tests/support/WindowFit.h"
+#include "tests/support/Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -283,10 +284,10 @@ class TestWindowFit : public QObject {
                 w.AddressClicked(address);
                 walk(&w, QStringLiteral("main window, contact %1, address %2").arg(id).arg(address));
             }
-            for (int tab = 0; tab < w.PageControlContact->count(); ++tab) {
-                if (!w.PageControlContact->isTabVisible(tab))
+            for (int tab = 0; tab < child<QTabWidget>(&w, QStringLiteral("PageControlContact"))->count(); ++tab) {
+                if (!child<QTabWidget>(&w, QStringLiteral("PageControlContact"))->isTabVisible(tab))
                     continue;
-                w.PageControlContact->setCurrentIndex(tab);
+                child<QTabWidget>(&w, QStringLiteral("PageControlContact"))->setCurrentIndex(tab);
                 if (auto *tree = w.findChild<QTreeWidget *>(QStringLiteral("TreeView1")); tree && tree->isVisible()) {
                     // A node clicked: its person's name goes on the button.
                     if (QTreeWidgetItem *root = tree->topLevelItem(0); root && root->childCount() > 0) {
@@ -296,53 +297,60 @@ class TestWindowFit : public QObject {
                 }
                 walk(&w, QStringLiteral("main window, contact %1, %2")
                              .arg(id)
-                             .arg(w.PageControlContact->tabText(tab).trimmed()));
+                             .arg(child<QTabWidget>(&w, QStringLiteral("PageControlContact"))->tabText(tab).trimmed()));
             }
         }
-        w.PageControlContact->setCurrentIndex(0);
-        for (int tab = 0; tab < w.PageControlPersistent->count(); ++tab) {
-            w.PageControlPersistent->setCurrentIndex(tab);
-            walk(&w, QStringLiteral("main window, %1").arg(w.PageControlPersistent->tabText(tab)));
+        child<QTabWidget>(&w, QStringLiteral("PageControlContact"))->setCurrentIndex(0);
+        for (int tab = 0; tab < child<QTabWidget>(&w, QStringLiteral("PageControlPersistent"))->count(); ++tab) {
+            child<QTabWidget>(&w, QStringLiteral("PageControlPersistent"))->setCurrentIndex(tab);
+            walk(&w, QStringLiteral("main window, %1")
+                         .arg(child<QTabWidget>(&w, QStringLiteral("PageControlPersistent"))->tabText(tab)));
         }
-        w.PageControlPersistent->setCurrentIndex(0);
+        child<QTabWidget>(&w, QStringLiteral("PageControlPersistent"))->setCurrentIndex(0);
     }
 
     void walkDialogs()
     {
         TFrmMainForm &w = *window;
         showContact(2);
-        walkDialog(QStringLiteral("contact editor (new)"), [&] { w.bb_add->click(); });
+        walkDialog(QStringLiteral("contact editor (new)"),
+                   [&] { child<QPushButton>(&w, QStringLiteral("bb_add"))->click(); });
         for (int id : kHostile) {
             showContact(id);
-            walkDialog(QStringLiteral("contact editor %1").arg(id), [&] { w.bb_edit->click(); });
+            walkDialog(QStringLiteral("contact editor %1").arg(id),
+                       [&] { child<QPushButton>(&w, QStringLiteral("bb_edit"))->click(); });
         }
         showContact(2);
         walkDialog(QStringLiteral("personal info editor"), [&] { EditRecordForm(&w)->EditProfile(2, false); });
-        walkDialog(QStringLiteral("group editor"), [&] { w.MGroupManagement->trigger(); });
-        walkDialog(QStringLiteral("goal wizard"), [&] { w.MGoalWizard->trigger(); });
-        walkDialog(QStringLiteral("search by contact"), [&] { w.MSearchContact->trigger(); });
-        walkDialog(QStringLiteral("search by transaction"), [&] { w.MSearchTransaction->trigger(); });
-        walkDialog(QStringLiteral("sales mentor"), [&] { w.MSalesMentor->trigger(); });
-        walkDialog(QStringLiteral("preferences"), [&] { w.MPreferences->trigger(); });
-        walkDialog(QStringLiteral("about"), [&] { w.MAbout->trigger(); });
-        walkDialog(QStringLiteral("feedback"), [&] { w.MFeedback->trigger(); });
-        walkDialog(QStringLiteral("import wizard"), [&] { w.MImport->trigger(); });
+        // A dialog opened by its menu item.
+        auto menuItem = [&w](const char *name) {
+            return [&w, name] { child<QAction>(&w, QLatin1String(name))->trigger(); };
+        };
+        walkDialog(QStringLiteral("group editor"), menuItem("MGroupManagement"));
+        walkDialog(QStringLiteral("goal wizard"), menuItem("MGoalWizard"));
+        walkDialog(QStringLiteral("search by contact"), menuItem("MSearchContact"));
+        walkDialog(QStringLiteral("search by transaction"), menuItem("MSearchTransaction"));
+        walkDialog(QStringLiteral("sales mentor"), menuItem("MSalesMentor"));
+        walkDialog(QStringLiteral("preferences"), menuItem("MPreferences"));
+        walkDialog(QStringLiteral("about"), menuItem("MAbout"));
+        walkDialog(QStringLiteral("feedback"), menuItem("MFeedback"));
+        walkDialog(QStringLiteral("import wizard"), menuItem("MImport"));
         walkDialog(QStringLiteral("activity editor (new)"), [&] { FrmEditAction()->ScheduleActivity(2); });
         walkDialog(QStringLiteral("activity editor (edit)"), [&] { FrmEditAction()->EditActivity(101); });
         walkDialog(QStringLiteral("complete activity"), [&] { FrmAddNote()->CompleteActivity(101); });
         walkDialog(QStringLiteral("note editor (new)"), [&] { FrmAddNote()->AddNote(2, false); });
         walkDialog(QStringLiteral("priority note (new)"), [&] { FrmAddNote()->AddNote(2, true); });
         walkDialog(QStringLiteral("note editor (edit)"), [&] { FrmAddNote()->EditNote(104); });
-        walkDialog(QStringLiteral("deadline (new)"), [&] { TFrmDeadline(&w).NewDeadline(); });
-        walkDialog(QStringLiteral("deadline (edit)"), [&] { TFrmDeadline(&w).EditDeadline(1); });
-        walkDialog(QStringLiteral("order editor (new)"), [&] { TFrmAddEditOrder(&w).AddOrder(2); });
-        walkDialog(QStringLiteral("order editor (edit)"), [&] { TFrmAddEditOrder(&w).EditOrder(1); });
+        walkDialog(QStringLiteral("deadline (new)"), [&] { TFrmDeadline(*dm, &w).NewDeadline(); });
+        walkDialog(QStringLiteral("deadline (edit)"), [&] { TFrmDeadline(*dm, &w).EditDeadline(1); });
+        walkDialog(QStringLiteral("order editor (new)"), [&] { TFrmAddEditOrder(*dm, *Prefs, &w).AddOrder(2); });
+        walkDialog(QStringLiteral("order editor (edit)"), [&] { TFrmAddEditOrder(*dm, *Prefs, &w).EditOrder(1); });
         walkDialog(QStringLiteral("item"), [&] {
-            TFrmAddEditItem(&w).AddItem(
+            TFrmAddEditItem(*dm, &w).AddItem(
                 QStringLiteral("Deluxe Anti-Ageing Night Cream & Serum <b>Gift Set</b> (Limited Edition)"));
         });
         walkDialog(QStringLiteral("tax rate"), [&] { TFrmTaxRate(&w).exec(); });
-        walkDialog(QStringLiteral("set-up wizard"), [&] { TFrmFirstTimeWizard(&w).exec(); });
+        walkDialog(QStringLiteral("set-up wizard"), [&] { TFrmFirstTimeWizard(*dm, &w).exec(); });
     }
 
 private Q_SLOTS:

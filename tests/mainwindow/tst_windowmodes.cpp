@@ -8,6 +8,7 @@
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
 #include "tests/mainwindow/SeedContacts.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
 
 #include <QAction>
@@ -126,25 +127,30 @@ private Q_SLOTS:
     {
         TFrmMainForm &w = start();
         QCOMPARE(w.CurrentContactId, 3);
-        QCOMPARE(w.lbl_Sponsor->textFormat(), Qt::PlainText);
-        QCOMPARE(w.lbl_Sponsor->text(), QStringLiteral("Referrer: L<b>Bold</b>, Tom & Jerry"));
+        QCOMPARE(child<ClickLabel>(&w, QStringLiteral("lbl_Sponsor"))->textFormat(), Qt::PlainText);
+        QCOMPARE(child<ClickLabel>(&w, QStringLiteral("lbl_Sponsor"))->text(),
+                 QStringLiteral("Referrer: L<b>Bold</b>, Tom & Jerry"));
 
         Clock::setNow(Clock::now().addSecs(12));
         w.GoToContact(2);
         w.LoadContact(false);
-        QCOMPARE(w.lbl_contact->textFormat(), Qt::PlainText);
-        QCOMPARE(w.lbl_contact->text(), QStringLiteral("L<b>Bold</b>, Tom & Jerry"));
-        QCOMPARE(w.bb_work1->text(), QStringLiteral("Tom && Jerry's Work"));
-        QCOMPARE(w.bb_edit->toolTip(), QStringLiteral("Edit Tom & Jerry's Information"));
+        QCOMPARE(child<ClickLabel>(&w, QStringLiteral("lbl_contact"))->textFormat(), Qt::PlainText);
+        QCOMPARE(child<ClickLabel>(&w, QStringLiteral("lbl_contact"))->text(),
+                 QStringLiteral("L<b>Bold</b>, Tom & Jerry"));
+        QCOMPARE(child<QPushButton>(&w, QStringLiteral("bb_work1"))->text(), QStringLiteral("Tom && Jerry's Work"));
+        QCOMPARE(child<QPushButton>(&w, QStringLiteral("bb_edit"))->toolTip(),
+                 QStringLiteral("Edit Tom & Jerry's Information"));
 
         Clock::setNow(Clock::now().addSecs(12));
         w.GoToContact(1);
         w.LoadContact(false);
         // A hint that looks like markup is escaped inside an explicit rich-text wrapper.
-        QVERIFY(w.bb_previous->toolTip().contains(QStringLiteral("Go to L&lt;b&gt;Bold&lt;/b&gt;, Tom &amp; Jerry")));
+        QVERIFY(child<QPushButton>(&w, QStringLiteral("bb_previous"))
+                    ->toolTip()
+                    .contains(QStringLiteral("Go to L&lt;b&gt;Bold&lt;/b&gt;, Tom &amp; Jerry")));
         // A history entry built from the name doubles the '&'.
-        QCOMPARE(w.MHistory[0]->text(), QStringLiteral("L<b>Bold</b>, Tom && Jerry"));
-        QCOMPARE(w.MHistory[1]->text(), QStringLiteral("Baker, Bob"));
+        QCOMPARE(child<QAction>(&w, QStringLiteral("MHistory1"))->text(), QStringLiteral("L<b>Bold</b>, Tom && Jerry"));
+        QCOMPARE(child<QAction>(&w, QStringLiteral("MHistory2"))->text(), QStringLiteral("Baker, Bob"));
     }
 
     // The main window's compact tabs stay on its two page controls; a dialog opened from
@@ -154,9 +160,9 @@ private Q_SLOTS:
         TFrmMainForm &w = start();
         w.show();
         const QFont ordinary = QApplication::font();
-        QCOMPARE(w.PageControlContact->tabBar()->font().pointSizeF(), 8.0);
-        QCOMPARE(w.PageControlPersistent->tabBar()->font().pointSizeF(), 8.0);
-        for (QWidget *owner : {static_cast<QWidget *>(&w), w.TS_Tickle}) {
+        QCOMPARE(child<QTabWidget>(&w, QStringLiteral("PageControlContact"))->tabBar()->font().pointSizeF(), 8.0);
+        QCOMPARE(child<QTabWidget>(&w, QStringLiteral("PageControlPersistent"))->tabBar()->font().pointSizeF(), 8.0);
+        for (QWidget *owner : {static_cast<QWidget *>(&w), child<QWidget>(&w, QStringLiteral("TS_Tickle"))}) {
             QDialog dialog(owner);
             auto *tabs = new QTabWidget(&dialog);
             tabs->addTab(new QWidget, QStringLiteral("General"));
@@ -179,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(!built->isVisible());
         QVERIFY(!QApplication::activeModalWidget());
 
-        withEditor(w.bb_edit, [&](TFrmEditRecord &e) {
+        withEditor(child<QPushButton>(&w, QStringLiteral("bb_edit")), [&](TFrmEditRecord &e) {
             QCOMPARE(&e, built);
             QCOMPARE(e.contactId(), w.CurrentContactId);
             QCOMPARE(e.edit(QStringLiteral("c1_fname"))->text(), dm->GetFirstName(w.CurrentContactId));
@@ -191,29 +197,30 @@ private Q_SLOTS:
     {
         TFrmMainForm &w = start();
         w.show();
-        QVERIFY(w.bb_add->isVisible());
-        withEditor(w.bb_add, [](TFrmEditRecord &e) {
+        QVERIFY(child<QPushButton>(&w, QStringLiteral("bb_add"))->isVisible());
+        withEditor(child<QPushButton>(&w, QStringLiteral("bb_add")), [](TFrmEditRecord &e) {
             e.edit(QStringLiteral("c1_fname"))->setText(QStringLiteral("Zoe"));
             Q_EMIT e.edit(QStringLiteral("c1_fname"))->textEdited(QStringLiteral("Zoe"));
             e.edit(QStringLiteral("c1_lname"))->setText(QStringLiteral("young"));
             Q_EMIT e.edit(QStringLiteral("c1_lname"))->textEdited(QStringLiteral("young"));
             e.CheckChanges();
-            e.bb_ok->click();
+            child<QPushButton>(&e, "bb_ok")->click();
         });
         QCOMPARE(w.CurrentContactId, 4);
-        QCOMPARE(w.lbl_contact->text(), QStringLiteral("Young, Zoe"));
+        QCOMPARE(child<ClickLabel>(&w, QStringLiteral("lbl_contact"))->text(), QStringLiteral("Young, Zoe"));
 
-        withEditor(w.lbl_contact, [](TFrmEditRecord &e) {
+        withEditor(child<ClickLabel>(&w, QStringLiteral("lbl_contact")), [](TFrmEditRecord &e) {
             QCOMPARE(e.contactId(), 4);
             e.edit(QStringLiteral("c1_fname"))->setText(QStringLiteral("Zed"));
             Q_EMIT e.edit(QStringLiteral("c1_fname"))->textEdited(QStringLiteral("Zed"));
-            e.bb_ok->click();
+            child<QPushButton>(&e, "bb_ok")->click();
         });
-        QCOMPARE(w.lbl_contact->text(), QStringLiteral("Young, Zed"));
+        QCOMPARE(child<ClickLabel>(&w, QStringLiteral("lbl_contact"))->text(), QStringLiteral("Young, Zed"));
 
         program->ui().answers = {UserInteraction::Yes};
-        withEditor(w.bb_edit, [](TFrmEditRecord &e) { e.bb_delete->click(); });
-        QCOMPARE(w.ContactList.size(), 3);
+        withEditor(child<QPushButton>(&w, QStringLiteral("bb_edit")),
+                   [](TFrmEditRecord &e) { child<QPushButton>(&e, "bb_delete")->click(); });
+        QCOMPARE(w.contactList().size(), 3);
         QCOMPARE(w.CurrentContactId, 3);  // the group reloaded on its first contact
     }
 };

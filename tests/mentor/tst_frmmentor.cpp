@@ -5,6 +5,7 @@
 #include "tests/mentor/MentorFixture.h"
 #include "app/Navigation.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,7 +44,10 @@ class TestFrmMentor : public QObject {
     std::unique_ptr<DmTest> t;
     CurrentContact nav;
 
-    void click(TFrmMentor &f, const QString &href) { emit f.html_top->anchorClicked(QUrl(href)); }
+    void click(TFrmMentor &f, const QString &href)
+    {
+        emit child<QTextBrowser>(&f, "html_top")->anchorClicked(QUrl(href));
+    }
 
 private Q_SLOTS:
     void init()
@@ -65,11 +69,12 @@ private Q_SLOTS:
 
     void windowLayout()
     {
-        TFrmMentor f;
+        TFrmMentor f(t->dm);
         QCOMPARE(f.windowTitle(), QStringLiteral("Vantorel"));
         QVERIFY(!(f.windowFlags() & Qt::WindowCloseButtonHint));
         QCOMPARE(f.findChild<QComboBox *>(QStringLiteral("cb_history"))->maxVisibleItems(), 10);
-        QCOMPARE(f.cb_history->toolTip(), QStringLiteral("History - Select to return to these topics"));
+        QCOMPARE(child<QComboBox>(&f, "cb_history")->toolTip(),
+                 QStringLiteral("History - Select to return to these topics"));
         QCOMPARE(f.findChild<QPushButton *>(QStringLiteral("btn_close"))->toolTip(), QStringLiteral("Close?"));
         QCOMPARE(f.findChild<QLabel *>(QStringLiteral("lbl_history"))->text(), QStringLiteral("History"));
         QTextBrowser *view = f.findChild<QTextBrowser *>(QStringLiteral("html_top"));
@@ -81,56 +86,60 @@ private Q_SLOTS:
 
     void pageUsesCurrentContactAndSetsCaptionAndHistory()
     {
-        TFrmMentor f;
+        TFrmMentor f(t->dm);
         QVERIFY(f.LoadTopic(2));
-        const QString text = f.html_top->toPlainText();
+        const QString text = child<QTextBrowser>(&f, "html_top")->toPlainText();
         QVERIFY2(text.contains(QStringLiteral("Ask Mr. Stone for the order, Bob.")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Try it Ann.")));
         QCOMPARE(f.windowTitle(), QStringLiteral("Vantorel - Closing"));
 
         click(f, QStringLiteral("#5"));
         QCOMPARE(f.windowTitle(), QStringLiteral("Vantorel - Assumptive Close"));
-        QVERIFY(f.html_top->toPlainText().contains(QString(QChar(0x2122))));  // the trail keeps the mark
-        QCOMPARE(historyTexts(f.cb_history),
+        QVERIFY(child<QTextBrowser>(&f, "html_top")
+                    ->toPlainText()
+                    .contains(QString(QChar(0x2122))));  // the trail keeps the mark
+        QCOMPARE(historyTexts(child<QComboBox>(&f, "cb_history")),
                  (QStringList{QStringLiteral("Assumptive Close=5"), QStringLiteral("Closing=2")}));
-        QCOMPARE(f.cb_history->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>(&f, "cb_history")->currentIndex(), 0);
 
         // Choosing an older entry shows it and moves it to the top.
-        f.cb_history->setCurrentIndex(1);
-        emit f.cb_history->activated(1);
+        child<QComboBox>(&f, "cb_history")->setCurrentIndex(1);
+        emit child<QComboBox>(&f, "cb_history")->activated(1);
         QCOMPARE(f.windowTitle(), QStringLiteral("Vantorel - Closing"));
-        QCOMPARE(historyTexts(f.cb_history),
+        QCOMPARE(historyTexts(child<QComboBox>(&f, "cb_history")),
                  (QStringList{QStringLiteral("Closing=2"), QStringLiteral("Assumptive Close=5")}));
     }
 
     void missingTopicKeepsCaptionAndHistory()
     {
-        TFrmMentor f;
+        TFrmMentor f(t->dm);
         QVERIFY(f.LoadTopic(3));
         click(f, QStringLiteral("#404"));
-        QVERIFY(f.html_top->toPlainText().startsWith(QStringLiteral("The topic you have selected cannot be found.")));
+        QVERIFY(child<QTextBrowser>(&f, "html_top")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("The topic you have selected cannot be found.")));
         QCOMPARE(f.windowTitle(), QStringLiteral("Vantorel - Prospecting"));
-        QCOMPARE(f.cb_history->count(), 1);
+        QCOMPARE(child<QComboBox>(&f, "cb_history")->count(), 1);
     }
 
     void linkClicks()
     {
-        TFrmMentor f;
+        TFrmMentor f(t->dm);
         QVERIFY(f.LoadTopic(3));
-        const QString page = f.html_top->toHtml();
+        const QString page = child<QTextBrowser>(&f, "html_top")->toHtml();
         RecordingUi &ui = t->program.ui();
 
         click(f, QStringLiteral("#"));
         click(f, QStringLiteral("#abc"));
         QCOMPARE(ui.messages, QStringList{QStringLiteral("'abc' is not a valid topic number.")});
-        QCOMPARE(f.html_top->toHtml(), page);
+        QCOMPARE(child<QTextBrowser>(&f, "html_top")->toHtml(), page);
 
         click(f, QStringLiteral("https://example.com/page"));
         click(f, QStringLiteral("file:///usr/bin/xterm"));
         QCOMPARE(ui.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/page"))});
         QCOMPARE(ui.beeps, 1);
-        QCOMPARE(f.html_top->toHtml(), page);
-        QCOMPARE(f.cb_history->count(), 1);
+        QCOMPARE(child<QTextBrowser>(&f, "html_top")->toHtml(), page);
+        QCOMPARE(child<QComboBox>(&f, "cb_history")->count(), 1);
     }
 
     void markupInTopicTextDoesNotRun()
@@ -140,9 +149,9 @@ private Q_SLOTS:
             QStringLiteral("UPDATE salesmentor SET description = "
                            "'<script>alert(1)</script><marquee>Hi</marquee><img src=\"file:///nope.png\"> [USER]' "
                            "WHERE id = 3"));
-        TFrmMentor f;
+        TFrmMentor f(t->dm);
         QVERIFY(f.LoadTopic(3));
-        QVERIFY(f.html_top->toPlainText().contains(QStringLiteral("Hi")));
+        QVERIFY(child<QTextBrowser>(&f, "html_top")->toPlainText().contains(QStringLiteral("Hi")));
         QVERIFY(t->program.ui().opened.isEmpty());
     }
 
@@ -173,7 +182,7 @@ private Q_SLOTS:
             if (!w)
                 return;
             caption = w->windowTitle();
-            QTest::mouseClick(w->btn_close, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(w, "btn_close"), Qt::LeftButton);
         });
         ShowMentor(1, nullptr);
         QCOMPARE(caption, QStringLiteral("Vantorel - Sales Mentor"));

@@ -46,7 +46,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, &scope, [&] {
             if (auto *w = qobject_cast<TFrmMentor *>(QApplication::activeModalWidget())) {
                 shown = w->windowTitle();
-                text = w->html_top->toPlainText();
+                text = w->findChild<QTextBrowser *>(QStringLiteral("html_top"))->toPlainText();
                 w->reject();
             }
         });

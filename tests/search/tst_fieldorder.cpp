@@ -3,7 +3,7 @@
 // equal what the refill statements leave.
 #include "data/DataModuleUnit.h"
 #include "data/Engine.h"
-#include "data/EngineAccess.h"
+#include "data/EngineProbes.h"
 #include "import/DmImportUnit.h"
 #include "data/FieldOrder.h"
 #include "import/ImportUndo.h"
@@ -15,7 +15,6 @@
 #include <QtTest>
 #include <map>
 #include <memory>
-#include <sqlite3.h>
 
 namespace {
 
@@ -206,15 +205,7 @@ private Q_SLOTS:
         QFETCH(int, manyKeys);
         Connection &conn = t->dm.AdsConnection1;
         // The engine's count of the instructions it ran for the statement, its triggers included.
-        const auto work = [&conn](const QString &statement) {
-            const QByteArray text = statement.toUtf8();
-            EngineStatement s;
-            sqlite3 *db = engineHandle(conn);
-            if (sqlite3_prepare_v2(db, text.constData(), -1, &s.stmt, nullptr) != SQLITE_OK
-                || sqlite3_step(s.stmt) != SQLITE_DONE)
-                return -1;
-            return sqlite3_stmt_status(s.stmt, SQLITE_STMTSTATUS_VM_STEP, 0);
-        };
+        const auto work = [&conn](const QString &statement) { return EngineStatementSteps(conn, statement); };
         const int few = work(write.arg(fewKeys));
         t->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
                                "INSERT INTO people (id, c1_lname, home_city) SELECT i, 'Bulk', 'City ' || i FROM n;"

@@ -4,6 +4,7 @@
 #include "search/FrmSearchUnit.h"
 #include "search/Labels.h"
 #include "tests/search/SearchFixture.h"
+#include "tests/support/Widgets.h"
 #include "data/TextFold.h"
 
 #include <QCheckBox>
@@ -253,12 +254,12 @@ private Q_SLOTS:
     // A click on a heading sorts the rows by that column, then numbers them anew.
     void headingClickSortsAndRenumbers()
     {
-        TFrmSearch f;
-        f.Edit1->setText(QStringLiteral("smi"));
-        f.bb_goC->click();
+        TFrmSearch f(t->dm);
+        child<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("smi"));
+        child<QPushButton>(&f, "bb_goC")->click();
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        TAdvGrid *g = f.DBASG_results;
+        TAdvGrid *g = child<TAdvGrid>(&f, "DBASG_results");
         auto clickHeading = [g](int col) {
             QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, col)).center());
         };
@@ -278,31 +279,31 @@ private Q_SLOTS:
 
     void windowAndExports()
     {
-        TFrmSearch f;
+        TFrmSearch f(t->dm);
         QCOMPARE(f.windowTitle(), QStringLiteral("Search"));
-        QCOMPARE(f.cb_groupsC->currentText(), QStringLiteral("All"));
-        QCOMPARE(f.cb_export->currentText(), QStringLiteral("Save as webpage (HTML)"));
-        QCOMPARE(f.cb_items->currentText(), QStringLiteral("Soap"));
-        f.Edit1->setText(QStringLiteral("smi"));
-        f.bb_goC->click();
+        QCOMPARE(child<QComboBox>(&f, "cb_groupsC")->currentText(), QStringLiteral("All"));
+        QCOMPARE(child<QComboBox>(&f, "cb_export")->currentText(), QStringLiteral("Save as webpage (HTML)"));
+        QCOMPARE(child<QComboBox>(&f, "cb_items")->currentText(), QStringLiteral("Soap"));
+        child<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("smi"));
+        child<QPushButton>(&f, "bb_goC")->click();
         QVERIFY(f.resultValid());
-        QCOMPARE(f.PageControl->currentWidget(), f.ts_results);
-        QCOMPARE(f.DBASG_results->cells(1, 0), QStringLiteral("First Name"));
-        QCOMPARE(f.DBASG_results->cells(0, 3), QStringLiteral("3"));
+        QCOMPARE(child<QTabWidget>(&f, "PageControl")->currentWidget(), child<QWidget>(&f, "ts_results"));
+        QCOMPARE(child<TAdvGrid>(&f, "DBASG_results")->cells(1, 0), QStringLiteral("First Name"));
+        QCOMPARE(child<TAdvGrid>(&f, "DBASG_results")->cells(0, 3), QStringLiteral("3"));
         QCOMPARE(f.resultIds(), (QSet<int>{2, 3, 7}));
 
         QTemporaryDir dir;
         RecordingUi &ui = t->program.ui();
         const QString html = dir.filePath(QStringLiteral("r"));  // the extension is added
         ui.fileNames = {html};
-        f.bb_export->click();
+        child<QPushButton>(&f, "bb_export")->click();
         QFile h(html + QStringLiteral(".html"));
         QVERIFY(h.open(QIODevice::ReadOnly));
         QVERIFY(h.readAll().contains("<td>SMITHERS</td>"));
 
-        f.cb_export->setCurrentIndex(1);
+        child<QComboBox>(&f, "cb_export")->setCurrentIndex(1);
         ui.fileNames = {dir.filePath(QStringLiteral("r.doc"))};
-        f.bb_export->click();
+        child<QPushButton>(&f, "bb_export")->click();
         QFile doc(dir.filePath(QStringLiteral("r.doc")));
         QVERIFY(doc.open(QIODevice::ReadOnly));
         const QByteArray rtf = doc.readAll();
@@ -310,10 +311,10 @@ private Q_SLOTS:
         QVERIFY(rtf.contains("{\\b Last Name}\\cell"));
         QVERIFY(rtf.contains("SMITHERS\\cell"));
 
-        f.cb_export->setCurrentIndex(2);
+        child<QComboBox>(&f, "cb_export")->setCurrentIndex(2);
         const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
         ui.fileNames = {xlsx};
-        f.bb_export->click();
+        child<QPushButton>(&f, "bb_export")->click();
         QProcess py;
         py.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
@@ -327,22 +328,22 @@ private Q_SLOTS:
         // A folder that cannot be written: a message, no file, nothing left behind.
         ui.messages.clear();
         ui.fileNames = {QStringLiteral("/proc/none/r.xlsx")};
-        f.bb_export->click();
+        child<QPushButton>(&f, "bb_export")->click();
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY(ui.messages[0].startsWith(QStringLiteral("Cannot save the results as \"/proc/none/r.xlsx\".")));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 
         // Added to a group twice: each contact once.
         f.pickGroup = [] { return 2; };
-        f.cb_export->setCurrentIndex(3);
-        f.bb_export->click();
-        f.bb_export->click();
+        child<QComboBox>(&f, "cb_export")->setCurrentIndex(3);
+        child<QPushButton>(&f, "bb_export")->click();
+        child<QPushButton>(&f, "bb_export")->click();
         QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM groupmembers WHERE group_id = 2 ORDER BY contact_id")),
                  (QStringList{"2", "3", "7"}));
 
         // Print: the page range dialog, then the grid printed.
         ui.printFiles = {dir.filePath(QStringLiteral("p.pdf"))};
-        f.bb_Print->click();
+        child<QPushButton>(&f, "bb_Print")->click();
         QCOMPARE(ui.printPageCounts, QList<int>{1});
         const QString printed = PdfText(dir.filePath(QStringLiteral("p.pdf")));
         QVERIFY(printed.contains(QStringLiteral("Vantorel Search Results")));
@@ -368,17 +369,17 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QString, name);
         QFETCH(QString, message);
-        TFrmSearch f;
-        f.Edit1->setText(QStringLiteral("smi"));
-        f.bb_goC->click();
-        f.cb_export->setCurrentIndex(kind);
+        TFrmSearch f(t->dm);
+        child<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("smi"));
+        child<QPushButton>(&f, "bb_goC")->click();
+        child<QComboBox>(&f, "cb_export")->setCurrentIndex(kind);
         QTemporaryDir dir;
         RecordingUi &ui = t->program.ui();
         const QString target = dir.filePath(name);
         const auto save = [&] {
             ui.messages.clear();
             ui.fileNames = {target};
-            f.bb_export->click();
+            child<QPushButton>(&f, "bb_export")->click();
         };
 
         QFile old(target);
@@ -412,10 +413,10 @@ private Q_SLOTS:
     // Labels replace an existing file only once complete: a failed print leaves it whole.
     void failedLabelsKeepTheOldFile()
     {
-        TFrmSearch f;
-        f.Edit1->setText(QStringLiteral("smi"));
-        f.bb_goC->click();
-        f.cb_export->setCurrentIndex(6);
+        TFrmSearch f(t->dm);
+        child<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("smi"));
+        child<QPushButton>(&f, "bb_goC")->click();
+        child<QComboBox>(&f, "cb_export")->setCurrentIndex(6);
         f.printLabels = [](QPrinter &, const QVector<QStringList> &) { return false; };
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("labels.pdf"));
@@ -425,7 +426,7 @@ private Q_SLOTS:
         old.close();
         RecordingUi &ui = t->program.ui();
         ui.fileNames = {target};
-        f.bb_export->click();
+        child<QPushButton>(&f, "bb_export")->click();
         QCOMPARE(ui.messages, QStringList{QStringLiteral("Cannot save the labels as \"%1\".").arg(target)});
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("%PDF old labels"));
@@ -434,32 +435,34 @@ private Q_SLOTS:
 
     void transactionPage()
     {
-        TFrmSearch f;
+        TFrmSearch f(t->dm);
         f.ShowTransactionPage();
-        QVERIFY(f.cb_t1->isChecked() && f.Edit_NumTrans->isEnabled() && !f.cb_items->isEnabled());
-        f.cb_t2->click();
-        QVERIFY(!f.cb_t1->isChecked() && !f.Edit_NumTrans->isEnabled() && f.cb_items->isEnabled());
-        f.cb_t1->click();
+        QVERIFY(child<QCheckBox>(&f, "cb_t1")->isChecked() && child<QLineEdit>(&f, "Edit_NumTrans")->isEnabled()
+                && !child<QComboBox>(&f, "cb_items")->isEnabled());
+        child<QCheckBox>(&f, "cb_t2")->click();
+        QVERIFY(!child<QCheckBox>(&f, "cb_t1")->isChecked() && !child<QLineEdit>(&f, "Edit_NumTrans")->isEnabled()
+                && child<QComboBox>(&f, "cb_items")->isEnabled());
+        child<QCheckBox>(&f, "cb_t1")->click();
         // Letters are refused with a beep; 1,000 becomes 1000 on leaving.
         RecordingUi &ui = t->program.ui();
-        f.Edit_NumTrans->clear();
-        QTest::keyClicks(f.Edit_NumTrans, QStringLiteral("1a,000"));
-        QCOMPARE(f.Edit_NumTrans->text(), QStringLiteral("1,000"));
+        child<QLineEdit>(&f, "Edit_NumTrans")->clear();
+        QTest::keyClicks(child<QLineEdit>(&f, "Edit_NumTrans"), QStringLiteral("1a,000"));
+        QCOMPARE(child<QLineEdit>(&f, "Edit_NumTrans")->text(), QStringLiteral("1,000"));
         QCOMPARE(ui.beeps, 1);
-        f.Edit_NumTrans->setText(QStringLiteral("0"));
-        f.bb_goT->click();
-        QCOMPARE(f.DBASG_results->cells(8, 0), QStringLiteral("Total"));
-        QCOMPARE(f.DBASG_results->dataRowCount(), 4);
+        child<QLineEdit>(&f, "Edit_NumTrans")->setText(QStringLiteral("0"));
+        child<QPushButton>(&f, "bb_goT")->click();
+        QCOMPARE(child<TAdvGrid>(&f, "DBASG_results")->cells(8, 0), QStringLiteral("Total"));
+        QCOMPARE(child<TAdvGrid>(&f, "DBASG_results")->dataRowCount(), 4);
 
         // A failing search: no message, no change of page, the result no longer valid.
         f.ShowTransactionPage();
-        f.Edit_NumTrans->clear();
-        f.bb_goT->click();
+        child<QLineEdit>(&f, "Edit_NumTrans")->clear();
+        child<QPushButton>(&f, "bb_goT")->click();
         QVERIFY(!f.resultValid());
-        QCOMPARE(f.PageControl->currentWidget(), f.ts_transactions);
+        QCOMPARE(child<QTabWidget>(&f, "PageControl")->currentWidget(), child<QWidget>(&f, "ts_transactions"));
 
         t->exec(QStringLiteral("DELETE FROM orders"));
-        f.bb_goT->click();
+        child<QPushButton>(&f, "bb_goT")->click();
         QCOMPARE(ui.messages, QStringList{"There are no transactions in the database"});
     }
 
@@ -482,15 +485,15 @@ private Q_SLOTS:
                 + QStringLiteral(
                     "; INSERT INTO people_x (people_id, isPrimary) SELECT id, 1 FROM people WHERE id >= 100;"
                     "INSERT INTO groupmembers (group_id, contact_id) SELECT 2, id FROM people WHERE id >= 100"));
-        TFrmSearch f;
-        f.cb_groupsC->setCurrentIndex(f.cb_groupsC->findData(2));
-        f.bb_goC->click();
-        QCOMPARE(f.DBASG_results->dataRowCount(), 36);
+        TFrmSearch f(t->dm);
+        child<QComboBox>(&f, "cb_groupsC")->setCurrentIndex(child<QComboBox>(&f, "cb_groupsC")->findData(2));
+        child<QPushButton>(&f, "bb_goC")->click();
+        QCOMPARE(child<TAdvGrid>(&f, "DBASG_results")->dataRowCount(), 36);
         QTemporaryDir dir;
         RecordingUi &ui = t->program.ui();
-        f.cb_export->setCurrentIndex(6);
+        child<QComboBox>(&f, "cb_export")->setCurrentIndex(6);
         ui.fileNames = {dir.filePath(QStringLiteral("labels.pdf"))};
-        f.bb_export->click();
+        child<QPushButton>(&f, "bb_export")->click();
         QCOMPARE(ui.messages, QStringList{"32 label(s) saved.\n4 contact(s) without a home address were skipped."});
         const QString text = PdfText(dir.filePath(QStringLiteral("labels.pdf")));
         QVERIFY(text.contains(QStringLiteral("P100 L100")));

@@ -3,6 +3,7 @@
 #include "app/AdvGrid.h"
 #include "search/FrmSearchUnit.h"
 #include "tests/search/SearchFixture.h"
+#include "tests/support/Widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -281,45 +282,46 @@ private Q_SLOTS:
     void streamedResultEqualsTheWholeResult()
     {
         QFETCH(QString, kind);
-        TFrmSearch f;
+        TFrmSearch f(t->dm);
         f.firstSliceRows = 1;
         f.sliceRows = 1;
         f.pageRows = 1;
         SearchResult whole;
-        QPushButton *go = f.bb_goT;
+        QPushButton *go = child<QPushButton>(&f, "bb_goT");
         if (kind.startsWith(QLatin1String("last name")) || kind == QLatin1String("by city")) {
             const bool descending = kind.endsWith(QLatin1String("descending"));
             const QString order =
                 kind == QLatin1String("by city") ? QStringLiteral("City") : QStringLiteral("Last Name");
-            f.cb_OrganizeC->setCurrentIndex(f.cb_OrganizeC->findText(order));
-            f.cb_ascendingC->setCurrentIndex(descending ? 1 : 0);
+            child<QComboBox>(&f, "cb_OrganizeC")
+                ->setCurrentIndex(child<QComboBox>(&f, "cb_OrganizeC")->findText(order));
+            child<QComboBox>(&f, "cb_ascendingC")->setCurrentIndex(descending ? 1 : 0);
             QVERIFY(SearchContacts(0, field(QStringLiteral("Last Name")), QString(), field(order), descending, whole));
-            go = f.bb_goC;
+            go = child<QPushButton>(&f, "bb_goC");
         } else if (kind == QLatin1String("item")) {
             f.ShowTransactionPage();
-            f.cb_t2->click();
-            f.cb_days->setCurrentText(QStringLiteral("365"));
+            child<QCheckBox>(&f, "cb_t2")->click();
+            child<QComboBox>(&f, "cb_days")->setCurrentText(QStringLiteral("365"));
             QVERIFY(SearchItemBuyers(0, 1, 365, whole));
         } else if (kind == QLatin1String("due")) {
             f.ShowTransactionPage();
-            f.cb_t3->click();
-            f.DE_dueBefore->setDate(QDate(2026, 12, 31));
+            child<QCheckBox>(&f, "cb_t3")->click();
+            child<QDateEdit>(&f, "DE_dueBefore")->setDate(QDate(2026, 12, 31));
             QVERIFY(SearchDueToRepurchase(0, 0, QDate(2026, 12, 31), whole));
         } else {
             f.ShowTransactionPage();
             const AmountKind amount = kind == QLatin1String("total")     ? AmountKind::Total
                                       : kind == QLatin1String("average") ? AmountKind::Average
                                                                          : AmountKind::Count;
-            f.cb_TransType->setCurrentIndex(int(amount));
+            child<QComboBox>(&f, "cb_TransType")->setCurrentIndex(int(amount));
             QVERIFY(SearchTotals(0, amount, true, QStringLiteral("0"), whole));
         }
         QVERIFY(whole.rows.size() >= 2);
         go->click();
         QVERIFY(f.resultValid());
         QVERIFY(f.searching());
-        QCOMPARE(f.DBASG_results->rowCount(), 2);  // the first row shown, the rest to come
+        QCOMPARE(child<TAdvGrid>(&f, "DBASG_results")->rowCount(), 2);  // the first row shown, the rest to come
         QTRY_VERIFY(!f.searching());
-        TAdvGrid *g = f.DBASG_results;
+        TAdvGrid *g = child<TAdvGrid>(&f, "DBASG_results");
         QCOMPARE(g->rowCount(), int(whole.rows.size()) + 1);
         QCOMPARE(g->colCount(), int(whole.headers.size()));
         for (int c = 0; c < g->colCount(); ++c)
@@ -338,20 +340,20 @@ private Q_SLOTS:
     // click on a heading (every row sorted), saving.
     void wholeResultReadBeforeSortingOrSaving()
     {
-        TFrmSearch f;
+        TFrmSearch f(t->dm);
         f.firstSliceRows = 1;
         f.sliceRows = 1;
         f.pageRows = 1;
-        f.Edit1->setText(QStringLiteral("smi"));
-        f.bb_goC->click();
+        child<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("smi"));
+        child<QPushButton>(&f, "bb_goC")->click();
         QVERIFY(f.searching());
         QCOMPARE(f.resultIds(), (QSet<int>{2, 3, 7}));
         QVERIFY(!f.searching());
 
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.bb_goC->click();
-        TAdvGrid *g = f.DBASG_results;
+        child<QPushButton>(&f, "bb_goC")->click();
+        TAdvGrid *g = child<TAdvGrid>(&f, "DBASG_results");
         QVERIFY(f.searching());
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 1)).center());
@@ -363,11 +365,11 @@ private Q_SLOTS:
         QCOMPARE(names, (QStringList{"Hal", "Carl", "Amy"}));
         QCOMPARE(numbers, (QStringList{"1", "2", "3"}));
 
-        f.bb_goC->click();
+        child<QPushButton>(&f, "bb_goC")->click();
         QVERIFY(f.searching());
         QTemporaryDir dir;
         t->program.ui().fileNames = {dir.filePath(QStringLiteral("r.html"))};
-        f.bb_export->click();
+        child<QPushButton>(&f, "bb_export")->click();
         QFile h(dir.filePath(QStringLiteral("r.html")));
         QVERIFY(h.open(QIODevice::ReadOnly));
         const QByteArray html = h.readAll();
@@ -378,17 +380,18 @@ private Q_SLOTS:
     // Once a search ends, its columns fit every row, not only those of the first screen.
     void columnsFitRowsReadLater()
     {
-        TFrmSearch eager, sliced;
+        TFrmSearch eager(t->dm), sliced(t->dm);
         sliced.firstSliceRows = 1;
         sliced.sliceRows = 1;
         sliced.pageRows = 1;
-        eager.bb_goC->click();
+        child<QPushButton>(&eager, "bb_goC")->click();
         QVERIFY(!eager.searching());
-        sliced.bb_goC->click();
+        child<QPushButton>(&sliced, "bb_goC")->click();
         QTRY_VERIFY(!sliced.searching());
-        for (int c = 0; c < eager.DBASG_results->colCount(); ++c)
-            QVERIFY2(sliced.DBASG_results->columnWidth(c) >= eager.DBASG_results->columnWidth(c),
-                     qPrintable(eager.DBASG_results->cells(c, 0)));
+        for (int c = 0; c < child<TAdvGrid>(&eager, "DBASG_results")->colCount(); ++c)
+            QVERIFY2(child<TAdvGrid>(&sliced, "DBASG_results")->columnWidth(c)
+                         >= child<TAdvGrid>(&eager, "DBASG_results")->columnWidth(c),
+                     qPrintable(child<TAdvGrid>(&eager, "DBASG_results")->cells(c, 0)));
 
         // A result read whole at Go is first fitted to its first screen (here one row); the
         // rows after it are fitted right after, here the widest first name, last in the order.
@@ -396,44 +399,47 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (40, 'Bartholomew-Maximilian', 'Zahn');"
                            "INSERT INTO people_x (id, people_id, isPrimary) VALUES (40, 40, 1);"
                            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 40);"));
-        TFrmSearch whole, oneScreenRow;
+        TFrmSearch whole(t->dm), oneScreenRow(t->dm);
         oneScreenRow.firstSliceRows = 1;
-        whole.bb_goC->click();
-        oneScreenRow.bb_goC->click();
+        child<QPushButton>(&whole, "bb_goC")->click();
+        child<QPushButton>(&oneScreenRow, "bb_goC")->click();
         QVERIFY(!oneScreenRow.searching());
-        QCOMPARE(oneScreenRow.DBASG_results->rowCount(), whole.DBASG_results->rowCount());
-        QVERIFY(oneScreenRow.DBASG_results->columnWidth(1) < whole.DBASG_results->columnWidth(1));
-        for (int c = 0; c < whole.DBASG_results->colCount(); ++c)
-            QTRY_VERIFY2(oneScreenRow.DBASG_results->columnWidth(c) >= whole.DBASG_results->columnWidth(c),
-                         qPrintable(whole.DBASG_results->cells(c, 0)));
+        QCOMPARE(child<TAdvGrid>(&oneScreenRow, "DBASG_results")->rowCount(),
+                 child<TAdvGrid>(&whole, "DBASG_results")->rowCount());
+        QVERIFY(child<TAdvGrid>(&oneScreenRow, "DBASG_results")->columnWidth(1)
+                < child<TAdvGrid>(&whole, "DBASG_results")->columnWidth(1));
+        for (int c = 0; c < child<TAdvGrid>(&whole, "DBASG_results")->colCount(); ++c)
+            QTRY_VERIFY2(child<TAdvGrid>(&oneScreenRow, "DBASG_results")->columnWidth(c)
+                             >= child<TAdvGrid>(&whole, "DBASG_results")->columnWidth(c),
+                         qPrintable(child<TAdvGrid>(&whole, "DBASG_results")->cells(c, 0)));
     }
 
     // A new search, or closing the window, stops the search still reading: none of its rows
     // come later, and its statement no longer holds the database for other writers.
     void secondSearchOrClosingStopsTheFirst()
     {
-        TFrmSearch f;
+        TFrmSearch f(t->dm);
         f.firstSliceRows = 1;
         f.sliceRows = 1;
         f.pageRows = 1;
-        f.bb_goC->click();  // every contact: five rows, the first shown
+        child<QPushButton>(&f, "bb_goC")->click();  // every contact: five rows, the first shown
         QVERIFY(f.searching());
-        f.Edit1->setText(QStringLiteral("smi"));
-        f.bb_goC->click();
+        child<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("smi"));
+        child<QPushButton>(&f, "bb_goC")->click();
         QTRY_VERIFY(!f.searching());
         QTest::qWait(20);
-        QCOMPARE(f.DBASG_results->rowCount(), 4);
-        QCOMPARE(f.DBASG_results->cells(2, 1), QStringLiteral("Smith"));
+        QCOMPARE(child<TAdvGrid>(&f, "DBASG_results")->rowCount(), 4);
+        QCOMPARE(child<TAdvGrid>(&f, "DBASG_results")->cells(2, 1), QStringLiteral("Smith"));
         QCOMPARE(f.resultIds(), (QSet<int>{2, 3, 7}));
 
-        f.Edit1->clear();
-        f.bb_goC->click();
+        child<QLineEdit>(&f, "Edit1")->clear();
+        child<QPushButton>(&f, "bb_goC")->click();
         QVERIFY(f.searching());
-        f.bb_closeR->click();
+        child<QPushButton>(&f, "bb_closeR")->click();
         QVERIFY(!f.searching());
-        const int rows = f.DBASG_results->rowCount();
+        const int rows = child<TAdvGrid>(&f, "DBASG_results")->rowCount();
         QTest::qWait(20);
-        QCOMPARE(f.DBASG_results->rowCount(), rows);
+        QCOMPARE(child<TAdvGrid>(&f, "DBASG_results")->rowCount(), rows);
         Connection other;
         other.open(t->program.databasePath());
         other.run(QStringLiteral("UPDATE people SET c1_fname = 'Ann' WHERE id = 2"));

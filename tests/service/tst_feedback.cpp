@@ -9,6 +9,7 @@
 #include "service/SafetyBackup.h"
 #include "tests/support/TestHarness.h"
 #include "service/UpdateCheck.h"
+#include "tests/support/Widgets.h"
 
 #include <QFile>
 #include <QLabel>
@@ -55,7 +56,7 @@ class TestFeedback : public QObject {
     static bool send(TFrmFeedback &d)
     {
         QSignalSpy spy(&d, &TFrmFeedback::sendFinished);
-        QTest::mouseClick(d.bb_finished, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&d, QStringLiteral("bb_finished")), Qt::LeftButton);
         return spy.wait(20000) && spy.first().first().toBool();
     }
     // The message's parts: [0] headers + text, then one per attachment (name -> bytes).
@@ -145,11 +146,11 @@ private Q_SLOTS:
 
     void reportReachesTheMailbox()
     {
-        TFrmFeedback d;
+        TFrmFeedback d(t->dm);
         d.show();
-        QCOMPARE(d.lbl_status->text(), QString());
+        QCOMPARE(child<QLabel>(&d, QStringLiteral("lbl_status"))->text(), QString());
         const QString comments = QStringLiteral("First line, with \"quotes\"\n\n.a dot line\nlast: é");
-        d.Memo1->setPlainText(comments);
+        child<QPlainTextEdit>(&d, QStringLiteral("Memo1"))->setPlainText(comments);
         QVERIFY(send(d));
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(smtp->messages.size(), 1);
@@ -186,7 +187,7 @@ private Q_SLOTS:
     void fallbackPort()
     {
         settings(ClosedLocalPort(), smtp->port());
-        TFrmFeedback d;
+        TFrmFeedback d(t->dm);
         d.show();
         QVERIFY(send(d));
         QCOMPARE(smtp->messages.size(), 1);
@@ -209,14 +210,14 @@ private Q_SLOTS:
         else
             settings(smtp->port(), smtp->port());
         smtp->fault = LocalSmtpServer::Fault(qMax(0, fault));
-        TFrmFeedback d;
+        TFrmFeedback d(t->dm);
         d.show();
         QVERIFY(!send(d));
         QVERIFY(d.isVisible());
-        QVERIFY(d.bb_finished->isEnabled());
-        QCOMPARE(d.lbl_status->text(),
+        QVERIFY(child<QPushButton>(&d, QStringLiteral("bb_finished"))->isEnabled());
+        QCOMPARE(child<QLabel>(&d, QStringLiteral("lbl_status"))->text(),
                  QStringLiteral("Error sending feedback\nPlease send feedback via email to\nfb@example.org"));
-        QVERIFY(d.lbl_status->styleSheet().contains(QStringLiteral("red")));
+        QVERIFY(child<QLabel>(&d, QStringLiteral("lbl_status"))->styleSheet().contains(QStringLiteral("red")));
         QVERIFY(!ConnectionConfirmed);
         QVERIFY(smtp->messages.isEmpty());
         // Both ports were tried.
@@ -244,14 +245,14 @@ private Q_SLOTS:
         QFETCH(bool, sent);
         smtp->offersLogin = true;
         settings(smtp->port(), smtp->port(), extra);
-        TFrmFeedback d;
+        TFrmFeedback d(t->dm);
         d.show();
         QCOMPARE(send(d), sent);
         QCOMPARE(smtp->messages.size(), sent ? 1 : 0);
         QCOMPARE(smtp->commands.filter(QStringLiteral("STARTTLS")).isEmpty(), sent);
         QVERIFY(smtp->commands.filter(QStringLiteral("AUTH")).isEmpty());
         QCOMPARE(smtp->commands.filter(QStringLiteral("MAIL FROM")).isEmpty(), !sent);
-        QVERIFY(!d.lbl_status->text().contains(QStringLiteral("Pw-0f-Seller")));
+        QVERIFY(!child<QLabel>(&d, QStringLiteral("lbl_status"))->text().contains(QStringLiteral("Pw-0f-Seller")));
     }
 
     void failedBackupAttachesNoStaleArchive()
@@ -259,9 +260,10 @@ private Q_SLOTS:
         writeFile(QStringLiteral("backup.lfb"), "an old archive");
         setSafetyBackupWriter([] { return false; });
         ConnectionConfirmed = false;
-        TFrmFeedback d;
+        TFrmFeedback d(t->dm);
         d.show();
-        QCOMPARE(d.lbl_status->text(), QStringLiteral("Please connect to the internet before submitting"));
+        QCOMPARE(child<QLabel>(&d, QStringLiteral("lbl_status"))->text(),
+                 QStringLiteral("Please connect to the internet before submitting"));
         QVERIFY(send(d));
         const QByteArray msg = smtp->messages.value(0);
         QCOMPARE(attachments(msg).keys(), QStringList{QStringLiteral("vrn.ini")});
@@ -271,13 +273,16 @@ private Q_SLOTS:
 
     void untickedFilesStayHome()
     {
-        TFrmFeedback d;
+        TFrmFeedback d(t->dm);
         d.show();
-        QCOMPARE(d.lst_attachments->count(), 2);
-        QVERIFY(d.lst_attachments->item(0)->text().startsWith(QStringLiteral("backup.lfb")));
-        QCOMPARE(d.lst_attachments->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(child<QListWidget>(&d, QStringLiteral("lst_attachments"))->count(), 2);
+        QVERIFY(child<QListWidget>(&d, QStringLiteral("lst_attachments"))
+                    ->item(0)
+                    ->text()
+                    .startsWith(QStringLiteral("backup.lfb")));
+        QCOMPARE(child<QListWidget>(&d, QStringLiteral("lst_attachments"))->item(0)->checkState(), Qt::Checked);
         for (int i = 0; i < 2; ++i)
-            d.lst_attachments->item(i)->setCheckState(Qt::Unchecked);
+            child<QListWidget>(&d, QStringLiteral("lst_attachments"))->item(i)->setCheckState(Qt::Unchecked);
         QVERIFY(send(d));
         const QByteArray msg = smtp->messages.value(0);
         QVERIFY(attachments(msg).isEmpty());

@@ -2,6 +2,7 @@
 // Cancel store.
 #include "service/FrmPreferencesUnit.h"
 #include "app/Prefs.h"
+#include "tests/support/Widgets.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,26 +57,34 @@ private Q_SLOTS:
         QFETCH(QString, display);
         TPrefs prefs = prefsWith(value, value, value);
         TFrmPreferences d(prefs);
-        QCOMPARE(pair(d.rb_invoices, d.rb_NoInvoices) + pair(d.rb_Network, d.rb_NoNetwork), flags);
+        QCOMPARE(pair(child<QRadioButton>(&d, QStringLiteral("rb_invoices")),
+                      child<QRadioButton>(&d, QStringLiteral("rb_NoInvoices")))
+                     + pair(child<QRadioButton>(&d, QStringLiteral("rb_Network")),
+                            child<QRadioButton>(&d, QStringLiteral("rb_NoNetwork"))),
+                 flags);
         // HideBldMsg "Yes" selects the "No" answer to "Display update messages?".
-        QCOMPARE(pair(d.rb_ShowBldMsgYes, d.rb_ShowBldMsgNo), display);
-        QCOMPARE(d.Edit_Sponsor->text(), QStringLiteral("Sponsor"));
+        QCOMPARE(pair(child<QRadioButton>(&d, QStringLiteral("rb_ShowBldMsgYes")),
+                      child<QRadioButton>(&d, QStringLiteral("rb_ShowBldMsgNo"))),
+                 display);
+        QCOMPARE(child<QLineEdit>(&d, QStringLiteral("Edit_Sponsor"))->text(), QStringLiteral("Sponsor"));
         QCOMPARE(d.windowTitle(), QStringLiteral("Preferences"));
-        QCOMPARE(d.PageControl->tabText(d.PageControl->currentIndex()), QStringLiteral("General"));
-        QVERIFY(!d.bb_apply->isEnabled());
-        QCOMPARE(d.bb_apply->text(), QStringLiteral("&Save"));
+        QCOMPARE(child<QTabWidget>(&d, QStringLiteral("PageControl1"))
+                     ->tabText(child<QTabWidget>(&d, QStringLiteral("PageControl1"))->currentIndex()),
+                 QStringLiteral("General"));
+        QVERIFY(!child<QPushButton>(&d, QStringLiteral("bb_apply"))->isEnabled());
+        QCOMPARE(child<QPushButton>(&d, QStringLiteral("bb_apply"))->text(), QStringLiteral("&Save"));
     }
 
     void okStoresEveryKey()
     {
         TPrefs prefs = prefsWith(QStringLiteral("Yes"), QStringLiteral("Yes"), QString());
         TFrmPreferences d(prefs);
-        d.rb_NoInvoices->setChecked(true);
-        d.rb_NoNetwork->setChecked(true);
-        d.rb_ShowBldMsgNo->setChecked(true);
-        d.Edit_Sponsor->setText(QStringLiteral("  Upline "));
-        QVERIFY(d.bb_apply->isEnabled());
-        QTest::mouseClick(d.bb_ok, Qt::LeftButton);
+        child<QRadioButton>(&d, QStringLiteral("rb_NoInvoices"))->setChecked(true);
+        child<QRadioButton>(&d, QStringLiteral("rb_NoNetwork"))->setChecked(true);
+        child<QRadioButton>(&d, QStringLiteral("rb_ShowBldMsgNo"))->setChecked(true);
+        child<QLineEdit>(&d, QStringLiteral("Edit_Sponsor"))->setText(QStringLiteral("  Upline "));
+        QVERIFY(child<QPushButton>(&d, QStringLiteral("bb_apply"))->isEnabled());
+        QTest::mouseClick(child<QPushButton>(&d, QStringLiteral("bb_ok")), Qt::LeftButton);
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QCOMPARE(prefs.Get(QStringLiteral("UseInvoices")), QStringLiteral("No"));
         QCOMPARE(prefs.Get(QStringLiteral("UseNetwork")), QStringLiteral("No"));
@@ -88,8 +97,8 @@ private Q_SLOTS:
         TPrefs prefs =
             prefsWith(QStringLiteral("maybe"), QStringLiteral("maybe"), QStringLiteral("maybe"), QStringLiteral("   "));
         TFrmPreferences d(prefs);
-        QTest::mouseClick(d.bb_ok, Qt::LeftButton);
-        QCOMPARE(d.Edit_Sponsor->text(), QStringLiteral("Referrer"));
+        QTest::mouseClick(child<QPushButton>(&d, QStringLiteral("bb_ok")), Qt::LeftButton);
+        QCOMPARE(child<QLineEdit>(&d, QStringLiteral("Edit_Sponsor"))->text(), QStringLiteral("Referrer"));
         QCOMPARE(prefs.Get(QStringLiteral("SponsorTitle")), QStringLiteral("Referrer"));
         QCOMPARE(prefs.Get(QStringLiteral("UseInvoices")), QStringLiteral("No"));
         QCOMPARE(prefs.Get(QStringLiteral("UseNetwork")), QStringLiteral("No"));
@@ -100,13 +109,13 @@ private Q_SLOTS:
     {
         TPrefs prefs = prefsWith(QStringLiteral("Yes"), QStringLiteral("Yes"), QStringLiteral("No"));
         TFrmPreferences d(prefs);
-        d.rb_NoInvoices->setChecked(true);
-        QTest::mouseClick(d.bb_apply, Qt::LeftButton);
-        QVERIFY(!d.bb_apply->isEnabled());
+        child<QRadioButton>(&d, QStringLiteral("rb_NoInvoices"))->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(&d, QStringLiteral("bb_apply")), Qt::LeftButton);
+        QVERIFY(!child<QPushButton>(&d, QStringLiteral("bb_apply"))->isEnabled());
         QCOMPARE(prefs.Get(QStringLiteral("UseInvoices")), QStringLiteral("No"));
-        d.rb_NoNetwork->setChecked(true);
-        QVERIFY(d.bb_apply->isEnabled());
-        QTest::mouseClick(d.bb_cancel, Qt::LeftButton);
+        child<QRadioButton>(&d, QStringLiteral("rb_NoNetwork"))->setChecked(true);
+        QVERIFY(child<QPushButton>(&d, QStringLiteral("bb_apply"))->isEnabled());
+        QTest::mouseClick(child<QPushButton>(&d, QStringLiteral("bb_cancel")), Qt::LeftButton);
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QCOMPARE(prefs.Get(QStringLiteral("UseInvoices")), QStringLiteral("No"));
         QCOMPARE(prefs.Get(QStringLiteral("UseNetwork")), QStringLiteral("Yes"));

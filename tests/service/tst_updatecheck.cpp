@@ -3,8 +3,11 @@
 #include "service/FrmAboutUnit.h"
 #include "contacts/FrmFirstTimeWizardUnit.h"
 #include "app/GlobalsUnit.h"
+#include "data/DataModuleUnit.h"
+#include "tests/support/Widgets.h"
 #include "tests/support/LocalPeers.h"
 #include "service/SafetyBackup.h"
+#include "service/ServiceLinks.h"
 #include "tests/support/TestHarness.h"
 #include "service/UpdateCheckLabel.h"
 
@@ -47,6 +50,8 @@ class TestUpdateCheck : public QObject {
     }
 
 private Q_SLOTS:
+    // The set-up wizard reaches the update check through the link the main window installs.
+    void initTestCase() { setUpdateChecks(&WizardUpdateChecks()); }
     void init()
     {
         program = std::make_unique<TestProgram>();
@@ -98,16 +103,17 @@ private Q_SLOTS:
         QFETCH(QString, colour);
         reply(body, status);
         TFrmAbout about;
-        QVERIFY(about.lbl_Latest->isHidden());
-        QVERIFY(finish(about.check));
-        QCOMPARE(int(about.check->state()), state);
-        QCOMPARE(about.lbl_Latest->text(), text);
-        QCOMPARE(colourOf(about.lbl_Latest), colour);
-        QVERIFY(!about.lbl_Latest->isHidden());
+        QVERIFY(child<QLabel>(&about, QStringLiteral("lbl_Latest"))->isHidden());
+        QVERIFY(finish(about.updateCheck()));
+        QCOMPARE(int(about.updateCheck()->state()), state);
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("lbl_Latest"))->text(), text);
+        QCOMPARE(colourOf(child<QLabel>(&about, QStringLiteral("lbl_Latest"))), colour);
+        QVERIFY(!child<QLabel>(&about, QStringLiteral("lbl_Latest"))->isHidden());
         QCOMPARE(ConnectionConfirmed, state != UpdateCheckLabel::NoConnection);
         const bool offer = state == UpdateCheckLabel::UpdateOffered;
-        QCOMPARE(about.lbl_Latest->cursor().shape(), offer ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        QCOMPARE(about.lbl_Latest->toolTip().isEmpty(), !offer);
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("lbl_Latest"))->cursor().shape(),
+                 offer ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("lbl_Latest"))->toolTip().isEmpty(), !offer);
         QCOMPARE(http->requests, QStringList{QStringLiteral("/downloads/latest.php?build=2.1.0.102")});
         QCOMPARE(http->userAgents.value(0), QStringLiteral("Dravik Version Checker"));
     }
@@ -117,8 +123,9 @@ private Q_SLOTS:
         settings(QStringLiteral("http://127.0.0.1:%1").arg(ClosedLocalPort()));
         TFrmAbout about;
         ConnectionConfirmed = true;
-        QVERIFY(finish(about.check));
-        QCOMPARE(about.lbl_Latest->text(), QStringLiteral("Connection not available"));
+        QVERIFY(finish(about.updateCheck()));
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("lbl_Latest"))->text(),
+                 QStringLiteral("Connection not available"));
         QVERIFY(!ConnectionConfirmed);
 
         // A server that accepts and never answers is given up after the time limit.
@@ -126,23 +133,23 @@ private Q_SLOTS:
         LocalHttpServer::Response silent;
         silent.silent = true;
         http->route(QStringLiteral("/downloads/latest.php"), silent);
-        QVERIFY(finish(about.check));
-        QCOMPARE(about.check->state(), UpdateCheckLabel::NoConnection);
+        QVERIFY(finish(about.updateCheck()));
+        QCOMPARE(about.updateCheck()->state(), UpdateCheckLabel::NoConnection);
     }
 
     void checkingStateAndASecondCheck()
     {
         reply("Latest");
         TFrmAbout about;
-        QSignalSpy spy(about.check, &UpdateCheckLabel::finished);
+        QSignalSpy spy(about.updateCheck(), &UpdateCheckLabel::finished);
         about.StartCheck();
-        QCOMPARE(about.lbl_Latest->text(), QStringLiteral("Checking For Updates"));
-        QCOMPARE(colourOf(about.lbl_Latest), QStringLiteral("green"));
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("lbl_Latest"))->text(), QStringLiteral("Checking For Updates"));
+        QCOMPARE(colourOf(child<QLabel>(&about, QStringLiteral("lbl_Latest"))), QStringLiteral("green"));
         QVERIFY(spy.wait(10000));
-        QCOMPARE(about.lbl_Latest->text(), QStringLiteral("No Updates Available"));
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("lbl_Latest"))->text(), QStringLiteral("No Updates Available"));
         reply("Get\nhttp://x\nRun");
-        QVERIFY(finish(about.check));
-        QCOMPARE(about.check->state(), UpdateCheckLabel::UpdateOffered);
+        QVERIFY(finish(about.updateCheck()));
+        QCOMPARE(about.updateCheck()->state(), UpdateCheckLabel::UpdateOffered);
         QCOMPARE(http->requests.size(), 2);
     }
 
@@ -150,11 +157,12 @@ private Q_SLOTS:
     {
         TFrmAbout about;
         QVERIFY(about.windowTitle().startsWith(QString(44, QLatin1Char(' ')) + QStringLiteral("About Vantorel")));
-        QCOMPARE(about.lbl_version->text(), QStringLiteral("Version 2.1"));
-        QCOMPARE(about.lbl_build->text(), QStringLiteral("(Build 2.1.0.102)"));
-        QCOMPARE(about.lbl_check->text(), QStringLiteral("Check for updated software"));
-        QCOMPARE(about.Label1->text(), QStringLiteral("https://example.org/vrn"));
-        QTest::mouseClick(about.Label1, Qt::LeftButton);
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("lbl_version"))->text(), QStringLiteral("Version 2.1"));
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("lbl_build"))->text(), QStringLiteral("(Build 2.1.0.102)"));
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("lbl_check"))->text(),
+                 QStringLiteral("Check for updated software"));
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("Label1"))->text(), QStringLiteral("https://example.org/vrn"));
+        QTest::mouseClick(child<QLabel>(&about, QStringLiteral("Label1")), Qt::LeftButton);
         QCOMPARE(program->ui().opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/vrn"))});
         // No check was started by opening the box.
         QVERIFY(http->requests.isEmpty());
@@ -168,7 +176,7 @@ private Q_SLOTS:
         f.write("[web]\nsite=file:///usr/bin/xterm\n");
         f.close();
         TFrmAbout about;
-        QTest::mouseClick(about.Label1, Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(&about, QStringLiteral("Label1")), Qt::LeftButton);
         QVERIFY(program->ui().opened.isEmpty());
         QCOMPARE(
             program->ui().messages,
@@ -194,10 +202,10 @@ private Q_SLOTS:
         TFrmAbout about;
         about.closeRequest = [&] { ++closeRequests; };
         about.show();
-        QTest::mouseClick(about.lbl_check, Qt::LeftButton);
-        QSignalSpy spy(about.check, &UpdateCheckLabel::finished);
+        QTest::mouseClick(child<QLabel>(&about, QStringLiteral("lbl_check")), Qt::LeftButton);
+        QSignalSpy spy(about.updateCheck(), &UpdateCheckLabel::finished);
         QVERIFY(spy.wait(10000));
-        QTest::mouseClick(about.lbl_Latest, Qt::LeftButton);
+        QTest::mouseClick(child<QLabel>(&about, QStringLiteral("lbl_Latest")), Qt::LeftButton);
         QCOMPARE(backups, 1);
         QCOMPARE(closeRequests, 1);
         QVERIFY(!about.isVisible());
@@ -223,16 +231,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, text);
         reply(body);
-        TFrmFirstTimeWizard wizard;
-        QVERIFY(wizard.lbl_check->isVisibleTo(&wizard));
-        QCOMPARE(wizard.lbl_check->text(), QStringLiteral("Check for updates to this software"));
-        QSignalSpy spy(wizard.updateCheck, &UpdateCheckLabel::finished);
+        TFrmFirstTimeWizard wizard(*dm);
+        QVERIFY(child<QLabel>(&wizard, "lbl_check")->isVisibleTo(&wizard));
+        QCOMPARE(child<QLabel>(&wizard, "lbl_check")->text(), QStringLiteral("Check for updates to this software"));
+        QSignalSpy spy(child<UpdateCheckLabel>(&wizard, "updateCheck"), &UpdateCheckLabel::finished);
         wizard.show();
         wizard.activateWindow();
         // Activating the window starts the check by itself.
         QVERIFY(spy.wait(10000));
-        QCOMPARE(wizard.lbl_Latest->text(), text);
-        QTest::mouseClick(wizard.lbl_check, Qt::LeftButton);
+        QCOMPARE(child<QLabel>(&wizard, "lbl_Latest")->text(), text);
+        QTest::mouseClick(child<QLabel>(&wizard, "lbl_check"), Qt::LeftButton);
         QVERIFY(spy.wait(10000));
         QVERIFY(http->requests.size() >= 2);
     }

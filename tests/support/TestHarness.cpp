@@ -149,8 +149,14 @@ void CreateProgramDatabases(const QString &folder)
     if (!QDir().mkpath(data))
         throw std::runtime_error("cannot create " + data.toStdString());
     QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    createDatabase(data + QStringLiteral("/five.add"),
-                   {QStringLiteral(":/sql/schema.sql"), QStringLiteral(":/sql/seed.sql")});
+    // The tables, then the trigger families in file-name order (as scripts/make-db.sh applies
+    // them), then the rows that come with a new database.
+    QStringList scripts{QStringLiteral(":/sql/schema.sql")};
+    const QDir triggers(QStringLiteral(":/sql/triggers"));
+    for (const QString &file : triggers.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        scripts.append(triggers.filePath(file));
+    scripts.append(QStringLiteral(":/sql/seed.sql"));
+    createDatabase(data + QStringLiteral("/five.add"), scripts);
     createKnowledgeBase(data + QStringLiteral("/mentor.add"));
 }
 

@@ -6,6 +6,7 @@
 #include "app/OrderPlans.h"
 #include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/Widgets.h"
 #include "transactions/TransactionsTab.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ class TestOrderEditor : public QObject {
     // What typing text into a cell and leaving it does.
     static void type(TFrmAddEditOrder &f, int col, int row, const QString &text)
     {
-        f.sg->model()->setData(f.sg->model()->index(row, col), text);
+        child<TAdvGrid>(&f, "sg")->model()->setData(child<TAdvGrid>(&f, "sg")->model()->index(row, col), text);
     }
     RecordingUi &ui() { return t->program.ui(); }
 
@@ -52,42 +53,43 @@ private Q_SLOTS:
     void linesPricesAndTotals()
     {
         prefs.Set(QStringLiteral("TaxRate"), QStringLiteral("6.25"));
-        TFrmAddEditOrder f;
+        TFrmAddEditOrder f(t->dm, prefs);
         f.PrepareAdd(5);
         QCOMPARE(f.windowTitle(), QStringLiteral("Add New Order for Ann Lee & <Co>"));
-        QCOMPARE(f.sg->cells(0, 14), QStringLiteral("14"));
-        QVERIFY(f.lbl_Tax->text().contains(QStringLiteral("Tax (6.25%)")));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(0, 14), QStringLiteral("14"));
+        QVERIFY(child<QLabel>(&f, "lbl_Tax")->text().contains(QStringLiteral("Tax (6.25%)")));
 
         type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("2"));
         type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("soap"));  // other letter case, no item dialog
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColName, 1), QStringLiteral("soap"));
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColSku, 1), QStringLiteral("S-1"));
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColPrice, 1), QStringLiteral("2.50"));  // the default price
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColName, 1), QStringLiteral("soap"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColSku, 1), QStringLiteral("S-1"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColPrice, 1),
+                 QStringLiteral("2.50"));  // the default price
         type(f, TFrmAddEditOrder::ColPrice, 1, QStringLiteral("1,234.5"));
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColPrice, 1), QStringLiteral("1,234.50"));
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColTotal, 1), QStringLiteral("2,469.00"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColPrice, 1), QStringLiteral("1,234.50"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColTotal, 1), QStringLiteral("2,469.00"));
 
         // Row 3 by its SKU; row 2 keeps a price but no quantity.
         type(f, TFrmAddEditOrder::ColSku, 3, QStringLiteral("B-2"));
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColName, 3), QStringLiteral("Brush"));
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColPrice, 3), QString());  // no default price
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColName, 3), QStringLiteral("Brush"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColPrice, 3), QString());  // no default price
         type(f, TFrmAddEditOrder::ColQty, 3, QStringLiteral("1"));
         type(f, TFrmAddEditOrder::ColPrice, 3, QStringLiteral("30.99"));
         // 2,469.00 + 30.99 = 2,499.99; tax 6.25% = 156.249375 -> 156.25
-        QCOMPARE(f.DBEdit_Tax->text(), QStringLiteral("156.25"));
-        QCOMPARE(f.DBEdit_Total->text(), QStringLiteral("2,656.24"));
-        f.DBEdit_Shipping->setText(QStringLiteral("5"));
-        f.DBEdit_Discounts->setText(QStringLiteral("-10"));
+        QCOMPARE(child<QLineEdit>(&f, "DBEdit_Tax")->text(), QStringLiteral("156.25"));
+        QCOMPARE(child<QLineEdit>(&f, "DBEdit_Total")->text(), QStringLiteral("2,656.24"));
+        child<QLineEdit>(&f, "DBEdit_Shipping")->setText(QStringLiteral("5"));
+        child<QLineEdit>(&f, "DBEdit_Discounts")->setText(QStringLiteral("-10"));
         f.RecalcTotals();
-        QCOMPARE(f.DBEdit_Total->text(), QStringLiteral("2,651.24"));
+        QCOMPARE(child<QLineEdit>(&f, "DBEdit_Total")->text(), QStringLiteral("2,651.24"));
 
-        f.DBE_Invoice->setText(QStringLiteral("  "));
-        f.bb_ok->click();
+        child<QLineEdit>(&f, "DBE_Invoice")->setText(QStringLiteral("  "));
+        child<QPushButton>(&f, "bb_ok")->click();
         QCOMPARE(ui().messages, QStringList{"Invoice cannot be blank"});
         QVERIFY(t->rows(QStringLiteral("SELECT id FROM orders")).isEmpty());
 
-        f.DBE_Invoice->setText(QStringLiteral("INV-7 "));
-        f.bb_save->click();
+        child<QLineEdit>(&f, "DBE_Invoice")->setText(QStringLiteral("INV-7 "));
+        child<QPushButton>(&f, "bb_save")->click();
         QCOMPARE(t->rows(QStringLiteral("SELECT invoice, date, tax, shipping, discount, total FROM orders")),
                  QStringList{"INV-7|2026-03-10|156.25|5|-10|2651.24"});
         QCOMPARE(t->rows(QStringLiteral("SELECT line, item_id, qty, price FROM order_item ORDER BY line")),
@@ -96,19 +98,19 @@ private Q_SLOTS:
                  (QStringList{"1234.5", "30.99"}));
 
         // Reopened: lines packed to the top, stored names shown.
-        TFrmAddEditOrder g;
+        TFrmAddEditOrder g(t->dm, prefs);
         QVERIFY(g.PrepareEdit(f.orderId()));
         QCOMPARE(g.windowTitle(), QStringLiteral("Edit Existing Order for Ann Lee & <Co>"));
-        QCOMPARE(g.sg->cells(TFrmAddEditOrder::ColName, 1), QStringLiteral("Soap"));
-        QCOMPARE(g.sg->cells(TFrmAddEditOrder::ColName, 2), QStringLiteral("Brush"));
-        QCOMPARE(g.sg->cells(TFrmAddEditOrder::ColQty, 2), QStringLiteral("1"));
-        QCOMPARE(g.DBEdit_Total->text(), QStringLiteral("2,651.24"));
-        QCOMPARE(g.DBE_Invoice->text(), QStringLiteral("INV-7"));
+        QCOMPARE(child<TAdvGrid>(&g, "sg")->cells(TFrmAddEditOrder::ColName, 1), QStringLiteral("Soap"));
+        QCOMPARE(child<TAdvGrid>(&g, "sg")->cells(TFrmAddEditOrder::ColName, 2), QStringLiteral("Brush"));
+        QCOMPARE(child<TAdvGrid>(&g, "sg")->cells(TFrmAddEditOrder::ColQty, 2), QStringLiteral("1"));
+        QCOMPARE(child<QLineEdit>(&g, "DBEdit_Total")->text(), QStringLiteral("2,651.24"));
+        QCOMPARE(child<QLineEdit>(&g, "DBE_Invoice")->text(), QStringLiteral("INV-7"));
     }
 
     void refusedInput()
     {
-        TFrmAddEditOrder f;
+        TFrmAddEditOrder f(t->dm, prefs);
         f.PrepareAdd(5);
         type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("3"));
         const struct {
@@ -126,15 +128,15 @@ private Q_SLOTS:
         };
         for (const auto &c : cases) {
             ui().messages.clear();
-            const QString before = f.sg->cells(c.col, 1);
+            const QString before = child<TAdvGrid>(&f, "sg")->cells(c.col, 1);
             type(f, c.col, 1, QLatin1String(c.text));
             QCOMPARE(ui().messages, QStringList{QLatin1String(c.message)});
-            QCOMPARE(f.sg->cells(c.col, 1), before);
+            QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(c.col, 1), before);
         }
         // A quantity without an item is not saved silently.
         ui().messages.clear();
-        f.DBE_Invoice->setText(QStringLiteral("X"));
-        f.bb_ok->click();
+        child<QLineEdit>(&f, "DBE_Invoice")->setText(QStringLiteral("X"));
+        child<QPushButton>(&f, "bb_ok")->click();
         QCOMPARE(ui().messages.size(), 1);
         QVERIFY(ui().messages[0].startsWith(QStringLiteral("Line 1 has a quantity but no item.")));
         QVERIFY(t->rows(QStringLiteral("SELECT id FROM orders")).isEmpty());
@@ -142,35 +144,35 @@ private Q_SLOTS:
 
     void newItemFromTheNameColumn()
     {
-        TFrmAddEditOrder f;
+        TFrmAddEditOrder f(t->dm, prefs);
         f.PrepareAdd(5);
         // Cancelled item dialog: the name edit is refused, the item id is used up.
         QTimer::singleShot(0, this, [] {
             auto *d = qobject_cast<TFrmAddEditItem *>(QApplication::activeModalWidget());
             QVERIFY(d);
-            QCOMPARE(d->DBE_Name->text(), QStringLiteral("Lotion"));
-            d->bb_cancel->click();
+            QCOMPARE(child<QLineEdit>(d, "DBE_Name")->text(), QStringLiteral("Lotion"));
+            child<QPushButton>(d, "bb_cancel")->click();
         });
         type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("Lotion"));
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColName, 1), QString());
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColName, 1), QString());
         QVERIFY(t->rows(QStringLiteral("SELECT id FROM item WHERE name = 'Lotion'")).isEmpty());
 
         QTimer::singleShot(0, this, [this] {
             auto *d = qobject_cast<TFrmAddEditItem *>(QApplication::activeModalWidget());
             QVERIFY(d);
             QCOMPARE(d->windowTitle(), QStringLiteral("Add Item"));
-            d->bb_ok->click();  // SKU blank
+            child<QPushButton>(d, "bb_ok")->click();  // SKU blank
             QCOMPARE(ui().messages, QStringList{"Item # (SKU) cannot be blank"});
-            d->DBE_SKU->setText(QStringLiteral("L-9"));
-            d->DBE_Desc->setText(QStringLiteral("Hand lotion"));
-            d->DBE_Name->setText(QStringLiteral("Lotion Deluxe"));
-            d->DBE_Price->setText(QStringLiteral("4"));
-            d->bb_ok->click();
+            child<QLineEdit>(d, "DBE_SKU")->setText(QStringLiteral("L-9"));
+            child<QLineEdit>(d, "DBE_Desc")->setText(QStringLiteral("Hand lotion"));
+            child<QLineEdit>(d, "DBE_Name")->setText(QStringLiteral("Lotion Deluxe"));
+            child<QLineEdit>(d, "DBE_Price")->setText(QStringLiteral("4"));
+            child<QPushButton>(d, "bb_ok")->click();
         });
         type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("Lotion"));
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColName, 1), QStringLiteral("Lotion Deluxe"));
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColSku, 1), QStringLiteral("L-9"));
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColPrice, 1), QStringLiteral("4.00"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColName, 1), QStringLiteral("Lotion Deluxe"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColSku, 1), QStringLiteral("L-9"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColPrice, 1), QStringLiteral("4.00"));
         QCOMPARE(t->rows(QStringLiteral("SELECT id, name, sku, defaultprice FROM item WHERE id > 2")),
                  QStringList{"4|Lotion Deluxe|L-9|4"});  // id 3 went to the cancelled dialog
         QCOMPARE(FindInList(f.itemNames(), QStringLiteral("lotion deluxe")), 4);
@@ -187,22 +189,22 @@ private Q_SLOTS:
                                "(3, 5, '2026-03-01', 'BIG', 210);"
                                "INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES ")
                 + values.join(QLatin1Char(',')));
-        TFrmAddEditOrder f;
+        TFrmAddEditOrder f(t->dm, prefs);
         QVERIFY(f.PrepareEdit(3));
-        QCOMPARE(f.sg->dataRowCount(), 20);
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColLine, 20), QStringLiteral("20"));
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColQty, 20), QStringLiteral("20"));
-        QCOMPARE(f.sg->cells(TFrmAddEditOrder::ColName, 20), QStringLiteral("Brush"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->dataRowCount(), 20);
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColLine, 20), QStringLiteral("20"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColQty, 20), QStringLiteral("20"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColName, 20), QStringLiteral("Brush"));
         f.RecalcTotals();
-        QCOMPARE(f.DBEdit_Total->text(), QStringLiteral("210.00"));
-        f.bb_save->click();
+        QCOMPARE(child<QLineEdit>(&f, "DBEdit_Total")->text(), QStringLiteral("210.00"));
+        child<QPushButton>(&f, "bb_save")->click();
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*), SUM(qty), MAX(line) FROM order_item WHERE order_id = 3")),
                  QStringList{"20|210|20"});
         QCOMPARE(t->rows(QStringLiteral("SELECT total FROM orders WHERE id = 3")), QStringList{"210"});
 
         // A new order in the same editor has the usual fourteen rows again.
         f.PrepareAdd(5);
-        QCOMPARE(f.sg->dataRowCount(), int(TFrmAddEditOrder::kLines));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->dataRowCount(), int(TFrmAddEditOrder::kLines));
     }
 
     // Amounts beyond 999,999,999.99 are refused with the limit; the boxes keep what they
@@ -234,16 +236,17 @@ private Q_SLOTS:
         QFETCH(QString, discount);
         QFETCH(QString, message);
         QFETCH(QString, total);
-        TFrmAddEditOrder f;
+        TFrmAddEditOrder f(t->dm, prefs);
         f.PrepareAdd(5);
-        f.DBE_Invoice->setText(QStringLiteral("BIG"));
+        child<QLineEdit>(&f, "DBE_Invoice")->setText(QStringLiteral("BIG"));
         for (int row = 1; row <= prices.size(); ++row) {
             type(f, TFrmAddEditOrder::ColQty, row, QStringLiteral("1"));
             type(f, TFrmAddEditOrder::ColName, row, QStringLiteral("Soap"));
             type(f, TFrmAddEditOrder::ColPrice, row, prices.at(row - 1));
         }
         // What typing an amount and leaving the box does.
-        for (auto [box, text] : {std::pair{f.DBEdit_Shipping, shipping}, std::pair{f.DBEdit_Discounts, discount}}) {
+        for (auto [box, text] : {std::pair{child<QLineEdit>(&f, "DBEdit_Shipping"), shipping},
+                                 std::pair{child<QLineEdit>(&f, "DBEdit_Discounts"), discount}}) {
             if (text.isEmpty())
                 continue;
             box->setText(text);
@@ -251,30 +254,30 @@ private Q_SLOTS:
             Q_EMIT box->editingFinished();
         }
         QCOMPARE(ui().messages, QStringList());
-        f.bb_ok->click();
+        child<QPushButton>(&f, "bb_ok")->click();
         QCOMPARE(ui().messages, QStringList{message});
         QVERIFY(f.result() != int(QDialog::Accepted));
         QVERIFY(t->rows(QStringLiteral("SELECT id FROM orders")).isEmpty());
-        QCOMPARE(f.DBEdit_Total->text(), total);
-        QCOMPARE(f.DBEdit_Shipping->text(), shipping);
-        QCOMPARE(f.DBEdit_Discounts->text(), discount);
+        QCOMPARE(child<QLineEdit>(&f, "DBEdit_Total")->text(), total);
+        QCOMPARE(child<QLineEdit>(&f, "DBEdit_Shipping")->text(), shipping);
+        QCOMPARE(child<QLineEdit>(&f, "DBEdit_Discounts")->text(), discount);
     }
 
     void cancelAndDelete()
     {
         {
-            TFrmAddEditOrder f;
+            TFrmAddEditOrder f(t->dm, prefs);
             f.PrepareAdd(5);
             QCOMPARE(f.orderId(), 1);
-            f.bb_cancel->click();
+            child<QPushButton>(&f, "bb_cancel")->click();
             QCOMPARE(f.result(), int(QDialog::Rejected));
         }
         {
-            TFrmAddEditOrder f;
+            TFrmAddEditOrder f(t->dm, prefs);
             f.PrepareAdd(5);
             QCOMPARE(f.orderId(), 2);  // the cancelled number is not reused
             ui().answers = {UserInteraction::Yes};
-            f.bb_delete->click();
+            child<QPushButton>(&f, "bb_delete")->click();
             QCOMPARE(f.result(), int(QDialog::Accepted));
             QCOMPARE(ui().confirms, QStringList{"Are you sure you wish to delete this order?\nThis will affect any "
                                                 "reports regarding revenue, including revenue goals."});
@@ -282,23 +285,23 @@ private Q_SLOTS:
         QVERIFY(t->rows(QStringLiteral("SELECT id FROM orders UNION ALL SELECT id FROM order_item")).isEmpty());
 
         // Save, then Cancel: what Save stored stays.
-        TFrmAddEditOrder f;
+        TFrmAddEditOrder f(t->dm, prefs);
         f.PrepareAdd(5);
-        f.DBE_Invoice->setText(QStringLiteral("S"));
+        child<QLineEdit>(&f, "DBE_Invoice")->setText(QStringLiteral("S"));
         type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("1"));
         type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("Soap"));
-        f.bb_save->click();
+        child<QPushButton>(&f, "bb_save")->click();
         type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("9"));
-        f.bb_cancel->click();
+        child<QPushButton>(&f, "bb_cancel")->click();
         QCOMPARE(t->rows(QStringLiteral("SELECT qty FROM order_item")), QStringList{"1"});
         // Deleting a stored order removes it with its lines.
-        TFrmAddEditOrder g;
+        TFrmAddEditOrder g(t->dm, prefs);
         QVERIFY(g.PrepareEdit(f.orderId()));
         ui().answers = {UserInteraction::No};
-        g.bb_delete->click();
+        child<QPushButton>(&g, "bb_delete")->click();
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM order_item")), QStringList{"1"});
         ui().answers = {UserInteraction::Yes};
-        g.bb_delete->click();
+        child<QPushButton>(&g, "bb_delete")->click();
         QVERIFY(t->rows(QStringLiteral("SELECT id FROM orders UNION ALL SELECT id FROM order_item")).isEmpty());
     }
 
@@ -317,30 +320,30 @@ private Q_SLOTS:
         setOrderPlans(&plans);
         int id = 0;
         {
-            TFrmAddEditOrder f;
+            TFrmAddEditOrder f(t->dm, prefs);
             f.PrepareAdd(5);
             id = f.orderId();
-            f.DBDE_Date->setDate(QDate(2026, 3, 8));
-            f.DBE_Invoice->setText(QStringLiteral("P"));
+            child<QDateEdit>(&f, "DBDE_Date")->setDate(QDate(2026, 3, 8));
+            child<QLineEdit>(&f, "DBE_Invoice")->setText(QStringLiteral("P"));
             type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("1"));
             type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("Soap"));
-            f.bb_save->click();
+            child<QPushButton>(&f, "bb_save")->click();
             type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("2"));
-            f.bb_save->click();
+            child<QPushButton>(&f, "bb_save")->click();
         }
         {
-            TFrmAddEditOrder g;
+            TFrmAddEditOrder g(t->dm, prefs);
             QVERIFY(g.PrepareEdit(id));
             type(g, TFrmAddEditOrder::ColQty, 1, QStringLiteral("3"));
-            g.bb_save->click();
+            child<QPushButton>(&g, "bb_save")->click();
             ui().answers = {UserInteraction::Yes};
-            g.bb_delete->click();
+            child<QPushButton>(&g, "bb_delete")->click();
         }
         {
-            TFrmAddEditOrder h;
+            TFrmAddEditOrder h(t->dm, prefs);
             h.PrepareAdd(5);
             ui().answers = {UserInteraction::Yes};
-            h.bb_delete->click();
+            child<QPushButton>(&h, "bb_delete")->click();
         }
         setOrderPlans(nullptr);
         QCOMPARE(plans.calls, (QStringList{QStringLiteral("created %1 5 2026-03-08").arg(id),
@@ -350,13 +353,13 @@ private Q_SLOTS:
     void invoicePrintedToPdf()
     {
         prefs.Set(QStringLiteral("TaxRate"), QStringLiteral("5"));
-        TFrmAddEditOrder f;
+        TFrmAddEditOrder f(t->dm, prefs);
         f.PrepareAdd(5);
-        f.DBE_Invoice->setText(QStringLiteral("<b>A&B</b>"));
+        child<QLineEdit>(&f, "DBE_Invoice")->setText(QStringLiteral("<b>A&B</b>"));
         type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("2"));
         type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("Soap"));
-        f.DBEdit_Shipping->clear();
-        f.DBEdit_Discounts->clear();
+        child<QLineEdit>(&f, "DBEdit_Shipping")->clear();
+        child<QLineEdit>(&f, "DBEdit_Discounts")->clear();
         const QStringList html = f.InvoiceHtml();
         QVERIFY(html.contains(QStringLiteral("Invoice: &lt;b&gt;A&amp;B&lt;/b&gt;<br><br>")));
         QVERIFY(html.contains(QStringLiteral("Date:    03/10/2026<br>")));
@@ -365,10 +368,10 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("invoice.pdf"));
-        f.bb_Print->click();  // print dialog cancelled: nothing printed
+        child<QPushButton>(&f, "bb_Print")->click();  // print dialog cancelled: nothing printed
         QVERIFY(!QFile::exists(pdf));
         ui().printFiles = {pdf};
-        f.bb_Print->click();
+        child<QPushButton>(&f, "bb_Print")->click();
         const QString text = PdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("Invoice: <b>A&B</b>")), qPrintable(text));
         for (const char *s : {"Bill To:", "Remit To:", "Ann", "Olive", "IL 62701", "Item # (SKU)", "Bar soap", "5.00",
@@ -379,27 +382,27 @@ private Q_SLOTS:
 
     void taxRateDialog()
     {
-        TFrmAddEditOrder f;
+        TFrmAddEditOrder f(t->dm, prefs);
         f.PrepareAdd(5);
         type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("1"));
         type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("Soap"));
         type(f, TFrmAddEditOrder::ColPrice, 1, QStringLiteral("100"));
-        QVERIFY(f.lbl_Tax->text().contains(QStringLiteral("Tax (0%)")));
+        QVERIFY(child<QLabel>(&f, "lbl_Tax")->text().contains(QStringLiteral("Tax (0%)")));
         QTimer::singleShot(0, this, [this] {
             auto *d = qobject_cast<TFrmTaxRate *>(QApplication::activeModalWidget());
             QVERIFY(d);
             QCOMPARE(d->windowTitle(), QStringLiteral("Adjust Tax Rate"));
-            QTest::keyClicks(d->Edit_TaxRate, QStringLiteral("7x.5%"));
-            QCOMPARE(d->Edit_TaxRate->text(), QStringLiteral("7.5%"));  // the letter was refused
+            QTest::keyClicks(child<QLineEdit>(d, "Edit_TaxRate"), QStringLiteral("7x.5%"));
+            QCOMPARE(child<QLineEdit>(d, "Edit_TaxRate")->text(), QStringLiteral("7.5%"));  // the letter was refused
             QCOMPARE(ui().beeps, 1);
-            d->bb_ok->click();  // leaving cleans the text
+            child<QPushButton>(d, "bb_ok")->click();  // leaving cleans the text
         });
         f.ChangeTaxRate();
         QCOMPARE(ui().beeps, 2);
         QCOMPARE(prefs.Get(QStringLiteral("TaxRate")), QStringLiteral("7.5"));
-        QVERIFY(f.lbl_Tax->text().contains(QStringLiteral("Tax (7.5%)")));
-        QCOMPARE(f.DBEdit_Tax->text(), QStringLiteral("7.50"));
-        QCOMPARE(f.DBEdit_Total->text(), QStringLiteral("107.50"));
+        QVERIFY(child<QLabel>(&f, "lbl_Tax")->text().contains(QStringLiteral("Tax (7.5%)")));
+        QCOMPARE(child<QLineEdit>(&f, "DBEdit_Tax")->text(), QStringLiteral("7.50"));
+        QCOMPARE(child<QLineEdit>(&f, "DBEdit_Total")->text(), QStringLiteral("107.50"));
     }
 
     void transactionsTab()
@@ -407,7 +410,7 @@ private Q_SLOTS:
         TTransactionsTab tab;
         tab.contactChanged(5, false);
         tab.Reload();
-        QCOMPARE(tab.sg_Orders->rowCount(), 2);  // header and one empty row
+        QCOMPARE(child<TAdvGrid>(&tab, "sg_Orders")->rowCount(), 2);  // header and one empty row
         tab.SelectRow(1);
         QCOMPARE(tab.selectedOrderId(), 0);
         tab.EditOrder();  // nothing selected: nothing opens
@@ -415,25 +418,28 @@ private Q_SLOTS:
         t->exec(QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, total) VALUES "
                                "(7, 5, '2026-01-02', 'A', 10)"));
         tab.Reload();
-        QCOMPARE(tab.sg_Orders->cells(2, 1), QStringLiteral("A"));
-        QCOMPARE(tab.sg_Orders->cells(0, 1), QStringLiteral(""));  // a single order is not numbered
+        QCOMPARE(child<TAdvGrid>(&tab, "sg_Orders")->cells(2, 1), QStringLiteral("A"));
+        QCOMPARE(child<TAdvGrid>(&tab, "sg_Orders")->cells(0, 1),
+                 QStringLiteral(""));  // a single order is not numbered
         t->exec(QStringLiteral("INSERT INTO orders (id, contact_id, date, invoice, total) VALUES "
                                "(8, 5, '2026-02-02', 'B', -1234.5), (9, 5, '2026-03-02', 'C', 1)"));
         tab.Reload();
-        QCOMPARE(tab.sg_Orders->dataRowCount(), 3);
-        QCOMPARE((QStringList{tab.sg_Orders->cells(0, 1), tab.sg_Orders->cells(0, 2), tab.sg_Orders->cells(0, 3)}),
+        QCOMPARE(child<TAdvGrid>(&tab, "sg_Orders")->dataRowCount(), 3);
+        QCOMPARE((QStringList{child<TAdvGrid>(&tab, "sg_Orders")->cells(0, 1),
+                              child<TAdvGrid>(&tab, "sg_Orders")->cells(0, 2),
+                              child<TAdvGrid>(&tab, "sg_Orders")->cells(0, 3)}),
                  (QStringList{"3", "2", "1"}));
-        QCOMPARE(tab.sg_Orders->cells(2, 2), QStringLiteral("B"));
-        QCOMPARE(tab.sg_Orders->cells(4, 2), QStringLiteral("(1,234.50)"));
+        QCOMPARE(child<TAdvGrid>(&tab, "sg_Orders")->cells(2, 2), QStringLiteral("B"));
+        QCOMPARE(child<TAdvGrid>(&tab, "sg_Orders")->cells(4, 2), QStringLiteral("(1,234.50)"));
         // Dates in the short form of every grid, whatever the locale's own form.
-        QCOMPARE(tab.sg_Orders->cells(1, 2), QStringLiteral("02/02/2026"));
+        QCOMPARE(child<TAdvGrid>(&tab, "sg_Orders")->cells(1, 2), QStringLiteral("02/02/2026"));
         tab.SelectRow(2);
         QCOMPARE(tab.selectedOrderId(), 8);
         QTimer::singleShot(0, this, [] {
             auto *d = qobject_cast<TFrmAddEditOrder *>(QApplication::activeModalWidget());
             QVERIFY(d);
-            QCOMPARE(d->DBE_Invoice->text(), QStringLiteral("B"));
-            d->bb_cancel->click();
+            QCOMPARE(child<QLineEdit>(d, "DBE_Invoice")->text(), QStringLiteral("B"));
+            child<QPushButton>(d, "bb_cancel")->click();
         });
         tab.EditOrder();
         QCOMPARE(tab.selectedOrderId(), 8);  // cancelled: no reload

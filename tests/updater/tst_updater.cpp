@@ -6,6 +6,7 @@
 #include "tests/support/LocalPeers.h"
 #include "updater/UpdateManifest.h"
 #include "updater/UpdateReply.h"
+#include "tests/support/Widgets.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -80,7 +81,8 @@ class TestUpdater : public QObject {
         starts = 0;
         connect(w.get(), &TFrm_Updater::installerStarted, this, [this] { ++starts; });
         if (bar)
-            connect(w->pBar, &QProgressBar::valueChanged, this, [bar](int v) { bar->append(v); });
+            connect(child<QProgressBar>(w.get(), QStringLiteral("pBar")), &QProgressBar::valueChanged, this,
+                    [bar](int v) { bar->append(v); });
         w->show();
         const QStringList resting = {QStringLiteral("You are running the latest build."),
                                      QStringLiteral("Error connecting to update site"),
@@ -89,8 +91,9 @@ class TestUpdater : public QObject {
                                      QStringLiteral("Not started: the update is not newer than this build.")};
         (void)QTest::qWaitFor(
             [&] {
-                return !w->isVisible() || resting.contains(w->lbl_Status->text())
-                       || (w->Btn_Start->isEnabled() && !w->Memo1->toPlainText().isEmpty());
+                return !w->isVisible() || resting.contains(child<QLabel>(w.get(), QStringLiteral("lbl_Status"))->text())
+                       || (child<QPushButton>(w.get(), QStringLiteral("Btn_Start"))->isEnabled()
+                           && !child<QPlainTextEdit>(w.get(), QStringLiteral("Memo1"))->toPlainText().isEmpty());
             },
             15000);
         return w;
@@ -162,8 +165,9 @@ private Q_SLOTS:
     {
         serve(QStringLiteral("/downloads/latest.php"), "Latest\n");
         auto w = run(QStringLiteral("build=2.1.0.102"));
-        QCOMPARE(w->lbl_Status->text(), QStringLiteral("You are running the latest build."));
-        QVERIFY(w->Btn_Start->isEnabled());
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("lbl_Status"))->text(),
+                 QStringLiteral("You are running the latest build."));
+        QVERIFY(child<QPushButton>(w.get(), QStringLiteral("Btn_Start"))->isEnabled());
         QCOMPARE(http->requests, QStringList{QStringLiteral("/downloads/latest.php?build=2.1.0.102")});
         QCOMPARE(http->userAgents.value(0), QStringLiteral("Update Checker 1.1"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Dravik Updater"));
@@ -206,7 +210,8 @@ private Q_SLOTS:
         auto w = run(QStringLiteral("build=") + QLatin1String(kRunning), &bar);
         QVERIFY(installerRan());
         QTRY_VERIFY(!w->isVisible());
-        QCOMPARE(w->lbl_Status->text(), QStringLiteral("Installing latest build . . ."));
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("lbl_Status"))->text(),
+                 QStringLiteral("Installing latest build . . ."));
         QVERIFY(http->requests.contains(QStringLiteral("/files/new%20build.bin.manifest")));
         // The bar followed the download up to 100 (a loaded machine may read the whole
         // file at once, so no value between is required).
@@ -281,7 +286,7 @@ private Q_SLOTS:
             serve(QStringLiteral("/f/vrn.manifest"), man);
         serve(QStringLiteral("/downloads/latest.php"), "Get\n" + url(QStringLiteral("/f/vrn")).toUtf8() + "\nRun\n");
         auto w = run(QStringLiteral("build=") + QLatin1String(kRunning));
-        QCOMPARE(w->lbl_Status->text(), status);
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("lbl_Status"))->text(), status);
         QVERIFY(w->isVisible());
         QVERIFY(nothingStarted());
         QVERIFY(!QFile::exists(w->installerPath()));
@@ -318,8 +323,8 @@ private Q_SLOTS:
         old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         serve(QStringLiteral("/downloads/latest.php"), reply);
         auto w = run(QStringLiteral("build=1"));
-        QTRY_COMPARE(w->Btn_Start->isEnabled(), startEnabled);
-        QCOMPARE(w->lbl_Status->text(), status);
+        QTRY_COMPARE(child<QPushButton>(w.get(), QStringLiteral("Btn_Start"))->isEnabled(), startEnabled);
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("lbl_Status"))->text(), status);
         QVERIFY(nothingStarted());
     }
 
@@ -329,9 +334,12 @@ private Q_SLOTS:
         s.server = QStringLiteral("http://127.0.0.1:%1").arg(ClosedLocalPort());
         TFrm_Updater w(QStringLiteral("build=1"), s);
         w.show();
-        QTRY_COMPARE(w.lbl_Status->text(), QStringLiteral("Error connecting to update site"));
-        QVERIFY(w.Memo1->toPlainText().endsWith(QStringLiteral(" could not get out")));
-        QVERIFY(!w.Btn_Start->isEnabled());
+        QTRY_COMPARE(child<QLabel>(&w, QStringLiteral("lbl_Status"))->text(),
+                     QStringLiteral("Error connecting to update site"));
+        QVERIFY(child<QPlainTextEdit>(&w, QStringLiteral("Memo1"))
+                    ->toPlainText()
+                    .endsWith(QStringLiteral(" could not get out")));
+        QVERIFY(!child<QPushButton>(&w, QStringLiteral("Btn_Start"))->isEnabled());
     }
 
     void withoutArgumentTheUserStarts()
@@ -340,12 +348,14 @@ private Q_SLOTS:
         TFrm_Updater w(QString(), settings());
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Dravik Corporation Installer"));
-        QCOMPARE(w.lbl_Status->text(), QStringLiteral("This will download and install the latest Vantorel"));
-        QVERIFY(w.pBar->isHidden());
+        QCOMPARE(child<QLabel>(&w, QStringLiteral("lbl_Status"))->text(),
+                 QStringLiteral("This will download and install the latest Vantorel"));
+        QVERIFY(child<QProgressBar>(&w, QStringLiteral("pBar"))->isHidden());
         QTest::qWait(50);
         QVERIFY(http->requests.isEmpty());
-        QTest::mouseClick(w.Btn_Start, Qt::LeftButton);
-        QTRY_COMPARE(w.lbl_Status->text(), QStringLiteral("You are running the latest build."));
+        QTest::mouseClick(child<QPushButton>(&w, QStringLiteral("Btn_Start")), Qt::LeftButton);
+        QTRY_COMPARE(child<QLabel>(&w, QStringLiteral("lbl_Status"))->text(),
+                     QStringLiteral("You are running the latest build."));
         QCOMPARE(http->requests, QStringList{QStringLiteral("/downloads/latest.php?build=NEW")});
     }
 };

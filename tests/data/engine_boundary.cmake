@@ -1,0 +1,52 @@
+# cmake -DROOT=<source folder> -P engine_boundary.cmake
+#
+# Only data/ speaks to the database engine: fails when a source file outside data/ includes
+# sqlite3.h or calls an sqlite3_ function, or when a CMake file outside data/ finds or links
+# SQLite3. The files checked are those git tracks (every file under ROOT when ROOT is no git
+# checkout), build folders left out.
+cmake_minimum_required(VERSION 3.16)
+if(NOT ROOT)
+  message(FATAL_ERROR "usage: cmake -DROOT=<source folder> -P engine_boundary.cmake")
+endif()
+
+set(files "")
+find_program(GIT git)
+if(GIT AND EXISTS "${ROOT}/.git")
+  execute_process(COMMAND "${GIT}" -C "${ROOT}" ls-files OUTPUT_VARIABLE listed RESULT_VARIABLE rc)
+  if(rc EQUAL 0)
+    string(REPLACE "\n" ";" files "${listed}")
+  endif()
+endif()
+if(NOT files)
+  file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/*")
+endif()
+
+get_filename_component(self "${CMAKE_CURRENT_LIST_FILE}" NAME)
+set(faults "")
+foreach(f IN LISTS files)
+  if(f STREQUAL "" OR f MATCHES "^data/" OR f MATCHES "^build" OR f MATCHES "/${self}$" OR NOT EXISTS "${ROOT}/${f}")
+    continue()
+  endif()
+  if(f MATCHES "\\.(c|cc|cpp|cxx|h|hh|hpp)$")
+    file(STRINGS "${ROOT}/${f}" hits REGEX "#[ \t]*include[ \t]*[<\"]sqlite3\\.h[>\"]|sqlite3_[a-z0-9_]+[ \t]*\\(")
+    foreach(h IN LISTS hits)
+      string(STRIP "${h}" h)
+      string(REPLACE ";" "," h "${h}")
+      list(APPEND faults "${f}: ${h}")
+    endforeach()
+  elseif(f MATCHES "(^|/)CMakeLists\\.txt$" OR f MATCHES "\\.cmake$")
+    file(STRINGS "${ROOT}/${f}" hits REGEX "find_package[ \t]*\\([ \t]*SQLite3|SQLite::SQLite3")
+    foreach(h IN LISTS hits)
+      string(STRIP "${h}" h)
+      string(REPLACE ";" "," h "${h}")
+      list(APPEND faults "${f}: ${h}")
+    endforeach()
+  endif()
+endforeach()
+
+if(faults)
+  list(LENGTH faults n)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "${n} reach(es) of the database engine outside data/ (use data/EngineRows.h):\n  ${text}")
+endif()
+message(STATUS "only data/ speaks to the database engine")
