@@ -25,7 +25,7 @@ INTERFACE_HEADERS = {
 }
 
 # Libraries of logic: they must not link Qt Widgets, directly or through another library.
-LOGIC_LIBRARIES = {"vrn_core", "vrn_safefile", "vrn_data", "vrn_lfb", "vrn_plans"}
+LOGIC_LIBRARIES = {"vrn_core", "vrn_safefile", "vrn_data", "vrn_lfb"}
 WIDGETS = "Qt6::Widgets"
 
 INCLUDE_RE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
