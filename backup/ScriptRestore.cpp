@@ -366,10 +366,10 @@ QString refusedRowsQuestion(const RestoreResult &r, const QString &firstReason)
 
 void ClearAllTables(Tdm &db)
 {
-    static const char *const kOrder[] = {"groups",     "tickle_type",   "dstatus",      "people",       "people_x",
-                                         "tickle",     "orders",        "deadline",     "groupmembers", "item",
-                                         "order_item", "indicators",    "productivity", "plans",        "plansteps",
-                                         "planruns",   "planactivities"};
+    static const char *const kOrder[] = {"groups",     "tickle_type",    "dstatus",      "people",       "people_x",
+                                         "tickle",     "orders",         "deadline",     "groupmembers", "item",
+                                         "order_item", "indicators",     "productivity", "plans",        "plansteps",
+                                         "planruns",   "planactivities", "keepintouch",  "greetings"};
     {
         TransactionGuard guard(db.AdsConnection1);
         for (const char *t : kOrder)
@@ -474,7 +474,8 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
                 result.restored = 0;
             } else {
                 // A script written before the follow-up plans holds none of their tables: the
-                // plans that come with the program go back in, as a new database has them.
+                // plans and greetings that come with the program go back in, as a new
+                // database has them.
                 if (!survey.rows.contains("plans")
                     && !(survey.mark && survey.mark->contains(QStringLiteral("plans")))) {
                     Query presets(db.AdsConnection1);

@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "data/NameForms.h"
 #include "data/NameOrder.h"
+#include "data/ContactCare.h"
 #include "data/PlanStore.h"
 #include "app/Trace.h"
 
@@ -94,7 +95,8 @@ Tdm::Tdm()
                   QStringLiteral("item"), QStringLiteral("orders"), QStringLiteral("groupmembers"),
                   QStringLiteral("dstatus"), QStringLiteral("productivity"), QStringLiteral("indicators"),
                   QStringLiteral("order_item"), QStringLiteral("plans"), QStringLiteral("plansteps"),
-                  QStringLiteral("planruns"), QStringLiteral("planactivities")})
+                  QStringLiteral("planruns"), QStringLiteral("planactivities"), QStringLiteral("keepintouch"),
+                  QStringLiteral("greetings")})
 {
     TraceDetail(QStringLiteral("start dm create"));
     const QString id = QStringLiteral("id");
@@ -571,6 +573,7 @@ void Tdm::DeleteContactData(int id)
     DeleteContactMemberships(id);
     DeleteContactTickles(id);
     DeleteContactPlanRuns(*this, id);
+    DeleteContactCareRows(*this, id);
     Exec(QStringLiteral("DELETE FROM order_item WHERE order_id IN (SELECT id FROM orders WHERE contact_id = ?)"), {id});
     Exec(QStringLiteral("DELETE FROM orders WHERE contact_id = ?"), {id});
     Exec(QStringLiteral("UPDATE people SET sponsor_id = 0 WHERE sponsor_id = ?"), {id});

@@ -5,5 +5,26 @@ INSERT OR IGNORE INTO plansteps (id, plan_id, line, months, days, tickletype_id,
   (2, 1, 2, 0, 14, 1, 'Two-week call: how is she using it? Anything to add?'),
   (3, 1, 3, 0, 60, 1, 'Two-month call: time to reorder? Ask for a referral.'),
   (4, 2, 1, 0, 0, 1, 'Reorder reminder: ');
-INSERT INTO lastvalues (tablename, lastvalue) VALUES ('plans', 2), ('plansteps', 4), ('planruns', 0), ('planactivities', 0)
+INSERT OR IGNORE INTO greetings (id, occasion, name, subject, body) VALUES
+  (1, 1, 'Happy birthday', 'Happy birthday, {first names}!', 'Dear {first names},
+
+Happy birthday! I hope your day is full of the people and things you love.
+
+Warm wishes,
+{my name}
+{my phone}'),
+  (2, 2, 'Happy anniversary', 'Happy anniversary, {first names}!', 'Dear {first names},
+
+Congratulations on {years} years together! Wishing you a wonderful anniversary.
+
+All the best,
+{my name}
+{my phone}'),
+  (3, 0, 'Thinking of you', 'Thinking of you, {first names}', 'Hi {first names},
+
+It has been a while and I wanted to say hello. How are you? Call me any time at {my phone}.
+
+{my name}');
+INSERT INTO lastvalues (tablename, lastvalue) VALUES ('plans', 2), ('plansteps', 4), ('planruns', 0), ('planactivities', 0),
+  ('keepintouch', 0), ('greetings', 3)
   ON CONFLICT (tablename) DO UPDATE SET lastvalue = MAX(lastvalue, excluded.lastvalue);

@@ -38,3 +38,19 @@ CREATE TABLE IF NOT EXISTS planactivities (
   run_id INTEGER DEFAULT 0
 );
 CREATE INDEX IF NOT EXISTS planactivities_run ON planactivities (run_id);
+-- Staying in touch: a contact (id is the contact's) whom the user means to reach every
+-- days days. The tickler's "Keep in touch" rows are counted from it, never stored.
+CREATE TABLE IF NOT EXISTS keepintouch (
+  id   INTEGER PRIMARY KEY,
+  days INTEGER DEFAULT 0
+);
+-- Greeting templates, one or more per occasion (1 birthday, 2 anniversary, 0 any other);
+-- their fields ({first names}, {full name}, {occasion}, {years}, {my name}, {my phone}) are
+-- filled for the person when the greeting is sent.
+CREATE TABLE IF NOT EXISTS greetings (
+  id       INTEGER PRIMARY KEY,
+  occasion INTEGER DEFAULT 0,
+  name     TEXT DEFAULT '',
+  subject  TEXT DEFAULT '',
+  body     TEXT DEFAULT ''
+);

@@ -127,12 +127,15 @@ private Q_SLOTS:
                                "INSERT INTO planruns (id, plan_id, contact_id) VALUES (1, 1, 4);"
                                "DELETE FROM plans WHERE id = 2"));
         QString text = QString::fromUtf8(ReadAll(backup()));
-        text.remove(QRegularExpression(QStringLiteral("INSERT INTO plan[a-z]*\r\n.*?\\);\r\n\r\n"),
-                                       QRegularExpression::DotMatchesEverythingOption));
-        text.remove(QRegularExpression(QStringLiteral(" plans=\\d+ plansteps=\\d+ planruns=\\d+ planactivities=\\d+")));
+        text.remove(
+            QRegularExpression(QStringLiteral("INSERT INTO (plan[a-z]*|keepintouch|greetings)\r\n.*?\\);\r\n\r\n"),
+                               QRegularExpression::DotMatchesEverythingOption));
+        text.remove(QRegularExpression(QStringLiteral(
+            " plans=\\d+ plansteps=\\d+ planruns=\\d+ planactivities=\\d+ keepintouch=\\d+ greetings=\\d+")));
         text.replace(QRegularExpression(QStringLiteral("total=\\d+")),
                      QStringLiteral("total=%1").arg(text.count(QStringLiteral("INSERT INTO "))));
         QVERIFY(!text.contains(QStringLiteral("plan")));
+        QVERIFY(!text.contains(QStringLiteral("greetings")));
         const QString path = script(text.toUtf8());
         QStringList asked;
         const RestoreResult r = RunBackupScript(t->dm, path, {}, [&](const QString &q) {
@@ -145,6 +148,7 @@ private Q_SLOTS:
                  (QStringList{"2+2+2 after a sale", "Reorder reminder"}));
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM plansteps")), QStringList{"4"});
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM planruns")), QStringList{"0"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM greetings")), QStringList{"3"});
         QCOMPARE(t->rows(QStringLiteral("SELECT c1_lname FROM people")), QStringList{"Adams"});
     }
 
@@ -152,7 +156,7 @@ private Q_SLOTS:
     {
         t->exec(QStringLiteral(
             "DELETE FROM groups; DELETE FROM tickle_type; DELETE FROM dstatus; DELETE FROM indicators;"
-            "DELETE FROM plans; DELETE FROM plansteps;"
+            "DELETE FROM plans; DELETE FROM plansteps; DELETE FROM greetings;"
             "INSERT INTO people (id, c1_lname) VALUES (4, 'O''Brien');"
             "INSERT INTO tickle (id, contact_id, completed, priority, date, donedate, note, time, useTime)"
             "  VALUES (9, 4, 1, 0, '2004-03-07', NULL, '  first line' || char(13) || char(10) || ' ', '21:30:00', 1);"
@@ -179,7 +183,7 @@ private Q_SLOTS:
         const QByteArray mark =
             "-- Vantorel backup end: people=1 people_x=0 tickle=1 deadline=1 tickle_type=0 groups=0 "
             "item=0 orders=0 groupmembers=0 dstatus=0 productivity=0 indicators=0 order_item=1 "
-            "plans=0 plansteps=0 planruns=0 planactivities=0 total=4\r\n";
+            "plans=0 plansteps=0 planruns=0 planactivities=0 keepintouch=0 greetings=0 total=4\r\n";
         QCOMPARE(s, people + tickle + deadline + item + mark);  // table order, then the end mark
         QVERIFY(QFile::exists(t->program.folder() + QStringLiteral("backups/people.bak")));
         QCOMPARE(QFile::permissions(t->program.folder() + QStringLiteral("backup.vrn")) & 0x0077, QFile::Permissions());
@@ -198,7 +202,7 @@ private Q_SLOTS:
 
         t->exec(
             QStringLiteral("DELETE FROM groups; DELETE FROM tickle_type; DELETE FROM dstatus; DELETE FROM indicators;"
-                           "DELETE FROM plans; DELETE FROM plansteps;"
+                           "DELETE FROM plans; DELETE FROM plansteps; DELETE FROM greetings;"
                            "DELETE FROM people; DELETE FROM groupmembers;"));
         const QString path = backup();
         QVERIFY(QFile::exists(path));
@@ -222,7 +226,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         t->exec(
             QStringLiteral("DELETE FROM groups; DELETE FROM tickle_type; DELETE FROM dstatus; DELETE FROM indicators;"
-                           "DELETE FROM plans; DELETE FROM plansteps;"
+                           "DELETE FROM plans; DELETE FROM plansteps; DELETE FROM greetings;"
                            "DELETE FROM people; DELETE FROM groupmembers;"));
         t->exec(QStringLiteral("INSERT INTO item (id, name, defaultprice, turnrate) VALUES (1, 'x', %1, 0)")
                     .arg(value, 0, 'g', 17));
@@ -434,13 +438,13 @@ private Q_SLOTS:
             << "cut after people_x"
             << "may lack rows at the end of people_x and every row of tickle, deadline, tickle_type, groups, item, "
                "orders, groupmembers, dstatus, productivity, indicators, order_item, plans, plansteps, planruns, "
-               "planactivities.";
+               "planactivities, keepintouch, greetings.";
         QTest::newRow("cut off inside the end mark") << "cut in the mark"
                                                      << "has no end mark";
         QTest::newRow("a table missing") << "no orders"
-                                         << "the file holds 32.\r\nRows found: orders 0 of 2.";
+                                         << "the file holds 36.\r\nRows found: orders 0 of 2.";
         QTest::newRow("two scripts in one file") << "twice"
-                                                 << "the mark counts 34 rows, the file holds 68.";
+                                                 << "the mark counts 38 rows, the file holds 76.";
         QTest::newRow("text after the end mark") << "text after the mark"
                                                  << "has no end mark";
     }
@@ -545,7 +549,7 @@ private Q_SLOTS:
         });
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.first().startsWith(
-                     QStringLiteral("1 of the 34 rows in this backup file could not be restored (the first: ") + reason
+                     QStringLiteral("1 of the 38 rows in this backup file could not be restored (the first: ") + reason
                      + QStringLiteral(").")),
                  qPrintable(asked.first()));
         QVERIFY(r.undone);
@@ -558,7 +562,7 @@ private Q_SLOTS:
             return true;
         });
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(r.restored, 33);
+        QCOMPARE(r.restored, 37);
         QCOMPARE(r.failed, 1);
         QCOMPARE(t->rows(indexQuery), indexes);
     }
