@@ -94,7 +94,8 @@ int StopPlanRun(Tdm &db, int runId);
 // contact's activities are deleted by the caller).
 void DeleteContactPlanRuns(Tdm &db, int contactId);
 
-// The tables (plans.sql) and the plans that come with the program (plan_presets.sql), as
+// The tables (plans.sql) and the plans and greetings that come with the program
+// (plan_presets.sql), as
 // the upgrade runs them; schema.sql and seed.sql hold the same statements.
 QString PlansSchema();
 QString PlanPresets();

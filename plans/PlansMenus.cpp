@@ -6,6 +6,8 @@
 #include "app/UserInteraction.h"
 #include "data/DataModuleUnit.h"
 #include "plans/FrmFollowUpPlans.h"
+#include "plans/FrmKeepInTouch.h"
+#include "plans/FrmSendGreeting.h"
 #include "plans/FrmStartPlan.h"
 #include "plans/PlanSchedule.h"
 
@@ -44,6 +46,8 @@ TPlansMenus::TPlansMenus(QMainWindow *window, INavigation *navigation, Tdm &db)
 {
     QAction *start = addItem(window, "MFile", "MStartPlan", QStringLiteral("Start a Plan..."), "MExit");
     QAction *plans = addItem(window, "MFile", "MFollowUpPlans", QStringLiteral("Follow-up Plans..."), "MExit");
+    QAction *greeting = addItem(window, "MFile", "MSendGreeting", QStringLiteral("Send Greeting..."), "MExit");
+    QAction *touch = addItem(window, "MFile", "MKeepInTouch", QStringLiteral("Keep in Touch..."), "MExit");
     QAction *group = addItem(window, "MGroups", "MStartGroupPlan", QStringLiteral("Start a Plan for This Group..."));
     if (start)
         connect(start, &QAction::triggered, this, [this] {
@@ -71,6 +75,23 @@ TPlansMenus::TPlansMenus(QMainWindow *window, INavigation *navigation, Tdm &db)
             for (const auto &m : std::as_const(members))
                 ids.append(m.second);
             TFrmStartPlan dialog(m_db, ids, QStringLiteral("the group %1").arg(m_db.GetGroupName(groupId)), m_window);
+            dialog.exec();
+            m_navigation->LoadContact(true);
+        });
+    if (greeting)
+        connect(greeting, &QAction::triggered, this, [this] {
+            const int id = m_navigation->currentContactId();
+            if (id <= 0) {
+                Ui().message(QStringLiteral("Please choose a contact first."));
+                return;
+            }
+            TFrmSendGreeting dialog(m_db, id, 0, QDate(), m_window);
+            dialog.exec();
+            m_navigation->LoadContact(true);
+        });
+    if (touch)
+        connect(touch, &QAction::triggered, this, [this] {
+            TFrmKeepInTouch dialog(m_db, m_navigation->currentContactId(), m_navigation, m_window);
             dialog.exec();
             m_navigation->LoadContact(true);
         });

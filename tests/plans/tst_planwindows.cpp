@@ -8,6 +8,8 @@
 #include "app/Prefs.h"
 #include "data/DataModuleUnit.h"
 #include "plans/FrmFollowUpPlans.h"
+#include "plans/FrmKeepInTouch.h"
+#include "plans/FrmSendGreeting.h"
 #include "plans/FrmStartPlan.h"
 #include "plans/PlanSchedule.h"
 #include "plans/PlansMenus.h"
@@ -21,10 +23,12 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QUrlQuery>
 
 namespace {
 
@@ -143,6 +147,47 @@ private Q_SLOTS:
                              "scheduled for today."});
     }
 
+    // Without an e-mail address the e-mail choice is off and says why; the text goes to the
+    // mobile through the shell's open, and a completed activity records it.
+    void aGreetingGoesAsAText()
+    {
+        t->exec(QStringLiteral("UPDATE people SET home_mobile = '+1 555 0199', c1_fname = 'Olive', home_phone = "
+                               "'555-0100' WHERE id = 1;"
+                               "UPDATE people SET c1_fname = 'Bea & \"Bo\"', home_mobile = '555 0123' WHERE id = 2"));
+        TFrmSendGreeting w(t->dm, 2, 1, QDate(2026, 3, 10));
+        auto *email = child<QPushButton>(w, "bb_email");
+        QVERIFY(!email->isEnabled());
+        QCOMPARE(child<QLabel>(w, "lb_reasons")->text(), QStringLiteral("This contact has no e-mail address."));
+        QCOMPARE(child<QLineEdit>(w, "ed_subject")->text(), QStringLiteral("Happy birthday, Bea & \"Bo\"!"));
+        QVERIFY(
+            child<QPlainTextEdit>(w, "ed_body")->toPlainText().endsWith(QStringLiteral("Olive Adams\n+1 555 0199")));
+        QTest::mouseClick(child<QPushButton>(w, "bb_text"), Qt::LeftButton);
+        QCOMPARE(t->program.ui().opened.size(), 1);
+        const QUrl sent = t->program.ui().opened.first();
+        QCOMPARE(sent.scheme(), QStringLiteral("sms"));
+        QCOMPARE(sent.path(), QStringLiteral("5550123"));
+        QVERIFY(QUrlQuery(sent)
+                    .queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded)
+                    .startsWith(QStringLiteral("Happy birthday, Bea & \"Bo\"!\nDear Bea")));
+        QCOMPARE(t->rows(QStringLiteral("SELECT contact_id, tickletype_id, completed, donedate, note FROM tickle")),
+                 QStringList{"2|1|1|2026-03-10|Greeting sent: Happy birthday, Bea & \"Bo\"!"});
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+    }
+
+    void keepInTouchIsSetAndTheCallScheduledWithOneClick()
+    {
+        TFrmKeepInTouch w(t->dm, 2, nullptr);
+        QCOMPARE(child<QLabel>(w, "lb_count")->text(), QStringLiteral("Nobody is due a call."));
+        child<QSpinBox>(w, "sp_days")->setValue(30);
+        QTest::mouseClick(child<QPushButton>(w, "bb_setDays"), Qt::LeftButton);
+        QCOMPARE(child<QLabel>(w, "lb_count")->text(), QStringLiteral("Keep in touch: 1 contact is due a call."));
+        QCOMPARE(child<QTableWidget>(w, "sg_due")->item(0, 2)->text(), QStringLiteral("never"));
+        QTest::mouseClick(child<QPushButton>(w, "bb_schedule"), Qt::LeftButton);
+        QCOMPARE(t->rows(QStringLiteral("SELECT contact_id, date, note FROM tickle WHERE completed = 0")),
+                 QStringList{"2|2026-03-10|Keep in touch"});
+        QCOMPARE(child<QTableWidget>(w, "sg_due")->rowCount(), 0);
+    }
+
     void menuItemsComeBeforeExit()
     {
         QMainWindow window;
@@ -157,7 +202,8 @@ private Q_SLOTS:
         QStringList names;
         for (QAction *a : file->actions())
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-        QCOMPARE(names, (QStringList{"MPreferences", "MStartPlan", "MFollowUpPlans", "-", "MExit"}));
+        QCOMPARE(names, (QStringList{"MPreferences", "MStartPlan", "MFollowUpPlans", "MSendGreeting", "MKeepInTouch",
+                                     "-", "MExit"}));
         QVERIFY(window.findChild<QAction *>(QStringLiteral("MStartGroupPlan")));
     }
 
