@@ -85,9 +85,7 @@ TPlansMenus::TPlansMenus(QMainWindow *window, INavigation *navigation, Tdm &db)
                 Ui().message(QStringLiteral("Please choose a contact first."));
                 return;
             }
-            TFrmSendGreeting dialog(m_db, id, 0, QDate(), m_window);
-            dialog.exec();
-            m_navigation->LoadContact(true);
+            sendGreeting(id, 0, QDate());
         });
     if (touch)
         connect(touch, &QAction::triggered, this, [this] {
@@ -96,12 +94,15 @@ TPlansMenus::TPlansMenus(QMainWindow *window, INavigation *navigation, Tdm &db)
             m_navigation->LoadContact(true);
         });
     setOrderPlans(this);
+    setGreetingSender(this);
 }
 
 TPlansMenus::~TPlansMenus()
 {
     if (OrderPlans() == this)
         setOrderPlans(nullptr);
+    if (GreetingSender() == this)
+        setGreetingSender(nullptr);
 }
 
 void TPlansMenus::orderCreated(int orderId, int contactId, const QDate &orderDate)
@@ -154,4 +155,11 @@ void TPlansMenus::orderDeleting(int orderId)
     } catch (const DbError &e) {
         Ui().error(e.text());
     }
+}
+
+void TPlansMenus::sendGreeting(int contactId, int occasion, const QDate &on)
+{
+    TFrmSendGreeting dialog(m_db, contactId, occasion, on, m_window);
+    dialog.exec();
+    m_navigation->LoadContact(true);
 }

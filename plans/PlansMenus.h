@@ -3,8 +3,9 @@
 // File > "Start a Plan...", "Follow-up Plans...", "Send Greeting...", "Keep in Touch..."
 // (before Exit, which stays last); Groups >
 // "Start a Plan for This Group...". Also what a new or deleted order does with its plan
-// (IOrderPlans), installed while the menus exist.
-#include "app/OrderPlans.h"
+// (IOrderPlans) and the greeting the tickler's birthday and anniversary rows offer
+// (IGreetingSender), installed while the menus exist.
+#include "app/PlanLinks.h"
 
 #include <QObject>
 
@@ -13,7 +14,7 @@ class QAction;
 class QMainWindow;
 class Tdm;
 
-class TPlansMenus : public QObject, public IOrderPlans {
+class TPlansMenus : public QObject, public IOrderPlans, public IGreetingSender {
     Q_OBJECT
 public:
     // window's menu bar must hold the menus named "MFile" and "MGroups".
@@ -22,6 +23,7 @@ public:
 
     void orderCreated(int orderId, int contactId, const QDate &orderDate) override;
     void orderDeleting(int orderId) override;
+    void sendGreeting(int contactId, int occasion, const QDate &on) override;
 
 private:
     QMainWindow *m_window;

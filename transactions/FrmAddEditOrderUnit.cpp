@@ -1,5 +1,5 @@
 #include "transactions/FrmAddEditOrderUnit.h"
-#include "app/OrderPlans.h"
+#include "app/PlanLinks.h"
 
 #include "app/GridColumns.h"
 

@@ -4,7 +4,7 @@
 #include "app/Clock.h"
 #include "app/GlobalsUnit.h"
 #include "app/Navigation.h"
-#include "app/OrderPlans.h"
+#include "app/PlanLinks.h"
 #include "app/Prefs.h"
 #include "data/DataModuleUnit.h"
 #include "plans/FrmFollowUpPlans.h"

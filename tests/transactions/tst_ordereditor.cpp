@@ -3,7 +3,7 @@
 #include "transactions/FrmAddEditOrderUnit.h"
 #include "transactions/FrmItemDialogsUnit.h"
 #include "app/GlobalsUnit.h"
-#include "app/OrderPlans.h"
+#include "app/PlanLinks.h"
 #include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
 #include "tests/support/Widgets.h"
