@@ -4,7 +4,7 @@
 -- [USER], [FIRSTNAME], [LASTNAME] and [TITLE] are filled in when a page is shown.
 -- Raise the content version whenever a topic changes: the installation replaces an older
 -- knowledge base with this one, and never a newer one.
-INSERT INTO content_version (version) VALUES (3);
+INSERT INTO content_version (version) VALUES (4);
 
 -- The root and its sections.
 INSERT INTO salesmentor (id, parent_id, name, description, example, practice, displayorder) VALUES
@@ -207,3 +207,12 @@ INSERT INTO salesmentor (id, parent_id, name, description, example, practice, di
 
 INSERT INTO salesmentorsa (salesmentor_id, see_also_id) VALUES
 (412, 404), (412, 406), (413, 399), (413, 400), (414, 406), (414, 440);
+
+-- Help on follow-up plans, keeping in touch and greetings.
+INSERT INTO salesmentor (id, parent_id, name, description, example, practice, displayorder) VALUES
+(415, 389, 'Follow-Up Plans', 'A follow-up plan is a named list of steps that Vantorel&trade; schedules for you as ordinary activities of a contact: each step falls a number of months and days after the plan starts, with its activity type, a note and, if you like, a time. Two plans come with the program: "2+2+2 after a sale" (calls 2 days, 14 days and 60 days after an order) and "Reorder reminder" (one call on the day each item bought is due again, from the item''s turn rate). File, Follow-up Plans adds, changes and removes plans and their steps, and chooses the plan a new order starts: none, one plan, or "Ask each time". File, Start a Plan starts one for the current contact, and Groups, Start a Plan for This Group for every contact of the group. A step whose day has already passed is scheduled for today, and Vantorel&trade; tells you how many were. The same window lists the plans running for the contact: Stop this plan removes its open activities and leaves those you already completed; deleting an order asks whether to stop the plan it started.', 'Set "A new order starts" to "2+2+2 after a sale": every order you enter then puts three calls in your tickler, and you never again wonder when to call a new customer.', 'Start the reorder plan for your best customers today and see which reorders are already due.', 27),
+(416, 389, 'Keeping in Touch', 'Some people you want to hear from regularly: your best customers, your hosts, your team. File, Keep in Touch sets, for the current contact, every how many days you mean to be in touch. When the last completed activity with her is older than that and nothing is scheduled, the Tickle tab shows a "Keep in touch" row for her at the top of the list (it is worked out each time, not stored). One click on its tick schedules a call for today. The same window lists everyone due a call, with Schedule Call and Go to Contact.', 'Every 45 days for customers who buy each season, every 14 days for a new team member.', 'Pick your ten best customers and set how often you want to be in touch with each.', 28),
+(417, 389, 'Sending Greetings', 'File, Send Greeting, or Send Greeting on the menu of a birthday or anniversary row of the Tickle tab, opens a greeting filled in for the contact: her first names, full name, the occasion, the years since the anniversary, and your own name and phone from your contact record. Change the text as you like, then send it as an e-mail (to her e-mail address) or a text message (to her mobile number): Vantorel&trade; hands it to your e-mail or messaging program, and records a completed activity "Greeting sent", which counts towards your goals like any other. When a contact has no e-mail address or mobile number, that choice is off and the window says why.', NULL, 'Look at this week in the Tickle tab and send a greeting to everyone with a birthday.', 29);
+
+INSERT INTO salesmentorsa (salesmentor_id, see_also_id) VALUES
+(415, 522), (415, 523), (415, 399), (416, 526), (416, 399), (417, 524), (417, 399);
