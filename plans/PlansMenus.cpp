@@ -41,8 +41,8 @@ QAction *addItem(QMainWindow *window, const char *menuName, const char *name, co
 
 }  // namespace
 
-TPlansMenus::TPlansMenus(QMainWindow *window, INavigation *navigation, Tdm &db)
-    : QObject(window), m_window(window), m_navigation(navigation), m_db(db)
+TPlansMenus::TPlansMenus(QMainWindow *window, INavigation *navigation, std::function<Tdm *()> db)
+    : QObject(window), m_window(window), m_navigation(navigation), m_db(std::move(db))
 {
     QAction *start = addItem(window, "MFile", "MStartPlan", QStringLiteral("Start a Plan..."), "MExit");
     QAction *plans = addItem(window, "MFile", "MFollowUpPlans", QStringLiteral("Follow-up Plans..."), "MExit");
@@ -51,30 +51,39 @@ TPlansMenus::TPlansMenus(QMainWindow *window, INavigation *navigation, Tdm &db)
     QAction *group = addItem(window, "MGroups", "MStartGroupPlan", QStringLiteral("Start a Plan for This Group..."));
     if (start)
         connect(start, &QAction::triggered, this, [this] {
+            Tdm *db = m_db();
+            if (!db)
+                return;
             const int id = m_navigation->currentContactId();
             if (id <= 0) {
                 Ui().message(QStringLiteral("Please choose a contact first."));
                 return;
             }
-            TFrmStartPlan dialog(m_db, {id}, m_db.GetContactName(id), m_window);
+            TFrmStartPlan dialog(*db, {id}, db->GetContactName(id), m_window);
             dialog.exec();
             m_navigation->LoadContact(true);
         });
     if (plans)
         connect(plans, &QAction::triggered, this, [this] {
-            TFrmFollowUpPlans dialog(m_db, m_window);
+            Tdm *db = m_db();
+            if (!db)
+                return;
+            TFrmFollowUpPlans dialog(*db, m_window);
             dialog.exec();
         });
     if (group)
         connect(group, &QAction::triggered, this, [this] {
+            Tdm *db = m_db();
+            if (!db)
+                return;
             const int groupId = m_navigation->currentGroupId();
             IdList members;
-            m_db.GetGroupContacts(groupId, members);
+            db->GetGroupContacts(groupId, members);
             QVector<int> ids;
             ids.reserve(members.size());
             for (const auto &m : std::as_const(members))
                 ids.append(m.second);
-            TFrmStartPlan dialog(m_db, ids, QStringLiteral("the group %1").arg(m_db.GetGroupName(groupId)), m_window);
+            TFrmStartPlan dialog(*db, ids, QStringLiteral("the group %1").arg(db->GetGroupName(groupId)), m_window);
             dialog.exec();
             m_navigation->LoadContact(true);
         });
@@ -89,7 +98,10 @@ TPlansMenus::TPlansMenus(QMainWindow *window, INavigation *navigation, Tdm &db)
         });
     if (touch)
         connect(touch, &QAction::triggered, this, [this] {
-            TFrmKeepInTouch dialog(m_db, m_navigation->currentContactId(), m_navigation, m_window);
+            Tdm *db = m_db();
+            if (!db)
+                return;
+            TFrmKeepInTouch dialog(*db, m_navigation->currentContactId(), m_navigation, m_window);
             dialog.exec();
             m_navigation->LoadContact(true);
         });
@@ -108,10 +120,11 @@ TPlansMenus::~TPlansMenus()
 void TPlansMenus::orderCreated(int orderId, int contactId, const QDate &orderDate)
 {
     const QString choice = Prefs ? Prefs->Get(QLatin1String(kOrderPlanPref)) : QString();
-    if (choice.isEmpty())
+    Tdm *db = m_db();
+    if (choice.isEmpty() || !db)
         return;
     try {
-        const QVector<Plan> plans = LoadPlans(m_db);
+        const QVector<Plan> plans = LoadPlans(*db);
         Plan plan;
         if (choice == QLatin1String(kOrderPlanAsk)) {
             QStringList names{QStringLiteral("No plan")};
@@ -132,7 +145,7 @@ void TPlansMenus::orderCreated(int orderId, int contactId, const QDate &orderDat
             if (plan.id == 0)
                 return;  // the plan was removed since
         }
-        const PlanStart start = StartPlan(m_db, plan, {contactId}, orderId, orderDate);
+        const PlanStart start = StartPlan(*db, plan, {contactId}, orderId, orderDate);
         if (start.today > 0 || choice == QLatin1String(kOrderPlanAsk))
             Ui().message(QStringLiteral("%1: %2").arg(plan.name, PlanStartText(start)));
     } catch (const DbError &e) {
@@ -142,8 +155,11 @@ void TPlansMenus::orderCreated(int orderId, int contactId, const QDate &orderDat
 
 void TPlansMenus::orderDeleting(int orderId)
 {
+    Tdm *db = m_db();
+    if (!db)
+        return;
     try {
-        const QVector<int> runs = OrderPlanRuns(m_db, orderId);
+        const QVector<int> runs = OrderPlanRuns(*db, orderId);
         if (runs.isEmpty())
             return;
         if (Ui().confirm(QStringLiteral("This order started a follow-up plan that is still running. Stop the plan "
@@ -151,7 +167,7 @@ void TPlansMenus::orderDeleting(int orderId)
             != UserInteraction::Yes)
             return;
         for (int run : runs)
-            StopPlanRun(m_db, run);
+            StopPlanRun(*db, run);
     } catch (const DbError &e) {
         Ui().error(e.text());
     }
@@ -159,7 +175,10 @@ void TPlansMenus::orderDeleting(int orderId)
 
 void TPlansMenus::sendGreeting(int contactId, int occasion, const QDate &on)
 {
-    TFrmSendGreeting dialog(m_db, contactId, occasion, on, m_window);
+    Tdm *db = m_db();
+    if (!db)
+        return;
+    TFrmSendGreeting dialog(*db, contactId, occasion, on, m_window);
     dialog.exec();
     m_navigation->LoadContact(true);
 }

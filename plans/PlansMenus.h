@@ -8,6 +8,7 @@
 #include "app/PlanLinks.h"
 
 #include <QObject>
+#include <functional>
 
 class INavigation;
 class QAction;
@@ -17,8 +18,9 @@ class Tdm;
 class TPlansMenus : public QObject, public IOrderPlans, public IGreetingSender {
     Q_OBJECT
 public:
-    // window's menu bar must hold the menus named "MFile" and "MGroups".
-    TPlansMenus(QMainWindow *window, INavigation *navigation, Tdm &db);
+    // window's menu bar must hold the menus named "MFile" and "MGroups". db gives the data
+    // module when an item is chosen (none yet while the main window is being built).
+    TPlansMenus(QMainWindow *window, INavigation *navigation, std::function<Tdm *()> db);
     ~TPlansMenus() override;
 
     void orderCreated(int orderId, int contactId, const QDate &orderDate) override;
@@ -28,5 +30,5 @@ public:
 private:
     QMainWindow *m_window;
     INavigation *m_navigation;
-    Tdm &m_db;
+    std::function<Tdm *()> m_db;
 };

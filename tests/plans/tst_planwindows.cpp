@@ -198,7 +198,7 @@ private Q_SLOTS:
         file->addAction(QStringLiteral("E&xit"))->setObjectName(QStringLiteral("MExit"));
         window.menuBar()->addMenu(QStringLiteral("Groups"))->setObjectName(QStringLiteral("MGroups"));
         FixedNavigation nav;
-        new TPlansMenus(&window, &nav, t->dm);
+        new TPlansMenus(&window, &nav, [this] { return &t->dm; });
         QStringList names;
         for (QAction *a : file->actions())
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
@@ -224,7 +224,7 @@ private Q_SLOTS:
         prefs.Set(QLatin1String(kOrderPlanPref), choice);
         QMainWindow window;
         FixedNavigation nav;
-        new TPlansMenus(&window, &nav, t->dm);
+        new TPlansMenus(&window, &nav, [this] { return &t->dm; });
         QVERIFY(OrderPlans());
         OrderPlans()->orderCreated(40, 2, QDate(2026, 3, 8));
         QCOMPARE(t->rows(QStringLiteral("SELECT date FROM tickle WHERE contact_id = 2 ORDER BY date")), dates);
