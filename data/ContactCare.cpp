@@ -42,14 +42,15 @@ void SetKeepInTouch(Tdm &db, int contactId, int days)
 QVector<KeepInTouchRow> LoadKeepInTouchDue(Tdm &db, const QDate &today)
 {
     QVector<KeepInTouchRow> rows;
+    // One pass over the activities of the contacts kept in touch, through the contact index.
     QSqlQuery q = db.AdsConnection1.run(
-        QStringLiteral(
-            "SELECT id, c1_lname, c1_fname, days, last FROM (SELECT k.id, p.c1_lname, p.c1_fname, k.days, "
-            "(SELECT MAX(t.donedate) FROM tickle t WHERE t.contact_id = k.id AND t.completed = 1 AND t.priority = 0) "
-            "AS last FROM keepintouch k JOIN people p ON p.id = k.id WHERE k.days > 0 AND NOT EXISTS (SELECT 1 FROM "
-            "tickle t WHERE t.contact_id = k.id AND t.completed = 0 AND t.priority = 0)) "
-            "WHERE last IS NULL OR last < date(?, '-' || days || ' days') "
-            "ORDER BY last IS NOT NULL, last, c1_lname COLLATE NOCASE, c1_fname COLLATE NOCASE, id"),
+        QStringLiteral("SELECT k.id, p.c1_lname, p.c1_fname, k.days, "
+                       "MAX(CASE WHEN t.completed = 1 AND t.priority = 0 THEN t.donedate END) AS last "
+                       "FROM keepintouch k JOIN people p ON p.id = k.id LEFT JOIN tickle t ON t.contact_id = k.id "
+                       "WHERE k.days > 0 GROUP BY k.id "
+                       "HAVING IFNULL(SUM(t.completed = 0 AND t.priority = 0), 0) = 0 "
+                       "AND (last IS NULL OR last < date(?, '-' || k.days || ' days')) "
+                       "ORDER BY last IS NOT NULL, last, p.c1_lname COLLATE NOCASE, p.c1_fname COLLATE NOCASE, k.id"),
         {dateToDb(today)});
     while (q.next())
         rows.append({q.value(0).toInt(), text(q, 1), text(q, 2), q.value(3).toInt(), dateFromDb(q.value(4))});

@@ -292,7 +292,8 @@ int StopPlanRun(Tdm &db, int runId)
             "DELETE FROM tickle WHERE id IN (SELECT id FROM planactivities WHERE run_id = ?) AND completed = 0"),
         {runId});
     const int n = removed.numRowsAffected();
-    conn.run(QStringLiteral("DELETE FROM planactivities WHERE run_id = ? AND id NOT IN (SELECT id FROM tickle)"),
+    conn.run(QStringLiteral("DELETE FROM planactivities WHERE run_id = ? AND NOT EXISTS (SELECT 1 FROM tickle t "
+                            "WHERE t.id = planactivities.id)"),
              {runId});
     conn.run(QStringLiteral("UPDATE planruns SET stopped = 1 WHERE id = ?"), {runId});
     guard.commit();

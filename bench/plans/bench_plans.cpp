@@ -1,9 +1,12 @@
 // Times starting a follow-up plan for a whole group: 10,000 contacts, the three steps of
 // "2+2+2 after a sale" (30,000 activities) and the reorder plan (one activity per item due,
 // three items each), on a database that already holds 100,000 plan activities. Prints the
-// milliseconds per thousand contacts (the target is under 1,000) and the peak memory.
+// milliseconds per thousand contacts (the target is under 1,000), then what the tickler's
+// "Keep in touch" rows cost each refresh with every contact kept in touch, and the peak
+// memory.
 //   bench_plans [contacts]
 #include "app/Clock.h"
+#include "data/ContactCare.h"
 #include "data/DataModuleUnit.h"
 #include "plans/PlanSchedule.h"
 #include "tests/support/TestHarness.h"
@@ -53,6 +56,16 @@ int main(int argc, char **argv)
         const double ms = timer.nsecsElapsed() / 1e6;
         std::printf("%-22s %6d contacts %6d activities (%d already): %8.1f ms, %6.1f ms per 1,000 contacts\n",
                     qPrintable(plan->name), start.runs, start.activities, before, ms, ms * 1000.0 / contacts);
+    }
+    // Every contact kept in touch; the even ones have only completed activities, the odd
+    // ones open ones (the plans').
+    t.exec(QStringLiteral("INSERT INTO keepintouch (id, days) SELECT id, 30 FROM people;"
+                          "UPDATE tickle SET completed = 1, donedate = '2026-01-01' WHERE contact_id % 2 = 0"));
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const int due = int(LoadKeepInTouchDue(t.dm, Clock::today()).size());
+        std::printf("keep in touch: %d due of %d kept in touch, %.1f ms\n", due, contacts, timer.nsecsElapsed() / 1e6);
     }
     std::printf("peak memory %.1f MB\n", peakMegabytes());
     return 0;
