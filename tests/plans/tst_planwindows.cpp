@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,6 +29,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace {
@@ -216,6 +218,7 @@ private Q_SLOTS:
         QTest::newRow("no plan") << QString() << QStringList();
         QTest::newRow("2+2+2") << "1" << QStringList{"2026-03-10", "2026-03-22", "2026-05-07"};
         QTest::newRow("a removed plan") << "9" << QStringList();
+        QTest::newRow("asked, 2+2+2 chosen") << "Ask" << QStringList{"2026-03-10", "2026-03-22", "2026-05-07"};
     }
     void anOrderStartsItsPlanAndDeletingItAsks()
     {
@@ -226,6 +229,14 @@ private Q_SLOTS:
         FixedNavigation nav;
         new TPlansMenus(&window, &nav, [this] { return &t->dm; });
         QVERIFY(OrderPlans());
+        if (choice == QLatin1String(kOrderPlanAsk))
+            QTimer::singleShot(0, [] {
+                auto *ask = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+                QVERIFY(ask);
+                QCOMPARE(ask->comboBoxItems().first(), QStringLiteral("No plan"));
+                ask->setTextValue(QStringLiteral("2+2+2 after a sale"));
+                ask->accept();
+            });
         OrderPlans()->orderCreated(40, 2, QDate(2026, 3, 8));
         QCOMPARE(t->rows(QStringLiteral("SELECT date FROM tickle WHERE contact_id = 2 ORDER BY date")), dates);
         t->program.ui().answers = {UserInteraction::No};
