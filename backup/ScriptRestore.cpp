@@ -366,10 +366,11 @@ QString refusedRowsQuestion(const RestoreResult &r, const QString &firstReason)
 
 void ClearAllTables(Tdm &db)
 {
-    static const char *const kOrder[] = {"groups",     "tickle_type",    "dstatus",      "people",       "people_x",
-                                         "tickle",     "orders",         "deadline",     "groupmembers", "item",
-                                         "order_item", "indicators",     "productivity", "plans",        "plansteps",
-                                         "planruns",   "planactivities", "keepintouch",  "greetings"};
+    static const char *const kOrder[] = {"groups",      "tickle_type",    "dstatus",      "people",       "people_x",
+                                         "tickle",      "orders",         "deadline",     "groupmembers", "item",
+                                         "order_item",  "indicators",     "productivity", "plans",        "plansteps",
+                                         "planruns",    "planactivities", "keepintouch",  "greetings",    "parties",
+                                         "partyguests", "partyorders"};
     {
         TransactionGuard guard(db.AdsConnection1);
         for (const char *t : kOrder)

@@ -48,7 +48,7 @@ public:
     TableCursor dmTItem;
     Query Qry_OrderItems, Qry_Search;
 
-    const QStringList TableNames;  // the 19 user tables in backup order
+    const QStringList TableNames;  // the 22 user tables in backup order
 
     // Identifiers and seed rows.
     int NextValue(const QString &tableName);

@@ -54,3 +54,30 @@ CREATE TABLE IF NOT EXISTS greetings (
   subject  TEXT DEFAULT '',
   body     TEXT DEFAULT ''
 );
+-- Parties (a party plan's home parties): when and where, the hostess (a contact), and the
+-- party at which it was booked (bookedat_id, 0 for none). Guests are contacts; an order taken
+-- at a party is linked in partyorders (id is the order's). A hostess cannot be deleted while
+-- one of her parties exists.
+CREATE TABLE IF NOT EXISTS parties (
+  id          INTEGER PRIMARY KEY,
+  name        TEXT DEFAULT '',
+  date        TEXT,
+  time        TEXT,
+  place       TEXT DEFAULT '',
+  hostess_id  INTEGER DEFAULT 0,
+  bookedat_id INTEGER DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS parties_hostess ON parties (hostess_id);
+CREATE INDEX IF NOT EXISTS parties_bookedat ON parties (bookedat_id) WHERE bookedat_id > 0;
+CREATE TABLE IF NOT EXISTS partyguests (
+  id         INTEGER PRIMARY KEY,
+  party_id   INTEGER DEFAULT 0,
+  contact_id INTEGER DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS partyguests_party ON partyguests (party_id, contact_id);
+CREATE INDEX IF NOT EXISTS partyguests_contact ON partyguests (contact_id);
+CREATE TABLE IF NOT EXISTS partyorders (
+  id       INTEGER PRIMARY KEY,
+  party_id INTEGER DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS partyorders_party ON partyorders (party_id);

@@ -468,5 +468,32 @@ CREATE TABLE greetings (
   subject  TEXT DEFAULT '',
   body     TEXT DEFAULT ''
 );
+-- Parties (a party plan's home parties): when and where, the hostess (a contact), and the
+-- party at which it was booked (bookedat_id, 0 for none). Guests are contacts; an order taken
+-- at a party is linked in partyorders (id is the order's). A hostess cannot be deleted while
+-- one of her parties exists.
+CREATE TABLE parties (
+  id          INTEGER PRIMARY KEY,
+  name        TEXT DEFAULT '',
+  date        TEXT,
+  time        TEXT,
+  place       TEXT DEFAULT '',
+  hostess_id  INTEGER DEFAULT 0,
+  bookedat_id INTEGER DEFAULT 0
+);
+CREATE INDEX parties_hostess ON parties (hostess_id);
+CREATE INDEX parties_bookedat ON parties (bookedat_id) WHERE bookedat_id > 0;
+CREATE TABLE partyguests (
+  id         INTEGER PRIMARY KEY,
+  party_id   INTEGER DEFAULT 0,
+  contact_id INTEGER DEFAULT 0
+);
+CREATE INDEX partyguests_party ON partyguests (party_id, contact_id);
+CREATE INDEX partyguests_contact ON partyguests (contact_id);
+CREATE TABLE partyorders (
+  id       INTEGER PRIMARY KEY,
+  party_id INTEGER DEFAULT 0
+);
+CREATE INDEX partyorders_party ON partyorders (party_id);
 
 PRAGMA user_version = 11;

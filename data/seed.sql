@@ -126,5 +126,5 @@ It has been a while and I wanted to say hello. How are you? Call me any time at 
 
 {my name}');
 INSERT INTO lastvalues (tablename, lastvalue) VALUES ('plans', 2), ('plansteps', 4), ('planruns', 0), ('planactivities', 0),
-  ('keepintouch', 0), ('greetings', 3)
+  ('keepintouch', 0), ('greetings', 3), ('parties', 0), ('partyguests', 0), ('partyorders', 0)
   ON CONFLICT (tablename) DO UPDATE SET lastvalue = MAX(lastvalue, excluded.lastvalue);

@@ -127,11 +127,12 @@ private Q_SLOTS:
                                "INSERT INTO planruns (id, plan_id, contact_id) VALUES (1, 1, 4);"
                                "DELETE FROM plans WHERE id = 2"));
         QString text = QString::fromUtf8(ReadAll(backup()));
-        text.remove(
-            QRegularExpression(QStringLiteral("INSERT INTO (plan[a-z]*|keepintouch|greetings)\r\n.*?\\);\r\n\r\n"),
-                               QRegularExpression::DotMatchesEverythingOption));
+        text.remove(QRegularExpression(
+            QStringLiteral("INSERT INTO (plan[a-z]*|keepintouch|greetings|part[a-z]*)\r\n.*?\\);\r\n\r\n"),
+            QRegularExpression::DotMatchesEverythingOption));
         text.remove(QRegularExpression(QStringLiteral(
-            " plans=\\d+ plansteps=\\d+ planruns=\\d+ planactivities=\\d+ keepintouch=\\d+ greetings=\\d+")));
+            " plans=\\d+ plansteps=\\d+ planruns=\\d+ planactivities=\\d+ keepintouch=\\d+ greetings=\\d+ parties=\\d+ "
+            "partyguests=\\d+ partyorders=\\d+")));
         text.replace(QRegularExpression(QStringLiteral("total=\\d+")),
                      QStringLiteral("total=%1").arg(text.count(QStringLiteral("INSERT INTO "))));
         QVERIFY(!text.contains(QStringLiteral("plan")));
@@ -183,7 +184,8 @@ private Q_SLOTS:
         const QByteArray mark =
             "-- Vantorel backup end: people=1 people_x=0 tickle=1 deadline=1 tickle_type=0 groups=0 "
             "item=0 orders=0 groupmembers=0 dstatus=0 productivity=0 indicators=0 order_item=1 "
-            "plans=0 plansteps=0 planruns=0 planactivities=0 keepintouch=0 greetings=0 total=4\r\n";
+            "plans=0 plansteps=0 planruns=0 planactivities=0 keepintouch=0 greetings=0 parties=0 partyguests=0 "
+            "partyorders=0 total=4\r\n";
         QCOMPARE(s, people + tickle + deadline + item + mark);  // table order, then the end mark
         QVERIFY(QFile::exists(t->program.folder() + QStringLiteral("backups/people.bak")));
         QCOMPARE(QFile::permissions(t->program.folder() + QStringLiteral("backup.vrn")) & 0x0077, QFile::Permissions());
@@ -438,13 +440,13 @@ private Q_SLOTS:
             << "cut after people_x"
             << "may lack rows at the end of people_x and every row of tickle, deadline, tickle_type, groups, item, "
                "orders, groupmembers, dstatus, productivity, indicators, order_item, plans, plansteps, planruns, "
-               "planactivities, keepintouch, greetings.";
+               "planactivities, keepintouch, greetings, parties, partyguests, partyorders.";
         QTest::newRow("cut off inside the end mark") << "cut in the mark"
                                                      << "has no end mark";
         QTest::newRow("a table missing") << "no orders"
-                                         << "the file holds 36.\r\nRows found: orders 0 of 2.";
+                                         << "the file holds 42.\r\nRows found: orders 0 of 2.";
         QTest::newRow("two scripts in one file") << "twice"
-                                                 << "the mark counts 38 rows, the file holds 76.";
+                                                 << "the mark counts 44 rows, the file holds 88.";
         QTest::newRow("text after the end mark") << "text after the mark"
                                                  << "has no end mark";
     }
@@ -549,7 +551,7 @@ private Q_SLOTS:
         });
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.first().startsWith(
-                     QStringLiteral("1 of the 38 rows in this backup file could not be restored (the first: ") + reason
+                     QStringLiteral("1 of the 44 rows in this backup file could not be restored (the first: ") + reason
                      + QStringLiteral(").")),
                  qPrintable(asked.first()));
         QVERIFY(r.undone);
@@ -562,7 +564,7 @@ private Q_SLOTS:
             return true;
         });
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(r.restored, 37);
+        QCOMPARE(r.restored, 43);
         QCOMPARE(r.failed, 1);
         QCOMPARE(t->rows(indexQuery), indexes);
     }
