@@ -3,6 +3,7 @@
 // of the party's sales once the sales reach a level, plus half-price items for each booking
 // made at the party and each qualifying order taken at it. Money in integer cents.
 // Window-free.
+#include <QString>
 #include <QVector>
 #include <QtGlobal>
 
@@ -28,6 +29,14 @@ struct HostessReward {
     RewardCents toNextLevel = 0;  // sales still to reach the next level; 0 at the top
     int qualifyingOrders = 0;
 };
+
+// The rule as the preference "HostessRule" holds it: levels "sales:basis points" separated
+// by commas, then ";" the half-price items per booking, per qualifying order and the
+// qualifying order total, all in cents ("15000:1000,30000:1500;1;1;5000"). Empty or
+// damaged text gives the default: 10% from $150, 15% from $300, 20% from $500, one
+// half-price item per booking and per order of $50 or more.
+HostessRule ParseHostessRule(const QString &text);
+inline constexpr char kHostessRulePref[] = "HostessRule";
 
 // The reward of a party with these order totals (negative totals count as 0) and bookings.
 // Levels out of order are taken in order of their sales.

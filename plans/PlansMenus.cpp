@@ -7,6 +7,7 @@
 #include "data/DataModuleUnit.h"
 #include "plans/FrmFollowUpPlans.h"
 #include "plans/FrmKeepInTouch.h"
+#include "plans/FrmParties.h"
 #include "plans/FrmSendGreeting.h"
 #include "plans/FrmStartPlan.h"
 #include "plans/PlanSchedule.h"
@@ -48,6 +49,7 @@ TPlansMenus::TPlansMenus(QMainWindow *window, INavigation *navigation, std::func
     QAction *plans = addItem(window, "MFile", "MFollowUpPlans", QStringLiteral("Follow-up Plans..."), "MExit");
     QAction *greeting = addItem(window, "MFile", "MSendGreeting", QStringLiteral("Send Greeting..."), "MExit");
     QAction *touch = addItem(window, "MFile", "MKeepInTouch", QStringLiteral("Keep in Touch..."), "MExit");
+    QAction *parties = addItem(window, "MFile", "MParties", QStringLiteral("Parties..."), "MExit");
     QAction *group = addItem(window, "MGroups", "MStartGroupPlan", QStringLiteral("Start a Plan for This Group..."));
     if (start)
         connect(start, &QAction::triggered, this, [this] {
@@ -102,6 +104,15 @@ TPlansMenus::TPlansMenus(QMainWindow *window, INavigation *navigation, std::func
             if (!db)
                 return;
             TFrmKeepInTouch dialog(*db, m_navigation->currentContactId(), m_navigation, m_window);
+            dialog.exec();
+            m_navigation->LoadContact(true);
+        });
+    if (parties)
+        connect(parties, &QAction::triggered, this, [this] {
+            Tdm *db = m_db();
+            if (!db)
+                return;
+            TFrmParties dialog(*db, m_navigation, m_window);
             dialog.exec();
             m_navigation->LoadContact(true);
         });

@@ -1,7 +1,7 @@
 #pragma once
 // The menu items of the follow-up plans, added after the items already in their menus:
-// File > "Start a Plan...", "Follow-up Plans...", "Send Greeting...", "Keep in Touch..."
-// (before Exit, which stays last); Groups >
+// File > "Start a Plan...", "Follow-up Plans...", "Send Greeting...", "Keep in Touch...",
+// "Parties..." (before Exit, which stays last); Groups >
 // "Start a Plan for This Group...". Also what a new or deleted order does with its plan
 // (IOrderPlans) and the greeting the tickler's birthday and anniversary rows offer
 // (IGreetingSender), installed while the menus exist.

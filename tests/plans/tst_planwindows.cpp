@@ -9,6 +9,7 @@
 #include "data/DataModuleUnit.h"
 #include "plans/FrmFollowUpPlans.h"
 #include "plans/FrmKeepInTouch.h"
+#include "plans/FrmParties.h"
 #include "plans/FrmSendGreeting.h"
 #include "plans/FrmStartPlan.h"
 #include "plans/PlanSchedule.h"
@@ -190,6 +191,55 @@ private Q_SLOTS:
         QCOMPARE(child<QTableWidget>(w, "sg_due")->rowCount(), 0);
     }
 
+    // A party as a new user makes one: hostess and guests from the contact and the group,
+    // orders ticked as taken at it, a booking, the reward, and the printed summary.
+    void aPartyWithGuestsOrdersBookingAndSummary()
+    {
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_lname, c1_fname) VALUES (3, 'Cole <b>', 'Cy');"
+            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 1), (0, 2), (0, 3);"
+            "INSERT INTO orders (id, contact_id, date, invoice, total) VALUES (1, 2, '2026-03-10', 'A', 100), "
+            "(2, 3, '2026-03-10', 'B', 60), (3, 1, '2026-03-10', 'C', 40)"));
+        FixedNavigation nav;
+        nav.contact = 2;
+        TFrmParties w(t->dm, &nav);
+        QTest::mouseClick(child<QPushButton>(w, "bb_newParty"), Qt::LeftButton);
+        child<QLineEdit>(w, "ed_partyName")->setText(QStringLiteral("Bea's spring party"));
+        QCOMPARE(child<QLabel>(w, "lb_hostess")->text(), QStringLiteral("Brown, Bea"));
+        QTest::mouseClick(child<QPushButton>(w, "bb_addGroup"), Qt::LeftButton);
+        QCOMPARE(child<QListWidget>(w, "lv_guests")->count(), 3);
+        auto *orders = child<QListWidget>(w, "lv_orders");
+        QCOMPARE(orders->count(), 3);
+        for (int i = 0; i < orders->count(); ++i)
+            if (!orders->item(i)->text().contains(QStringLiteral("$40.00")))
+                orders->item(i)->setCheckState(Qt::Checked);
+        QCOMPARE(child<QLabel>(w, "lb_reward")->text(),
+                 QStringLiteral("Party sales: $160.00 from 2 orders. Free product earned: $16.00. $140.00 more to "
+                                "reach the next level. Half-price items: 2."));
+        auto *guests = child<QListWidget>(w, "lv_guests");
+        guests->setCurrentRow(1);  // Brown, Bea: she books her own
+        guests->setCurrentItem(guests->findItems(QStringLiteral("Cole <b>, Cy"), Qt::MatchExactly).first());
+        QTest::mouseClick(child<QPushButton>(w, "bb_book"), Qt::LeftButton);
+        QCOMPARE(child<QListWidget>(w, "lv_bookings")->count(), 1);
+        QVERIFY(child<QLabel>(w, "lb_reward")->text().endsWith(QStringLiteral("Half-price items: 3.")));
+        QCOMPARE(t->rows(QStringLiteral("SELECT name, hostess_id, bookedat_id, date FROM parties ORDER BY id")),
+                 (QStringList{"Bea's spring party|2|0|2026-03-10", "Cole <b>, Cy party|3|1|2026-03-24"}));
+        QVERIFY(w.summaryHtml().contains(QStringLiteral("Cole &lt;b&gt;, Cy")));
+        const QString pdf = t->program.folder() + QStringLiteral("party.pdf");
+        t->program.ui().printFiles = {pdf};
+        QTest::mouseClick(child<QPushButton>(w, "bb_print"), Qt::LeftButton);
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Cole <b>, Cy")) && text.contains(QStringLiteral("$16.00")),
+                 qPrintable(text));
+        // The hostess stays while her party exists.
+        try {
+            t->dm.DeleteContactData(2);
+            QFAIL("the hostess was deleted");
+        } catch (const DbError &e) {
+            QVERIFY(e.text().contains(QStringLiteral("\"Bea's spring party\"")));
+        }
+    }
+
     void menuItemsComeBeforeExit()
     {
         QMainWindow window;
@@ -205,7 +255,7 @@ private Q_SLOTS:
         for (QAction *a : file->actions())
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
         QCOMPARE(names, (QStringList{"MPreferences", "MStartPlan", "MFollowUpPlans", "MSendGreeting", "MKeepInTouch",
-                                     "-", "MExit"}));
+                                     "MParties", "-", "MExit"}));
         QVERIFY(window.findChild<QAction *>(QStringLiteral("MStartGroupPlan")));
     }
 
