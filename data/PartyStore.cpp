@@ -133,15 +133,15 @@ QVector<PartyOrder> LoadPartyOrderChoices(Tdm &db, int partyId)
     QVector<PartyOrder> rows;
     QSqlQuery q = db.AdsConnection1.run(
         QStringLiteral("SELECT o.id, o.date, RTRIM(p.c1_lname) || ', ' || RTRIM(p.c1_fname), o.invoice, o.total, "
-                       "IFNULL(po.party_id, 0) FROM orders o JOIN people p ON p.id = o.contact_id "
+                       "IFNULL(po.party_id, 0), o.contact_id FROM orders o JOIN people p ON p.id = o.contact_id "
                        "LEFT JOIN partyorders po ON po.id = o.id "
                        "WHERE o.contact_id IN (SELECT contact_id FROM partyguests WHERE party_id = ? "
                        "UNION SELECT hostess_id FROM parties WHERE id = ?) OR po.party_id = ? "
                        "ORDER BY o.date DESC, o.id DESC"),
         {partyId, partyId, partyId});
     while (q.next())
-        rows.append({q.value(0).toInt(), dateFromDb(q.value(1)), q.value(2).toString(), q.value(3).toString(),
-                     qint64(std::llround(q.value(4).toDouble() * 100)), q.value(5).toInt()});
+        rows.append({q.value(0).toInt(), dateFromDb(q.value(1)), q.value(6).toInt(), q.value(2).toString(),
+                     q.value(3).toString(), qint64(std::llround(q.value(4).toDouble() * 100)), q.value(5).toInt()});
     return rows;
 }
 

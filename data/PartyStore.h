@@ -39,6 +39,7 @@ void RemovePartyGuest(Tdm &db, int partyId, int contactId);
 struct PartyOrder {
     int orderId = 0;
     QDate date;
+    int contactId = 0;
     QString contactName, invoice;
     qint64 totalCents = 0;
     int partyId = 0;  // the party it was taken at, 0 for none

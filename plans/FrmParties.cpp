@@ -8,6 +8,7 @@
 #include "data/DataModuleUnit.h"
 #include "data/PartyStore.h"
 #include "plans/HostessRewards.h"
+#include "plans/PlanSchedule.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -54,7 +55,7 @@ struct TFrmParties::Widgets {
     QLabel *lb_hostess;
     QPushButton *bb_setHostess, *bb_save;
     QListWidget *lv_guests, *lv_orders, *lv_bookings;
-    QPushButton *bb_addGuest, *bb_addGroup, *bb_removeGuest, *bb_book, *bb_print;
+    QPushButton *bb_addGuest, *bb_addGroup, *bb_removeGuest, *bb_book, *bb_print, *bb_followUp;
     QLabel *lb_reward;
     QGroupBox *gb_party;
     QVector<Party> parties;
@@ -146,6 +147,10 @@ TFrmParties::TFrmParties(Tdm &db, INavigation *navigation, QWidget *parent)
     auto *buttons = new QDialogButtonBox(this);
     ui->bb_save = buttons->addButton(QStringLiteral("&Save"), QDialogButtonBox::ActionRole);
     ui->bb_save->setObjectName(QStringLiteral("bb_save"));
+    ui->bb_followUp = buttons->addButton(QStringLiteral("&Follow Up"), QDialogButtonBox::ActionRole);
+    ui->bb_followUp->setObjectName(QStringLiteral("bb_followUp"));
+    ui->bb_followUp->setToolTip(QStringLiteral("Starts the plan \"Party follow-up\" for each guest whose order was "
+                                               "taken at the party, from the party's day."));
     ui->bb_print = buttons->addButton(QStringLiteral("Pr&int Summary"), QDialogButtonBox::ActionRole);
     ui->bb_print->setObjectName(QStringLiteral("bb_print"));
     QPushButton *close = buttons->addButton(QDialogButtonBox::Close);
@@ -185,6 +190,7 @@ TFrmParties::TFrmParties(Tdm &db, INavigation *navigation, QWidget *parent)
     connect(ui->bb_removeGuest, &QPushButton::clicked, this, &TFrmParties::removeGuest);
     connect(ui->bb_book, &QPushButton::clicked, this, &TFrmParties::bookParty);
     connect(ui->bb_print, &QPushButton::clicked, this, &TFrmParties::printSummary);
+    connect(ui->bb_followUp, &QPushButton::clicked, this, &TFrmParties::followUp);
     connect(ui->lv_parties, &QListWidget::currentRowChanged, this, [this](int) { showParty(); });
     connect(ui->lv_orders, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (ui->shown.id == 0)
@@ -258,6 +264,7 @@ void TFrmParties::showParty()
                                              ui->lv_orders);
             item->setData(Qt::UserRole, o.orderId);
             item->setData(Qt::UserRole + 1, o.totalCents);
+            item->setData(Qt::UserRole + 2, o.contactId);
             // An order taken at another party stays with it.
             item->setFlags(o.partyId != 0 && o.partyId != ui->shown.id ? Qt::NoItemFlags
                                                                        : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -436,4 +443,31 @@ void TFrmParties::printSummary()
     QTextDocument doc;
     doc.setHtml(summaryHtml());
     doc.print(&printer);
+}
+
+void TFrmParties::followUp()
+{
+    if (ui->shown.id == 0 || !saveParty())
+        return;
+    QVector<int> buyers;
+    for (int i = 0; i < ui->lv_orders->count(); ++i)
+        if (ui->lv_orders->item(i)->checkState() == Qt::Checked)
+            buyers << ui->lv_orders->item(i)->data(Qt::UserRole + 2).toInt();
+    if (buyers.isEmpty()) {
+        Ui().message(QStringLiteral("Tick the orders taken at the party first: the follow-up calls those guests."));
+        return;
+    }
+    try {
+        Plan plan;
+        for (const Plan &p : LoadPlans(m_db))
+            if (p.name.compare(QLatin1String("Party follow-up"), Qt::CaseInsensitive) == 0)
+                plan = p;
+        if (plan.id == 0) {
+            Ui().message(QStringLiteral("There is no plan named \"Party follow-up\" (File > Follow-up Plans)."));
+            return;
+        }
+        Ui().message(PlanStartText(StartPlan(m_db, plan, buyers, 0, ui->shown.date)));
+    } catch (const DbError &e) {
+        Ui().error(e.text());
+    }
 }

@@ -25,6 +25,7 @@ private:
     void removeGuest();
     void bookParty();
     void printSummary();
+    void followUp();  // "Party follow-up" for the guests who ordered
     void showReward();
 
     struct Widgets;

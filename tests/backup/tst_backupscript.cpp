@@ -146,8 +146,8 @@ private Q_SLOTS:
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(asked, QStringList());
         QCOMPARE(t->rows(QStringLiteral("SELECT name FROM plans ORDER BY id")),
-                 (QStringList{"2+2+2 after a sale", "Reorder reminder"}));
-        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM plansteps")), QStringList{"4"});
+                 (QStringList{"2+2+2 after a sale", "Reorder reminder", "Hostess coaching", "Party follow-up"}));
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM plansteps")), QStringList{"8"});
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM planruns")), QStringList{"0"});
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM greetings")), QStringList{"3"});
         QCOMPARE(t->rows(QStringLiteral("SELECT c1_lname FROM people")), QStringList{"Adams"});

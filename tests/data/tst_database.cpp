@@ -376,9 +376,9 @@ private Q_SLOTS:
             reference, ref);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(SqlRows(ref, QStringLiteral("SELECT COUNT(*) FROM plans")), QStringList{"2"});
+        QCOMPARE(SqlRows(ref, QStringLiteral("SELECT COUNT(*) FROM plans")), QStringList{"4"});
         QCOMPARE(SqlRows(ref, QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = 'plansteps'")),
-                 QStringList{"4"});
+                 QStringList{"8"});
     }
 
     // The tickler counts birthdays and anniversaries through the indexes on the expression

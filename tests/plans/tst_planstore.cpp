@@ -37,14 +37,16 @@ private Q_SLOTS:
     void presetsComeWithTheDatabase()
     {
         const QVector<Plan> plans = LoadPlans(t->dm);
-        QCOMPARE(plans.size(), 2);
+        QCOMPARE(plans.size(), 4);
         QCOMPARE(plans.at(0).name, QStringLiteral("2+2+2 after a sale"));
         QCOMPARE(plans.at(0).steps.size(), 3);
         QCOMPARE(plans.at(0).steps.at(2).days, 60);
         QCOMPARE(plans.at(0).steps.at(2).typeId, 1);
-        QCOMPARE(plans.at(1).kind, int(PlanReorder));
+        QCOMPARE(plans.at(2).name, QStringLiteral("Party follow-up"));
+        QCOMPARE(plans.at(2).steps.first().days, 2);
+        QCOMPARE(plans.at(3).kind, int(PlanReorder));
         // A new plan's keys follow the presets'.
-        QCOMPARE(SavePlan(t->dm, twoStepPlan()), 3);
+        QCOMPARE(SavePlan(t->dm, twoStepPlan()), 5);
     }
 
     void startWritesLinkedOpenActivitiesOnceEachContact()

@@ -94,7 +94,7 @@ private Q_SLOTS:
         auto *orders = child<QComboBox>(w, "cb_orderPlan");
         w.reject();  // closing saves
         QCOMPARE(t->rows(QStringLiteral("SELECT p.name, s.line, s.months, s.days, s.tickletype_id, s.note FROM plans "
-                                        "p JOIN plansteps s ON s.plan_id = p.id WHERE p.id = 3")),
+                                        "p JOIN plansteps s ON s.plan_id = p.id WHERE p.id = 5")),
                  QStringList{"After a party|1|1|3|2|Thank her for the party"});
         QVERIFY(orders->findText(QStringLiteral("After a party")) >= 0);
         QCOMPARE(orders->itemText(1), QStringLiteral("Ask each time"));
@@ -105,16 +105,17 @@ private Q_SLOTS:
         TFrmFollowUpPlans w(t->dm);
         w.show();
         auto *list = child<QListWidget>(w, "lv_plans");
-        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->count(), 4);
         child<QLineEdit>(w, "ed_name")->clear();
         list->setCurrentRow(1);
         QCOMPARE(t->program.ui().messages, QStringList{"Please give the plan a name."});
         QCOMPARE(list->currentRow(), 0);  // kept on the plan being edited
         t->program.ui().answers = {UserInteraction::No, UserInteraction::Yes};
         QTest::mouseClick(child<QPushButton>(w, "bb_removePlan"), Qt::LeftButton);
-        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM plans")), QStringList{"2"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM plans")), QStringList{"4"});
         QTest::mouseClick(child<QPushButton>(w, "bb_removePlan"), Qt::LeftButton);
-        QCOMPARE(t->rows(QStringLiteral("SELECT name FROM plans")), QStringList{"Reorder reminder"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT name FROM plans ORDER BY id")),
+                 (QStringList{"Reorder reminder", "Hostess coaching", "Party follow-up"}));
         QVERIFY(t->program.ui().confirms.last().contains(QStringLiteral("\"2+2+2 after a sale\"")));
     }
 
@@ -225,6 +226,12 @@ private Q_SLOTS:
         QCOMPARE(t->rows(QStringLiteral("SELECT name, hostess_id, bookedat_id, date FROM parties ORDER BY id")),
                  (QStringList{"Bea's spring party|2|0|2026-03-10", "Cole <b>, Cy party|3|1|2026-03-24"}));
         QVERIFY(w.summaryHtml().contains(QStringLiteral("Cole &lt;b&gt;, Cy")));
+        // The guests who ordered get the thank-you call two days after the party.
+        t->program.ui().messages.clear();
+        QTest::mouseClick(child<QPushButton>(w, "bb_followUp"), Qt::LeftButton);
+        QCOMPARE(t->program.ui().messages, QStringList{"2 activities scheduled for 2 contacts."});
+        QCOMPARE(t->rows(QStringLiteral("SELECT contact_id, date FROM tickle ORDER BY contact_id")),
+                 (QStringList{"2|2026-03-12", "3|2026-03-12"}));
         const QString pdf = t->program.folder() + QStringLiteral("party.pdf");
         t->program.ui().printFiles = {pdf};
         QTest::mouseClick(child<QPushButton>(w, "bb_print"), Qt::LeftButton);
