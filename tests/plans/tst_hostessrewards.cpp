@@ -62,6 +62,32 @@ private Q_SLOTS:
         QCOMPARE(r.toNextLevel, toNext);
         QCOMPARE(r.halfPriceItems, halfPrice);
     }
+
+    // The preference's text, and the default for empty or damaged text.
+    void ruleText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<int>("firstPoints");
+        QTest::addColumn<RewardCents>("qualifying");
+        QTest::newRow("a rule") << "20000:500,40000:1200;2;0;7500" << 2 << 500 << RewardCents(7500);
+        QTest::newRow("empty: the default") << "" << 3 << 1000 << RewardCents(5000);
+        QTest::newRow("a share above 100%: the default") << "20000:10001;1;1;5000" << 3 << 1000 << RewardCents(5000);
+        QTest::newRow("letters: the default") << "lots:10;1;1;5000" << 3 << 1000 << RewardCents(5000);
+        QTest::newRow("a part missing: the default") << "20000:500;1;1" << 3 << 1000 << RewardCents(5000);
+        QTest::newRow("negative: the default") << "20000:500;-1;1;5000" << 3 << 1000 << RewardCents(5000);
+    }
+    void ruleText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, levels);
+        QFETCH(int, firstPoints);
+        QFETCH(RewardCents, qualifying);
+        const HostessRule r = ParseHostessRule(text);
+        QCOMPARE(int(r.levels.size()), levels);
+        QCOMPARE(r.levels.first().basisPoints, firstPoints);
+        QCOMPARE(r.qualifyingOrder, qualifying);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHostessRewards)
