@@ -7,6 +7,8 @@
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 QDateEdit *NewEditorDate(QWidget *parent, const char *name, const char *hint)
@@ -16,6 +18,33 @@ QDateEdit *NewEditorDate(QWidget *parent, const char *name, const char *hint)
     edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     edit->calendarWidget()->setFirstDayOfWeek(Qt::Sunday);
     return edit;
+}
+
+namespace {
+// Types a tab on Ctrl+Tab, which the box would otherwise not see as text.
+class CtrlTabTypesTab : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+                static_cast<QPlainTextEdit *>(watched)->insertPlainText(QStringLiteral("\t"));
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+}  // namespace
+
+void TabLeavesMemo(QPlainTextEdit *memo)
+{
+    memo->setTabChangesFocus(true);
+    memo->installEventFilter(new CtrlTabTypesTab(memo));
 }
 
 QHBoxLayout *EditorButtonRow(QPushButton *remove, QPushButton *cancel, QPushButton *ok)

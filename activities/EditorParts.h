@@ -9,6 +9,7 @@
 class FieldBinder;
 class QDateEdit;
 class QHBoxLayout;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 class TableCursor;
@@ -29,6 +30,9 @@ QDateEdit *NewEditorDate(QWidget *parent, const char *name, const char *hint);
 // The row at the foot of an editor: Delete alone on the left, Cancel and the default
 // button on the right. Enter presses the default button, never Delete or Cancel.
 QHBoxLayout *EditorButtonRow(QPushButton *remove, QPushButton *cancel, QPushButton *ok);
+
+// A notes box that Tab and Shift+Tab leave like any other control; Ctrl+Tab types a tab.
+void TabLeavesMemo(QPlainTextEdit *memo);
 
 // Stores the controls into the cursor's row, runs fill for the values no control shows,
 // and writes the row. The row is written while the dialog is still open: an engine error

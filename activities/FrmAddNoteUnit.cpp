@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
 namespace {
@@ -34,6 +36,7 @@ TFrmAddNote::TFrmAddNote(QWidget *parent) : QDialog(parent)
         named(new QCheckBox(QStringLiteral("Priority &Note"), this), "DBCB_Priority", "Is this a priority note?");
     ui.DBCB_notetype = named(new QComboBox(this), "DBCB_notetype");
     ui.DBMemo_note = named(new QPlainTextEdit(this), "DBMemo_note");
+    TabLeavesMemo(ui.DBMemo_note);
     ui.DBEdit_Attach = named(new QLineEdit(this), "DBEdit_Attach");
     ui.DBEdit_Attach->setMaxLength(kMaxAttachLength);
     ui.btn_attach = named(new QPushButton(QStringLiteral("(. . .)"), this), "btn_attach", "Browse for attachment");
@@ -67,12 +70,13 @@ TFrmAddNote::TFrmAddNote(QWidget *parent) : QDialog(parent)
     m_binder->bindCombo(ui.DBCB_notetype, QStringLiteral("tickletype_id"));
     m_binder->bindMemo(ui.DBMemo_note, QStringLiteral("note"));
     m_binder->bindEdit(ui.DBEdit_Attach, QStringLiteral("attach"));
+    connect(m_binder, &FieldBinder::edited, this, [this] { m_edited = true; });
 
     connect(ui.btn_attach, &QPushButton::clicked, this, &TFrmAddNote::BrowseClicked);
     connect(ui.bb_view, &QPushButton::clicked, this, &TFrmAddNote::ViewClicked);
     connect(ui.bb_clear, &QPushButton::clicked, this, &TFrmAddNote::ClearClicked);
     connect(ui.bb_delete, &QPushButton::clicked, this, &TFrmAddNote::DeleteClicked);
-    connect(ui.bb_cancel, &QPushButton::clicked, this, &TFrmAddNote::reject);
+    connect(ui.bb_cancel, &QPushButton::clicked, this, &TFrmAddNote::CancelClicked);
     connect(ui.bb_apply, &QPushButton::clicked, this, &TFrmAddNote::accept);
 }
 
@@ -85,6 +89,17 @@ int TFrmAddNote::Run(const QString &caption, const QString &applyText, bool canD
     m_binder->load();
     ui.bb_view->setEnabled(!ui.DBEdit_Attach->text().isEmpty());
     ui.DBMemo_note->setFocus();
+    QTextCursor caret = ui.DBMemo_note->textCursor();
+    if (m_completing) {
+        // What happened is written below the activity's note, never into it.
+        caret.movePosition(QTextCursor::End);
+        if (!ui.DBMemo_note->document()->isEmpty())
+            caret.insertText(QStringLiteral("\n"));
+    } else {
+        caret.movePosition(QTextCursor::Start);
+    }
+    ui.DBMemo_note->setTextCursor(caret);
+    m_edited = false;
     return exec();
 }
 
@@ -108,8 +123,11 @@ bool TFrmAddNote::CompleteActivity(int tickleId)
     if (!dm->SelectTickle(tickleId))
         return false;
     m_completing = true;
+    const QString contact = dm->GetContactName(dm->dmtTickle.fieldInt(QStringLiteral("contact_id")));
     dm->dmtTickle.edit();
-    const bool done = Run(QStringLiteral("Complete Activity"), QStringLiteral("Com&plete"), false) == Accepted;
+    const QString caption =
+        contact.isEmpty() ? QStringLiteral("Complete Activity") : QStringLiteral("Complete Activity for ") + contact;
+    const bool done = Run(caption, QStringLiteral("Com&plete"), false) == Accepted;
     m_completing = false;
     return done;
 }
@@ -132,6 +150,13 @@ void TFrmAddNote::accept()
     TableCursor &t = dm->dmtTickle;
     const bool posted = PostEditor(*m_binder, t, [&] {
         if (m_completing) {
+            // The line started for the outcome is not kept when nothing was written on it.
+            QString note = t.field(QStringLiteral("note")).toString();
+            if (note.endsWith(QLatin1Char('\n'))) {
+                while (note.endsWith(QLatin1Char('\n')))
+                    note.chop(1);
+                t.setField(QStringLiteral("note"), note);
+            }
             t.setField(QStringLiteral("donedate"), Clock::today());
             t.setField(QStringLiteral("completed"), true);
         }
@@ -141,6 +166,13 @@ void TFrmAddNote::accept()
 }
 
 void TFrmAddNote::reject()
+{
+    if (m_edited && Ui().confirm(QStringLiteral("Discard the changes you made to this note?")) != UserInteraction::Yes)
+        return;
+    CancelClicked();
+}
+
+void TFrmAddNote::CancelClicked()
 {
     dm->dmtTickle.cancel();
     QDialog::reject();

@@ -23,6 +23,7 @@ public:
     bool EditNote(int tickleId);                 // true when the row was saved or deleted
 
     void accept() override;
+    // Escape: asks before throwing away what the user changed ("&Cancel" does not ask).
     void reject() override;
 
 private:
@@ -42,9 +43,11 @@ private:
 
     FieldBinder *m_binder = nullptr;
     bool m_completing = false;
+    bool m_edited = false;  // the user changed something since the dialog opened
     int Run(const QString &caption, const QString &applyText, bool canDelete);
     void BrowseClicked();
     void ViewClicked();
     void ClearClicked();
     void DeleteClicked();
+    void CancelClicked();
 };

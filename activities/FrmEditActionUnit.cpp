@@ -36,6 +36,7 @@ TFrmEditAction::TFrmEditAction(QWidget *parent) : QDialog(parent)
     ui.DBLookupComboBox1 = named(new QComboBox(this), "DBLookupComboBox1", "Select the type of action");
     ui.DBMemo1 = named(new QPlainTextEdit(this), "DBMemo1", "Record any notes for this action");
     ui.DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TabLeavesMemo(ui.DBMemo1);
     ui.DB_UseTime = named(new QCheckBox(kNotTimeSensitive, this), "DB_UseTime");
     ui.lbl_time = named(new QLabel(QStringLiteral("Time:"), this), "lbl_time");
     ui.JvDBTime = named(new QTimeEdit(this), "JvDBTime");

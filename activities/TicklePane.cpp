@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
@@ -52,6 +53,20 @@ void styleGrid(TAdvGrid *grid)
     font.setPixelSize(11);
     grid->setFont(font);
 }
+
+// The width a column needs to show each of texts whole in the grid's font (the style's
+// cell margins, the grid line and a pixel for rounding included), and at least least.
+int WidthFor(const TAdvGrid *g, const QStringList &texts, int least)
+{
+    const int margin = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2;
+    int width = least;
+    for (const QString &text : texts)
+        width = std::max(width, g->fontMetrics().horizontalAdvance(text) + margin);
+    return width;
+}
+
+// The widest date the grids show, in their form.
+const QString kWidestDate = QStringLiteral("00/00/0000");
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
@@ -280,8 +295,11 @@ void TTicklePane::RefreshTickleGrid()
     g->setRowTexts(0, {QString(), QString(), QString(), QStringLiteral("Contact"), QStringLiteral("Date"),
                        QStringLiteral("Type")});
     const bool large = largeScreen();
-    const QList<int> widths = {20, 20, 20, large ? 150 : 100, 64, (large ? 172 : 72) - (g->rowCount() > 10 ? 20 : 0)};
-    g->setColumnWidths(widths);
+    // The row number and the date are shown whole; the type column gives up what they need.
+    const int number = WidthFor(g, {QString::number(g->rowCount() - 1)}, 20);
+    const int date = WidthFor(g, {kWidestDate, QStringLiteral("Date")}, 64);
+    const int type = (large ? 172 : 72) - (g->rowCount() > 10 ? 20 : 0) - (number - 20) - (date - 64);
+    g->setColumnWidths({number, 20, 20, large ? 150 : 100, date, type});
 
     // The rows are written as they come into sight: a long view costs what it shows.
     auto fill = [this, g, activities, occasions, pieces, keep, keepCount, listed, now](int first, int last) {
@@ -431,7 +449,11 @@ void TTicklePane::RefreshDeadlines()
     g->setColRow(4, std::max(2, int(rows.size()) + 1));
     g->setRowTexts(0, {QStringLiteral("Status"), QStringLiteral("Deadline"), QStringLiteral("Days Left"),
                        QStringLiteral("Description")});
-    g->setColumnWidths({40, 65, 55, largeScreen() ? 282 : 131});
+    // Headings and dates whole; the description gives up what they need.
+    const int status = WidthFor(g, {QStringLiteral("Status")}, 40);
+    const int date = WidthFor(g, {kWidestDate, QStringLiteral("Deadline")}, 65);
+    const int days = WidthFor(g, {QStringLiteral("Days Left"), QStringLiteral("-00000")}, 55);
+    g->setColumnWidths({status, date, days, (largeScreen() ? 282 : 131) - (status - 40) - (date - 65) - (days - 55)});
     for (int i = 0; i < rows.size(); ++i) {
         const DeadlineRow &d = rows[i];
         const int r = i + 1;

@@ -76,6 +76,8 @@ public:
     QPair<int, int> columnRange(int col) const;
     // Ends any cell edit in progress, keeping what was typed.
     void endEdit();
+    // A cell editor is open.
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
     // Empties every data cell (texts, values, hints, images, check boxes); rows stay.
     void clearRows();

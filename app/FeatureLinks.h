@@ -63,7 +63,8 @@ public:
     virtual ~IUpdateChecks() = default;
     // Drives label with checks worded for the set-up wizard; owned by parent.
     virtual UpdateCheckDriver *wizardCheck(QLabel *label, QObject *parent) = 0;
-    // Starts the updater for this build; false when it could not start.
+    // Starts the updater for this build; false when it could not start, or when a packaged
+    // install leaves updates to the package manager (which it says).
     virtual bool startUpdater() = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "app/InstallSettings.h"
 
+#include "app/DataLocations.h"
 #include "app/GlobalsUnit.h"
 
 #include "app/IniFile.h"
@@ -34,7 +35,7 @@ constexpr Default kDefaults[] = {
 };
 }  // namespace
 
-QString InstallSettingsPath() { return AppFolder + QStringLiteral("install.ini"); }
+QString InstallSettingsPath() { return ConfigFolder() + QStringLiteral("install.ini"); }
 
 QString InstallSettingDefault(const QString &key)
 {

@@ -7,7 +7,7 @@
 // callers never trace or show them.
 #include <QString>
 
-// The file read by InstallSetting: AppFolder + "install.ini".
+// The file read by InstallSetting: "install.ini" in ConfigFolder().
 QString InstallSettingsPath();
 // The trimmed value of "section/key" (for example "mail/host"), or the compiled-in default
 // when the file or the key is missing or the value is empty; empty for an unknown key.

@@ -29,6 +29,7 @@ int TPrefs::GetInt(const QString &name) const
 
 void TPrefs::Set(const QString &name, const QString &value)
 {
+    const QStringList before = lines;
     qsizetype i = 0;
     while (i < lines.size() && !hasName(lines.at(i), name))
         ++i;
@@ -41,4 +42,6 @@ void TPrefs::Set(const QString &name, const QString &value)
         // Later lines of the same name go too, so the name then reads as empty.
         lines.removeIf([&name](const QString &line) { return hasName(line, name); });
     }
+    if (onChange && lines != before)
+        onChange();
 }

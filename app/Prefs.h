@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The preference store: an ordered list of name=value lines. Names match without regard
 // to case; values compare exactly (flags count only when equal to "Yes").
@@ -17,4 +18,6 @@ public:
     bool IsYes(const QString &name) const { return Get(name) == QLatin1String("Yes"); }
 
     QStringList lines;
+    // Called after Set has changed the lines (whoever keeps them on disk listens here).
+    std::function<void()> onChange;
 };

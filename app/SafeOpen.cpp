@@ -83,7 +83,14 @@ bool OpenAttachment(const QString &path)
         Ui().message(refusal);
         return false;
     }
-    return Ui().openUrl(QUrl::fromLocalFile(path));
+    if (!Ui().openUrl(QUrl::fromLocalFile(path))) {
+        // The desktop has no program for it (or no opener at all): say so rather than
+        // leave the click without an answer.
+        TraceFlow(QStringLiteral("attachment not opened: ") + path);
+        Ui().message(QStringLiteral("No program was found to open this attachment:\r\n") + path);
+        return false;
+    }
+    return true;
 }
 
 bool IsWebAddress(const QUrl &url)

@@ -13,8 +13,8 @@ class QUrl;
 QString AttachmentRefusal(const QString &path);
 
 // Opens a note's attachment with the desktop when it exists and is a document; otherwise
-// says why not ("The selected attachment cannot be found.", or the refusal with the full
-// path). True when it was handed to the desktop.
+// says why not ("The selected attachment cannot be found.", the refusal with the full path,
+// or that no program opens it). True when it was handed to the desktop.
 bool OpenAttachment(const QString &path);
 
 // An http or https address with a host.

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QWidget>
 
@@ -68,6 +69,13 @@ public:
             dialog.setMinMax(1, pageCount);
             dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
         }
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    bool previewPrint(QPrinter &printer, const std::function<void(QPrinter *)> &paint) override
+    {
+        QPrintPreviewDialog dialog(&printer, MessageParent());
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
         return dialog.exec() == QDialog::Accepted;
     }
 

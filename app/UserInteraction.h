@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 class QPrinter;
@@ -32,6 +33,17 @@ public:
         (void)pageCount;
         return false;
     }
+    // The print preview: shows the pages that paint draws on the printer; the user prints from
+    // it (choosing the printer there) or closes it. True when the pages were printed.
+    // Without an override it is the print dialog followed by the printing.
+    virtual bool previewPrint(QPrinter &printer, const std::function<void(QPrinter *)> &paint)
+    {
+        if (!choosePrinter(printer))
+            return false;
+        paint(&printer);
+        return true;
+    }
+    // Hands the address to the desktop; false when no program could be started for it.
     virtual bool openUrl(const QUrl &url) = 0;
 };
 

@@ -7,14 +7,17 @@ QString LastNameMessage()
 
 bool NormaliseLastName(const QString &typed, QString &result)
 {
-    QString name = typed.trimmed();
+    const QString name = typed.trimmed();
     if (name.isEmpty())
         return false;
-    const QChar first = name.at(0).toUpper();
-    if (first < QLatin1Char('A') || first > QLatin1Char('Z'))
+    // The first character as one code point, so that a letter beyond the first plane counts.
+    const bool pair = name.size() > 1 && name.at(0).isHighSurrogate() && name.at(1).isLowSurrogate();
+    const char32_t first = pair ? QChar::surrogateToUcs4(name.at(0), name.at(1)) : name.at(0).unicode();
+    // Any letter of any script begins a last name; a digit, a mark or punctuation does not.
+    if (!QChar::isLetter(first))
         return false;
-    name[0] = first;
-    result = name;
+    const char32_t upper = QChar::toUpper(first);
+    result = QString::fromUcs4(&upper, 1) + name.mid(pair ? 2 : 1);
     return true;
 }
 

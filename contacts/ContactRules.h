@@ -3,12 +3,12 @@
 #include "data/DataModuleUnit.h"
 #include <QString>
 
-// The message shown when a last name does not start with a letter A to Z.
+// The message shown when a last name does not start with a letter.
 QString LastNameMessage();
 
-// The last-name rule: the name without leading and trailing blanks, its first character
-// in upper case. False (result untouched) when that character is not a letter A to Z,
-// which includes an empty name.
+// The last-name rule: the name without leading and trailing blanks, its first letter in
+// upper case (where its script has cases). False (result untouched) when the first
+// character is not a letter of some script (a digit, punctuation), or the name is empty.
 bool NormaliseLastName(const QString &typed, QString &result);
 
 // A name the group editor may add: the trimmed text is not empty and not "All" (letter

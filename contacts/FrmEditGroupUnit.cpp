@@ -6,6 +6,8 @@
 #include "app/UserInteraction.h"
 #include "app/WidgetText.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -183,6 +185,8 @@ void TFrmEditGroup::AddClicked()
         try {
             m_dm.AddGroup(name);
             m_changed = true;
+            // Emptied, so that a second Enter does not try the same name again.
+            ui.Edit_Group->clear();
         } catch (const DbError &e) {
             Ui().error(e.text());
         }
@@ -195,9 +199,21 @@ void TFrmEditGroup::RenameClicked()
     const int id = selectedId();
     if (id <= 0 || !GroupNameAddable(ui.Edit_Group->text()))
         return;
+    // A name another group has (in any letter case) is refused as Add refuses it; the
+    // group's own name in another case is a rename.
+    const QString name = ui.Edit_Group->text().trimmed();
+    IdList groups;
+    m_dm.GetGroups(groups);
+    groups.erase(std::remove_if(groups.begin(), groups.end(), [id](const auto &g) { return g.second == id; }),
+                 groups.end());
+    if (GroupNameTaken(groups, name)) {
+        Ui().message(QStringLiteral("That Group already exists"));
+        return;
+    }
     try {
-        m_dm.RenameGroup(id, ui.Edit_Group->text().trimmed());
+        m_dm.RenameGroup(id, name);
         m_changed = true;
+        ui.Edit_Group->clear();
     } catch (const DbError &e) {
         Ui().error(e.text());
     }
@@ -217,6 +233,7 @@ void TFrmEditGroup::DeleteClicked()
     try {
         m_dm.DeleteGroup(id);
         m_changed = true;
+        ui.Edit_Group->clear();
         if (m_chosen == id)
             m_chosen = 0;
     } catch (const DbError &e) {

@@ -4,9 +4,12 @@
 #include "contacts/FrmEditRecordUnit.h"
 #include "contacts/HelpLinks.h"
 #include "contacts/SponsorModel.h"
+#include "app/Clock.h"
 #include "app/WidgetText.h"
 
 #include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -20,6 +23,29 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The calendar of a date box that holds no date opens at today's month (the box's own "no
+// date" is the earliest date it takes, far in the past); nothing is chosen until a day is.
+class CalendarAtToday : public QObject {
+public:
+    explicit CalendarAtToday(QDateEdit *edit) : QObject(edit), m_edit(edit)
+    {
+        edit->calendarWidget()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_edit->date() == m_edit->minimumDate()) {
+            const QDate today = Clock::today();
+            static_cast<QCalendarWidget *>(watched)->setCurrentPage(today.year(), today.month());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QDateEdit *m_edit;
+};
 
 // One field of a profile section.
 enum Kind { Text, Date, Choice, Company, Link };
@@ -398,6 +424,7 @@ QWidget *TFrmEditRecord::BuildSection(int person, int section, FieldBinder *bind
                 // The earliest date stands for "no date" and shows blank.
                 d->setMinimumDate(QDate(1800, 1, 1));
                 d->setSpecialValueText(QStringLiteral(" "));
+                new CalendarAtToday(d);
                 if (binder)
                     binder->bindDate(d, column);
                 grid->addWidget(plainLabel(QLatin1String(f.label), frame), row, 0);

@@ -72,7 +72,10 @@ TFrmEditRecord::TFrmEditRecord(QWidget *parent)
         m_x2 = new FieldBinder(dm->dmTPeopleX2, this);
         // The first change of a row starts its edit, so "&Save" knows there is something to save.
         for (FieldBinder *b : {m_people, m_x1, m_x2})
-            connect(b, &FieldBinder::edited, this, [b] { b->store(); });
+            connect(b, &FieldBinder::edited, this, [this, b] {
+                m_edited = true;
+                b->store();
+            });
     }
 
     auto *layout = new QVBoxLayout(this);
@@ -117,6 +120,7 @@ TFrmEditRecord::TFrmEditRecord(QWidget *parent)
     ui.bb_cancel = button("bb_cancel", QStringLiteral("Cancel"), QStringLiteral("Cancel editing?"));
     ui.bb_save = button("bb_save", QStringLiteral("&Save"), QStringLiteral("Apply changes?"));
     ui.bb_ok = button("bb_ok", QStringLiteral("OK"), QStringLiteral("Done?"));
+    ui.bb_ok->setDefault(true);
     layout->addLayout(bottom);
     connect(ui.bb_delete, &QPushButton::clicked, this, &TFrmEditRecord::DeleteClicked);
     connect(ui.bb_cancel, &QPushButton::clicked, this, &TFrmEditRecord::CancelClicked);
@@ -259,6 +263,7 @@ int TFrmEditRecord::Run()
     // The editor's hints are long; they stay up longer while it is open.
     const HintHidePauseScope hints(4500);
     m_checkTimer.start();
+    m_edited = false;
     const int result = exec();
     m_checkTimer.stop();
     return result;
@@ -365,9 +370,13 @@ void TFrmEditRecord::hideEvent(QHideEvent *event)
 
 void TFrmEditRecord::keyPressEvent(QKeyEvent *event)
 {
-    // The editor closes only through its buttons: Escape would throw away what was typed.
+    // Escape cancels, asking first when something was typed; Enter (outside a box that
+    // takes it) is OK, the default button.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        if (!m_edited
+            || Ui().confirm(QStringLiteral("Discard the changes you made to this contact?")) == UserInteraction::Yes)
+            CancelClicked();
         return;
     }
     QDialog::keyPressEvent(event);

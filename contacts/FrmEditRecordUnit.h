@@ -121,6 +121,7 @@ private:
     int m_id = 0;
     bool m_lastDirty = false;
     bool m_dirtyKnown = false;
+    bool m_edited = false;  // the user changed a field since the editor opened
     QTimer m_checkTimer;
     FieldBinder *m_people = nullptr;
     FieldBinder *m_x1 = nullptr;

@@ -3,6 +3,7 @@
 #include "data/Binding.h"
 #include "contacts/ContactRules.h"
 #include "data/DataModuleUnit.h"
+#include "app/DataLocations.h"
 #include "app/FeatureLinks.h"
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
@@ -104,7 +105,10 @@ TFrmFirstTimeWizard::TFrmFirstTimeWizard(Tdm &data, QWidget *parent)
         // Taking the offer starts the updater and ends the wizard without OK, so the program
         // ends and writes nothing.
         connect(ui.updateCheck, &UpdateCheckDriver::offerClicked, this, [this, checks] {
-            checks->startUpdater();
+            // A packaged install leaves updates to the package manager, which startUpdater
+            // said: the wizard stays.
+            if (!checks->startUpdater() && PackagedInstall())
+                return;
             reject();
         });
     }
@@ -305,11 +309,18 @@ int TFrmFirstTimeWizard::currentPage() const { return ui.PageControl->currentInd
 void TFrmFirstTimeWizard::ShowPage(int index)
 {
     ui.PageControl->setCurrentIndex(index);
-    ui.BB_Back->setEnabled(index != 0);
-    ui.BB_Next->setEnabled(index != 4);
+    // Finish shows before Next is disabled, and takes the focus that Next held (a mouse
+    // click leaves it there), so that Enter finishes rather than going back.
+    const bool focusOnButtons = ui.BB_Next->hasFocus() || ui.BB_Back->hasFocus();
     ui.bb_finished->setVisible(index == 4);
     ui.bb_finished->setDefault(index == 4);
     ui.BB_Next->setDefault(index != 4);
+    ui.BB_Back->setEnabled(index != 0);
+    ui.BB_Next->setEnabled(index != 4);
+    if (index == 4)
+        ui.bb_finished->setFocus();
+    else if (focusOnButtons && !ui.BB_Back->isEnabled())
+        ui.BB_Next->setFocus();
     if (index == 3)
         ui.DBLC_Title1->setFocus();
 }

@@ -405,8 +405,9 @@ void Tdm::GetHomeHtml(int id, QStringList &lines)
 void Tdm::GetInvoiceAddressHtml(int id, QStringList &lines)
 {
     if (!Read(dmQuery1,
-              QStringLiteral("SELECT c1_fname, c1_mname, c1_lname, business_name, home_addr1, home_addr2, home_city, "
-                             "home_state, home_zip, home_phone, home_fax FROM people WHERE id = ?"),
+              QStringLiteral("SELECT c1_fname, c1_mname, c1_lname, c2_fname, c2_mname, c2_lname, business_name, "
+                             "home_addr1, home_addr2, home_city, home_state, home_zip, home_phone, home_fax "
+                             "FROM people WHERE id = ?"),
               {id})
         || dmQuery1.eof()) {
         lines << QStringLiteral("Please select a contact");
@@ -414,7 +415,19 @@ void Tdm::GetInvoiceAddressHtml(int id, QStringList &lines)
     }
     const Query &q = dmQuery1;
     auto t = [&q](const char *c) { return q.text(QLatin1String(c)); };
-    lines << personLine(t("c1_fname"), t("c1_mname"), t("c1_lname")) << QStringLiteral("<br>");
+    if (t("c2_fname").trimmed().isEmpty()) {
+        lines << personLine(t("c1_fname"), t("c1_mname"), t("c1_lname"));
+    } else {
+        // A couple is billed by both names, written as the full name writes them; a second
+        // person without a last name of their own shares the first one's.
+        auto given = [](const QString &first, const QString &middle) {
+            return middle.trimmed().isEmpty() ? first : first + QLatin1Char(' ') + middle;
+        };
+        const QString c2_lname = t("c2_lname").isEmpty() ? t("c1_lname") : t("c2_lname");
+        lines << esc(FullNameOf(
+            {given(t("c1_fname"), t("c1_mname")), t("c1_lname"), given(t("c2_fname"), t("c2_mname")), c2_lname}));
+    }
+    lines << QStringLiteral("<br>");
     appendAddress(lines,
                   {t("business_name"), t("home_addr1"), t("home_addr2"), t("home_city"), t("home_state"), t("home_zip"),
                    t("home_phone"), t("home_fax"), QString(), QString()},

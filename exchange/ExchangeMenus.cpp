@@ -5,6 +5,7 @@
 #include "exchange/FrmExportCalendar.h"
 #include "exchange/FrmExportVCard.h"
 #include "app/GlobalsUnit.h"
+#include "app/MenuPlacement.h"
 #include "app/Navigation.h"
 
 #include <QMainWindow>
@@ -16,15 +17,13 @@ TExchangeMenus::TExchangeMenus(QMainWindow *window, INavigation *navigation)
     : QObject(window), m_window(window), m_navigation(navigation),
       m_sync(new TCalendarSync([]() -> const Connection * { return dm ? &dm->AdsConnection1 : nullptr; }, this))
 {
+    // Their items follow each menu's own; in File they stay above Exit.
     auto item = [this](const char *menuName, QAction *&action, const char *name, const QString &text) {
-        QMenu *menu = m_window->menuBar()->findChild<QMenu *>(QLatin1String(menuName));
-        if (!menu)
-            return;
-        action = menu->addAction(text);
-        action->setObjectName(QLatin1String(name));
+        if (QMenu *menu = NamedMenu(m_window->menuBar(), QLatin1String(menuName)))
+            action = AddFeatureItem(menu, text, QLatin1String(name));
     };
-    if (QMenu *file = m_window->menuBar()->findChild<QMenu *>(QStringLiteral("MFile")))
-        file->addSeparator();
+    if (QMenu *file = NamedMenu(m_window->menuBar(), QStringLiteral("MFile")))
+        AddFeatureSeparator(file);
     item("MFile", MExportVCard, "MExportVCard", QStringLiteral("Export Contacts to vCard..."));
     item("MFile", MExportCalendar, "MExportCalendar", QStringLiteral("Export Calendar..."));
     item("MGroups", MFindDuplicates, "MFindDuplicates", QStringLiteral("Find Duplicates..."));

@@ -1,6 +1,7 @@
 #pragma once
-// The menu items of the exchange windows, added after the items already in their menus:
-// File > "Export Contacts to vCard...", "Export Calendar..."; Groups > "Find Duplicates...".
+// The menu items of the exchange windows, added after the items already in their menus
+// (in File above Exit): File > "Export Contacts to vCard...", "Export Calendar...";
+// Groups > "Find Duplicates...".
 // Also owns the calendar file kept up to date while its preference is on. The menus are
 // built before the start-up opens the database; each item hands the data module and the
 // preferences to its window when chosen.

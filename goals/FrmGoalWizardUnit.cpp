@@ -141,7 +141,13 @@ TFrmGoalWizard::TFrmGoalWizard(TPrefs &prefs, QWidget *parent)
     button(ui.bb_back, "bb_back", "&Back", "Goto the previous page?");
     button(ui.bb_next, "bb_next", "&Next", "Goto the next page?");
     button(ui.bb_finished, "bb_finished", "Finished", "Save goals and exit?");
+    // Finished keeps its own place to the right of Next while hidden, so that showing it
+    // moves no button; Next is the default and has the focus when the wizard opens.
+    QSizePolicy keepPlace = ui.bb_finished->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    ui.bb_finished->setSizePolicy(keepPlace);
     ui.bb_finished->hide();
+    ui.bb_next->setDefault(true);
     layout->addLayout(buttons);
     connect(ui.bb_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui.bb_back, &QPushButton::clicked, this, &TFrmGoalWizard::Back);
@@ -544,9 +550,14 @@ void TFrmGoalWizard::RefreshOtherRows(bool activities)
 void TFrmGoalWizard::UpdatePageState()
 {
     const int page = currentPage();
-    ui.bb_next->setEnabled(page != PLast);
+    // Finished shows and becomes the default before Next is disabled on the last page, so
+    // that the focus and Enter go to it rather than to Back.
+    const bool last = page == PLast;
+    ui.bb_finished->setVisible(last || !m_firstTime);
+    ui.bb_finished->setDefault(last);
+    ui.bb_next->setDefault(!last);
+    ui.bb_next->setEnabled(!last);
     ui.bb_back->setEnabled(page != PFirst);
-    ui.bb_finished->setVisible(!(ui.bb_next->isEnabled() && m_firstTime));
 
     if (page == PActivities || page == PFinancial)
         RefreshOtherRows(false);
@@ -559,15 +570,16 @@ void TFrmGoalWizard::UpdatePageState()
     if (page == PSummary)
         BuildTypePages();
 
-    QLineEdit *focus = nullptr;
+    QWidget *focus = nullptr;
     if (page == PFinancial)
         focus = ui.Edit_Amount;
     else if (page >= PPhone && page <= PReferrals)
         focus = ui.Edit_activityGoal[size_t(page - PPhone)];
     else if (page >= PNewProspects && page <= PContracts)
         focus = ui.Edit_indicatorGoal[size_t(page - PNewProspects)];
-    if (focus)
-        focus->setFocus();
+    if (!focus)
+        focus = last ? ui.bb_finished : ui.bb_next;
+    focus->setFocus();
 }
 
 bool TFrmGoalWizard::ValidatePage()

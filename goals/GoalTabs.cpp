@@ -66,6 +66,26 @@ void setupGrid(TAdvGrid *g, int columns)
 
 QList<int> widths(std::initializer_list<int> w) { return QList<int>(w); }
 
+// Money is never cut ("$12…" reads as twelve dollars): the results grids shrink their text,
+// down to 5 points, until every figure after the name fits its column.
+void FitFigures(TAdvGrid *g)
+{
+    QFont f = g->font();
+    for (int points = 8; points >= 5; --points) {
+        f.setPointSize(points);
+        g->setFont(f);
+        bool fits = true;
+        for (int r = 0; r < g->rowCount() && fits; ++r)
+            for (int c = 1; c < g->columnCount() && fits; ++c) {  // the name may be cut (its hint shows it)
+                const QModelIndex index = g->model()->index(r, c);
+                if (!index.data(Qt::DisplayRole).toString().isEmpty())
+                    fits = g->sizeHintForIndex(index).width() + (g->showGrid() ? 1 : 0) <= g->columnWidth(c);
+            }
+        if (fits)
+            return;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -119,6 +139,13 @@ QString TGoalPanel::titleText(int column) const
 }
 
 void TGoalPanel::setCorner(QWidget *w) { m_top->addWidget(w); }
+
+int TGoalPanel::heightForRows(int rows) const
+{
+    const QMargins m = layout()->contentsMargins();
+    return m.top() + m.bottom() + m_top->sizeHint().height() + m_header->maximumHeight() + 2 * layout()->spacing()
+           + 2 * ui.grid->frameWidth() + rows * kRowHeight;
+}
 
 void TGoalPanel::resizeEvent(QResizeEvent *event)
 {
@@ -588,6 +615,7 @@ void TGoalTabs::ShowFinancial(const DayFigures &figures)
     if (!week->cells(2, 0).isEmpty() && !goalText.trimmed().isEmpty() && !ParseMoney(goalText, &goal))
         return;
     day->setCells(1, 0, MoneyText(DueTodayCents(goal, Pace(), weekCents)));
+    FitFigures(day);
 }
 
 void TGoalTabs::RefreshWeeklySummary()
@@ -613,6 +641,7 @@ void TGoalTabs::RefreshWeeklySummary()
     }
     wr->setCells(3, 0, f.percentText());
     wr->setCellImage(4, 0, flagFor(f.mark));
+    FitFigures(wr);
     if (weekly->ui.bb_WeeklyChart->isChecked())
         RefreshChart();
 }
@@ -672,14 +701,11 @@ void TGoalTabs::LayoutHeaders()
 {
     const bool large = m_large;
     const int h = large ? kLargePanel : kNormalPanel;
-    for (QWidget *p : std::initializer_list<QWidget *>{daily->ui.pnl_DailyA, daily->ui.pnl_DailyI,
-                                                       weekly->ui.pnl_weeklyA, weekly->ui.pnl_weeklyI})
-        p->setFixedHeight(h);
     const QString due = large ? QStringLiteral("Due Today") : QStringLiteral("  Due\r\nToday");
     const QString dayTotal = large ? QStringLiteral("Daily Total") : QStringLiteral("Daily\r\nTotal");
     const QStringList weekTitles =
         large ? QStringList{QStringLiteral("Weekly Total"), QStringLiteral("Weekly Goal"), QStringLiteral("% Goal"),
-                            QStringLiteral("How am I doing?")}
+                            QStringLiteral("How am\r\nI doing?")}  // one line is wider than its column
               : QStringList{QStringLiteral("Weekly\r\nTotal"), QStringLiteral("Weekly\r\nGoal"),
                             QStringLiteral(" %\r\nGoal"), QStringLiteral("How am\r\nI doing?")};
     // The last column is wider while no scroll bar is needed.
@@ -689,11 +715,30 @@ void TGoalTabs::LayoutHeaders()
                                     {due, QStringLiteral("From\r\nTickle"), QStringLiteral("Add"), dayTotal});
     daily->ui.pnl_DailyI->setLayout(large ? widths({125, 110, 110, 99}) : widths({106, 60, 62, fewI ? 64 : 49}),
                                     {due, QStringLiteral("Add"), dayTotal});
-    daily->ui.pnl_DailyR->setLayout(large ? widths({125, 110, 110, 98}) : widths({106, 59, 63, 64}),
+    // The results rows hold money: at the normal size their figures take room from the name.
+    daily->ui.pnl_DailyR->setLayout(large ? widths({125, 110, 110, 98}) : widths({92, 66, 67, 67}),
                                     {due, QStringLiteral("Add Sale"), dayTotal});
     weekly->ui.pnl_weeklyA->setLayout(large ? widths({125, 80, 80, 80, 80}) : widths({95, 45, 45, 45, fewWA ? 62 : 47}),
                                       weekTitles);
     weekly->ui.pnl_weeklyI->setLayout(large ? widths({125, 80, 80, 80, 80}) : widths({95, 45, 45, 45, fewWI ? 62 : 47}),
                                       weekTitles);
-    weekly->ui.pnl_weeklyR->setLayout(large ? widths({125, 79, 80, 80, 80}) : widths({95, 45, 45, 45, 62}), weekTitles);
+    weekly->ui.pnl_weeklyR->setLayout(large ? widths({125, 79, 80, 80, 80}) : widths({62, 72, 62, 46, 50}), weekTitles);
+    FitFigures(daily->ui.asg_DailyR);
+    FitFigures(weekly->ui.asg_weeklyR);
+    // Each page's activity and productivity panels share their two heights: a panel whose
+    // rows need more than its height takes what the other leaves unused, so that no row is
+    // shown half and scrolled to while the other panel has blank room.
+    auto share = [h](TGoalPanel *a, TGoalPanel *b) {
+        const int needA = a->heightForRows(a->grid()->dataRowCount());
+        const int needB = b->heightForRows(b->grid()->dataRowCount());
+        int heightA = h;
+        if (needA > h && needB < h)
+            heightA = h + std::min(needA - h, h - needB);
+        else if (needB > h && needA < h)
+            heightA = h - std::min(needB - h, h - needA);
+        a->setFixedHeight(heightA);
+        b->setFixedHeight(2 * h - heightA);
+    };
+    share(daily->ui.pnl_DailyA, daily->ui.pnl_DailyI);
+    share(weekly->ui.pnl_weeklyA, weekly->ui.pnl_weeklyI);
 }

@@ -34,6 +34,8 @@ public:
     void setLayout(const QList<int> &widths, const QStringList &titleTexts);
     // A button at the right of the caption line.
     void setCorner(QWidget *w);
+    // The height that shows rows whole, without scrolling.
+    int heightForRows(int rows) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -4,9 +4,11 @@
 #include "app/Clock.h"
 #include "contacts/FrmEditRecordUnit.h"
 #include "contacts/FrmFirstTimeWizardUnit.h"
+#include "app/DataLocations.h"
 #include "app/GlobalsUnit.h"
 #include "app/IniStore.h"
 #include "app/Prefs.h"
+#include "mainwindow/IniAutoSave.h"
 #include "mainwindow/StartUp.h"
 #include "data/TextFold.h"
 #include "app/Trace.h"
@@ -441,6 +443,10 @@ void TFrmMainForm::FormDestroy()
     ContactList.clear();
     // When the start-up stopped before the ini file was read, the file is left untouched so
     // that its reminders, history and preferences are not lost.
+    if (m_iniAutoSave)
+        m_iniAutoSave->stop();
+    if (Prefs)
+        Prefs->onChange = nullptr;
     if (m_iniLoaded)
         SaveIniFile();
     if (!Closing)
@@ -553,16 +559,28 @@ void TFrmMainForm::FormActivate()
 
 void TFrmMainForm::LoadIniFile()
 {
-    const IniState state = LoadIniState(AppFolder + QStringLiteral("vrn.ini"), *Prefs);
+    const IniState state = LoadIniState(ConfigFolder() + QStringLiteral("vrn.ini"), *Prefs);
     FirstRun = state.firstRun;
     LastBuild = state.lastBuild;
     ui.Memo_reminders->setPlainText(state.reminders.join(QLatin1Char('\n')));
     History = state.history;
     m_iniLoaded = true;
     RebuildHistoryMenu();
+    if (!m_iniAutoSave) {
+        // A save while the user works says nothing when it fails (a box at every change
+        // would stop the work); the trace has it, and the save at the end reports it.
+        m_iniAutoSave = new TIniAutoSave(
+            [this] {
+                if (m_iniLoaded && !m_destroyed && Prefs)
+                    SaveIniFile(false);
+            },
+            this);
+        connect(ui.Memo_reminders, &QPlainTextEdit::textChanged, m_iniAutoSave, &TIniAutoSave::afterTyping);
+    }
+    Prefs->onChange = [this] { m_iniAutoSave->soon(); };
 }
 
-void TFrmMainForm::SaveIniFile()
+void TFrmMainForm::SaveIniFile(bool reportFailure)
 {
     IniState state;
     state.firstRun = FirstRun;
@@ -570,7 +588,10 @@ void TFrmMainForm::SaveIniFile()
     const QString text = ui.Memo_reminders->toPlainText();
     state.reminders = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     state.history = History;
-    if (!SaveIniState(AppFolder + QStringLiteral("vrn.ini"), state, FileVersion, *Prefs, {}))
+    if (SaveIniState(ConfigFolder() + QStringLiteral("vrn.ini"), state, FileVersion, *Prefs, {}))
+        return;
+    TraceFlow(QStringLiteral("vrn.ini could not be written"));
+    if (reportFailure)
         Ui().error(QStringLiteral("The settings file \"vrn.ini\" could not be written."));
 }
 

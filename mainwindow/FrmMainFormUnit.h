@@ -15,6 +15,7 @@
 #include <array>
 
 class QAction;
+class TIniAutoSave;
 class QComboBox;
 class QFrame;
 class QPlainTextEdit;
@@ -158,7 +159,7 @@ private:
     void ShowHtml(const QStringList &lines);
     void SelectAddressButton(int which);
     void LoadIniFile();
-    void SaveIniFile();
+    void SaveIniFile(bool reportFailure = true);
     void CopyViewer();
 
     ContactBrowser::Place m_place;  // the current contact's place in ContactList
@@ -173,6 +174,7 @@ private:
     int m_repeatInterval = 500;
     int m_repeatDirection = 1;
     bool m_iniLoaded = false;
+    TIniAutoSave *m_iniAutoSave = nullptr;  // from the ini file's reading on
     bool m_destroyed = false;
     bool m_created = false;
     bool m_large = false;           // large-screen mode

@@ -6,6 +6,7 @@
 #include "app/Clock.h"
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
+#include "mainwindow/IniAutoSave.h"
 #include "data/TextFold.h"
 #include "app/Trace.h"
 #include "app/UserInteraction.h"
@@ -199,6 +200,8 @@ void TFrmMainForm::UpdateHistory()
                 if (entry != m_shownContact)
                     updated[n++] = entry;
             }
+            if (History != updated && m_iniAutoSave)
+                m_iniAutoSave->soon();
             History = updated;
         }
         RebuildHistoryMenu();

@@ -11,6 +11,7 @@
 #include "app/UserInteraction.h"
 #include "service/FrmPreferencesUnit.h"
 #include "app/GlobalsUnit.h"
+#include "app/MainView.h"
 #include "goals/GoalTabs.h"
 #include "app/Prefs.h"
 #include "app/SafeOpen.h"
@@ -34,7 +35,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 void TFrmMainForm::ComposeViews()
@@ -88,6 +92,18 @@ void TFrmMainForm::ComposeViews()
     // Transactions: the Transactions tab.
     AddView(ui.TS_Transactions, new TTransactionsTab(ui.TS_Transactions));
 }
+
+namespace {
+// The check mark of View > Large Window, told of every switch of the window's size.
+class LargeWindowMark : public QObject, public MainView {
+public:
+    LargeWindowMark(QAction *item, QObject *parent) : QObject(parent), m_item(item) {}
+    void largeScreenChanged(bool large) override { m_item->setChecked(large); }
+
+private:
+    QAction *m_item;
+};
+}  // namespace
 
 void TFrmMainForm::ConnectMenus()
 {
@@ -199,4 +215,20 @@ void TFrmMainForm::ConnectMenus()
             [] { OpenWebAddress(InstallSetting(QStringLiteral("web/site")) + QStringLiteral("/support/email.php")); });
     ui.MFeedback->setVisible(true);
     ui.MSupport->setVisible(true);
+
+    // View > Large Window: the large size by keyboard and menu, as well as by the caption's
+    // maximise button. Its mark follows the mode however the mode was switched.
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("MView"));
+    QAction *large = view->addAction(QStringLiteral("&Large Window"));
+    large->setObjectName(QStringLiteral("MLargeWindow"));
+    large->setCheckable(true);
+    large->setChecked(m_large);
+    large->setShortcut(QKeySequence(Qt::Key_F11));
+    // Refused (large fonts, a low screen): the mark returns to the mode kept.
+    connect(large, &QAction::triggered, this, [this, large] {
+        ToggleLargeScreen();
+        large->setChecked(m_large);
+    });
+    m_views.append(new LargeWindowMark(large, this));
 }

@@ -5,7 +5,9 @@
 #include "mainwindow/FeatureWiring.h"
 #include "mainwindow/FrmMainFormUnit.h"
 #include "mainwindow/FrmSplashUnit.h"
+#include "app/DataLocations.h"
 #include "app/GlobalsUnit.h"
+#include "data/UserDataTemplates.h"
 #include "app/HintTiming.h"
 #include "app/Prefs.h"
 #include "app/SingleInstance.h"
@@ -77,9 +79,15 @@ bool InitGlobals(QWidget *mainWindow, const QString &programPath)
     LargeFonts = screen && qRound(screen->logicalDotsPerInchX()) != 96;
 
     Prefs = new TPrefs;
-    AppFolder = QFileInfo(programPath).absolutePath() + QLatin1Char('/');
+    const DataLocations where = ChooseDataLocations(QFileInfo(programPath).absolutePath());
+    SetDataLocations(where);
+    AppFolder = where.dataFolder;
 
     dm = new Tdm;
+    if (const QString problem = PrepareUserData(where); !problem.isEmpty()) {
+        Ui().error(problem);
+        return false;
+    }
     const QString path = AppFolder + QStringLiteral("data/five.add");
     if (!QFileInfo::exists(path)) {
         Ui().message(QStringLiteral("No Database is present."));
@@ -111,8 +119,8 @@ int VrnMain(int argc, char **argv)
     // The program's folder, read before the application object exists to say it: the lock
     // goes there when the temporary folder's lock folder is taken by another user.
     const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    SingleInstanceLock instance(QStringLiteral("Global\\OneCopyVRNMutex"),
-                                exe.isEmpty() ? QString() : QFileInfo(exe).absolutePath());
+    const QString lockFallback = exe.isEmpty() ? QString() : LockFallbackFolder(QFileInfo(exe).absolutePath());
+    SingleInstanceLock instance(QStringLiteral("Global\\OneCopyVRNMutex"), lockFallback);
     if (!instance.tryAcquire()) {
         // Another copy runs: end silently. A lock that another user planted is said.
         if (!instance.problem().isEmpty()) {

@@ -13,7 +13,7 @@ elif [ -f "$here/desktop-entry.sh" ]; then
   bash "$here/desktop-entry.sh" remove
 fi
 
-rm -f "$home/vrn" "$home/update" "$home/lfb" "$home/install.ini"
+rm -f "$home/vrn" "$home/update" "$home/lfb" "$home/install.ini" "$home/portable"
 rm -rf "$home/share"
 
 data=("$home/data" "$home/vrn.ini" "$home/backups" "$home/newbackup.sql" "$home/backup.lfb")

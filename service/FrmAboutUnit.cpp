@@ -94,6 +94,8 @@ void TFrmAbout::StartCheck() { m_check->start(); }
 
 void TFrmAbout::TakeUpdate()
 {
+    if (PackageManagerUpdates())
+        return;
     // The safety backup lets the next start refill an empty database after the installer ran.
     MakeSafetyBackup();
     StartUpdater(FileVersion);  // a missing updater is not reported

@@ -2,6 +2,7 @@
 
 #include "data/DataModuleUnit.h"
 #include "service/FeedbackReport.h"
+#include "app/DataLocations.h"
 #include "app/GlobalsUnit.h"
 #include "service/LfbArchive.h"
 #include "service/SafetyBackup.h"
@@ -69,7 +70,7 @@ TFrmFeedback::TFrmFeedback(Tdm &db, QWidget *parent) : QDialog(parent), m_dm(db)
         ui.lst_attachments);
     m_backupItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     m_backupItem->setCheckState(Qt::Checked);
-    const QFileInfo ini(AppFolder + QStringLiteral("vrn.ini"));
+    const QFileInfo ini(ConfigFolder() + QStringLiteral("vrn.ini"));
     m_iniItem = new QListWidgetItem(QStringLiteral("vrn.ini - your settings (%1)").arg(sizeText(ini.size())),
                                     ui.lst_attachments);
     m_iniItem->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -124,7 +125,8 @@ QStringList TFrmFeedback::BuildReport(const QString &backupState) const
     f.contacts = m_dm.CountContacts();
     f.ownerEmail = m_dm.GetHomeEmail(1);
     f.backupState = backupState;
-    f.databaseLines = DatabaseInformationLines(sqliteVersion(m_dm), AppFolder);
+    f.databaseLines =
+        DatabaseInformationLines(sqliteVersion(m_dm), QFileInfo(UpdaterProgram()).path() + QLatin1Char('/'));
     const QScreen *s = screen();
     const QSize screenSize = s ? s->size() : QSize();
     f.screen = {screenSize.width(),
@@ -174,7 +176,7 @@ void TFrmFeedback::SendNow()
         }
     }
     if (m_iniItem->checkState() == Qt::Checked && !m_iniItem->isHidden())
-        attachments << AppFolder + QStringLiteral("vrn.ini");
+        attachments << ConfigFolder() + QStringLiteral("vrn.ini");
 
     const QStringList report = BuildReport(backupState);
     const QString name = m_dm.GetContactName(1);

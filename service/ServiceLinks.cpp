@@ -11,7 +11,7 @@ public:
     {
         return new UpdateCheckLabel(label, WizardUpdateTexts(), parent);
     }
-    bool startUpdater() override { return StartUpdater(FileVersion); }
+    bool startUpdater() override { return !PackageManagerUpdates() && StartUpdater(FileVersion); }
 };
 }  // namespace
 

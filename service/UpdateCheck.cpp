@@ -1,7 +1,9 @@
 #include "service/UpdateCheck.h"
 
+#include "app/DataLocations.h"
 #include "app/GlobalsUnit.h"
 #include "app/InstallSettings.h"
+#include "app/UserInteraction.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -90,5 +92,13 @@ void TUpdateCheck::done()
 
 bool StartUpdater(const QString &build)
 {
-    return QProcess::startDetached(AppFolder + QStringLiteral("update"), {QStringLiteral("build=") + build}, AppFolder);
+    return QProcess::startDetached(UpdaterProgram(), {QStringLiteral("build=") + build}, AppFolder);
+}
+
+bool PackageManagerUpdates()
+{
+    if (!PackagedInstall())
+        return false;
+    Ui().message(QString::fromUtf8(kPackagedUpdateText));
+    return true;
 }

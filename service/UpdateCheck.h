@@ -49,6 +49,10 @@ private:
     bool m_tooLarge = false;
 };
 
+// A packaged install is updated by the package manager: says so and returns true; false
+// (and nothing said) for a portable install, whose updater replaces its own files.
+bool PackageManagerUpdates();
+
 // Starts the updater program "update" from the program folder with the single argument
 // "build=" + build. Returns false when it could not be started (callers go on regardless).
 bool StartUpdater(const QString &build);

@@ -123,11 +123,20 @@ TFrmAddEditOrder::TFrmAddEditOrder(Tdm &dm, TPrefs &prefs, QWidget *parent) : QD
             // too large to store stays as typed, for Save to refuse with the limit.
             if (ReadMoney(box->text(), true).error == NumberError::TooLarge)
                 return;
-            const Cents v = BoxValue(box, true);
+            Cents v = BoxValue(box, true);
+            if (box == ui.DBEdit_Discounts)
+                v = CheckDiscountSign(v);
             if (!box->text().trimmed().isEmpty())
                 box->setText(FormatMoney(v));
+            if (box == ui.DBEdit_Discounts)
+                RecalcTotals();
         });
     }
+    // The discount is added to the total with its sign (stored orders rely on that), so a
+    // positive amount raises the total: the box says so, and a positive amount is asked about.
+    ui.DBEdit_Discounts->setToolTip(
+        QStringLiteral("A discount lowers the total: enter it with a minus sign, for example -10.00."));
+    connect(ui.DBEdit_Discounts, &QLineEdit::textEdited, this, [this] { m_discountAsked.reset(); });
 
     ui.bb_delete = NamedButton(this, "bb_delete", QStringLiteral("Delete"), QStringLiteral("Delete this order?"));
     ui.bb_cancel = NamedButton(this, "bb_cancel", QStringLiteral("&Cancel"), QStringLiteral("Cancel editing?"));
@@ -230,8 +239,9 @@ void TFrmAddEditOrder::Fill(const QVector<OrderLine> &lines)
 {
     m_loaded = false;
     ui.sg->clearRows();
-    // Every stored line gets a row; a new or short order shows the usual fourteen.
-    ui.sg->setDataRowCount(qMax(int(kLines), int(lines.size())));
+    // Every stored line gets a row, and an empty one follows the last; a new or short order
+    // shows the usual fourteen.
+    ui.sg->setDataRowCount(qMax(int(kLines), int(lines.size()) + (lines.size() >= kLines ? 1 : 0)));
     m_shown = QVector<std::array<QString, 7>>(lineCount() + 1);
     int row = 1;
     for (const OrderLine &l : lines) {
@@ -246,6 +256,7 @@ void TFrmAddEditOrder::Fill(const QVector<OrderLine> &lines)
     }
     for (int r = 1; r <= lineCount(); ++r)
         SetCell(ColLine, r, QString::number(r));
+    FitColumnsToText(ui.sg, ColDesc);  // money is never cut: the description gives the room
     m_loaded = true;
 }
 
@@ -278,6 +289,23 @@ void TFrmAddEditOrder::Revert(int col, int row)
 }
 
 void TFrmAddEditOrder::CellEdited(int col, int row)
+{
+    EditCell(col, row);
+    GrowWhenLastFilled();
+}
+
+void TFrmAddEditOrder::GrowWhenLastFilled()
+{
+    // The order always has an empty line at the end to type the next item into.
+    const int last = lineCount();
+    if (last < 1 || (ui.sg->cells(ColQty, last).trimmed().isEmpty() && ui.sg->cellValue(ColName, last).toInt() == 0))
+        return;
+    ui.sg->setDataRowCount(last + 1);
+    m_shown.resize(last + 2);
+    SetCell(ColLine, last + 1, QString::number(last + 1));
+}
+
+void TFrmAddEditOrder::EditCell(int col, int row)
 {
     if (row < 1 || row >= m_shown.size())
         return;
@@ -326,23 +354,26 @@ void TFrmAddEditOrder::CellEdited(int col, int row)
         for (const auto &e : m_names)
             if (e.second != 0 && e.first == text)
                 picked = true;
-        QString shown = text;
         if (id == 0) {
-            TFrmAddEditItem dialog(m_dm, this);
-            id = dialog.AddItem(text);
-            if (id == 0) {
-                Revert(col, row);
-                return;
-            }
-            const ItemRecord item = dialog.item();
-            m_names.append({item.name, id});
-            m_skus.append({item.sku, id});
-            m_descs.append({item.description, id});
-            m_prices.append({item.defaultPrice ? PlainMoneyText(CentsToDb(*item.defaultPrice)) : QString(), id});
-            UpdateEditors();
-            shown = item.name;
+            // A name the catalogue does not know opens the item dialog. While the cell's
+            // editor is still finishing the key or the focus change that ended it, a modal
+            // dialog would close that editor under it: the dialog waits until it is done.
+            m_pendingItem = PendingItem{row, text};
+            if (ui.sg->isEditing())
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (isVisible())
+                            AddPendingItem();
+                        else
+                            m_pendingItem.reset();  // the order editor closed meanwhile
+                    },
+                    Qt::QueuedConnection);
+            else
+                AddPendingItem();
+            return;
         }
-        SetCell(ColName, row, shown);
+        SetCell(ColName, row, text);
         ChooseItem(row, id, picked);
         return;
     }
@@ -368,6 +399,32 @@ void TFrmAddEditOrder::CellEdited(int col, int row)
     }
     default: return;
     }
+}
+
+void TFrmAddEditOrder::AddPendingItem()
+{
+    if (!m_pendingItem)
+        return;
+    const PendingItem pending = *m_pendingItem;
+    m_pendingItem.reset();
+    // The cell may hold something else by now.
+    if (pending.row >= m_shown.size() || ui.sg->cells(ColName, pending.row).trimmed() != pending.name)
+        return;
+    TFrmAddEditItem dialog(m_dm, this);
+    const int id = dialog.AddItem(pending.name);
+    if (id == 0) {
+        Revert(ColName, pending.row);
+        return;
+    }
+    const ItemRecord item = dialog.item();
+    m_names.append({item.name, id});
+    m_skus.append({item.sku, id});
+    m_descs.append({item.description, id});
+    m_prices.append({item.defaultPrice ? PlainMoneyText(CentsToDb(*item.defaultPrice)) : QString(), id});
+    UpdateEditors();
+    SetCell(ColName, pending.row, item.name);
+    ChooseItem(pending.row, id, false);
+    GrowWhenLastFilled();
 }
 
 void TFrmAddEditOrder::ChooseItem(int row, int itemId, bool priceFromDefault)
@@ -399,6 +456,8 @@ void TFrmAddEditOrder::RecalcLine(int row)
     if (price != 0)
         SetCell(ColPrice, row, FormatMoney(price));
     SetCell(ColTotal, row, FormatMoney(LineTotal(qty, price)));
+    if (m_loaded)
+        FitColumnsToText(ui.sg, ColDesc);
     RecalcTotals();
 }
 
@@ -466,6 +525,19 @@ void TFrmAddEditOrder::MoneyBoxEdited(QLineEdit *box)
     ui.DBEdit_Total->setText(FormatMoney(total));
 }
 
+Cents TFrmAddEditOrder::CheckDiscountSign(Cents typed)
+{
+    if (typed <= 0 || m_discountAsked == typed)
+        return typed;
+    m_discountAsked = typed;  // asked once for what was typed; typing again asks again
+    const QString negated = QLatin1Char('-') + FormatMoney(typed);
+    if (Ui().confirm(QStringLiteral("A discount lowers the total. Enter it as ") + negated + QLatin1Char('?'))
+        != UserInteraction::Yes)
+        return typed;
+    m_discountAsked = -typed;
+    return -typed;
+}
+
 void TFrmAddEditOrder::ChangeTaxRate()
 {
     TFrmTaxRate dialog(this);
@@ -481,6 +553,7 @@ void TFrmAddEditOrder::ChangeTaxRate()
 bool TFrmAddEditOrder::SaveClicked()
 {
     ui.sg->endEdit();
+    AddPendingItem();
     ui.DBE_Invoice->setText(ui.DBE_Invoice->text().trimmed());
     if (ui.DBE_Invoice->text().isEmpty()) {
         Ui().message(QStringLiteral("Invoice cannot be blank"));
@@ -493,6 +566,13 @@ bool TFrmAddEditOrder::SaveClicked()
     if (!overLimit.isEmpty()) {
         Ui().message(overLimit);
         return false;
+    }
+    // A positive discount typed and saved without leaving its box is asked about here.
+    if (const Cents typed = BoxValue(ui.DBEdit_Discounts, false); typed > 0) {
+        if (const Cents kept = CheckDiscountSign(typed); kept != typed) {
+            ui.DBEdit_Discounts->setText(FormatMoney(kept));
+            RecalcTotals();
+        }
     }
     QVector<OrderLine> lines;
     for (int r = 1; r <= lineCount(); ++r) {
@@ -570,6 +650,7 @@ void TFrmAddEditOrder::DeleteClicked()
 QStringList TFrmAddEditOrder::InvoiceHtml()
 {
     ui.sg->endEdit();
+    AddPendingItem();
     QStringList h;
     h << QStringLiteral("<html><title>") << QStringLiteral("VRN Invoice") << QStringLiteral("</title><body>");
     h << QStringLiteral("Date:    ") + ui.DBDE_Date->text().toHtmlEscaped() + QStringLiteral("<br>");
@@ -610,12 +691,22 @@ QStringList TFrmAddEditOrder::InvoiceHtml()
 
 void TFrmAddEditOrder::PrintClicked()
 {
-    QPrinter printer;
-    if (!Ui().choosePrinter(printer))
-        return;
+    // The invoice is shown first; the user prints it from the preview.
     QTextDocument doc;
     doc.setHtml(InvoiceHtml().join(QLatin1Char('\n')));
-    doc.print(&printer);
+    QPrinter printer;
+    Ui().previewPrint(printer, [&doc](QPrinter *p) { doc.print(p); });
+}
+
+void TFrmAddEditOrder::MoveToNextCell()
+{
+    ui.sg->endEdit();
+    int row = ui.sg->currentRow(), col = ui.sg->currentColumn() + 1;
+    if (col > ColPrice) {
+        col = ColQty;
+        row = row < lineCount() ? row + 1 : row;
+    }
+    ui.sg->setCurrentCell(qMax(1, row), qMax(int(ColQty), col));
 }
 
 bool TFrmAddEditOrder::eventFilter(QObject *watched, QEvent *event)
@@ -623,13 +714,14 @@ bool TFrmAddEditOrder::eventFilter(QObject *watched, QEvent *event)
     // Enter moves to the next cell to the right (then to the next line).
     if (watched == ui.sg && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter)) {  // (while a cell is edited its editor has the keys)
-            int row = ui.sg->currentRow(), col = ui.sg->currentColumn() + 1;
-            if (col > ColPrice) {
-                col = ColQty;
-                row = row < lineCount() ? row + 1 : row;
-            }
-            ui.sg->setCurrentCell(qMax(1, row), qMax(int(ColQty), col));
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            // An Enter that a cell editor passed on reaches the grid before the editor has
+            // given its text to the cell (that comes next, queued): move after it, so that
+            // the editor is never closed under its own Enter.
+            if (ui.sg->isEditing())
+                QMetaObject::invokeMethod(this, &TFrmAddEditOrder::MoveToNextCell, Qt::QueuedConnection);
+            else
+                MoveToNextCell();
             return true;
         }
     }

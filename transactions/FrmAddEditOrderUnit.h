@@ -1,12 +1,13 @@
 #pragma once
-// The order editor: an order's date, invoice number and its lines (fourteen rows, more when
-// a stored order holds more), with tax, shipping, discount and total kept in line with the
+// The order editor: an order's date, invoice number and its lines (fourteen rows at first,
+// one more whenever the last is filled), with tax, shipping, discount and total kept in line with the
 // lines; saves, deletes and prints it.
 #include "transactions/OrderStore.h"
 
 #include <QDialog>
 #include <QVector>
 #include <array>
+#include <optional>
 
 class QDateEdit;
 class TPrefs;
@@ -30,8 +31,8 @@ public:
     void PrepareAdd(int contactId);
     bool PrepareEdit(int orderId);
 
-    // The line rows of a new order. An order stored with more lines (restored, imported or
-    // edited elsewhere) gets a row for each, so that Save keeps them all.
+    // The line rows of a new order. An order with more lines gets a row for each and an
+    // empty one after them; filling the last row adds another.
     static constexpr int kLines = 14;
     int lineCount() const;
     enum Col { ColLine, ColQty, ColName, ColSku, ColDesc, ColPrice, ColTotal };
@@ -63,10 +64,20 @@ private:
     TPrefs &m_prefs;
 
     void CellEdited(int col, int row);
+    void EditCell(int col, int row);
+    // Adds a row when the last one has a quantity or an item.
+    void GrowWhenLastFilled();
     void ChooseItem(int row, int itemId, bool priceFromDefault);
     void ClearItem(int row);
+    // Opens the item dialog for a name typed into a Name cell that no item has.
+    void AddPendingItem();
+    // What Enter in the grid does: the next cell to the right, then the next line.
+    void MoveToNextCell();
     void RecalcLine(int row);
     void MoneyBoxEdited(QLineEdit *box);
+    // A positive discount typed: asks whether it was meant as its negative; the amount to keep.
+    Cents CheckDiscountSign(Cents typed);
+    std::optional<Cents> m_discountAsked;
     void ApplyRateText(const QString &text);
     void UpdateEditors();
     void SetCell(int col, int row, const QString &text);
@@ -81,6 +92,11 @@ private:
     // (999,999,999.99 either way); empty when every amount fits.
     QString OverLimitMessage();
 
+    struct PendingItem {
+        int row;
+        QString name;
+    };
+    std::optional<PendingItem> m_pendingItem;
     IdList m_names, m_skus, m_prices, m_descs;
     TaxRate m_rate;
     QString m_rateText;

@@ -109,6 +109,14 @@ void TFrm_Updater::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    if (m_settings.packaged) {
+        ui.pBar->hide();
+        ui.lbl_Percent->hide();
+        ui.Btn_Start->setEnabled(false);
+        ui.lbl_Status->setWordWrap(true);
+        ui.lbl_Status->setText(QString::fromUtf8(kUpdaterPackagedText));
+        return;
+    }
     if (m_query.isEmpty()) {
         setWindowTitle(QStringLiteral("Dravik Corporation Installer"));
         ui.pBar->hide();

@@ -18,6 +18,14 @@ class QProgressBar;
 class QPushButton;
 class QTemporaryDir;
 
+// The marker file beside the programs of a portable installation; without it the files are
+// the package manager's. The program's own start-up reads the same marker and says the same
+// text (the updater links and includes nothing of the program, so a test keeps both equal).
+inline constexpr char kUpdaterPortableMarker[] = "portable";
+inline constexpr char kUpdaterPackagedText[] =
+    "This copy of Vantorel was installed by the package manager, which also brings its updates. "
+    "Update it with your software centre or with \"sudo apt update && sudo apt upgrade\".";
+
 struct UpdaterSettings {
     QString server;           // the update server, for example "https://www.vantorel.com"
     QString publicKeyHex;     // the installer's Ed25519 public key
@@ -25,6 +33,7 @@ struct UpdaterSettings {
     QString programFolder;    // the installation; the installer's output goes to its "update.log"
     QString ownBuild;         // this updater's build: nothing older or equal is installed
     int timeoutSeconds = 60;  // a transfer that stalls this long fails
+    bool packaged = false;    // the package manager owns the files: nothing is downloaded
 };
 // The settings of the installation file "install.ini" in folder, with their defaults.
 UpdaterSettings ReadUpdaterSettings(const QString &folder);

@@ -4,6 +4,8 @@
 #include "updater/Version.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QScreen>
 #include <csignal>
 
@@ -21,6 +23,9 @@ int main(int argc, char **argv)
     const QStringList args = QApplication::arguments();
     UpdaterSettings settings = ReadUpdaterSettings(QApplication::applicationDirPath());
     settings.ownBuild = QStringLiteral(VRN_FILE_VERSION);
+    // Without the portable marker beside it, the installation is the package manager's.
+    settings.packaged =
+        !QFileInfo(QDir(QApplication::applicationDirPath()).filePath(QLatin1String(kUpdaterPortableMarker))).isFile();
     TFrm_Updater window(args.value(1), settings);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());

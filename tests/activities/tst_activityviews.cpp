@@ -96,6 +96,14 @@ class TestActivityViews : public QObject {
     }
     QString rows(const QString &sql) { return SqlRows(dm->AdsConnection1, sql).join(QLatin1Char(',')); }
 
+    static int totalWidth(const TAdvGrid *g)
+    {
+        int width = 0;
+        for (int c = 0; c < g->columnCount(); ++c)
+            width += g->columnWidth(c);
+        return width;
+    }
+
 private Q_SLOTS:
     void init() { program = std::make_unique<TestProgram>(); }
     void cleanup()
@@ -137,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(g->cellHint(0, 1), QString());
         QCOMPARE(g->cellHint(3, 0), QString());
         QCOMPARE(g->columnWidth(3), 100);
-        QCOMPARE(g->columnWidth(5), 72);
+        QCOMPARE(totalWidth(g), 296);
 
         child<QRadioButton>(pane, "rg_all")->click();
         QCOMPARE(TickleView, int(ViewAll));
@@ -214,12 +222,19 @@ private Q_SLOTS:
         start(script);
         showTickle();
         QCOMPARE(child<TAdvGrid>(pane, "sg_tickle")->rowCount(), rows);
-        QCOMPARE(child<TAdvGrid>(pane, "sg_tickle")->columnWidth(5), typeWidth);
+        // The type column gives up what a whole row number and a whole date need; the
+        // grid keeps its width.
+        TAdvGrid *g = child<TAdvGrid>(pane, "sg_tickle");
+        QCOMPARE(totalWidth(g), 224 + typeWidth);
+        QVERIFY(g->columnWidth(4) >= g->sizeHintForIndex(g->model()->index(0, 4)).width());
+        for (int r = 1; r < g->rowCount(); ++r)
+            QVERIFY(g->columnWidth(4) > g->fontMetrics().horizontalAdvance(g->cells(4, r)));
+        QVERIFY(g->columnWidth(0) > g->fontMetrics().horizontalAdvance(QString::number(g->rowCount() - 1)));
         Prefs->Set(QStringLiteral("LargeScreen"), QStringLiteral("Yes"));
         pane->largeScreenChanged(true);
         QCOMPARE(child<TAdvGrid>(pane, "sg_tickle")->columnWidth(3), 150);
-        QCOMPARE(child<TAdvGrid>(pane, "sg_tickle")->columnWidth(5), typeWidth + 100);
-        QCOMPARE(child<TAdvGrid>(pane, "sg_deadlines")->columnWidth(3), 282);
+        QCOMPARE(totalWidth(g), 374 + typeWidth);
+        QCOMPARE(totalWidth(child<TAdvGrid>(pane, "sg_deadlines")), 40 + 65 + 55 + 282);
     }
 
     // The rows of a long list are read as they come into sight. An activity written after the

@@ -30,6 +30,9 @@ void whenShown(std::function<void(QDialog *)> step)
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         QVERIFY2(dialog, "no dialog shown");
         step(dialog);
+        // Cancel discards without asking, as Escape would not once something was typed.
+        if (auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("bb_cancel")); cancel && dialog->isVisible())
+            cancel->click();
         if (dialog->isVisible())
             dialog->reject();
     });
@@ -194,17 +197,97 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         TFrmAddNote *f = FrmAddNote();
         whenShown([f, ok](QDialog *d) {
-            QCOMPARE(d->windowTitle(), QStringLiteral("Complete Activity"));
+            QCOMPARE(d->windowTitle(), QStringLiteral("Complete Activity for Adams, Ann"));
             QCOMPARE(child<QPushButton>(f, "bb_apply")->text(), QStringLiteral("Com&plete"));
             QVERIFY(!child<QPushButton>(f, "bb_delete")->isEnabled());
-            child<QPlainTextEdit>(f, "DBMemo_note")->setPlainText(QStringLiteral("went well"));
+            // The outcome is typed on a line of its own below the activity's note.
+            QTest::keyClicks(child<QPlainTextEdit>(f, "DBMemo_note"), QStringLiteral("went well"));
             QTest::mouseClick(ok ? child<QPushButton>(f, "bb_apply") : child<QPushButton>(f, "bb_cancel"),
                               Qt::LeftButton);
         });
         QCOMPARE(f->CompleteActivity(50), ok);
         // Completed a week late: the due date stays, the completion day is today.
         QCOMPARE(row(50, "date, completed, donedate, note"),
-                 QStringList{ok ? "2026-03-01|1|2026-03-10|went well" : "2026-03-01|0||visit"});
+                 QStringList{ok ? "2026-03-01|1|2026-03-10|visit\nwent well" : "2026-03-01|0||visit"});
+    }
+
+    // Completed without a word typed: the note stays as it was, with no empty line added.
+    void completeActivityUntouchedKeepsTheNote()
+    {
+        TFrmAddNote *f = FrmAddNote();
+        whenShown([f](QDialog *) { QTest::keyClick(child<QPushButton>(f, "bb_apply"), Qt::Key_Space); });
+        QVERIFY(f->CompleteActivity(50));
+        QCOMPARE(row(50, "completed, note"), QStringList{"1|visit"});
+    }
+
+    // Escape in the note editor asks before throwing away what was typed; untouched, it
+    // just closes. Cancel is the explicit discard and does not ask.
+    void escapeAsksBeforeDiscardingANote_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("nothing typed closes without asking") << false << int(UserInteraction::Cancel) << true;
+        QTest::newRow("typed, No keeps it open") << true << int(UserInteraction::No) << false;
+        QTest::newRow("typed, Yes discards") << true << int(UserInteraction::Yes) << true;
+    }
+    void escapeAsksBeforeDiscardingANote()
+    {
+        QFETCH(bool, typed);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        TFrmAddNote *f = FrmAddNote();
+        t->program.ui().answers = {UserInteraction::Answer(answer)};
+        bool open = false;
+        whenShown([&, f](QDialog *d) {
+            auto *memo = child<QPlainTextEdit>(f, "DBMemo_note");
+            if (typed)
+                QTest::keyClicks(memo, QStringLiteral("met at the fair"));
+            QTest::keyClick(memo, Qt::Key_Escape);
+            open = d->isVisible();
+            if (open)
+                QCOMPARE(memo->toPlainText(), QStringLiteral("met at the fair"));
+        });
+        QVERIFY(!f->AddNote(2, false));
+        QCOMPARE(open, !closes);
+        QCOMPARE(t->program.ui().confirms,
+                 typed ? QStringList{"Discard the changes you made to this note?"} : QStringList());
+        QVERIFY(row(52, "id").isEmpty());
+        QCOMPARE(t->dm.dmtTickle.state(), TableCursor::Browse);
+    }
+
+    // Tab leaves a notes box for the next control (Shift+Tab for the one before); Ctrl+Tab
+    // types a tab into it.
+    void tabLeavesTheNotesBox_data()
+    {
+        QTest::addColumn<bool>("activity");
+        QTest::newRow("Schedule Activity") << true;
+        QTest::newRow("Add New Note") << false;
+    }
+    void tabLeavesTheNotesBox()
+    {
+        QFETCH(bool, activity);
+        const char *memoName = activity ? "DBMemo1" : "DBMemo_note";
+        QString typed;
+        QWidget *after = nullptr;
+        QWidget *memoSeen = nullptr;
+        whenShown([&](QDialog *d) {
+            auto *memo = child<QPlainTextEdit>(d, memoName);
+            memoSeen = memo;
+            QCOMPARE(d->focusWidget(), memo);
+            QTest::keyClicks(memo, QStringLiteral("a"));
+            QTest::keyClick(memo, Qt::Key_Tab, Qt::ControlModifier);
+            QTest::keyClicks(memo, QStringLiteral("b"));
+            typed = memo->toPlainText();
+            QTest::keyClick(memo, Qt::Key_Tab);
+            after = d->focusWidget();
+        });
+        if (activity)
+            FrmEditAction()->ScheduleActivity(2);
+        else
+            FrmAddNote()->AddNote(2, false);
+        QCOMPARE(typed, QStringLiteral("a\tb"));
+        QVERIFY(after && after != memoSeen);
     }
 
     void noteTypeRequired()

@@ -2,12 +2,37 @@
 // program, script or desktop entry, whatever its name claims), and the web site only as an
 // http or https address.
 #include "app/SafeOpen.h"
+#include "app/UserInteraction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+
+namespace {
+
+// A desktop that opens what it is told to, or finds no program for it.
+class DesktopUi : public UserInteraction {
+public:
+    bool hasProgram = true;
+    QStringList messages;
+    QList<QUrl> opened;
+    void message(const QString &text) override { messages << text; }
+    void error(const QString &text) override { messages << text; }
+    Answer confirm(const QString &) override { return No; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    void beep() override {}
+    bool openUrl(const QUrl &url) override
+    {
+        if (hasProgram)
+            opened << url;
+        return hasProgram;
+    }
+};
+
+}  // namespace
 
 class TestSafeOpen : public QObject {
     Q_OBJECT
@@ -67,6 +92,35 @@ private Q_SLOTS:
         if (refused)
             QVERIFY(refusal.endsWith(QStringLiteral("\r\n") + path));  // the full path is shown
         QFile::remove(path);
+    }
+
+    // What the user is told when View does not open an attachment.
+    void attachmentViewAnswered_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("hasProgram");
+        QTest::addColumn<QString>("message");  // %1: the path
+        QTest::newRow("opened") << true << true << QString();
+        QTest::newRow("no program for it") << true << false << "No program was found to open this attachment:\r\n%1";
+        QTest::newRow("missing") << false << true << "The selected attachment cannot be found.";
+    }
+    void attachmentViewAnswered()
+    {
+        QFETCH(bool, exists);
+        QFETCH(bool, hasProgram);
+        QFETCH(QString, message);
+        const QString path = exists ? make(QStringLiteral("Quote.odt"), "PK\x03\x04") : dir.filePath("gone.odt");
+        auto owned = std::make_unique<DesktopUi>();
+        DesktopUi *desktop = owned.get();
+        desktop->hasProgram = hasProgram;
+        auto previous = setUi(std::move(owned));
+        const bool opened = OpenAttachment(path);
+        const QStringList messages = desktop->messages;
+        const int handed = desktop->opened.size();
+        setUi(std::move(previous));
+        QCOMPARE(opened, message.isEmpty());
+        QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message.arg(path)});
+        QCOMPARE(handed, message.isEmpty() ? 1 : 0);
     }
 
     // A harmless name that links to a program is judged by the program.

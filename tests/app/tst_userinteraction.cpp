@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -51,6 +54,30 @@ class TestUserInteraction : public QObject {
     Q_OBJECT
 
 private slots:
+    // The preview draws the pages it is given and prints nothing when closed.
+    void previewShowsPagesAndClosesWithoutPrinting()
+    {
+        setUi(nullptr);
+        int painted = 0;
+        bool shown = false;
+        QTimer::singleShot(0, this, [&shown] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            QVERIFY(preview);
+            shown = true;
+            preview->reject();
+        });
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const bool printed = Ui().previewPrint(printer, [&painted](QPrinter *p) {
+            ++painted;
+            QPainter painter(p);
+            painter.drawText(100, 100, QStringLiteral("page"));
+        });
+        QVERIFY(shown);
+        QVERIFY(painted >= 1);
+        QVERIFY(!printed);
+    }
+
     void confirm_data()
     {
         QTest::addColumn<int>("button");

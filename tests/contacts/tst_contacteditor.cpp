@@ -17,6 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -196,7 +199,14 @@ private Q_SLOTS:
         QTest::newRow("leading blank, lower case") << QStringLiteral(" smith") << QStringLiteral("Smith");
         QTest::newRow("one letter") << QStringLiteral("x") << QStringLiteral("X");
         QTest::newRow("starts with a digit") << QStringLiteral("9lives") << QString();
-        QTest::newRow("starts with a letter beyond A-Z") << QStringLiteral("\u00E9mile") << QString();
+        QTest::newRow("accented Latin letter") << QStringLiteral("\u00FCnal") << QStringLiteral("\u00DCnal");
+        QTest::newRow("Cyrillic") << QStringLiteral("\u0434\u043C\u0438\u0442\u0440\u0438\u0439")
+                                  << QStringLiteral("\u0414\u043C\u0438\u0442\u0440\u0438\u0439");
+        QTest::newRow("Han, no letter case") << QStringLiteral("\u738B") << QStringLiteral("\u738B");
+        QTest::newRow("letter beyond the first plane")
+            << QStringLiteral("\U00010428x") << QStringLiteral("\U00010400x");
+        QTest::newRow("starts with punctuation") << QStringLiteral("'O'Brien") << QString();
+        QTest::newRow("starts with a combining mark") << QStringLiteral("\u0301a") << QString();
     }
     void lastNameRule()
     {
@@ -296,6 +306,48 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("249")});
     }
 
+    // A date box without a date opens its calendar at today's month, not at the earliest
+    // date it takes; one with a date opens at that date. Opening chooses nothing.
+    void calendarOpensAtToday_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDate>("page");
+        QTest::newRow("empty birthdate") << "birthdate" << QString() << QDate(2026, 3, 1);
+        QTest::newRow("empty anniversary") << "anniversary" << QString() << QDate(2026, 3, 1);
+        QTest::newRow("stored birthdate") << "birthdate"
+                                          << "1990-07-04" << QDate(1990, 7, 1);
+    }
+    void calendarOpensAtToday()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QDate, page);
+        if (!stored.isEmpty())
+            t->exec(QStringLiteral("UPDATE people_x SET %1 = '%2' WHERE people_id = 5 AND isPrimary = 1")
+                        .arg(column, stored));
+        drive([this] { return editor->EditContact(5); },
+              [&] {
+                  auto *box = child<QDateEdit>(editor.get(), QStringLiteral("DBDate_%1_1").arg(column));
+                  // The page that holds the box in sight, as the user's clicks on the tabs bring it.
+                  for (QWidget *w = box; w && w != editor.get(); w = w->parentWidget())
+                      if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
+                          stack->setCurrentWidget(w);
+                  QTRY_VERIFY(box->isVisible());
+                  const QDate before = box->date();
+                  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 6, box->height() / 2));  // the arrow
+                  QCalendarWidget *calendar = box->calendarWidget();
+                  QTRY_VERIFY(calendar->isVisible());
+                  QCOMPARE(QDate(calendar->yearShown(), calendar->monthShown(), 1), page);
+                  QTest::keyClick(calendar, Qt::Key_Escape);
+                  QCOMPARE(box->date(), before);
+                  child<QPushButton>(editor.get(), "bb_ok")->click();
+              });
+        QCOMPARE(rows(QStringLiteral("SELECT COALESCE(%1, '') FROM people_x WHERE people_id = 5 AND isPrimary = 1")
+                          .arg(column)),
+                 QStringList{stored});
+    }
+
     void typedTextStoredAsTyped()
     {
         const QString name =
@@ -362,6 +414,52 @@ private Q_SLOTS:
         QCOMPARE(rows(QStringLiteral("SELECT home_city FROM people WHERE id = 5")), QStringList{QString()});
         QCOMPARE(rows(QStringLiteral("SELECT pets FROM people_x WHERE people_id = 5")),
                  (QStringList{QString(), QString()}));
+    }
+
+    // The keyboard closes the editor as its buttons do: Escape cancels, asking first when a
+    // field was changed; Enter in a field is OK.
+    void escapeAndEnter_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("result");  // -1: still open
+        QTest::addColumn<QString>("city");
+        QTest::newRow("Escape untouched cancels without asking")
+            << false << int(Qt::Key_Escape) << int(UserInteraction::Cancel) << int(TFrmEditRecord::Cancelled)
+            << QString();
+        QTest::newRow("Escape after typing, No keeps it open")
+            << true << int(Qt::Key_Escape) << int(UserInteraction::No) << -1 << QString();
+        QTest::newRow("Escape after typing, Yes discards")
+            << true << int(Qt::Key_Escape) << int(UserInteraction::Yes) << int(TFrmEditRecord::Cancelled) << QString();
+        QTest::newRow("Enter saves") << true << int(Qt::Key_Return) << int(UserInteraction::Cancel)
+                                     << int(TFrmEditRecord::Saved) << QStringLiteral("Nowhere");
+    }
+    void escapeAndEnter()
+    {
+        QFETCH(bool, typed);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        QFETCH(int, result);
+        QFETCH(QString, city);
+        ui().answers = {UserInteraction::Answer(answer)};
+        bool stillOpen = false;
+        const int closed = drive([this] { return editor->EditContact(5); },
+                                 [&] {
+                                     if (typed)
+                                         type(field("home_city"), QStringLiteral("Nowhere"));
+                                     QTest::keyClick(field("home_city"), Qt::Key(key));
+                                     stillOpen = editor->isVisible();
+                                     if (stillOpen)
+                                         QCOMPARE(field("home_city")->text(), QStringLiteral("Nowhere"));
+                                 });
+        QCOMPARE(stillOpen, result < 0);
+        if (result >= 0)
+            QCOMPARE(closed, result);
+        QCOMPARE(ui().confirms, typed && key == Qt::Key_Escape
+                                    ? QStringList{QStringLiteral("Discard the changes you made to this contact?")}
+                                    : QStringList());
+        QCOMPARE(rows(QStringLiteral("SELECT home_city FROM people WHERE id = 5")), QStringList{city});
     }
 
     void editProfileOpensOnThePerson()

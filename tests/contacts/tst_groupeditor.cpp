@@ -157,6 +157,63 @@ private Q_SLOTS:
         QCOMPARE(entries(), (QStringList{QStringLiteral("All (2)"), QStringLiteral("Prospects (0)")}));
     }
 
+    // Rename refuses a name another group has in any letter case, as Add does; a group's own
+    // name in another case is a rename.
+    void renameRules_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        const QString exists = QStringLiteral("That Group already exists");
+        QTest::newRow("another group's name in other case")
+            << QStringLiteral("prospects") << QStringLiteral("Customers") << exists;
+        QTest::newRow("all in lower case") << QStringLiteral("all") << QStringLiteral("Customers") << exists;
+        QTest::newRow("its own name in other case")
+            << QStringLiteral("CUSTOMERS") << QStringLiteral("CUSTOMERS") << QString();
+        QTest::newRow("a new name") << QStringLiteral("Clients") << QStringLiteral("Clients") << QString();
+    }
+    void renameRules()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        select(QStringLiteral("Customers"));
+        type(typed);
+        child<QPushButton>(editor.get(), "bb_rename")->click();
+        QCOMPARE(ui().messages.join(QLatin1Char('|')), message);
+        QCOMPARE(t->rows(QStringLiteral("SELECT name FROM groups WHERE id = 1")), QStringList{stored});
+    }
+
+    // After a name is added, renamed or deleted the box is empty, so a second Enter adds
+    // nothing.
+    void nameBoxEmptiedAfterEachChange_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Add") << QStringLiteral("bb_insert");
+        QTest::newRow("Rename") << QStringLiteral("bb_rename");
+        QTest::newRow("Delete") << QStringLiteral("bb_delete");
+    }
+    void nameBoxEmptiedAfterEachChange()
+    {
+        QFETCH(QString, button);
+        auto *box = child<QLineEdit>(editor.get(), "Edit_Group");
+        if (button != QLatin1String("bb_insert"))
+            select(QStringLiteral("Customers"));
+        if (button != QLatin1String("bb_delete"))
+            type(QStringLiteral("Friends"));
+        ui().answers = {UserInteraction::Yes};
+        if (button == QLatin1String("bb_insert"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            editor->findChild<QPushButton *>(button)->click();
+        const QStringList after = t->rows(QStringLiteral("SELECT name FROM groups ORDER BY id"));
+        QCOMPARE(box->text(), QString());
+        QVERIFY(!child<QPushButton>(editor.get(), "bb_insert")->isEnabled());
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(t->rows(QStringLiteral("SELECT name FROM groups ORDER BY id")), after);
+        QVERIFY(ui().messages.isEmpty());
+    }
+
     void undoImport()
     {
         t->exec(QStringLiteral("INSERT OR REPLACE INTO lastvalues (tablename, lastvalue) VALUES ('people', 2)"));

@@ -28,7 +28,10 @@ class TestWizard : public QObject {
     void fillRequired(const QString &lastName)
     {
         QTest::keyClicks(child<QLineEdit>(wizard.get(), "Edit_Firstname"), QStringLiteral("Ann"));
-        QTest::keyClicks(child<QLineEdit>(wizard.get(), "Edit_Lastname"), lastName);
+        // Typed a character at a time, as a keyboard of any script sends it.
+        for (const QChar c : lastName)
+            QTest::sendKeyEvent(QTest::Click, child<QLineEdit>(wizard.get(), "Edit_Lastname"), Qt::Key_unknown,
+                                QString(c), Qt::NoModifier);
         QTest::keyClicks(child<QLineEdit>(wizard.get(), "Edit_Zip"), QStringLiteral("12345"));
         QTest::keyClicks(child<QLineEdit>(wizard.get(), "Edit_email"), QStringLiteral("ann@example.org"));
     }
@@ -90,6 +93,22 @@ private Q_SLOTS:
         QVERIFY(child<QComboBox>(wizard.get(), "DBLC_Title1")->itemText(0).isEmpty());
     }
 
+    // Clicking Next with the mouse leaves the focus on it; when the last page disables it,
+    // Enter must still finish rather than go back.
+    void enterOnTheLastPageFinishes()
+    {
+        wizard->show();
+        QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
+        toOwnerPage();
+        fillRequired(QStringLiteral("Lee"));
+        QTest::mouseClick(child<QPushButton>(wizard.get(), "BB_Next"), Qt::LeftButton);
+        QCOMPARE(wizard->currentPage(), 4);
+        QVERIFY(wizard->focusWidget());
+        QTest::keyClick(wizard->focusWidget(), Qt::Key_Return);
+        QCOMPARE(wizard->result(), int(QDialog::Accepted));
+        QCOMPARE(dm->GetLastName(1), QStringLiteral("Lee"));
+    }
+
     void requiredFields_data()
     {
         QTest::addColumn<QString>("cleared");
@@ -122,6 +141,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::newRow("leading blank, lower case") << QStringLiteral("  o'neil ") << QStringLiteral("O'neil");
         QTest::newRow("one character") << QStringLiteral("x") << QStringLiteral("X");
+        QTest::newRow("beyond A-Z") << QStringLiteral("\u00FCnal") << QStringLiteral("\u00DCnal");
+        QTest::newRow("Han") << QStringLiteral("\u738B") << QStringLiteral("\u738B");
     }
     void finishWritesOwner()
     {

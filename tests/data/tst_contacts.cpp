@@ -99,7 +99,7 @@ private Q_SLOTS:
         QTest::newRow("work 1 of id 0") << "work1" << 0 << QStringList{"Top of Database", "Please select a contact"};
         QTest::newRow("invoice, appended after what is there") << "invoice" << 5
                                                                << QStringList{"kept",
-                                                                              "John Q Smith",
+                                                                              "John Q and Mary Smith",
                                                                               "<br>",
                                                                               "Smith Crafts<br>",
                                                                               "1 Main St<br>",
@@ -107,6 +107,10 @@ private Q_SLOTS:
                                                                               "Salem, OR 97301<br>",
                                                                               "Tel: 555-1000<br>",
                                                                               "Fax: 555-1001<br>"};
+        QTest::newRow("invoice, couple with two last names")
+            << "invoice" << 7 << QStringList{"kept", "Ann Lee and Bob &lt;Fox&gt;", "<br>"};
+        QTest::newRow("invoice, second person without a last name")
+            << "invoice" << 8 << QStringList{"kept", "Cy and Di Roe", "<br>"};
         QTest::newRow("invoice of a missing contact")
             << "invoice" << 99 << QStringList{"kept", "Please select a contact"};
     }
@@ -122,7 +126,9 @@ private Q_SLOTS:
             "'1 Main St', 'Apt 2', 'Salem', 'OR', '97301', '555-1000', '555-1001', '555-1002', 'js@example.com', "
             "'Acme & Sons', '9 Mill Rd', 'Salem', 'OR', '97302', '555-2000', 'john@acme.test', 'Harbor Bank', "
             "'555-3002');"
-            "INSERT INTO people (id, c1_fname, c1_lname) VALUES (6, 'Al', 'Bare')"));
+            "INSERT INTO people (id, c1_fname, c1_lname) VALUES (6, 'Al', 'Bare');"
+            "INSERT INTO people (id, c1_fname, c1_lname, c2_fname, c2_lname) VALUES (7, 'Ann', 'Lee', 'Bob', '<Fox>'),"
+            "(8, 'Cy', 'Roe', 'Di', '')"));
         QStringList lines{QStringLiteral("kept")};
         if (panel == QLatin1String("home")) {
             t->dm.GetHomeHtml(id, lines);

@@ -87,6 +87,7 @@ private Q_SLOTS:
         t.reset();
     }
 
+    // The items follow each menu's own; Exit stays the last item of File.
     void menuItemsFollowTheMenusOwn()
     {
         QMainWindow window;
@@ -94,7 +95,8 @@ private Q_SLOTS:
         QMenu *file = window.menuBar()->addMenu(QStringLiteral("&File"));
         file->setObjectName(QStringLiteral("MFile"));
         file->addAction(QStringLiteral("&Import"));
-        file->addAction(QStringLiteral("E&xit"));
+        file->addSeparator();
+        file->addAction(QStringLiteral("E&xit"))->setObjectName(QStringLiteral("MExit"));
         QMenu *groups = window.menuBar()->addMenu(QStringLiteral("Groups"));
         groups->setObjectName(QStringLiteral("MGroups"));
         groups->addAction(QStringLiteral("Group Management"));
@@ -102,7 +104,8 @@ private Q_SLOTS:
         QStringList texts;
         for (QAction *a : file->actions())
             texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
-        QCOMPARE(texts, (QStringList{"&Import", "E&xit", "-", "Export Contacts to vCard...", "Export Calendar..."}));
+        QCOMPARE(texts,
+                 (QStringList{"&Import", "-", "Export Contacts to vCard...", "Export Calendar...", "-", "E&xit"}));
         QCOMPARE(groups->actions().last()->objectName(), QStringLiteral("MFindDuplicates"));
         QCOMPARE(groups->actions().first()->text(), QStringLiteral("Group Management"));
     }

@@ -343,7 +343,8 @@ private Q_SLOTS:
                            static_cast<QWidget *>(child<TGoalPanel>(goals->weekly, "pnl_weeklyI"))})
             QCOMPARE(p->maximumHeight(), 275);
         QCOMPARE(child<TGoalPanel>(goals->daily, "pnl_DailyA")->titleText(0), QStringLiteral("Due Today"));
-        QCOMPARE(child<TGoalPanel>(goals->weekly, "pnl_weeklyA")->titleText(3), QStringLiteral("How am I doing?"));
+        QCOMPARE(child<TGoalPanel>(goals->weekly, "pnl_weeklyA")->titleText(3),
+                 QStringLiteral("How am\nI doing?"));  // two lines in its 80 pixels
         QCOMPARE(dailyA()->columnWidth(0), 125);
         goals->daily->largeScreenChanged(false);
         QCOMPARE(child<TGoalPanel>(goals->daily, "pnl_DailyA")->maximumHeight(), 209);

@@ -97,6 +97,46 @@ private Q_SLOTS:
         QCOMPARE(prefs.Get("RevenueGoal"), QStringLiteral("0"));
     }
 
+    // Walked by Enter alone: Next has the focus when the wizard opens and is the default on
+    // every page, and no button ever takes another's place (a click meant for Next never
+    // lands on Finished).
+    void enterWalksToTheEndAndButtonsKeepTheirPlaces_data()
+    {
+        QTest::addColumn<bool>("goalsStored");
+        QTest::newRow("first time") << false;
+        QTest::newRow("goals stored before") << true;
+    }
+    void enterWalksToTheEndAndButtonsKeepTheirPlaces()
+    {
+        QFETCH(bool, goalsStored);
+        if (goalsStored)
+            prefs.lines << QStringLiteral("GoalsSet=Yes") << QStringLiteral("UsePhoneCalls=Yes");
+        W w(prefs);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *next = child<QPushButton>(&w, "bb_next");
+        auto *finished = child<QPushButton>(&w, "bb_finished");
+        QCOMPARE(w.focusWidget(), next);
+        const QRect nextPlace = next->geometry();
+        const QRect backPlace = child<QPushButton>(&w, "bb_back")->geometry();
+        QList<int> visited;
+        for (int i = 0; i < W::PageCount && w.currentPage() != W::PLast; ++i) {
+            visited << w.currentPage();
+            QVERIFY(w.focusWidget());
+            QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+            QVERIFY2(w.isVisible(), qPrintable(QStringLiteral("closed on page %1").arg(visited.last())));
+            QCOMPARE(next->geometry(), nextPlace);
+            QCOMPARE(child<QPushButton>(&w, "bb_back")->geometry(), backPlace);
+            if (finished->isVisible())
+                QVERIFY(!finished->geometry().intersects(nextPlace));
+        }
+        QCOMPARE(w.currentPage(), int(W::PLast));
+        QVERIFY(visited.contains(W::PFinancial) && visited.contains(W::PPhone));
+        QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(prefs.Get("GoalsSet"), QStringLiteral("Yes"));
+    }
+
     // The page texts are written in the dialog's font, the size of its controls.
     void pageTextsInTheDialogsFont()
     {

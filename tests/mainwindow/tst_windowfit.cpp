@@ -33,6 +33,9 @@
 #include <QScreen>
 #include <QSet>
 #include <QTabWidget>
+#include "app/AdvGrid.h"
+
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -40,20 +43,6 @@
 #include <memory>
 
 namespace {
-
-// Texts in columns whose widths and titles are given for them and kept as given: the
-// deadline list's "Status" (40) and "Days Left" (55), and the weekly "How am I doing?" (80
-// in the large size). Nothing else is excused.
-bool KeptAsGiven(const QString &problem)
-{
-    static const QStringList kept = {QStringLiteral("sg_deadlines \"Status\": heading"),
-                                     QStringLiteral("sg_deadlines \"Days Left\": heading"),
-                                     QStringLiteral("/QLabel \"How am I doing?\": needs")};
-    for (const QString &k : kept)
-        if (problem.contains(k))
-            return true;
-    return false;
-}
 
 // Contacts 2 to 7 are the hard ones; 1 is the owner.
 const QList<int> kHostile = {2, 3, 4, 5, 6, 7};
@@ -223,8 +212,6 @@ class TestWindowFit : public QObject {
         const QString mode = window && window->isLargeScreen() ? QStringLiteral("large") : QStringLiteral("normal");
         const QString title = name + QLatin1Char(' ') + mode;
         for (const QString &p : WindowFitProblemsAllPages(w, title)) {
-            if (KeptAsGiven(p))
-                continue;
             // The same control and text seen again from another contact, tab or row.
             QString key = p.mid(p.indexOf(QStringLiteral(": ")) + 2);
             key.replace(QRegularExpression(QStringLiteral("cell \\d+,\\d+")), QStringLiteral("cell"));
@@ -368,7 +355,20 @@ private Q_SLOTS:
                  qPrintable(program->ui().messages.join(QLatin1Char('|'))));
         Prefs->Set(QStringLiteral("UseInvoices"), QStringLiteral("Yes"));
         Prefs->Set(QStringLiteral("UseNetwork"), QStringLiteral("Yes"));
+        // Goals for every activity and indicator and one of each "Other", with a money goal:
+        // the goal pages at their fullest (seven activity rows).
+        for (const char *line :
+             {"GoalsSet=Yes", "UsePhoneCalls=Yes", "UseFaceContacts=Yes", "UseParties=Yes", "UseProductDeliveries=Yes",
+              "UseProductMailings=Yes", "UseReferrals=Yes", "UseOtherA1=Yes", "OtherActivity1Name=Open houses",
+              "UseNewProspects=Yes", "UseNewCustomers=Yes", "UseNewAssociates=Yes", "UseSalesClosed=Yes",
+              "UseContractsSigned=Yes", "UseOtherI1=Yes", "OtherIndicator1Name=Referral partners", "TotalRevenue=Yes",
+              "RevenueGoal=1250.50", "PhoneGoal=60"}) {
+            const QString l = QString::fromLatin1(line);
+            Prefs->Set(l.section(QLatin1Char('='), 0, 0), l.section(QLatin1Char('='), 1));
+        }
         window->ApplyPreferenceEffects();
+        for (MainView *v : window->views())
+            v->windowActivated();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -404,6 +404,35 @@ private Q_SLOTS:
             qInfo("%s", qPrintable(p));
         QVERIFY2(problems.isEmpty(),
                  qPrintable(QStringLiteral("%1 texts do not fit (listed above)").arg(problems.size())));
+    }
+
+    // Seven activities fit their panel at either size while the page has room for them: no
+    // row is shown half and scrolled to.
+    void goalRowsShowWhole_data() { everyWindowFitsItsText_data(); }
+    void goalRowsShowWhole()
+    {
+        QFETCH(bool, large);
+        if (large != window->isLargeScreen())
+            window->ToggleLargeScreen();
+        auto *pages = child<QTabWidget>(window.get(), QStringLiteral("PageControlPersistent"));
+        for (const char *page : {"ts_daily", "ts_weekly"}) {
+            pages->setCurrentWidget(child<QWidget>(window.get(), QLatin1String(page)));
+            QApplication::processEvents();
+            for (TAdvGrid *grid : pages->currentWidget()->findChildren<TAdvGrid *>()) {
+                if (!grid->isVisible())
+                    continue;
+                QVERIFY2(grid->dataRowCount() > 0, qPrintable(grid->objectName()));
+                const QRect last = grid->visualRect(grid->model()->index(grid->rowCount() - 1, 0));
+                QVERIFY2(grid->verticalScrollBar()->maximum() == 0 && grid->viewport()->rect().contains(last),
+                         qPrintable(QStringLiteral("%1: %2 rows, the last at %3..%4 of %5")
+                                        .arg(grid->objectName())
+                                        .arg(grid->dataRowCount())
+                                        .arg(last.top())
+                                        .arg(last.bottom())
+                                        .arg(grid->viewport()->height())));
+            }
+        }
+        pages->setCurrentIndex(0);
     }
 };
 

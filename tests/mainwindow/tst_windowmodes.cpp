@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -97,6 +99,56 @@ private Q_SLOTS:
         again.setWindowState(Qt::WindowMaximized);
         QCOMPARE(again.size(), QSize(774, 545));
         QCOMPARE(Prefs->Get(QStringLiteral("LargeScreen")), QStringLiteral("No"));
+    }
+
+    // Once every menu is built, Exit is still the last item of File, below its separator,
+    // with the items features add above it.
+    void exitStaysTheLastItemOfFile()
+    {
+        TFrmMainForm &w = start();
+        QStringList items;
+        for (QAction *a : child<QMenu>(&w, QStringLiteral("MFile"))->actions())
+            if (a->isVisible())
+                items << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        QCOMPARE(items.mid(items.size() - 2), (QStringList{QStringLiteral("-"), QStringLiteral("MExit")}));
+        QCOMPARE(items.first(), QStringLiteral("MBackup"));
+        QVERIFY(items.indexOf(QStringLiteral("MExportVCard")) > items.indexOf(QStringLiteral("MPreferences")));
+    }
+
+    // View > Large Window (F11) switches the sizes as maximise does, after the menus of
+    // the original set; its mark follows the mode whichever way it was switched.
+    void largeWindowByMenuAndKey()
+    {
+        TFrmMainForm &w = start();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QList<QAction *> menus;
+        for (QAction *a : w.menuBar()->actions())
+            if (a->isVisible())
+                menus << a;
+        QCOMPARE(menus.last()->menu()->objectName(), QStringLiteral("MView"));
+        QCOMPARE(menus.at(menus.size() - 2)->menu()->objectName(), QStringLiteral("MHelp"));
+        auto *item = child<QAction>(&w, QStringLiteral("MLargeWindow"));
+        QVERIFY(item->isCheckable() && !item->isChecked());
+        QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F11));
+
+        item->trigger();
+        QCOMPARE(w.size(), QSize(925, 700));
+        QVERIFY(item->isChecked());
+        w.setWindowState(Qt::WindowMaximized);  // the caption's button toggles back
+        QCOMPARE(w.size(), QSize(774, 545));
+        QVERIFY(!item->isChecked());
+        QTest::keyClick(&w, Qt::Key_F11);
+        QVERIFY(w.isLargeScreen());
+        QVERIFY(item->isChecked());
+        QCOMPARE(Prefs->Get(QStringLiteral("LargeScreen")), QStringLiteral("Yes"));
+        QTest::keyClick(&w, Qt::Key_F11);
+        QVERIFY(!w.isLargeScreen());
+
+        LargeFonts = true;  // refused: the mark stays off
+        item->trigger();
+        QVERIFY(!w.isLargeScreen());
+        QVERIFY(!item->isChecked());
     }
 
     void refusedWithLargeFontsOrALowScreen()

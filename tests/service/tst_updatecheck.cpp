@@ -2,6 +2,7 @@
 // and in the set-up wizard, taking the offer, and replies that are not usable.
 #include "service/FrmAboutUnit.h"
 #include "contacts/FrmFirstTimeWizardUnit.h"
+#include "app/DataLocations.h"
 #include "app/GlobalsUnit.h"
 #include "data/DataModuleUnit.h"
 #include "tests/support/Widgets.h"
@@ -65,6 +66,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        SetDataLocations(DataLocations{});
         setSafetyBackupWriter({});
         http.reset();
         program.reset();
@@ -214,6 +216,35 @@ private Q_SLOTS:
             return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
         };
         QTRY_COMPARE_WITH_TIMEOUT(ran(), QByteArray("build=2.1.0.102"), 5000);
+    }
+
+    // A packaged install still tells of a newer build, but taking it says that updates come
+    // through the package manager: no safety backup, no updater, the program stays open.
+    void packagedInstallLeavesTheOfferToThePackageManager()
+    {
+        DataLocations packaged;
+        packaged.portable = false;
+        packaged.programFolder = packaged.dataFolder = packaged.configFolder = AppFolder;
+        SetDataLocations(packaged);
+        int backups = 0, closeRequests = 0;
+        setSafetyBackupWriter([&] {
+            ++backups;
+            return true;
+        });
+        reply("Get\nhttp://x\nRun");
+        TFrmAbout about;
+        about.closeRequest = [&] { ++closeRequests; };
+        about.show();
+        QTest::mouseClick(child<QLabel>(&about, QStringLiteral("lbl_check")), Qt::LeftButton);
+        QSignalSpy spy(about.updateCheck(), &UpdateCheckLabel::finished);
+        QVERIFY(spy.wait(10000));
+        QCOMPARE(child<QLabel>(&about, QStringLiteral("lbl_Latest"))->text(),
+                 QStringLiteral("Updated Software Available\nClick here to update"));
+        QTest::mouseClick(child<QLabel>(&about, QStringLiteral("lbl_Latest")), Qt::LeftButton);
+        QCOMPARE(program->ui().messages, QStringList{QString::fromUtf8(kPackagedUpdateText)});
+        QCOMPARE(backups, 0);
+        QCOMPARE(closeRequests, 0);
+        QVERIFY(about.isVisible());
     }
 
     void wizardChecksWithItsOwnTexts_data()

@@ -1,6 +1,7 @@
 #include "tests/support/TestHarness.h"
 
 #include "app/Clock.h"
+#include "app/DataLocations.h"
 #include "data/DataModuleUnit.h"
 #include "data/Engine.h"
 
@@ -59,6 +60,12 @@ QString PdfText(const QString &path)
     if (!p.waitForFinished(20000) || p.exitCode() != 0)
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool RecordingUi::previewPrint(QPrinter &printer, const std::function<void(QPrinter *)> &paint)
+{
+    ++previews;
+    return UserInteraction::previewPrint(printer, paint);
 }
 
 bool RecordingUi::openUrl(const QUrl &url)
@@ -169,6 +176,11 @@ TestProgram::TestProgram(bool withDatabase, const QDateTime &now)
     // Every network peer of the installation points at a closed loopback port, so no test
     // (nor the real program a test starts in this folder) ever reaches for an outside host.
     // Tests that talk to a peer write their own settings over these.
+    // A program folder of the tests is a portable one: its data stays in it.
+    QFile marker(folder() + QLatin1String(kPortableMarker));
+    if (!marker.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the portable marker");
+    marker.close();
     QFile settings(folder() + QStringLiteral("install.ini"));
     if (!settings.open(QIODevice::WriteOnly)
         || settings.write("[update]\nserver=http://127.0.0.1:9\n"

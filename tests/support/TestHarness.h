@@ -29,6 +29,8 @@ public:
     QList<int> printPageCounts;
     QList<QPair<int, int>> pageRanges;
     QList<QUrl> opened;
+    // Print previews shown; the user prints from each as from the print dialog (printFiles).
+    int previews = 0;
 
     void message(const QString &text) override;
     void error(const QString &text) override;
@@ -38,6 +40,7 @@ public:
     void beep() override;
     bool choosePrinter(QPrinter &printer, int pageCount) override;
     bool openUrl(const QUrl &url) override;
+    bool previewPrint(QPrinter &printer, const std::function<void(QPrinter *)> &paint) override;
 };
 
 // The text of a PDF file (pdftotext, layout kept); empty when it cannot be read.

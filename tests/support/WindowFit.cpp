@@ -101,6 +101,17 @@ bool InternalPart(const QWidget *w)
     return w->objectName().startsWith(QLatin1String("qt_"));
 }
 
+// An amount of money, a date, a time or a plain number: a text that a cut makes wrong
+// rather than short.
+bool IsFigure(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral(
+        "^\\s*[-+(]?\\s*[$\u20AC\u00A3]?\\s*[-+]?[0-9][0-9,.]*\\s*%?\\)?\\s*$"  // money, numbers, percentages
+        "|^\\s*[0-9]{1,4}[/.-][0-9]{1,2}[/.-][0-9]{1,4}\\b.*$"                  // dates, with a time after
+        "|^\\s*[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?\\s*([AaPp][Mm])?\\s*$"));        // times
+    return figure.match(text).hasMatch();
+}
+
 class Walker {
 public:
     Walker(QWidget *window, const QString &name) : m_window(window), m_name(name) {}
@@ -410,6 +421,15 @@ private:
                     report(table, text,
                            QStringLiteral("heading of column %1 needs %2 pixels wide, has %3")
                                .arg(c)
+                               .arg(need)
+                               .arg(width));
+                else if (IsFigure(text))
+                    // "$12…" reads as twelve dollars, "12/28/2…" as another date: a hint
+                    // does not mend a figure shown wrong.
+                    report(table, text,
+                           QStringLiteral("cell %1,%2 is a figure cut: needs %3 pixels wide, has %4")
+                               .arg(c)
+                               .arg(r)
                                .arg(need)
                                .arg(width));
                 else if (!HintShowsAll(index.data(Qt::ToolTipRole).toString(), text)

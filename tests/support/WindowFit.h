@@ -14,6 +14,7 @@ class QWidget;
 // - a tab caption wider than its tab, or a tab outside its bar;
 // - a header section narrower than its caption (headers never elide);
 // - a grid, list or tree cell whose text is cut without the full text as its hint;
+// - a grid cell holding a figure (money, a number, a date or a time) that is cut at all;
 // - a scroll bar shown with nothing to scroll (unless always on by request);
 // - a widget outside its parent (scrolled contents excepted);
 // - a window larger than the screen's available area or partly off it.

@@ -14,9 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 class TestOrderEditor : public QObject {
     Q_OBJECT
@@ -178,6 +180,67 @@ private Q_SLOTS:
         QCOMPARE(FindInList(f.itemNames(), QStringLiteral("lotion deluxe")), 4);
     }
 
+    // A new item name typed into the Name cell's editor and ended with Enter, as a user does:
+    // the item dialog opens after the cell editor has closed, and either answer leaves a
+    // working editor (it used to crash here).
+    void newItemTypedAndEnteredInTheCell_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("item saved") << true << "Widget";
+        QTest::newRow("item cancelled") << false << "";
+    }
+    void newItemTypedAndEnteredInTheCell()
+    {
+        QFETCH(bool, save);
+        QFETCH(QString, name);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("does not belong to this view")));
+        TFrmAddEditOrder f(t->dm, prefs);
+        f.PrepareAdd(5);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto *sg = child<TAdvGrid>(&f, "sg");
+        const QRect cell = sg->visualRect(sg->model()->index(1, TFrmAddEditOrder::ColName));
+        QTest::mouseClick(sg->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(sg->viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_VERIFY(sg->isEditing());
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && sg->isAncestorOf(editor));
+        QTest::keyClicks(editor, QStringLiteral("Widget"));
+        bool answered = false;
+        // The dialog opens once the editor is done with the Enter: look for it until then.
+        std::function<void()> answer = [&] {
+            auto *d = qobject_cast<TFrmAddEditItem *>(QApplication::activeModalWidget());
+            if (!d) {
+                QTimer::singleShot(10, this, answer);
+                return;
+            }
+            QCOMPARE(child<QLineEdit>(d, "DBE_Name")->text(), QStringLiteral("Widget"));
+            child<QLineEdit>(d, "DBE_SKU")->setText(QStringLiteral("W-1"));
+            child<QLineEdit>(d, "DBE_Desc")->setText(QStringLiteral("A widget"));
+            answered = true;
+            child<QPushButton>(d, save ? "bb_ok" : "bb_cancel")->click();
+        };
+        QTimer::singleShot(0, this, answer);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(answered);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTest::qWait(50);  // whatever the Enter left queued runs here
+        QCOMPARE(sg->cells(TFrmAddEditOrder::ColName, 1), name);
+        QCOMPARE(sg->cells(TFrmAddEditOrder::ColSku, 1), save ? QStringLiteral("W-1") : QString());
+        QCOMPARE(sg->currentColumn(), int(TFrmAddEditOrder::ColSku));  // Enter moved on
+        // The editor still works: a quantity typed into line 1 by keys.
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        sg->setCurrentCell(1, TFrmAddEditOrder::ColQty);
+        sg->setFocus();
+        QTest::keyClicks(sg, QStringLiteral("3"));
+        QTRY_VERIFY(sg->isEditing());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(sg->cells(TFrmAddEditOrder::ColQty, 1), QStringLiteral("3"));
+        f.close();
+    }
+
     // An order stored with more lines than the editor's fourteen rows (a restore, an import,
     // a database edited elsewhere): every line is shown, and Save keeps every line.
     void everyStoredLineShownAndKept()
@@ -191,8 +254,9 @@ private Q_SLOTS:
                 + values.join(QLatin1Char(',')));
         TFrmAddEditOrder f(t->dm, prefs);
         QVERIFY(f.PrepareEdit(3));
-        QCOMPARE(child<TAdvGrid>(&f, "sg")->dataRowCount(), 20);
-        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColLine, 20), QStringLiteral("20"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->dataRowCount(), 21);  // and an empty one to type into
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColLine, 21), QStringLiteral("21"));
+        QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColName, 21), QString());
         QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColQty, 20), QStringLiteral("20"));
         QCOMPARE(child<TAdvGrid>(&f, "sg")->cells(TFrmAddEditOrder::ColName, 20), QStringLiteral("Brush"));
         f.RecalcTotals();
@@ -205,6 +269,77 @@ private Q_SLOTS:
         // A new order in the same editor has the usual fourteen rows again.
         f.PrepareAdd(5);
         QCOMPARE(child<TAdvGrid>(&f, "sg")->dataRowCount(), int(TFrmAddEditOrder::kLines));
+    }
+
+    // Filling the last row adds another, so an order takes as many lines as the user types;
+    // Save keeps them all and the invoice prints them all.
+    void moreLinesThanRowsTyped()
+    {
+        TFrmAddEditOrder f(t->dm, prefs);
+        f.PrepareAdd(5);
+        auto *sg = child<TAdvGrid>(&f, "sg");
+        for (int row = 1; row <= 15; ++row) {
+            QCOMPARE(sg->dataRowCount(), qMax(int(TFrmAddEditOrder::kLines), row));
+            type(f, TFrmAddEditOrder::ColQty, row, QString::number(row));
+            type(f, TFrmAddEditOrder::ColName, row, QStringLiteral("Soap"));
+        }
+        QCOMPARE(sg->dataRowCount(), 16);
+        QCOMPARE(sg->cells(TFrmAddEditOrder::ColLine, 16), QStringLiteral("16"));
+        child<QLineEdit>(&f, "DBE_Invoice")->setText(QStringLiteral("LONG"));
+        const QString html = f.InvoiceHtml().join(QLatin1Char('\n'));
+        QCOMPARE(html.count(QStringLiteral(">Bar soap&nbsp;<")), 15);
+        QVERIFY(html.contains(QStringLiteral(">15&nbsp;<")));
+        child<QPushButton>(&f, "bb_save")->click();
+        QCOMPARE(ui().messages, QStringList());
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*), SUM(qty), MAX(line) FROM order_item")),
+                 QStringList{"15|120|15"});
+    }
+
+    // The discount is added with its sign; a positive amount typed into Discounts is asked
+    // about once, and Yes makes it the discount the user meant.
+    void positiveDiscountAsked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<UserInteraction::Answer>>("answers");
+        QTest::addColumn<QStringList>("confirms");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("stored");
+        const QString ask = QStringLiteral("A discount lowers the total. Enter it as -10.00?");
+        QTest::newRow("yes: negated") << "10" << QList{UserInteraction::Yes} << QStringList{ask} << "293.55"
+                                      << "293.55|-10";
+        QTest::newRow("no: kept as typed, asked once")
+            << "10" << QList{UserInteraction::No} << QStringList{ask} << "313.55"
+            << "313.55|10";
+        QTest::newRow("thousands, two decimals")
+            << "1,234.5" << QList{UserInteraction::Yes}
+            << QStringList{QStringLiteral("A discount lowers the total. Enter it as -1,234.50?")} << "(930.95)"
+            << "-930.95|-1234.5";
+        QTest::newRow("negative: not asked") << "-10" << QList<UserInteraction::Answer>{} << QStringList{} << "293.55"
+                                             << "293.55|-10";
+    }
+    void positiveDiscountAsked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QList<UserInteraction::Answer>, answers);
+        QFETCH(QStringList, confirms);
+        QFETCH(QString, total);
+        QFETCH(QString, stored);
+        TFrmAddEditOrder f(t->dm, prefs);
+        f.PrepareAdd(5);
+        child<QLineEdit>(&f, "DBE_Invoice")->setText(QStringLiteral("D"));
+        type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("1"));
+        type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("Soap"));
+        type(f, TFrmAddEditOrder::ColPrice, 1, QStringLiteral("303.55"));
+        auto *box = child<QLineEdit>(&f, "DBEdit_Discounts");
+        QVERIFY(box->toolTip().contains(QStringLiteral("minus sign")));
+        ui().answers = answers;
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        Q_EMIT box->editingFinished();  // and leaving the box: no second question
+        child<QPushButton>(&f, "bb_save")->click();
+        QCOMPARE(ui().confirms, confirms);
+        QCOMPARE(child<QLineEdit>(&f, "DBEdit_Total")->text(), total);
+        QCOMPARE(t->rows(QStringLiteral("SELECT total, discount FROM orders")), QStringList{stored});
     }
 
     // Amounts beyond 999,999,999.99 are refused with the limit; the boxes keep what they
@@ -368,10 +503,12 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("invoice.pdf"));
-        child<QPushButton>(&f, "bb_Print")->click();  // print dialog cancelled: nothing printed
+        child<QPushButton>(&f, "bb_Print")->click();  // preview closed without printing: nothing printed
+        QCOMPARE(ui().previews, 1);
         QVERIFY(!QFile::exists(pdf));
         ui().printFiles = {pdf};
-        child<QPushButton>(&f, "bb_Print")->click();
+        child<QPushButton>(&f, "bb_Print")->click();  // printed from the preview
+        QCOMPARE(ui().previews, 2);
         const QString text = PdfText(pdf);
         QVERIFY2(text.contains(QStringLiteral("Invoice: <b>A&B</b>")), qPrintable(text));
         for (const char *s : {"Bill To:", "Remit To:", "Ann", "Olive", "IL 62701", "Item # (SKU)", "Bar soap", "5.00",

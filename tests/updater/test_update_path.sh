@@ -37,6 +37,7 @@ port="$(cat "$work/port")"
 printf 'Get\nhttp://127.0.0.1:%s/vrnUpdate\nRun\n' "$port" > "$work/srv/downloads/latest.php"
 
 cp "$build/updater/update" "$work/prog/update"
+touch "$work/prog/portable"  # a portable program folder: its updater installs
 printf '[update]\nserver=http://127.0.0.1:%s\npublic_key=%s\n' "$port" "$(cat "$work/public.hex")" \
   > "$work/prog/install.ini"
 

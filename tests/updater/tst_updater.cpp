@@ -2,6 +2,7 @@
 // the test: the reply, the download with its progress into a private folder, the signed
 // manifest, the start of the installer with its output in a log; and every way an
 // installer must not be started, an older build served again among them.
+#include "app/DataLocations.h"
 #include "updater/FrmUpdaterUnit.h"
 #include "tests/support/LocalPeers.h"
 #include "updater/UpdateManifest.h"
@@ -228,6 +229,38 @@ private Q_SLOTS:
         const QString log = dir.filePath(QStringLiteral("prog/update.log"));
         QTRY_COMPARE(readAll(log), QByteArray("installing\nwarning\n"));
         QVERIFY(!(QFile::permissions(log) & (QFile::ReadGroup | QFile::ReadOther)));
+    }
+
+    // A packaged install's files are the package manager's: with a newer signed installer
+    // on offer, the updater asks nothing, downloads nothing and says where updates come from.
+    void packagedInstallLeavesUpdatesToThePackageManager()
+    {
+        const QByteArray bytes = installer();
+        serve(QStringLiteral("/files/new.bin"), bytes);
+        serve(QStringLiteral("/files/new.bin.manifest"), manifest(bytes, "new.bin"));
+        serve(QStringLiteral("/downloads/latest.php"),
+              "Get\n\"" + url(QStringLiteral("/files/new.bin")).toUtf8() + "\"\nRun\n");
+        UpdaterSettings packaged = settings();
+        packaged.packaged = true;
+        TFrm_Updater w(QStringLiteral("build=") + QLatin1String(kRunning), packaged);
+        starts = 0;
+        connect(&w, &TFrm_Updater::installerStarted, this, [this] { ++starts; });
+        w.show();
+        QTest::qWait(300);
+        QCOMPARE(child<QLabel>(&w, QStringLiteral("lbl_Status"))->text(),
+                 QStringLiteral("This copy of Vantorel was installed by the package manager, which also brings its "
+                                "updates. Update it with your software centre or with \"sudo apt update && sudo apt "
+                                "upgrade\"."));
+        QVERIFY(!child<QPushButton>(&w, QStringLiteral("Btn_Start"))->isEnabled());
+        QVERIFY(http->requests.isEmpty());
+        QVERIFY(nothingStarted());
+    }
+
+    // The updater and the program read the same marker and say the same text.
+    void updaterAgreesWithTheProgram()
+    {
+        QCOMPARE(QLatin1String(kUpdaterPortableMarker), QLatin1String(kPortableMarker));
+        QCOMPARE(QLatin1String(kUpdaterPackagedText), QLatin1String(kPackagedUpdateText));
     }
 
     // Each row serves an installer and a manifest that must not lead to a start.
