@@ -1,6 +1,7 @@
 #include "plans/PlansMenus.h"
 
 #include "app/GlobalsUnit.h"
+#include "app/MenuPlacement.h"
 #include "app/Navigation.h"
 #include "app/Prefs.h"
 #include "app/UserInteraction.h"
@@ -20,24 +21,10 @@
 
 namespace {
 
-QAction *addItem(QMainWindow *window, const char *menuName, const char *name, const QString &text,
-                 const char *beforeName = nullptr)
+QAction *addItem(QMainWindow *window, const char *menuName, const char *name, const QString &text)
 {
-    QMenu *menu = window->menuBar()->findChild<QMenu *>(QLatin1String(menuName));
-    if (!menu)
-        return nullptr;
-    auto *action = new QAction(text, menu);
-    action->setObjectName(QLatin1String(name));
-    // Before the item named (and the separator above it), else at the end.
-    QAction *before = nullptr;
-    const QList<QAction *> actions = menu->actions();
-    for (int i = 0; beforeName && i < actions.size(); ++i)
-        if (actions.at(i)->objectName() == QLatin1String(beforeName)) {
-            before = (i > 0 && actions.at(i - 1)->isSeparator()) ? actions.at(i - 1) : actions.at(i);
-            break;
-        }
-    menu->insertAction(before, action);
-    return action;
+    QMenu *menu = NamedMenu(window->menuBar(), QLatin1String(menuName));
+    return menu ? AddFeatureItem(menu, text, QLatin1String(name)) : nullptr;
 }
 
 }  // namespace
@@ -45,11 +32,14 @@ QAction *addItem(QMainWindow *window, const char *menuName, const char *name, co
 TPlansMenus::TPlansMenus(QMainWindow *window, INavigation *navigation, std::function<Tdm *()> db)
     : QObject(window), m_window(window), m_navigation(navigation), m_db(std::move(db))
 {
-    QAction *start = addItem(window, "MFile", "MStartPlan", QStringLiteral("Start a Plan..."), "MExit");
-    QAction *plans = addItem(window, "MFile", "MFollowUpPlans", QStringLiteral("Follow-up Plans..."), "MExit");
-    QAction *greeting = addItem(window, "MFile", "MSendGreeting", QStringLiteral("Send Greeting..."), "MExit");
-    QAction *touch = addItem(window, "MFile", "MKeepInTouch", QStringLiteral("Keep in Touch..."), "MExit");
-    QAction *parties = addItem(window, "MFile", "MParties", QStringLiteral("Parties..."), "MExit");
+    // The plans' own group of items, set off from those before it.
+    if (QMenu *file = NamedMenu(window->menuBar(), QStringLiteral("MFile")))
+        AddFeatureSeparator(file);
+    QAction *start = addItem(window, "MFile", "MStartPlan", QStringLiteral("Start a Plan..."));
+    QAction *plans = addItem(window, "MFile", "MFollowUpPlans", QStringLiteral("Follow-up Plans..."));
+    QAction *greeting = addItem(window, "MFile", "MSendGreeting", QStringLiteral("Send Greeting..."));
+    QAction *touch = addItem(window, "MFile", "MKeepInTouch", QStringLiteral("Keep in Touch..."));
+    QAction *parties = addItem(window, "MFile", "MParties", QStringLiteral("Parties..."));
     QAction *group = addItem(window, "MGroups", "MStartGroupPlan", QStringLiteral("Start a Plan for This Group..."));
     if (start)
         connect(start, &QAction::triggered, this, [this] {

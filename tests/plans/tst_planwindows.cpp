@@ -261,8 +261,8 @@ private Q_SLOTS:
         QStringList names;
         for (QAction *a : file->actions())
             names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-        QCOMPARE(names, (QStringList{"MPreferences", "MStartPlan", "MFollowUpPlans", "MSendGreeting", "MKeepInTouch",
-                                     "MParties", "-", "MExit"}));
+        QCOMPARE(names, (QStringList{"MPreferences", "-", "MStartPlan", "MFollowUpPlans", "MSendGreeting",
+                                     "MKeepInTouch", "MParties", "-", "MExit"}));
         QVERIFY(window.findChild<QAction *>(QStringLiteral("MStartGroupPlan")));
     }
 
