@@ -77,7 +77,7 @@ bool PostEditor(FieldBinder &binder, TableCursor &cursor, const std::function<vo
 
 bool ConfirmRemove(TableCursor &cursor, const QString &question)
 {
-    if (Ui().confirm(question) != UserInteraction::Yes)
+    if (Ui().confirmDestructive(question) != UserInteraction::Yes)
         return false;
     try {
         cursor.remove();  // an edit in progress is dropped first; a new row is simply dropped

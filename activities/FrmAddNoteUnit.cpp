@@ -167,7 +167,9 @@ void TFrmAddNote::accept()
 
 void TFrmAddNote::reject()
 {
-    if (m_edited && Ui().confirm(QStringLiteral("Discard the changes you made to this note?")) != UserInteraction::Yes)
+    if (m_edited
+        && Ui().confirmDestructive(QStringLiteral("Discard the changes you made to this note?"))
+               != UserInteraction::Yes)
         return;
     CancelClicked();
 }

@@ -30,6 +30,14 @@ public:
     virtual ~IImportUndo() = default;
     // Whether the group was made by an import run that can still be undone; throws DbError.
     virtual bool canUndo(const Connection &conn, int groupId) = 0;
+    // Why the run that made the group cannot be undone any more; empty when it can, or when
+    // no import made the group. Throws DbError.
+    virtual QString undoRefusal(const Connection &conn, int groupId)
+    {
+        (void)conn;
+        (void)groupId;
+        return {};
+    }
     // Asks first and undoes the run on Yes; true when contacts were removed.
     virtual bool confirmUndo(Connection &conn, int groupId) = 0;
 };

@@ -37,12 +37,24 @@ public:
         box.exec();
     }
 
-    Answer confirm(const QString &text) override
+    Answer confirm(const QString &text) override { return ask(text, QMessageBox::Yes); }
+    Answer confirmDestructive(const QString &text) override { return ask(text, QMessageBox::No); }
+    Answer confirmYesNo(const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Please Confirm"), shown(text),
+                        QMessageBox::Yes | QMessageBox::No, MessageParent());
+        box.setTextFormat(Qt::PlainText);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? Yes : No;
+    }
+
+    Answer ask(const QString &text, QMessageBox::StandardButton byDefault)
     {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Please Confirm"), shown(text),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, MessageParent());
         box.setTextFormat(Qt::PlainText);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(byDefault);
         switch (box.exec()) {
         case QMessageBox::Yes: return Yes;
         case QMessageBox::No: return No;

@@ -19,6 +19,12 @@ public:
     virtual void error(const QString &text) = 0;
     // "Please Confirm" with Yes, No and Cancel; only Yes proceeds.
     virtual Answer confirm(const QString &text) = 0;
+    // The same for a step that deletes or replaces data (delete, empty, merge, restore): No is
+    // the default button, so Enter never destroys anything.
+    virtual Answer confirmDestructive(const QString &text) { return confirm(text); }
+    // A question with Yes and No only, where Cancel would mean the same as No; Escape and the
+    // close box answer No.
+    virtual Answer confirmYesNo(const QString &text) { return confirm(text) == Yes ? Yes : No; }
     // File dialogs; an empty result means the user cancelled. filter uses Qt's form
     // ("VRN Backups (*.vrn)").
     virtual QString openFileName(const QString &title, const QString &filter, const QString &defaultName) = 0;

@@ -6,6 +6,7 @@
 #include "data/Engine.h"
 #include "app/SafeFile.h"
 #include "app/Trace.h"
+#include "backup/Leftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,15 +112,17 @@ AutoBackupResult WriteAutoBackup(Tdm &db, const QString &programFolder, int keep
         name = QStringLiteral("vrn-%1-%2.vrn").arg(stamp).arg(n);
     result.file = folder + name;
 
+    RemoveBackupLeftovers(programFolder);
     const BackupResult written = WriteBackupScript(db, programFolder + QStringLiteral("backups/"), folder, name);
     if (!written.ok) {
         result.error = written.error;
     } else if (written.rows > 0) {
         // Read it back into a scratch database: every row must go in.
         try {
-            QTemporaryDir scratchDir;
+            QTemporaryDir scratchDir(ScratchFolderTemplate(QDir::tempPath()));
             if (!scratchDir.isValid())
                 throw DbError(QStringLiteral("No temporary folder for checking the backup."));
+            MarkScratchFolder(scratchDir.path());  // a later run knows it for a leftover once we are gone
             const QString path = makeScratchDatabase(db, scratchDir.path());
             Tdm check;
             check.Connect(path);

@@ -2,6 +2,7 @@
 
 #include "backup/AutoBackup.h"
 #include "backup/BackupScript.h"
+#include "backup/Leftovers.h"
 #include "data/DataModuleUnit.h"
 #include "app/GlobalsUnit.h"
 #include "app/Trace.h"
@@ -14,22 +15,15 @@
 
 namespace {
 
-// The hourglass and a progress dialog for as long as the work runs.
+// The hourglass and a progress dialog for as long as the work runs. A question asked while
+// the work runs closes the dialog first and opens a new one once it is answered, so the
+// dialog never covers the question nor takes its clicks and keys.
 class BusyProgress {
 public:
-    BusyProgress(QWidget *parent, const QString &label)
+    BusyProgress(QWidget *parent, const QString &label) : m_parent(parent), m_label(label)
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-            m_dialog = std::make_unique<QProgressDialog>(label, QString(), 0, kSteps, parent);
-            m_dialog->setObjectName(QStringLiteral("BackupProgress"));
-            m_dialog->setWindowTitle(QStringLiteral("Vantorel"));
-            m_dialog->setWindowModality(Qt::WindowModal);
-            m_dialog->setCancelButton(nullptr);
-            m_dialog->setMinimumDuration(500);
-            m_dialog->setAutoClose(false);
-            m_dialog->setAutoReset(false);
-        }
+        open();
     }
     ~BusyProgress() { finish(); }
     void finish()
@@ -40,13 +34,16 @@ public:
         m_dialog.reset();
         QApplication::restoreOverrideCursor();
     }
-    // A question while the work runs: the normal cursor while the user reads it.
-    static RestoreConfirm confirm()
+    // A question while the work runs: no progress dialog and the normal cursor while the
+    // user reads it; No is the default answer.
+    RestoreConfirm confirm()
     {
-        return [](const QString &question) {
+        return [this](const QString &question) {
+            m_dialog.reset();
             QApplication::restoreOverrideCursor();
-            const bool yes = Ui().confirm(question) == UserInteraction::Yes;
+            const bool yes = Ui().confirmDestructive(question) == UserInteraction::Yes;
             QApplication::setOverrideCursor(Qt::WaitCursor);
+            open();
             return yes;
         };
     }
@@ -59,7 +56,23 @@ public:
     }
 
 private:
+    void open()
+    {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        m_dialog = std::make_unique<QProgressDialog>(m_label, QString(), 0, kSteps, m_parent);
+        m_dialog->setObjectName(QStringLiteral("BackupProgress"));
+        m_dialog->setWindowTitle(QStringLiteral("Vantorel"));
+        m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->setCancelButton(nullptr);
+        m_dialog->setMinimumDuration(500);
+        m_dialog->setAutoClose(false);
+        m_dialog->setAutoReset(false);
+    }
+
     static constexpr int kSteps = 1000;
+    QWidget *m_parent;
+    QString m_label;
     std::unique_ptr<QProgressDialog> m_dialog;
     bool m_done = false;
 };
@@ -114,9 +127,10 @@ bool RestoreCommand(QWidget *parent)
 {
     if (!dm)
         return false;
-    if (Ui().confirm(QStringLiteral("Restoring a backup file will first delete everything in the database.\r\n"
-                                    "You will lose any information that is not backed up.\r\n"
-                                    "Do you wish to continue?"))
+    if (Ui().confirmDestructive(
+            QStringLiteral("Restoring a backup file will first delete everything in the database.\r\n"
+                           "You will lose any information that is not backed up.\r\n"
+                           "Do you wish to continue?"))
         != UserInteraction::Yes)
         return false;
     // The automatic backups are the likeliest thing to restore; start there when there are some.
@@ -131,7 +145,7 @@ bool RestoreCommand(QWidget *parent)
         reportFailedRestore(r);
         return false;
     }
-    Ui().message(QStringLiteral("Restored ") + QFileInfo(path).absoluteFilePath());
+    Ui().message(RestoredText(r, QFileInfo(path).absoluteFilePath()));
     return true;
 }
 
@@ -146,6 +160,8 @@ bool WizardRestore(QWidget *parent)
     const RestoreResult r = restore(parent, path);
     if (!r.ok)
         reportFailedRestore(r);
+    else if (r.incomplete)
+        Ui().message(RestoredText(r, QFileInfo(path).absoluteFilePath()));
     return r.ok;
 }
 
@@ -177,6 +193,7 @@ void AutoBackupAtClose()
 
 void ReportAutoBackupFailure()
 {
+    RemoveBackupLeftovers(AppFolder);
     const QString failure = TakeAutoBackupFailure(AppFolder);
     if (!failure.isEmpty())
         Ui().error(QStringLiteral("The automatic backup made when Vantorel last closed failed:\r\n") + failure);

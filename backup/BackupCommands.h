@@ -16,6 +16,6 @@ bool WizardRestore(QWidget *parent);
 // folder when there is one. True when rows were restored.
 bool RestoreSafetyBackup(QWidget *parent);
 // Shut-down: the automatic backup (never stops the closing). Start-up: shows, once, the
-// failure of the last one.
+// failure of the last one, and removes what backups killed part way left behind.
 void AutoBackupAtClose();
 void ReportAutoBackupFailure();

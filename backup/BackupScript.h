@@ -44,14 +44,21 @@ BackupResult WriteSafetyBackup(const BackupProgress &progress = {});
 void ClearAllTables(Tdm &db);
 
 struct RestoreResult {
-    int statements = 0;     // complete statements found in the script
-    int restored = 0;       // rows inserted
-    int failed = 0;         // statements refused (not of the backup form, or rejected by the database)
-    bool ok = false;        // the database now holds the script's rows
-    bool declined = false;  // No to "the script may be incomplete": nothing was changed
-    bool undone = false;    // No to "rows were refused": everything was rolled back
-    QString error;          // a failure that stopped the restore (file unreadable, database error)
+    int statements = 0;       // complete statements found in the script
+    int restored = 0;         // rows inserted
+    int failed = 0;           // statements refused (not of the backup form, or rejected by the database)
+    bool ok = false;          // the database now holds the script's rows
+    bool declined = false;    // No to "the script may be incomplete": nothing was changed
+    bool undone = false;      // No to "rows were refused": everything was rolled back
+    QString error;            // a failure that stopped the restore (file unreadable, database error)
+    bool incomplete = false;  // the script may lack rows (no end mark, or one that does not match)
+    int contacts = 0;         // contacts the database holds after the restore
+    QStringList missing;      // what the script held no row of, in words ("groups", "activities")
 };
+
+// What the database holds after a restore, for the user: "Restored " + path for a complete
+// script; for an incomplete one, how many contacts came back and what was not in the file.
+QString RestoredText(const RestoreResult &result, const QString &path);
 
 // A question to the user (Yes proceeds); the texts say what is at stake.
 using RestoreConfirm = std::function<bool(const QString &question)>;
@@ -62,7 +69,12 @@ using RestoreConfirm = std::function<bool(const QString &question)>;
 // match the rows found, confirm is asked before anything is emptied. Then the tables are
 // emptied (ClearAllTables) and the rows inserted, inside one transaction; when statements
 // were refused, confirm is asked again before the commit. The removal of duplicate
-// memberships and the counter resynchronisation follow. When no row could be inserted, the
+// memberships and the counter resynchronisation follow. A complete script gives back the
+// database as it was backed up; after one that may lack rows, the rows the program relies on
+// are rebuilt before the commit: group 0 "All" with every contact in it, the owner (contact
+// 1) when there are contacts, and the seed rows of the lookup tables.
+// The file is read twice; when the second read differs from the first (the file was changed
+// meanwhile), everything is rolled back. When no row could be inserted, the
 // engine fails on something other than a row, or the user says No, everything is rolled back
 // and the database keeps its old content. Each refused statement is counted and traced.
 // Without confirm, every question is taken as Yes (the result's counts tell what happened).

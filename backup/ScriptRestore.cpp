@@ -10,6 +10,7 @@
 #include "backup/ScriptStatements.h"
 #include "app/Trace.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QHash>
 #include <QSqlQuery>
@@ -360,7 +361,73 @@ QString refusedRowsQuestion(const RestoreResult &r, const QString &firstReason)
         .arg(firstReason);
 }
 
+// The tables of the backup list in the user's words.
+QString tableInWords(const QString &table)
+{
+    static const QHash<QString, QString> words = {{QStringLiteral("people"), QStringLiteral("contacts")},
+                                                  {QStringLiteral("people_x"), QStringLiteral("profiles")},
+                                                  {QStringLiteral("tickle"), QStringLiteral("activities")},
+                                                  {QStringLiteral("deadline"), QStringLiteral("deadlines")},
+                                                  {QStringLiteral("tickle_type"), QStringLiteral("activity types")},
+                                                  {QStringLiteral("groups"), QStringLiteral("groups")},
+                                                  {QStringLiteral("item"), QStringLiteral("products")},
+                                                  {QStringLiteral("orders"), QStringLiteral("orders")},
+                                                  {QStringLiteral("groupmembers"), QStringLiteral("group memberships")},
+                                                  {QStringLiteral("dstatus"), QStringLiteral("deadline states")},
+                                                  {QStringLiteral("productivity"), QStringLiteral("productivity")},
+                                                  {QStringLiteral("indicators"), QStringLiteral("indicators")},
+                                                  {QStringLiteral("order_item"), QStringLiteral("order items")}};
+    return words.value(table.toLower(), table);
+}
+
+// The rows the program relies on, whatever the script held: group 0 "All" holding every
+// contact, the owner (contact 1) when there are contacts, the seed groups when the script
+// held no group at all, and the seed rows of a lookup table the script held no row of.
+void restoreFixedRows(Tdm &db)
+{
+    Connection &c = db.AdsConnection1;
+    const auto count = [&](const char *sql) {
+        QSqlQuery q = c.run(QString::fromLatin1(sql));
+        return q.next() ? q.value(0).toLongLong() : 0;
+    };
+    if (count("SELECT COUNT(*) FROM groups") == 0) {
+        c.run(QStringLiteral("INSERT INTO groups (id, name) VALUES (1, 'Customers')"));
+        c.run(QStringLiteral("INSERT INTO groups (id, name) VALUES (2, 'Prospects')"));
+    }
+    if (count("SELECT COUNT(*) FROM groups WHERE id = 0") == 0)
+        c.run(QStringLiteral("INSERT INTO groups (id, name) VALUES (0, 'All')"));
+    if (count("SELECT COUNT(*) FROM people") > 0 && count("SELECT COUNT(*) FROM people WHERE id = 1") == 0)
+        c.run(QStringLiteral("INSERT INTO people (id) VALUES (1)"));
+    c.run(
+        QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) SELECT 0, p.id FROM people p "
+                       "WHERE NOT EXISTS (SELECT 1 FROM groupmembers m WHERE m.group_id = 0 AND m.contact_id = p.id)"));
+    // A lookup table the script held rows of keeps them as they were.
+    if (count("SELECT COUNT(*) FROM dstatus") == 0)
+        db.SeedDeadlineStatus();
+    if (count("SELECT COUNT(*) FROM indicators") == 0)
+        db.SeedIndicators();
+    if (count("SELECT COUNT(*) FROM tickle_type") == 0)
+        db.SeedTickleTypes();
+}
+
 }  // namespace
+
+QString RestoredText(const RestoreResult &result, const QString &path)
+{
+    if (!result.incomplete)
+        return QStringLiteral("Restored ") + path;
+    QString text = QStringLiteral("Restored %1 %2 from %3.")
+                       .arg(result.contacts)
+                       .arg(result.contacts == 1 ? QStringLiteral("contact") : QStringLiteral("contacts"), path);
+    if (!result.missing.isEmpty()) {
+        QString missing = result.missing.join(QStringLiteral(", "));
+        missing[0] = missing.at(0).toUpper();
+        text += QStringLiteral("\r\n") + missing
+                + (result.missing.size() == 1 ? QStringLiteral(" was") : QStringLiteral(" were"))
+                + QStringLiteral(" not in the file.");
+    }
+    return text;
+}
 
 // ---------------------------------------------------------------------------------------
 
@@ -393,7 +460,9 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
         // First pass, changing nothing: what the script holds, its end mark, and whether it
         // has a restorable row at all.
         Survey survey;
+        QCryptographicHash surveyDigest(QCryptographicHash::Sha256);
         ScriptEvents surveyEvents;
+        surveyEvents.digest = &surveyDigest;
         surveyEvents.statement = [&](QByteArrayView s, qint64 offset) {
             ++survey.statements;
             survey.mark.reset();  // the mark counts only as the script's last line
@@ -427,6 +496,7 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
         // database only when the user says so, and is asked before anything is emptied.
         const QString incomplete = IncompleteScriptQuestion(survey.mark, survey.tally(db.TableNames), db.TableNames);
         if (!incomplete.isEmpty()) {
+            result.incomplete = true;
             TraceFlow(QStringLiteral("restore: ") + path + QStringLiteral(" may be incomplete"));
             if (confirm && !confirm(incomplete)) {
                 result.statements = survey.statements;
@@ -446,7 +516,9 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
             ClearAllTables(db);
             qint64 lastReport = 0;
             QString firstReason;
+            QCryptographicHash insertDigest(QCryptographicHash::Sha256);
             ScriptEvents insertEvents;
+            insertEvents.digest = &insertDigest;
             insertEvents.statement = [&](QByteArrayView s, qint64 offset) {
                 ++result.statements;
                 EngineBulk *row = runner.check(s);
@@ -466,7 +538,14 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
             };
             const bool read = forEachStatement(path, insertEvents, size, trailing, result.error);
             runner.finish();
-            if (!read || result.restored == 0) {
+            if (read && insertDigest.result() != surveyDigest.result()) {
+                // What was checked is not what was read: the file changed between the passes.
+                result.ok = false;
+                result.restored = 0;
+                result.error = path
+                               + QStringLiteral(": the file changed while it was being restored. Nothing was "
+                                                "restored; the database holds what it held before.");
+            } else if (!read || result.restored == 0) {
                 result.ok = false;
             } else if (result.failed > 0 && confirm && !confirm(refusedRowsQuestion(result, firstReason))) {
                 // Rows that were refused are lost only when the user lets them go: asked before
@@ -485,10 +564,17 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
                 for (const QString &create : indexes)
                     db.AdsConnection1.run(create);
                 derived.finish();
+                if (result.incomplete)
+                    restoreFixedRows(db);
                 db.RemoveDuplicateMemberships();
                 db.UpdateLastValues();
                 guard.commit();
                 result.ok = true;
+                for (const QString &t : db.TableNames)
+                    if (survey.rows.value(t.toLower().toLatin1()) == 0)
+                        result.missing << tableInWords(t);
+                QSqlQuery q = db.AdsConnection1.run(QStringLiteral("SELECT COUNT(*) FROM people"));
+                result.contacts = q.next() ? q.value(0).toInt() : 0;
             }
         }  // without the commit, the guard rolls everything back here
     } catch (const RestoreAbort &e) {

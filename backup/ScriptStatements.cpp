@@ -164,6 +164,8 @@ bool forEachStatement(const QString &path, const ScriptEvents &events, qint64 &s
             }
             break;
         }
+        if (events.digest)
+            events.digest->addData(chunk);
         const char *p = chunk.constData();
         const qsizetype n = chunk.size();
         qsizetype i = (first && chunk.startsWith("\xEF\xBB\xBF")) ? 3 : 0;  // UTF-8 byte order mark

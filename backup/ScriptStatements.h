@@ -3,6 +3,7 @@
 // statement of the backup's form ("INSERT INTO name (name,...) VALUES (literal,...);").
 // Internal to backup/.
 #include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QString>
 #include <QVarLengthArray>
 #include <cstring>
@@ -22,6 +23,9 @@ struct ScriptEvents {
     std::function<bool(QByteArrayView statement, qint64 offset)> statement;
     // Each comment line ("--" at the start of a statement), without its line break.
     std::function<void(QByteArrayView line)> comment;
+    // When set, every byte read from the file is added to it (a restore checks that its two
+    // passes read the same file).
+    QCryptographicHash *digest = nullptr;
 };
 
 // Reads the script at path and hands over its statements: a line that ends, trailing blanks

@@ -7,6 +7,7 @@
 #include "data/EngineRows.h"
 #include "app/GlobalsUnit.h"
 #include "app/SafeFile.h"
+#include "backup/Leftovers.h"
 #include "backup/ScriptColumns.h"
 
 #include <QDir>
@@ -373,12 +374,15 @@ BackupResult WriteBackupScript(Tdm &db, const QString &workFolder, const QString
     // The script is written straight from the tables (the work files are copies, never read
     // back) into an owner-only file beside the target, never through a link, and it replaces
     // the file at the target only once every table was read whole.
+    // What a killed backup left in the target folder goes first.
+    RemoveUnfinishedBackups(folder);
     AtomicFile dest(folder + fileName);
     const QString target = folder + fileName;
     if (!dest.open()) {
         result.error = target + QStringLiteral(": ") + dest.errorString();
         return result;
     }
+    HoldUnfinishedBackup(dest.device().handle());
     if (progress)
         progress(0, total);
 

@@ -151,14 +151,21 @@ void TFrmEditGroup::EntryClicked()
     if (!m_pickMode && id != m_undoCheckedId) {
         m_undoCheckedId = id;
         bool undoable = false;
+        QString refusal;
         QApplication::setOverrideCursor(Qt::WaitCursor);  // seconds for an import of 100,000
         try {
             undoable = ImportUndoLink() && ImportUndoLink()->canUndo(m_dm.AdsConnection1, id);
+            if (!undoable && ImportUndoLink())
+                refusal = ImportUndoLink()->undoRefusal(m_dm.AdsConnection1, id);
         } catch (const DbError &) {
             // An unreadable import log simply leaves the import as it is.
         }
         QApplication::restoreOverrideCursor();
         ui.bb_undoImport->setEnabled(undoable);
+        // A grey button says why: the hint names what stands in the way.
+        ui.bb_undoImport->setToolTip(refusal.isEmpty()
+                                         ? QStringLiteral("Remove this group and the contacts its import added?")
+                                         : QStringLiteral("This import can no longer be undone: ") + refusal);
     }
     ui.Edit_Group->setText(m_dm.GetGroupName(id));
     NameEdited();
@@ -226,8 +233,8 @@ void TFrmEditGroup::DeleteClicked()
     if (id <= 0)
         return;
     const QString name = m_dm.GetGroupName(id);
-    if (Ui().confirm(QStringLiteral("Are you sure you wish to delete the group ") + name + QStringLiteral("?\r\n")
-                     + QStringLiteral("This action is permanent."))
+    if (Ui().confirmDestructive(QStringLiteral("Are you sure you wish to delete the group ") + name
+                                + QStringLiteral("?\r\n") + QStringLiteral("This action is permanent."))
         != UserInteraction::Yes)
         return;
     try {

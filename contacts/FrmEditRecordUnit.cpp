@@ -375,7 +375,8 @@ void TFrmEditRecord::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         if (!m_edited
-            || Ui().confirm(QStringLiteral("Discard the changes you made to this contact?")) == UserInteraction::Yes)
+            || Ui().confirmDestructive(QStringLiteral("Discard the changes you made to this contact?"))
+                   == UserInteraction::Yes)
             CancelClicked();
         return;
     }
@@ -521,7 +522,7 @@ void TFrmEditRecord::DeleteClicked()
         Ui().message(QStringLiteral("You cannot delete this contact"));
         return;
     }
-    if (Ui().confirm(
+    if (Ui().confirmDestructive(
             QStringLiteral("Are you sure you wish to delete this contact?\r\nYou will lose all associated Notes, "
                            "Reminders, etc."))
         != UserInteraction::Yes)

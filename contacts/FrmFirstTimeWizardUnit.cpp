@@ -428,8 +428,8 @@ void TFrmFirstTimeWizard::closeEvent(QCloseEvent *event)
     // A close request from the window system (the desktop's close command) is the one way
     // out besides the buttons: it asks first, since it ends the program.
     if (event->spontaneous()
-        && Ui().confirm(QStringLiteral("Do you want to stop the set-up?\r\nNothing you entered is kept, "
-                                       "and Vantorel closes."))
+        && Ui().confirmDestructive(QStringLiteral("Do you want to stop the set-up?\r\nNothing you entered is kept, "
+                                                  "and Vantorel closes."))
                != UserInteraction::Yes) {
         event->ignore();
         return;

@@ -261,7 +261,7 @@ void TFrmDuplicates::UndoSelected()
             Ui().message(refusal);
             return;
         }
-        if (Ui().confirm(
+        if (Ui().confirmDestructive(
                 QStringLiteral("Undo the merge of %1 and restore both contacts as they were?").arg(item->text()))
             != UserInteraction::Yes)
             return;

@@ -189,6 +189,15 @@ ContactProperties OutlookRow(const Row &r)
     c[QStringLiteral("BusinessAddressState")] = r(QStringLiteral("Business State"));
     c[QStringLiteral("BusinessAddressPostalCode")] = r(QStringLiteral("Business Postal Code"));
     c[QStringLiteral("WebPage")] = r(QStringLiteral("Web Page"));
+    // Outlook's spouse is contact 2, its title the contact's title; notes become a note of
+    // the contact, the birthday and job title go into the contact's profile.
+    c[QStringLiteral("Spouse")] = r(QStringLiteral("Spouse"));
+    c[QStringLiteral("Title")] = r(QStringLiteral("Title"));
+    c[QStringLiteral("JobTitle")] = r(QStringLiteral("Job Title"));
+    c[QStringLiteral("Body")] = r(QStringLiteral("Notes"));
+    const QString birthday = r.peek(QStringLiteral("Birthday"));
+    if (birthday != QLatin1String("0/0/00"))
+        c[QStringLiteral("Birthday")] = r(QStringLiteral("Birthday"));
     return c;
 }
 

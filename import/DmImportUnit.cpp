@@ -7,6 +7,7 @@
 #include "import/ImportStaging.h"
 #include "import/ImportUndo.h"
 #include "app/IniFile.h"
+#include "app/Clock.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -18,14 +19,19 @@ namespace {
 
 // The people columns an import fills, each from the staging key of the same name.
 const QStringList kPeopleColumns = {
-    QStringLiteral("c1_fname"),     QStringLiteral("c1_lname"),      QStringLiteral("c1_mname"),
-    QStringLiteral("c2_fname"),     QStringLiteral("home_addr1"),    QStringLiteral("home_addr2"),
-    QStringLiteral("home_city"),    QStringLiteral("home_state"),    QStringLiteral("home_zip"),
-    QStringLiteral("home_email"),   QStringLiteral("business_name"), QStringLiteral("work1_company_name"),
-    QStringLiteral("home_phone"),   QStringLiteral("home_fax"),      QStringLiteral("home_mobile"),
-    QStringLiteral("home_website"), QStringLiteral("work1_website"), QStringLiteral("work1_phone"),
-    QStringLiteral("work1_fax"),    QStringLiteral("work1_addr1"),   QStringLiteral("work1_addr2"),
-    QStringLiteral("work1_city"),   QStringLiteral("work1_state"),   QStringLiteral("work1_zip"),
+    QStringLiteral("c1_fname"),     QStringLiteral("c1_lname"),           QStringLiteral("c1_mname"),
+    QStringLiteral("c2_fname"),     QStringLiteral("home_addr1"),         QStringLiteral("home_addr2"),
+    QStringLiteral("home_city"),    QStringLiteral("home_state"),         QStringLiteral("home_zip"),
+    QStringLiteral("home_email"),   QStringLiteral("business_name"),      QStringLiteral("work1_company_name"),
+    QStringLiteral("home_phone"),   QStringLiteral("home_fax"),           QStringLiteral("home_mobile"),
+    QStringLiteral("home_website"), QStringLiteral("work1_website"),      QStringLiteral("work1_phone"),
+    QStringLiteral("work1_fax"),    QStringLiteral("work1_addr1"),        QStringLiteral("work1_addr2"),
+    QStringLiteral("work1_city"),   QStringLiteral("work1_state"),        QStringLiteral("work1_zip"),
+    QStringLiteral("work1_email"),  QStringLiteral("work1_mobile"),       QStringLiteral("c2_mname"),
+    QStringLiteral("c2_lname"),     QStringLiteral("work2_company_name"), QStringLiteral("work2_addr1"),
+    QStringLiteral("work2_city"),   QStringLiteral("work2_state"),        QStringLiteral("work2_zip"),
+    QStringLiteral("work2_phone"),  QStringLiteral("work2_fax"),          QStringLiteral("work2_mobile"),
+    QStringLiteral("work2_email"),
 };
 
 QString InsertPeopleSql()
@@ -77,9 +83,20 @@ public:
           m_firstPeople(store.ReserveIdentifiers(QStringLiteral("people"), count)), m_nextPeople(m_firstPeople),
           m_nextProfile(store.ReserveIdentifiers(QStringLiteral("people_x"), 2 * count)),
           m_people(m_conn, InsertPeopleSql()),
-          m_profile(m_conn, QStringLiteral("INSERT INTO people_x (id, people_id, isPrimary) VALUES (?, ?, ?)")),
-          m_member(m_conn, QStringLiteral("INSERT INTO groupmembers (contact_id, group_id) VALUES (?, ?)"))
-    {}
+          m_profile(m_conn, QStringLiteral("INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary, "
+                                           "present_work_title) VALUES (?, ?, ?, ?, ?, ?)")),
+          m_member(m_conn, QStringLiteral("INSERT INTO groupmembers (contact_id, group_id) VALUES (?, ?)")),
+          m_title(m_conn, QStringLiteral("UPDATE people SET title_id1 = ? WHERE id = ?")),
+          m_title2(m_conn, QStringLiteral("UPDATE people SET title_id2 = ? WHERE id = ?")),
+          m_note(m_conn, QStringLiteral("INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, "
+                                        "date, donedate, note) VALUES (?, ?, 8, 1, 0, ?, ?, ?)")),
+          m_store(store), m_today(Clock::today().toString(QStringLiteral("yyyy-MM-dd")))
+    {
+        // The titles by name, letter case and a closing full stop aside ("mr" is "Mr.").
+        QSqlQuery q = m_conn.run(QStringLiteral("SELECT id, name FROM title_type"));
+        while (q.next())
+            m_titles.insert(titleKey(q.value(1).toString()), q.value(0).toInt());
+    }
 
     int add(int section, const TIniFile &ini)
     {
@@ -99,13 +116,38 @@ public:
         }
         QVector<QVariant> values{id};
         values.reserve(kPeopleColumns.size() + 1);
+        // A text column the source had nothing for is empty, never NULL, as the schema's
+        // default would make it.
+        static const QString empty = QStringLiteral("");
         for (const QString &column : kPeopleColumns)
-            values.append(staged.value(column));
+            values.append(staged.value(column, empty));
         m_people.run(values);
-        m_profile.run({m_nextProfile++, id, 1});
-        m_profile.run({m_nextProfile++, id, 0});
+        // A date, or none (NULL).
+        auto date = [&staged](const char *key) {
+            const QString d = staged.value(QLatin1String(key));
+            return d.isEmpty() ? QVariant() : QVariant(d);
+        };
+        m_profile.run({m_nextProfile++, id, 1, date("birthdate"), date("anniversary"),
+                       staged.value(QStringLiteral("work_title"), empty)});
+        m_profile.run({m_nextProfile++, id, 0, date("c2_birthdate"), date("c2_anniversary"),
+                       staged.value(QStringLiteral("c2_work_title"), empty)});
         m_member.run({id, 0});
         m_member.run({id, m_group});
+        // A title the program knows is the contact's title; another one is kept in the note.
+        QString note = UnstagedLines(staged.value(QStringLiteral("note")));
+        const QString title = staged.value(QStringLiteral("c1_title"));
+        if (!title.isEmpty()) {
+            const int titleId = m_titles.value(titleKey(title), 0);
+            if (titleId > 0)
+                m_title.run({titleId, id});
+            else
+                note = QStringLiteral("Title: ") + title + (note.isEmpty() ? QString() : QStringLiteral("\r\n") + note);
+        }
+        const QString title2 = staged.value(QStringLiteral("c2_title"));
+        if (const int titleId = m_titles.value(titleKey(title2), 0); !title2.isEmpty() && titleId > 0)
+            m_title2.run({titleId, id});
+        if (!note.isEmpty())
+            m_note.run({m_store.ReserveIdentifiers(QStringLiteral("tickle"), 1), id, m_today, m_today, note});
         return id;
     }
 
@@ -126,7 +168,18 @@ private:
     const int m_firstPeople;
     int m_nextPeople;
     int m_nextProfile;
-    Statement m_people, m_profile, m_member;
+    static QString titleKey(QString name)
+    {
+        name = name.trimmed().toCaseFolded();
+        if (name.endsWith(QLatin1Char('.')))
+            name.chop(1);
+        return name;
+    }
+
+    Statement m_people, m_profile, m_member, m_title, m_title2, m_note;
+    TdmImport &m_store;
+    const QString m_today;
+    QHash<QString, int> m_titles;
 };
 
 }  // namespace

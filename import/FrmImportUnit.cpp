@@ -21,7 +21,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -238,6 +240,9 @@ TFrm_Import::TFrm_Import(TPrefs &prefs, QWidget *parent, const QString &database
         connect(ui.sg1, &TAdvGrid::cellEdited, this, &TFrm_Import::cellEdited);
         connect(ui.sg1, &TAdvGrid::checkToggled, this, &TFrm_Import::checkToggled);
         connect(ui.sg1, &TAdvGrid::gridCellClicked, this, [this](int, int row) { ShowRow(row); });
+        // The arrow keys, Page Up and Page Down show the row they reach, as a click does.
+        connect(ui.sg1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &current) { ShowRow(current.row()); });
         connect(ui.cb_ImportAll, &QCheckBox::toggled, this, &TFrm_Import::importAllToggled);
     }
     // Page 4.
@@ -274,6 +279,14 @@ TFrm_Import::TFrm_Import(TPrefs &prefs, QWidget *parent, const QString &database
                   "memo_finished");
         ui.memo_finished->hide();
         l->addWidget(ui.memo_finished);
+        ui.lbl_notImported = named(new QLabel(ui.TS_Step5), "lbl_notImported");
+        ui.lbl_notImported->setTextFormat(Qt::PlainText);
+        ui.memo_notImported = named(new QPlainTextEdit(ui.TS_Step5), "memo_notImported");
+        ui.memo_notImported->setReadOnly(true);
+        ui.lbl_notImported->hide();
+        ui.memo_notImported->hide();
+        l->addWidget(ui.lbl_notImported);
+        l->addWidget(ui.memo_notImported, 1);
         l->addStretch();
     }
 
@@ -321,7 +334,18 @@ TFrm_Import::TFrm_Import(TPrefs &prefs, QWidget *parent, const QString &database
         Ui().error(e.text());
         ui.bb_Next->setEnabled(false);
     }
-    resize(900, 600);
+    // As large as it was laid out to be, never beyond the screen it opens on: at 120 dpi a
+    // 1366 x 768 screen holds 1093 x 614 of the window's pixels, and a title bar and a task
+    // bar take their share.
+    QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        const int width = room.width() - 16, height = room.height() - 64;
+        setMinimumSize(qMin(781, width), qMin(545, height));
+        resize(qMin(900, width), qMin(600, height));
+    } else {
+        resize(900, 600);
+    }
 }
 
 TFrm_Import::~TFrm_Import()
@@ -388,7 +412,11 @@ void TFrm_Import::Back()
     else if (page == ui.TS_Step5) {
         ui.PageControl1->setCurrentWidget(ui.TS_Step2);
         ui.bb_cancel->setEnabled(true);
+        ui.bb_ok->setDefault(false);
+        ui.bb_Next->setDefault(true);
         ui.memo_finished->hide();
+        ui.lbl_notImported->hide();
+        ui.memo_notImported->hide();
     }
     ui.bb_Next->setEnabled(ui.PageControl1->currentWidget() != ui.TS_Step5 && m_store);
     ui.bb_back->setEnabled(ui.PageControl1->currentWidget() != ui.TS_Step1);
@@ -445,8 +473,11 @@ void TFrm_Import::IdentifySources()
         add(QStringLiteral("Windows Address Book [%1 Contacts]").arg(m_wab->contacts.size()), srcWAB);
     m_changingSources = false;
     QApplication::restoreOverrideCursor();
-    if (!problems.isEmpty())
+    if (!problems.isEmpty()) {
+        // Stays on this page, where the file can be chosen again.
         Ui().message(problems.join(QLatin1Char('\n')));
+        return;
+    }
     ui.PageControl1->setCurrentWidget(ui.TS_Step2);
 }
 
@@ -477,7 +508,11 @@ bool TFrm_Import::Retrieve()
         const QListWidgetItem *item = ui.clb_importable->item(i);
         if (item->checkState() == Qt::Checked && item->data(kSourceRole).toInt() == srcOutlook && m_outlook
             && !m_outlook->unimportedColumns().isEmpty()
-            && Ui().confirm(UnimportedColumnsQuestion(m_outlook->unimportedColumns())) != UserInteraction::Yes)
+            && Ui().confirmYesNo(UnimportedColumnsQuestion(m_outlook->unimportedColumns())) != UserInteraction::Yes)
+            return false;
+        if (item->checkState() == Qt::Checked && item->data(kSourceRole).toInt() == srcWAB && m_wab
+            && !m_wab->unimported.isEmpty()
+            && Ui().confirmYesNo(UnimportedFieldsQuestion(m_wab->unimported)) != UserInteraction::Yes)
             return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -523,6 +558,7 @@ bool TFrm_Import::Retrieve()
         Ui().message(QStringLiteral("Please select something to Import"));
         return false;
     }
+    m_repeats.build(*m_ini, m_row - 1);
     ui.sg1->setUpdatesEnabled(false);
     ui.sg1->setColRow(9, m_row);
     for (int s = 1; s < m_row; ++s) {
@@ -532,14 +568,17 @@ bool TFrm_Import::Retrieve()
         ui.sg1->addCheckBox(colImport, s, false);
         ui.sg1->setCells(colFirst, s, m_ini->ReadString(sec, QStringLiteral("c1_fname"), {}));
         ui.sg1->setCells(colLast, s, m_ini->ReadString(sec, QStringLiteral("c1_lname"), {}));
-        ui.sg1->setCells(colPhone, s, m_ini->ReadString(sec, QStringLiteral("home_phone"), {}));
+        ui.sg1->setCells(colPhone, s, ShownPhone(*m_ini, s).shown);
         ui.sg1->setCells(colEmail, s, m_ini->ReadString(sec, QStringLiteral("home_email"), {}));
-        ui.sg1->setCellImage(colStatus, s,
-                             ImportStatus(ui.sg1->cells(colFirst, s), ui.sg1->cells(colLast, s),
-                                          ui.sg1->cells(colEmail, s), m_emailKeys, m_lastNameKeys));
+        ui.sg1->setCellImage(colStatus, s, statusOf(s));
         progress(ui.lbl_ProcessStatus, QStringLiteral("Processing Contact %1").arg(s));
     }
     ui.sg1->setUpdatesEnabled(true);
+    // Nothing of an earlier run's rows stays in sight: no row is chosen yet.
+    ui.sg1->setCurrentIndex(QModelIndex());
+    ui.Memo_vrn->clear();
+    ui.Memo_import->clear();
+    ui.memo_comments->clear();
     ui.Label2->setText(QStringLiteral("Count: %1").arg(ui.sg1->dataRowCount()));
     ui.sg1->setRowTexts(0, {QStringLiteral("Index"), QStringLiteral("Import"), QStringLiteral("Status"),
                             QStringLiteral("First"), QStringLiteral("Last"), QStringLiteral("Phone"),
@@ -567,6 +606,33 @@ void TFrm_Import::sizeColumns()
 
 TImportStatus TFrm_Import::rowStatus(int row) const { return TImportStatus(ui.sg1->cellImage(colStatus, row)); }
 
+TImportStatus TFrm_Import::statusOf(int row) const
+{
+    const TImportStatus status = ImportStatus(ui.sg1->cells(colFirst, row), ui.sg1->cells(colLast, row),
+                                              ui.sg1->cells(colEmail, row), m_emailKeys, m_lastNameKeys);
+    if (status == isReady && m_repeats.earlierOf(ui.sg1->cellValue(colIndex, row).toInt()) > 0)
+        return isDuplicate;
+    return status;
+}
+
+void TFrm_Import::refreshRepeated(int section)
+{
+    const QList<int> touched = m_repeats.update(*m_ini, section);
+    if (touched.size() == 1)
+        return;  // the row itself, whose status its edit sets anyway
+    // Rows are found by their section (the grid may be sorted).
+    for (int r = 1; r <= ui.sg1->dataRowCount(); ++r) {
+        if (!std::binary_search(touched.begin(), touched.end(), ui.sg1->cellValue(colIndex, r).toInt()))
+            continue;
+        const TImportStatus status = statusOf(r);
+        if (status != rowStatus(r)) {
+            ui.sg1->setCellImage(colStatus, r, status);
+            if (status == isMissing && ui.sg1->isChecked(colImport, r))
+                ui.sg1->setChecked(colImport, r, false);
+        }
+    }
+}
+
 void TFrm_Import::cellEdited(int col, int row)
 {
     if (row < 1 || col < colFirst || col > colEmail)
@@ -576,17 +642,21 @@ void TFrm_Import::cellEdited(int col, int row)
         if (!v.isEmpty() && !StartsWithCapital(v))
             ui.sg1->setCells(colLast, row, CorrectLastName(v));
     }
-    const TImportStatus status = ImportStatus(ui.sg1->cells(colFirst, row), ui.sg1->cells(colLast, row),
-                                              ui.sg1->cells(colEmail, row), m_emailKeys, m_lastNameKeys);
+    const int section = ui.sg1->cellValue(colIndex, row).toInt();
+    const QString sec = Section(section);
+    m_ini->WriteString(sec, QStringLiteral("c1_fname"), ui.sg1->cells(colFirst, row));
+    m_ini->WriteString(sec, QStringLiteral("c1_lname"), ui.sg1->cells(colLast, row));
+    if (col == colPhone) {
+        WriteShownPhone(*m_ini, section, ui.sg1->cells(colPhone, row));
+        ui.sg1->setCells(colPhone, row, ShownPhone(*m_ini, section).shown);
+    }
+    m_ini->WriteString(sec, QStringLiteral("home_email"), ui.sg1->cells(colEmail, row));
+    refreshRepeated(section);
+    const TImportStatus status = statusOf(row);
     if (status != rowStatus(row))
         ui.sg1->setCellImage(colStatus, row, status);
     if (status == isMissing && ui.sg1->isChecked(colImport, row))
         ui.sg1->setChecked(colImport, row, false);
-    const QString sec = Section(ui.sg1->cellValue(colIndex, row).toInt());
-    m_ini->WriteString(sec, QStringLiteral("c1_fname"), ui.sg1->cells(colFirst, row));
-    m_ini->WriteString(sec, QStringLiteral("c1_lname"), ui.sg1->cells(colLast, row));
-    m_ini->WriteString(sec, QStringLiteral("home_phone"), ui.sg1->cells(colPhone, row));
-    m_ini->WriteString(sec, QStringLiteral("home_email"), ui.sg1->cells(colEmail, row));
     ShowRow(row);
 }
 
@@ -622,7 +692,12 @@ void TFrm_Import::ShowRow(int row)
     ui.memo_comments->setPlainText(ImportComments(status, *m_ini, section).join(QLatin1Char('\n')));
     if (status == isDuplicate) {
         const int id = DuplicateContactId(*m_ini, section, m_emailKeys, m_lastNameKeys);
-        if (id >= 0 && m_store) {
+        if (const int earlier = m_repeats.earlierOf(section); id < 0 && earlier > 0) {
+            // Repeats an earlier row of the file: that row is what it is shown against.
+            ui.memo_comments->setPlainText(RepeatedComments(earlier).join(QLatin1Char('\n')));
+            ui.Memo_vrn->setPlainText(QStringLiteral("Row %1 of this file:\n").arg(earlier)
+                                      + ImportInfoLines(*m_ini, earlier).join(QLatin1Char('\n')));
+        } else if (id >= 0 && m_store) {
             QStringList lines;
             try {
                 m_store->DescribeContact(id, lines);
@@ -674,8 +749,27 @@ bool TFrm_Import::Import()
     }
     ui.lbl_importProgress->setText(QStringLiteral("Finished importing %1 contacts.").arg(sections.size()));
     ui.memo_finished->show();
+    // The rows left out, and why, so that nothing is left behind unnoticed.
+    QStringList left;
+    for (int r = 1; r <= ui.sg1->dataRowCount(); ++r) {
+        if (ui.sg1->isChecked(colImport, r))
+            continue;
+        const int section = ui.sg1->cellValue(colIndex, r).toInt();
+        QString name = (ui.sg1->cells(colFirst, r) + QLatin1Char(' ') + ui.sg1->cells(colLast, r)).trimmed();
+        if (name.isEmpty())
+            name = ui.sg1->cells(colEmail, r).isEmpty() ? QStringLiteral("(no name)") : ui.sg1->cells(colEmail, r);
+        left << QStringLiteral("Row %1, %2: %3")
+                    .arg(section)
+                    .arg(name, NotImportedReason(rowStatus(r), *m_ini, section, m_repeats.earlierOf(section) > 0));
+    }
+    ui.lbl_notImported->setText(
+        left.isEmpty() ? QString() : QStringLiteral("%1 rows of the file were not imported:").arg(left.size()));
+    ui.memo_notImported->setPlainText(left.join(QLatin1Char('\n')));
+    ui.lbl_notImported->setVisible(!left.isEmpty());
+    ui.memo_notImported->setVisible(!left.isEmpty());
     m_imported = true;
     ui.bb_ok->setEnabled(true);
+    ui.bb_ok->setDefault(true);  // Enter closes the finished import
     ui.bb_cancel->setEnabled(false);
     ui.bb_back->setEnabled(false);
     return true;

@@ -69,6 +69,8 @@ private:
         // Page 5.
         QLabel *lbl_importProgress = nullptr;
         QLabel *memo_finished = nullptr;
+        QLabel *lbl_notImported = nullptr;
+        QPlainTextEdit *memo_notImported = nullptr;
     };
     Widgets ui;
     void IdentifySources();
@@ -81,6 +83,10 @@ private:
     void importAllToggled(bool checked);
     void progress(QLabel *label, const QString &text, bool force = false);
     TImportStatus rowStatus(int row) const;
+    // The status of a row from its cells, the database's keys and the rows before it.
+    TImportStatus statusOf(int row) const;
+    // After an edit of a section: the rows whose repeat of an earlier row may have changed.
+    void refreshRepeated(int section);
     void sizeColumns();
 
     std::unique_ptr<QTemporaryDir> m_stagingDir;
@@ -92,6 +98,7 @@ private:
     TPrefs &m_prefs;
     ImportSettings m_settings;
     TKeyList m_emailKeys, m_lastNameKeys;
+    TRepeatIndex m_repeats;  // the rows that repeat an earlier row of the file
     GoldMineLogin m_login;
     int m_row = 1;
     QString m_groupName;

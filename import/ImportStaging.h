@@ -2,6 +2,7 @@
 // The import's staging file and the rules for its rows: the key lists of existing contacts,
 // the status of a row, the texts shown for a row, and the writing of each source's contacts
 // into numbered sections. No windows here.
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -41,10 +42,12 @@ enum TImportSource { srcWAB = 1, srcOutlook = 2, srcGoldMine = 3 };
 // The status of a row from its first name, last name and e-mail as they stand in the grid.
 TImportStatus ImportStatus(const QString &first, const QString &last, const QString &email, const TKeyList &emailKeys,
                            const TKeyList &lastNameKeys);
-// Whether a last name starts with a capital letter A to Z.
+// Whether a last name starts as a name should: with a capital letter of any script (Lee,
+// Élodie, Петров) or with a letter of a script that has no capitals (王, 山田, علي, 김). A
+// lower-case letter, a digit or a sign does not.
 bool StartsWithCapital(const QString &last);
-// A last name corrected the way the grid corrects a typed one: a first character that is
-// not A to Z is upper-cased.
+// A last name corrected the way the grid corrects a typed one: a lower-case first letter is
+// made a capital.
 QString CorrectLastName(const QString &last);
 
 // The lines of "Information to Import" for a staging section.
@@ -55,6 +58,50 @@ QStringList ImportComments(TImportStatus status, const TIniFile &ini, int sectio
 // to the section's trimmed e-mail, else the first last-name key equal to its last name;
 // -1 when there is none.
 int DuplicateContactId(const TIniFile &ini, int section, const TKeyList &emailKeys, const TKeyList &lastNameKeys);
+
+// The staged contacts of a run that repeat an earlier one of the same run: with the same
+// e-mail (letter case aside), the same phone number (its digits; home, cell or work) or the
+// same first and last name. Kept up to date one section at a time as rows are edited, so an
+// edit in a run of 100,000 rows does not read them all again.
+class TRepeatIndex {
+public:
+    void build(const TIniFile &ini, int count);  // sections 1 to count
+    // Reads the section's keys again after an edit; returns the sections whose earlier row
+    // may have changed (the section itself among them).
+    QList<int> update(const TIniFile &ini, int section);
+    // The first earlier section the section repeats; 0 when it repeats none.
+    int earlierOf(int section) const;
+
+private:
+    QHash<QString, QList<int>> m_sections;  // key -> the sections that have it, in order
+    QHash<int, QStringList> m_keys;         // section -> its keys
+    void add(int section, const QStringList &keys);
+    void remove(int section);
+};
+// The comment lines for a row that repeats the row of section `earlier` of the same file.
+QStringList RepeatedComments(int earlier);
+
+// Why a staged row was not imported: its status, and whether it was ticked.
+QString NotImportedReason(TImportStatus status, const TIniFile &ini, int section, bool repeated);
+
+// The phone the grid shows for a staged contact: the first it has, labelled
+// ("555-0101 (Cell)"), and the staging key it comes from (home_phone when none).
+struct StagedPhone {
+    QString shown;
+    QString key;
+};
+StagedPhone ShownPhone(const TIniFile &ini, int section);
+// A phone typed into the grid written back to the key it was shown from; the label, if still
+// there, is dropped.
+void WriteShownPhone(TIniFile &ini, int section, const QString &typed);
+
+// A text of several lines as one staging value (line breaks and backslashes escaped), and
+// back.
+QString StagedLines(const QString &text);
+QString UnstagedLines(const QString &value);
+// A birthday as the staging keeps it ("yyyy-MM-dd"), from the forms exports write
+// (M/d/yyyy, yyyy-MM-dd, d.M.yyyy); empty when it is none of them.
+QString StagedDate(const QString &text);
 
 // The number of staged contacts: sections 1, 2, ... up to the first without a source.
 int StagedCount(const TIniFile &ini);

@@ -43,28 +43,46 @@ void addRow(QCryptographicHash &hash, const EngineRows &rows)
 }
 
 // Fingerprints of the people rows `people` yields (ordered by id), each hashed together with
-// the rows of `profiles` (ordered by people_id, then id) that belong to it. Profile rows of
-// no listed contact are passed over.
-QList<QPair<int, QString>> Fingerprints(EngineRows &people, EngineRows &profiles)
+// the rows of `profiles` (ordered by people_id, then id) and then of `notes` (activities and
+// notes, ordered by contact_id, then id) that belong to it. Rows of no listed contact are
+// passed over. A contact without activities hashes as builds that hashed no activities did.
+QList<QPair<int, QString>> Fingerprints(EngineRows &people, EngineRows &profiles, EngineRows &notes)
 {
     const int idColumn = people.column("id");
-    const int ownerColumn = profiles.column("people_id");
     QList<QPair<int, QString>> result;
-    bool profile = profiles.next();
+    struct Owned {
+        EngineRows &rows;
+        int owner;
+        bool more;
+    } owned[] = {{profiles, profiles.column("people_id"), profiles.next()},
+                 {notes, notes.column("contact_id"), notes.next()}};
     QCryptographicHash hash(QCryptographicHash::Sha256);
     while (people.next()) {
         const int id = int(people.integer(idColumn));
         hash.reset();
         addRow(hash, people);
-        while (profile && profiles.integer(ownerColumn) < id)
-            profile = profiles.next();
-        while (profile && profiles.integer(ownerColumn) == id) {
-            addRow(hash, profiles);
-            profile = profiles.next();
+        for (Owned &o : owned) {
+            while (o.more && o.rows.integer(o.owner) < id)
+                o.more = o.rows.next();
+            while (o.more && o.rows.integer(o.owner) == id) {
+                addRow(hash, o.rows);
+                o.more = o.rows.next();
+            }
         }
         result.append({id, QString::fromLatin1(hash.resultView().toByteArray().toHex())});
     }
     return result;
+}
+
+// The name of a contact for a message.
+QString contactName(const Connection &conn, int id)
+{
+    QSqlQuery q = conn.run(QStringLiteral("SELECT c1_fname, c1_lname FROM people WHERE id = ?"), {id});
+    if (!q.next())
+        return QStringLiteral("contact %1").arg(id);
+    const QString name =
+        (q.value(0).toString().trimmed() + QLatin1Char(' ') + q.value(1).toString().trimmed()).trimmed();
+    return name.isEmpty() ? QStringLiteral("contact %1").arg(id) : name;
 }
 
 int Count(const Connection &conn, const QString &sql, int id)
@@ -87,35 +105,59 @@ QList<QPair<int, QString>> ContactFingerprints(const Connection &conn, int first
     EngineRows profiles(conn,
                         QStringLiteral("SELECT * FROM people_x WHERE people_id BETWEEN ? AND ? ORDER BY people_id, id"),
                         {first, last});
-    return Fingerprints(people, profiles);
+    EngineRows notes(conn,
+                     QStringLiteral("SELECT * FROM tickle WHERE contact_id BETWEEN ? AND ? ORDER BY contact_id, id"),
+                     {first, last});
+    return Fingerprints(people, profiles, notes);
 }
 
-bool CanUndoImport(const Connection &conn, int groupId)
+ImportUndoCheck CheckUndoImport(const Connection &conn, int groupId)
 {
+    ImportUndoCheck check;
     if (groupId <= 0 || !conn.hasTable(QStringLiteral("importlog")))
-        return false;
+        return check;
     // Set-wise checks over the whole run: a run of many thousand contacts is judged in a
     // handful of statements.
     const int logged =
         Count(conn, QStringLiteral("SELECT COUNT(DISTINCT contact_id) FROM importlog WHERE group_id = ?"), groupId);
     if (logged == 0)
-        return false;
-    if (Count(conn, QStringLiteral("SELECT COUNT(*) FROM people WHERE ") + LoggedUnder("id"), groupId) != logged)
-        return false;  // one of them was deleted
-    // Activities or notes, orders, or the sponsor of someone since.
-    for (const QString &used :
-         {QStringLiteral("SELECT EXISTS (SELECT 1 FROM tickle WHERE ") + LoggedUnder("contact_id"),
-          QStringLiteral("SELECT EXISTS (SELECT 1 FROM orders WHERE ") + LoggedUnder("contact_id"),
-          QStringLiteral("SELECT EXISTS (SELECT 1 FROM people WHERE ") + LoggedUnder("sponsor_id")})
-        if (Count(conn, used + QLatin1Char(')'), groupId))
-            return false;
+        return check;
+    check.fromImport = true;
+    const int left = Count(conn, QStringLiteral("SELECT COUNT(*) FROM people WHERE ") + LoggedUnder("id"), groupId);
+    if (left != logged) {
+        check.refusal =
+            QStringLiteral("%1 of the %2 contacts it added were deleted since.").arg(logged - left).arg(logged);
+        return check;
+    }
+    // The first contact of the run that is in use since, and how.
+    const QPair<QString, QString> uses[] = {
+        {QStringLiteral("SELECT contact_id FROM orders WHERE ") + LoggedUnder("contact_id"),
+         QStringLiteral("%1 has orders since it was imported.")},
+        {QStringLiteral("SELECT id FROM people WHERE ") + LoggedUnder("sponsor_id"),
+         QStringLiteral("%1 is the sponsor of a contact since it was imported.")}};
+    for (const auto &[sql, text] : uses) {
+        QSqlQuery q = conn.run(sql + QStringLiteral(" LIMIT 1"), {groupId});
+        if (q.next()) {
+            int id = q.value(0).toInt();
+            if (text.contains(QLatin1String("sponsor"))) {
+                QSqlQuery s = conn.run(QStringLiteral("SELECT sponsor_id FROM people WHERE id = ?"), {id});
+                if (s.next())
+                    id = s.value(0).toInt();
+            }
+            check.refusal = text.arg(contactName(conn, id));
+            return check;
+        }
+    }
     {
-        QSqlQuery q =
-            conn.run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM groupmembers WHERE group_id NOT IN (0, ?) AND ")
-                         + LoggedUnder("contact_id") + QLatin1Char(')'),
-                     {groupId, groupId});
-        if (q.next() && q.value(0).toInt())
-            return false;  // put in another group since
+        QSqlQuery q = conn.run(QStringLiteral("SELECT m.contact_id, g.name FROM groupmembers m LEFT JOIN groups g ON "
+                                              "g.id = m.group_id WHERE m.group_id NOT IN (0, ?) AND ")
+                                   + LoggedUnder("m.contact_id") + QStringLiteral(" LIMIT 1"),
+                               {groupId, groupId});
+        if (q.next()) {
+            check.refusal = QStringLiteral("%1 was put in the group \"%2\" since it was imported.")
+                                .arg(contactName(conn, q.value(0).toInt()), q.value(1).toString().trimmed());
+            return check;
+        }
     }
     QHash<int, QString> expected;
     {
@@ -131,11 +173,24 @@ bool CanUndoImport(const Connection &conn, int groupId)
                         QStringLiteral("SELECT * FROM people_x WHERE ") + LoggedUnder("people_id")
                             + QStringLiteral(" ORDER BY people_id, id"),
                         {groupId});
-    const auto now = Fingerprints(people, profiles);
+    EngineRows notes(conn,
+                     QStringLiteral("SELECT * FROM tickle WHERE ") + LoggedUnder("contact_id")
+                         + QStringLiteral(" ORDER BY contact_id, id"),
+                     {groupId});
+    const auto now = Fingerprints(people, profiles, notes);
     for (const auto &[id, fingerprint] : now)
-        if (expected.value(id) != fingerprint)
-            return false;
-    return true;
+        if (expected.value(id) != fingerprint) {
+            check.refusal = QStringLiteral("%1 was changed, or given activities or notes, since it was imported.")
+                                .arg(contactName(conn, id));
+            return check;
+        }
+    return check;
+}
+
+bool CanUndoImport(const Connection &conn, int groupId)
+{
+    const ImportUndoCheck check = CheckUndoImport(conn, groupId);
+    return check.fromImport && check.refusal.isEmpty();
 }
 
 int UndoImport(Connection &conn, int groupId)
@@ -145,6 +200,7 @@ int UndoImport(Connection &conn, int groupId)
         return 0;
     const int removed =
         Count(conn, QStringLiteral("SELECT COUNT(DISTINCT contact_id) FROM importlog WHERE group_id = ?"), groupId);
+    conn.run(QStringLiteral("DELETE FROM tickle WHERE ") + LoggedUnder("contact_id"), {groupId});  // its notes
     conn.run(QStringLiteral("DELETE FROM people_x WHERE ") + LoggedUnder("people_id"), {groupId});
     conn.run(QStringLiteral("DELETE FROM groupmembers WHERE ") + LoggedUnder("contact_id"), {groupId});
     conn.run(QStringLiteral("DELETE FROM people WHERE ") + LoggedUnder("id"), {groupId});
@@ -168,7 +224,7 @@ bool ConfirmUndoImport(Connection &conn, int groupId)
         }
         const int n = Count(conn, QStringLiteral("SELECT COUNT(*) FROM importlog WHERE group_id = ?"), groupId);
         const QString what = n == 1 ? QStringLiteral("Its contact") : QStringLiteral("Its %1 contacts").arg(n);
-        if (Ui().confirm(
+        if (Ui().confirmDestructive(
                 QStringLiteral("Undo the import that made the group \"%1\"?\n\n%2 and the group will be removed. "
                                "Nothing else is changed.")
                     .arg(name, what))

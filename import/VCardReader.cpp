@@ -1,6 +1,8 @@
 #include "import/VCardReader.h"
 #include "import/TextDecode.h"
 
+#include <QDate>
+
 #include <cctype>
 
 namespace {
@@ -401,6 +403,20 @@ const VCardProperty *Preferred(const QList<const VCardProperty *> &list)
     return list.isEmpty() ? nullptr : list.first();
 }
 
+// A date as the staging keeps it ("yyyy-MM-dd") from the forms of vCard 3 and 4
+// ("1970-05-14", "19700514", with or without a time after it); empty for a date without a
+// year or another form.
+QString CardDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const auto &[form, length] : {std::pair{"yyyy-MM-dd", 10}, std::pair{"yyyyMMdd", 8}}) {
+        const QDate d = QDate::fromString(t.left(length), QLatin1String(form));
+        if (d.isValid() && (t.size() == length || t.at(length) == QLatin1Char('T')))
+            return d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return QString();
+}
+
 }  // namespace
 
 QString VCardDisplayName(const VCard &card)
@@ -431,7 +447,8 @@ QString VCardDisplayName(const VCard &card)
 
 QStringList VCardToProperties(const VCard &card)
 {
-    QString given, middle, surname, spouse, company, email, homePage, workPage;
+    QString given, middle, surname, prefix, spouse, company, email, workEmail, homePage, workPage;
+    QString jobTitle, birthday, anniversary, workMobile;
     QString homeStreet, homeCity, homeState, homeZip;
     QString workStreet, workCity, workState, workZip;
     QString homePhone, homeFax, mobile, workPhone, workFax, otherPhone;
@@ -443,6 +460,7 @@ QStringList VCardToProperties(const VCard &card)
         // Several additional names may stand as a comma list.
         middle = Component(c, 2).split(QLatin1Char(','), Qt::SkipEmptyParts).join(QLatin1Char(' ')).trimmed();
         middle = middle.simplified();
+        prefix = Component(c, 3);
     }
     if (given.isEmpty() && surname.isEmpty()) {
         QString fn;
@@ -472,13 +490,24 @@ QStringList VCardToProperties(const VCard &card)
         company = Component(p->components(), 0);
 
     {
-        QList<const VCardProperty *> mails;
+        // A work address is the work e-mail, whatever else the card holds.
+        QList<const VCardProperty *> mails, workMails;
         for (const VCardProperty *p : card.all("EMAIL"))
             if (!p->text().trimmed().isEmpty())
-                mails.append(p);
+                (p->types().contains("WORK") ? workMails : mails).append(p);
         if (const VCardProperty *p = Preferred(mails))
             email = p->text().trimmed();
+        if (const VCardProperty *p = Preferred(workMails))
+            workEmail = p->text().trimmed();
     }
+    if (const VCardProperty *p = card.all("TITLE").value(0, nullptr))
+        jobTitle = p->text().trimmed();
+    if (const VCardProperty *p = card.all("BDAY").value(0, nullptr))
+        birthday = CardDate(p->text());
+    for (const char *name : {"ANNIVERSARY", "X-ANNIVERSARY", "X-MS-ANNIVERSARY", "X-EVOLUTION-ANNIVERSARY"})
+        if (anniversary.isEmpty())
+            if (const VCardProperty *p = card.all(name).value(0, nullptr))
+                anniversary = CardDate(p->text());
 
     for (const VCardProperty *p : card.all("URL")) {
         const QString v = p->text().trimmed();
@@ -536,7 +565,7 @@ QStringList VCardToProperties(const VCard &card)
         if (t.contains("FAX"))
             slot = t.contains("HOME") ? &homeFax : &workFax;
         else if (t.contains("CELL") || t.contains("MOBILE") || t.contains("IPHONE"))
-            slot = &mobile;
+            slot = t.contains("WORK") ? &workMobile : &mobile;
         else if (t.contains("WORK"))
             slot = &workPhone;
         else if (t.contains("HOME"))
@@ -578,5 +607,163 @@ QStringList VCardToProperties(const VCard &card)
     add("LOCALITY", workCity);
     add("STATE_OR_PROVINCE", workState);
     add("POSTAL_CODE", workZip);
+    add("DISPLAY_NAME_PREFIX", prefix);
+    add("TITLE", jobTitle);
+    add("BIRTHDAY", birthday);
+    add("WEDDING_ANNIVERSARY", anniversary);
+    add("BUSINESS_EMAIL_ADDRESS", workEmail);
+    add("BUSINESS_MOBILE_TELEPHONE_NUMBER", workMobile);
     return lines;
+}
+
+namespace {
+
+bool OfOurMaking(const VCard &card)
+{
+    const VCardProperty *p = card.all("PRODID").value(0, nullptr);
+    return p && p->text().trimmed() == QLatin1String("-//Vantorel//Vantorel//EN");
+}
+
+QString FirstText(const VCard &card, const QByteArray &name)
+{
+    const VCardProperty *p = card.all(name).value(0, nullptr);
+    return p ? p->text().trimmed() : QString();
+}
+
+}  // namespace
+
+bool IsSecondOfCouple(const VCard &first, const VCard &second)
+{
+    if (!OfOurMaking(first) || !OfOurMaking(second) || !second.all("X-SPOUSE").isEmpty())
+        return false;
+    const QString spouse = FirstText(first, "X-SPOUSE");
+    const VCardProperty *n = second.all("N").value(0, nullptr);
+    return !spouse.isEmpty() && n && Component(n->components(), 1) == spouse;
+}
+
+QStringList CoupleProperties(const QStringList &first, const QStringList &second)
+{
+    // What the second card holds of contact 2's own; its home address and numbers are the
+    // couple's, already on the first card.
+    static const QStringList own = {QStringLiteral("MIDDLE_NAME"),
+                                    QStringLiteral("SURNAME"),
+                                    QStringLiteral("DISPLAY_NAME_PREFIX"),
+                                    QStringLiteral("TITLE"),
+                                    QStringLiteral("BIRTHDAY"),
+                                    QStringLiteral("WEDDING_ANNIVERSARY"),
+                                    QStringLiteral("COMPANY_NAME"),
+                                    QStringLiteral("STREET_ADDRESS"),
+                                    QStringLiteral("LOCALITY"),
+                                    QStringLiteral("STATE_OR_PROVINCE"),
+                                    QStringLiteral("POSTAL_CODE"),
+                                    QStringLiteral("BUSINESS_TELEPHONE_NUMBER"),
+                                    QStringLiteral("BUSINESS_FAX_NUMBER"),
+                                    QStringLiteral("BUSINESS_MOBILE_TELEPHONE_NUMBER"),
+                                    QStringLiteral("BUSINESS_EMAIL_ADDRESS")};
+    QStringList lines = first;
+    for (const QString &line : second) {
+        const QString name = line.section(QLatin1Char('='), 0, 0);
+        if (own.contains(name))
+            lines.append(QStringLiteral("C2_") + line);
+    }
+    return lines;
+}
+
+QStringList VCardLeftOut(const VCard &card)
+{
+    // Properties that carry nothing for a contact, or that the reader takes whole.
+    static const QSet<QByteArray> taken = {"BEGIN",
+                                           "END",
+                                           "VERSION",
+                                           "PRODID",
+                                           "UID",
+                                           "REV",
+                                           "KIND",
+                                           "FN",
+                                           "N",
+                                           "SOURCE",
+                                           "NAME",
+                                           "PROFILE",
+                                           "CLASS",
+                                           "SORT-STRING",
+                                           "X-ABUID",
+                                           "X-ABLABEL",
+                                           "X-ABSHOWAS",
+                                           "X-ABADR",
+                                           "ORG",
+                                           "TITLE",
+                                           "BDAY",
+                                           "ANNIVERSARY",
+                                           "X-ANNIVERSARY",
+                                           "X-MS-ANNIVERSARY",
+                                           "X-EVOLUTION-ANNIVERSARY",
+                                           "X-SPOUSE",
+                                           "X-MS-SPOUSE",
+                                           "X-EVOLUTION-SPOUSE",
+                                           "X-KADDRESSBOOK-X-SPOUSENAME",
+                                           "EMAIL",
+                                           "TEL",
+                                           "ADR",
+                                           "URL"};
+    QStringList out;
+    auto leave = [&out](const QString &what) {
+        if (!out.contains(what))
+            out.append(what);
+    };
+    if (const VCardProperty *n = card.all("N").value(0, nullptr); n && !Component(n->components(), 4).isEmpty())
+        leave(QStringLiteral("Name suffix (N)"));
+    if (const VCardProperty *o = card.all("ORG").value(0, nullptr); o && o->components().size() > 1) {
+        const QStringList c = o->components();
+        for (int i = 1; i < c.size(); ++i)
+            if (!c.at(i).trimmed().isEmpty())
+                leave(QStringLiteral("Department (ORG)"));
+    }
+    for (const VCardProperty *p : card.all("BDAY"))
+        if (!p->text().trimmed().isEmpty() && CardDate(p->text()).isEmpty())
+            leave(QStringLiteral("Birthday without a year (BDAY)"));
+    int homeMails = 0, workMails = 0;
+    for (const VCardProperty *p : card.all("EMAIL"))
+        if (!p->text().trimmed().isEmpty())
+            ++(p->types().contains("WORK") ? workMails : homeMails);
+    if (homeMails > 1 || workMails > 1)
+        leave(QStringLiteral("More e-mail addresses (EMAIL)"));
+    // The phone slots as the reader fills them: one number each.
+    QHash<QString, int> phoneSlots;
+    for (const VCardProperty *p : card.all("TEL")) {
+        if (PhoneValue(*p).isEmpty())
+            continue;
+        const QSet<QByteArray> t = p->types();
+        QString slot;
+        if (t.contains("FAX"))
+            slot = t.contains("HOME") ? QStringLiteral("home fax") : QStringLiteral("work fax");
+        else if (t.contains("CELL") || t.contains("MOBILE") || t.contains("IPHONE"))
+            slot = t.contains("WORK") ? QStringLiteral("work cell") : QStringLiteral("cell");
+        else if (t.contains("WORK"))
+            slot = QStringLiteral("work");
+        else if (t.contains("HOME") || t.isEmpty() || t.contains("VOICE") || t.contains("PREF") || t.contains("MAIN"))
+            slot = QStringLiteral("home");
+        if (slot.isEmpty() || ++phoneSlots[slot] > 1)
+            leave(QStringLiteral("More phone numbers (TEL)"));
+    }
+    int homeAddresses = 0, workAddresses = 0;
+    for (const VCardProperty *p : card.all("ADR")) {
+        if (Street(p->components()).isEmpty() && Component(p->components(), 3).isEmpty()
+            && Component(p->components(), 5).isEmpty())
+            continue;
+        ++(p->types().contains("WORK") ? workAddresses : homeAddresses);
+        if (!Component(p->components(), 6).isEmpty())
+            leave(QStringLiteral("Country (ADR)"));
+    }
+    if (homeAddresses > 1 || workAddresses > 1)
+        leave(QStringLiteral("More addresses (ADR)"));
+    int homePages = 0, workPages = 0;
+    for (const VCardProperty *p : card.all("URL"))
+        if (!p->text().trimmed().isEmpty())
+            ++(p->types().contains("WORK") ? workPages : homePages);
+    if (homePages > 1 || workPages > 1)
+        leave(QStringLiteral("More web pages (URL)"));
+    for (const VCardProperty &p : card.properties)
+        if (!taken.contains(p.name) && !p.rawValue.trimmed().isEmpty())
+            leave(QString::fromLatin1(p.name));
+    return out;
 }

@@ -54,3 +54,16 @@ QStringList VCardToProperties(const VCard &card);
 // The name a card is listed under: its formatted name, else given and family name, else its
 // organisation, else its first e-mail address.
 QString VCardDisplayName(const VCard &card);
+
+// Whether second is the card this program writes for contact 2 of a couple, right after the
+// card of contact 1: both of its making, the first naming as spouse the given name of the
+// second.
+bool IsSecondOfCouple(const VCard &first, const VCard &second);
+// The properties of such a couple's two cards as one contact: those of the first card, and
+// contact 2's own of the second (names, title, job title, dates, work) with "C2_" before
+// their names.
+QStringList CoupleProperties(const QStringList &first, const QStringList &second);
+
+// What a card holds that the import has no place for, one entry per kind ("NOTE",
+// "More phone numbers (TEL)", "Name suffix (N)"); empty for a card this program wrote.
+QStringList VCardLeftOut(const VCard &card);

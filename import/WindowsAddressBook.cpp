@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <stdexcept>
 
 void TWinAddressBook::setToDefaultAddressBook()
@@ -20,6 +21,7 @@ void TWinAddressBook::loadFile()
     contacts.clear();
     properties.clear();
     problems.clear();
+    unimported.clear();
     m_cards.clear();
     const QFileInfo info(fileName);
     QStringList files;
@@ -46,6 +48,7 @@ void TWinAddressBook::loadFile()
         const VCardFile parsed = ParseVCards(f.readAll());
         for (const QString &p : parsed.problems)
             problems.append(QFileInfo(path).fileName() + QLatin1String(": ") + p);
+        const VCard *previous = nullptr;  // the person card listed last
         for (const VCard &card : parsed.cards) {
             // Group cards (KIND:group, or a card listing members) are lists, not persons.
             bool isGroup = false;
@@ -56,8 +59,23 @@ void TWinAddressBook::loadFile()
                 isGroup = true;
             if (isGroup)
                 continue;
+            // A couple written by this program comes back as the one contact it was.
+            if (previous && IsSecondOfCouple(*previous, card)) {
+                m_cards.last() = CoupleProperties(m_cards.last(), VCardToProperties(card));
+                previous = nullptr;
+                continue;
+            }
             contacts.append(VCardDisplayName(card));
             m_cards.append(VCardToProperties(card));
+            previous = &card;
+            for (const QString &what : VCardLeftOut(card)) {
+                auto it = std::find_if(unimported.begin(), unimported.end(),
+                                       [&what](const CsvColumn &c) { return c.name == what; });
+                if (it == unimported.end())
+                    unimported.append({what, 1});
+                else
+                    ++it->rows;
+            }
         }
     }
     if (!readAny)
@@ -70,4 +88,16 @@ void TWinAddressBook::getPropertiesOf(int index)
     if (index < 0 || index >= m_cards.size())
         return;
     properties = m_cards.at(index);
+}
+
+QString UnimportedFieldsQuestion(const QList<CsvColumn> &fields)
+{
+    QStringList lines;
+    for (const CsvColumn &c : fields)
+        lines.append(QStringLiteral("%1 (%2 %3)")
+                         .arg(c.name)
+                         .arg(c.rows)
+                         .arg(c.rows == 1 ? QStringLiteral("contact") : QStringLiteral("contacts")));
+    return QStringLiteral("These fields of the address book hold data that will not be imported:\n\n")
+           + lines.join(QLatin1Char('\n')) + QStringLiteral("\n\nImport the rest anyway?");
 }

@@ -3,6 +3,8 @@
 // book exports them one card per file). Each person card is one contact, listed under its
 // display name; its properties are given as lines "NAME=value" with the address book's
 // property names (GIVEN_NAME, SURNAME, EMAIL_ADDRESS, ...).
+#include "import/CsvReader.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,9 @@ public:
     QStringList contacts;    // display names, in file order
     QStringList properties;  // the properties of the contact last asked for
     QStringList problems;    // what the reader skipped or guessed, per file
+    // What the cards hold that no contact field takes: each kind with the number of contacts
+    // that have it, in the order first met.
+    QList<CsvColumn> unimported;
 
     // fileName := the address book chosen last time (the preference "ImportAddressBook").
     void setToDefaultAddressBook();
@@ -26,3 +31,7 @@ public:
 private:
     QList<QStringList> m_cards;  // the properties of each listed contact
 };
+
+// The question asked before such cards are imported: what would be left behind, in how many
+// contacts, and whether to import the rest anyway.
+QString UnimportedFieldsQuestion(const QList<CsvColumn> &fields);

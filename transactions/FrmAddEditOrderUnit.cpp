@@ -629,8 +629,9 @@ void TFrmAddEditOrder::OkClicked()
 
 void TFrmAddEditOrder::DeleteClicked()
 {
-    if (Ui().confirm(QStringLiteral("Are you sure you wish to delete this order?\n"
-                                    "This will affect any reports regarding revenue, including revenue goals."))
+    if (Ui().confirmDestructive(
+            QStringLiteral("Are you sure you wish to delete this order?\n"
+                           "This will affect any reports regarding revenue, including revenue goals."))
         != UserInteraction::Yes)
         return;
     if (m_stored) {

@@ -99,6 +99,35 @@ private slots:
         QCOMPARE(driver.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     }
 
+    // Enter takes the default button: Yes for an ordinary question, No where data is lost.
+    void enterTakesTheDefault_data()
+    {
+        QTest::addColumn<bool>("destructive");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("ordinary question") << false << int(UserInteraction::Yes);
+        QTest::newRow("destructive question") << true << int(UserInteraction::No);
+    }
+    void enterTakesTheDefault()
+    {
+        QFETCH(bool, destructive);
+        QFETCH(int, answer);
+        QTimer::singleShot(0, this, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        const QString text = QStringLiteral("Delete this contact?");
+        QCOMPARE(int(destructive ? Ui().confirmDestructive(text) : Ui().confirm(text)), answer);
+    }
+
+    // A Yes/No question has no Cancel; Escape answers No.
+    void yesNoQuestion()
+    {
+        BoxDriver driver;
+        driver.press(this, QMessageBox::NoButton);
+        QCOMPARE(int(Ui().confirmYesNo(QStringLiteral("Import the rest anyway?"))), int(UserInteraction::No));
+        QCOMPARE(driver.buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+
     void messagesHaveTheProgramTitleAndOk()
     {
         BoxDriver driver;

@@ -300,6 +300,71 @@ private Q_SLOTS:
         QCOMPARE(t->rows(QStringLiteral("SELECT c1_fname FROM people ORDER BY id")), QStringList{"Ann"});
     }
 
+    // A cut-off script: the question about it is never covered by the progress box, and a Yes
+    // gives back a database the program can work with, told exactly what came back.
+    void cutOffRestoreAsksInTheOpenAndRebuildsTheFixedRows()
+    {
+        owner(QStringLiteral("Ann"));
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_fname, c1_lname) VALUES (2, 'Bo', 'Zed');"
+                               "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 2)"));
+        QVERIFY(WriteBackupScript(folder(), QStringLiteral("two.vrn")).ok);
+        const QByteArray whole = ReadAll(folder() + QStringLiteral("two.vrn"));
+        // Without contact 1, group "All", its memberships and the activity types.
+        const qsizetype bo = whole.indexOf("INSERT INTO people", whole.indexOf("INSERT INTO people") + 1);
+        const QByteArray cut = whole.mid(bo, whole.indexOf("INSERT INTO tickle_type") - bo);
+        QVERIFY(!cut.contains("'Ann'") && cut.contains("'Bo'") && !cut.contains("INSERT INTO groups"));
+        WriteAll(folder() + QStringLiteral("cut.vrn"), cut);
+        t->exec(QStringLiteral("DELETE FROM tickle_type WHERE id > 3"));
+
+        // No progress box while a question is open, not even a hidden one whose timer would
+        // show it over the question.
+        QStringList progressShown;
+        ui().whileAsking = [&](const QString &question) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("BackupProgress"))
+                    progressShown << question.left(30);
+        };
+        ui().answers = {UserInteraction::Yes, UserInteraction::Yes};
+        ui().fileNames = {folder() + QStringLiteral("cut.vrn")};
+        QVERIFY(RestoreCommand(nullptr));
+        QCOMPARE(progressShown, QStringList());
+        QCOMPARE(ui().destructive.size(), 2);  // both questions default to No
+        QVERIFY(ui().destructive.last().startsWith(QStringLiteral("This backup file has no end mark")));
+
+        QCOMPARE(ui().messages.size(), 1);
+        const QString told = ui().messages.first();
+        QVERIFY2(told.startsWith(QStringLiteral("Restored 2 contacts from ") + folder() + QStringLiteral("cut.vrn.")),
+                 qPrintable(told));
+        for (const char *lost : {"groups", "group memberships", "activity types"})
+            QVERIFY2(told.contains(QLatin1String(lost)), qPrintable(told));
+        QVERIFY(told.endsWith(QStringLiteral(" were not in the file.")));
+
+        QCOMPARE(t->rows(QStringLiteral("SELECT name FROM groups WHERE id = 0")), QStringList{"All"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM groupmembers WHERE group_id = 0 ORDER BY 1")),
+                 (QStringList{"1", "2"}));
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle_type")), QStringList{"12"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM dstatus")), QStringList{"3"});
+    }
+
+    // The start-up removes the unfinished scripts and work files of backups killed part way,
+    // in the program folder and among the automatic backups; the finished backups stay.
+    void startUpRemovesWhatKilledBackupsLeft()
+    {
+        owner(QStringLiteral("Ann"));
+        QVERIFY(WriteAutoBackup(t->dm, folder()).ok);
+        const QString autoFolder = AutoBackupFolder(folder());
+        const QStringList leftovers = {autoFolder + QStringLiteral(".vrn-Ab12Cd"),
+                                       folder() + QStringLiteral(".vrn-Ef34Gh"),
+                                       folder() + QStringLiteral("backups/people.bak.tmp")};
+        for (const QString &f : leftovers)
+            WriteAll(f, "INSERT INTO people\r\n  (id)\r\nVALUES\r\n  (1");
+        ReportAutoBackupFailure();
+        for (const QString &f : leftovers)
+            QVERIFY2(!QFile::exists(f), qPrintable(f));
+        QCOMPARE(AutoBackupsNewestFirst(folder()), QStringList{"vrn-20260310-090000.vrn"});
+        QVERIFY(QFile::exists(folder() + QStringLiteral("backups/people.bak")));
+    }
+
     void failedAutoBackupIsReportedOnceAndKeepsTheOld()
     {
         owner(QStringLiteral("Ann"));

@@ -1,6 +1,7 @@
 // Backup scripts: the written form, the round trip, and restores that must never lose data.
 #include "tests/backup/BackupFixture.h"
 #include "backup/BackupScript.h"
+#include "backup/Leftovers.h"
 #include "data/DataModuleUnit.h"
 #include "app/GlobalsUnit.h"
 #include "data/NameOrder.h"
@@ -12,7 +13,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTemporaryDir>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestBackupScript : public QObject {
     Q_OBJECT
@@ -417,9 +422,11 @@ private Q_SLOTS:
                  (QStringList{"1|Owner", "2|Case and blanks"}));
         QCOMPARE(t->rows(QStringLiteral("SELECT note FROM tickle")),
                  QStringList{QStringLiteral("a; DROP TABLE people;\r\nb;\r\n'quoted';")});
-        QCOMPARE(t->rows(QStringLiteral("SELECT group_id, contact_id FROM groupmembers")), QStringList{"0|1"});
-        // Seed tables are emptied too; what the script does not hold is gone.
-        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle_type")), QStringList{"0"});
+        // The script was cut off: every contact is in group "All" and the lookup tables hold
+        // their seed rows, whatever the script held.
+        QCOMPARE(t->rows(QStringLiteral("SELECT group_id, contact_id FROM groupmembers ORDER BY 2")),
+                 (QStringList{"0|1", "0|2"}));
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle_type")), QStringList{"12"});
         // The counters stand above every restored key.
         QCOMPARE(t->dm.NextValue(QStringLiteral("people")), 3);
         QCOMPARE(t->dm.NextValue(QStringLiteral("tickle")), 6);
@@ -512,8 +519,86 @@ private Q_SLOTS:
         if (variant == QLatin1String("no mark")) {  // an older script restores whole
             QCOMPARE(asked.size(), 1);
             QCOMPARE(r.failed, 0);
-            QCOMPARE(AllRows(t->dm), m_backedUp);
+            const QStringList restored = AllRows(t->dm);
+            for (const QString &kept : std::as_const(m_backedUp))
+                QVERIFY2(restored.contains(kept), qPrintable(kept));
         }
+        // Whatever it lacked, the rows the program relies on are there.
+        QCOMPARE(t->rows(QStringLiteral("SELECT name FROM groups WHERE id = 0")), QStringList{"All"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM people WHERE id = 1")), QStringList{"1"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM people p WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM groupmembers m WHERE m.group_id = 0 AND m.contact_id = p.id)")),
+                 QStringList{"0"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) > 0 FROM tickle_type")), QStringList{"1"});
+    }
+
+    // What a killed backup left behind goes at the next backup into that folder, and only
+    // that: a backup still writing, other files of the same name pattern, links and other
+    // people's files stay.
+    void leftoversOfKilledBackupsAreRemoved()
+    {
+        const QString folder = t->program.folder() + QStringLiteral("target/");
+        QVERIFY(QDir().mkpath(folder));
+        auto file = [&](const char *name, const QByteArray &bytes) {
+            WriteAll(folder + QLatin1String(name), bytes);
+            return folder + QLatin1String(name);
+        };
+        file(".vrn-kill01", "INSERT INTO people\r\n  (id)\r\nVALUES\r\n  (1");  // killed mid-write
+        const QString running = file(".vrn-busy01", "INSERT INTO people\r\n");
+        file(".vrn-conf01", "[Settings]\r\n");     // another writer's file under the same pattern
+        file("vrn-kill01", "INSERT INTO people");  // not a hidden temporary name
+        QVERIFY(QFile::link(folder + QStringLiteral(".vrn-kill01"), folder + QStringLiteral(".vrn-link01")));
+        const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY);
+        QVERIFY(held >= 0);
+        HoldUnfinishedBackup(held);
+
+        QVERIFY(
+            WriteBackupScript(t->dm, t->program.folder() + QStringLiteral("backups/"), folder, QStringLiteral("b.vrn"))
+                .ok);
+        QDir dir(folder);
+        QCOMPARE(dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+                 (QStringList{".vrn-busy01", ".vrn-conf01", ".vrn-link01", "b.vrn", "vrn-kill01"}));
+        ::close(held);
+        QCOMPARE(RemoveUnfinishedBackups(folder), 1);
+        QVERIFY(!QFile::exists(running));
+
+        // Scratch folders of checks whose process has ended go; a running one's stays.
+        const QString temp = t->program.folder() + QStringLiteral("tmp");
+        QVERIFY(QDir().mkpath(temp));
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        QVERIFY(child > 0);
+        ::waitpid(child, nullptr, 0);
+        QTemporaryDir dead(ScratchFolderTemplate(temp)), alive(ScratchFolderTemplate(temp));
+        dead.setAutoRemove(false);
+        WriteAll(dead.path() + QStringLiteral("/owner.pid"), QByteArray::number(child));
+        WriteAll(dead.path() + QStringLiteral("/check.add"), "scratch");
+        MarkScratchFolder(alive.path());
+        QVERIFY(QDir().mkpath(temp + QStringLiteral("/vrn-other-abcdef")));
+        QCOMPARE(RemoveStaleScratchFolders(temp), 1);
+        QVERIFY(!QFileInfo::exists(dead.path()));
+        QVERIFY(QFileInfo::exists(alive.path()));
+    }
+
+    // The file is read twice (to look, then to restore): when the second read is not the file
+    // the first one checked, nothing is restored.
+    void fileChangedBetweenTheReadsRestoresNothing()
+    {
+        const QByteArray whole = backupThenChange();
+        const QByteArray rows = whole.left(whole.lastIndexOf("-- Vantorel"));
+        const QString path = script(rows.left(rows.indexOf("INSERT INTO groups")));
+        const QStringList before = AllRows(t->dm);
+        QByteArray other = rows;
+        other.replace("INSERT INTO people\r\n", "-- \r\nINSERT INTO people\r\n");
+        // Asked about the cut-off file; meanwhile another file takes its place.
+        const RestoreResult r = RunBackupScript(t->dm, path, {}, [&](const QString &) {
+            WriteAll(path, other);
+            return true;
+        });
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(QStringLiteral("the file changed while it was being restored")), qPrintable(r.error));
+        QCOMPARE(AllRows(t->dm), before);
     }
 
     // Rows the database refuses are lost only when the user lets them go, asked before the

@@ -240,6 +240,19 @@ private Q_SLOTS:
 
         select(entry);
         QVERIFY(child<QPushButton>(editor.get(), "bb_undoImport")->isEnabled());
+        // Grey for a reason it names: a contact of the run put in another group.
+        t->exec(QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) SELECT 1, MAX(id) FROM people"));
+        select(QStringLiteral("All"));
+        select(entry);
+        QVERIFY(!child<QPushButton>(editor.get(), "bb_undoImport")->isEnabled());
+        QCOMPARE(child<QPushButton>(editor.get(), "bb_undoImport")->toolTip(),
+                 QStringLiteral("This import can no longer be undone: Cy Fox2 was put in the group \"Customers\" "
+                                "since it was imported."));
+        t->exec(QStringLiteral(
+            "DELETE FROM groupmembers WHERE group_id = 1 AND contact_id = (SELECT MAX(id) FROM people)"));
+        select(QStringLiteral("All"));
+        select(entry);
+        QVERIFY(child<QPushButton>(editor.get(), "bb_undoImport")->isEnabled());
         ui().answers = {UserInteraction::No};
         child<QPushButton>(editor.get(), "bb_undoImport")->click();
         QCOMPARE(ui().confirms.size(), 1);

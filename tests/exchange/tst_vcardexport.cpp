@@ -168,8 +168,8 @@ private Q_SLOTS:
     }
 
     // Exporting a group and importing the file into an empty database through the import's
-    // reader, staging and store gives the same contacts, field for field; a couple gives its
-    // first person with the partner's first name, and a contact of its own for the partner.
+    // reader, staging and store gives the same contacts, field for field; a couple's two cards
+    // give the one contact they came from.
     void roundTripThroughTheImport_data()
     {
         QTest::addColumn<int>("version");
@@ -189,25 +189,18 @@ private Q_SLOTS:
             + columns.arg(QStringLiteral("trim(home_addr1 || ' ' || home_addr2)"),
                           QStringLiteral("trim(work1_addr1 || ' ' || work1_addr2)"))
             + QStringLiteral(" FROM people p WHERE p.id IN (SELECT contact_id FROM groupmembers WHERE group_id = 5)"));
-        // The partner's card: their names, the shared home address and phone, their own work
-        // (the import keeps one e-mail address: their work address is the only one on the card).
-        expected += t->rows(QStringLiteral("SELECT c2_fname, c2_mname, c1_lname, '', home_addr1, home_city, "
-                                           "home_state, home_zip, work2_email, work2_company_name, "
-                                           "work2_company_name, home_phone, home_fax, '', '', '', work2_phone, "
-                                           "work2_fax, work2_addr1, work2_city, work2_state, "
-                                           "work2_zip FROM people WHERE id = 3"));
         expected.sort();
 
         TestProgram empty;  // a second, empty database
         TWinAddressBook book;
         book.fileName = path;
         book.loadFile();
-        QCOMPARE(book.contacts.size(), 5);
+        QCOMPARE(book.contacts.size(), 4);  // the partner's card comes back as contact 2 of the couple
         TIniFile staging(empty.folder() + QStringLiteral("tempVRN.ini"));
         int row = 1;
         RetrieveWab(book, staging, row, {});
         TdmImport store(empty.databasePath());
-        store.ImportRun({1, 2, 3, 4, 5}, staging, QStringLiteral("Imported"));
+        store.ImportRun({1, 2, 3, 4}, staging, QStringLiteral("Imported"));
         QStringList imported =
             SqlRows(store.AdsConnection1, QStringLiteral("SELECT ")
                                               + columns.arg(QStringLiteral("home_addr1"), QStringLiteral("work1_addr1"))

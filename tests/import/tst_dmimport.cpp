@@ -4,9 +4,13 @@
 #include "import/DmImportUnit.h"
 #include "import/ImportStaging.h"
 #include "import/ImportUndo.h"
+#include "import/OutLookTools.h"
+#include "import/WindowsAddressBook.h"
+#include "exchange/VCardWriter.h"
 #include "app/IniFile.h"
 #include "tests/support/TestHarness.h"
 
+#include <QFile>
 #include <QSqlRecord>
 #include <QtTest>
 #include <memory>
@@ -148,30 +152,37 @@ private Q_SLOTS:
         QVERIFY(!CanUndoImport(c, 900));
         const int id = t->rows(QStringLiteral("SELECT MAX(id) FROM people")).first().toInt();
 
+        // Each change stops the undo, and the check says why, naming the contact.
         struct Change {
-            const char *name, *apply, *revert;
+            const char *name, *apply, *revert, *why;
         };
         const Change changes[] = {
             {"name edited", "UPDATE people SET c1_fname = 'Anne' WHERE id = %1",
-             "UPDATE people SET c1_fname = 'Ann' WHERE id = %1"},
+             "UPDATE people SET c1_fname = 'Ann' WHERE id = %1",
+             "Anne Lee2 was changed, or given activities or notes, since it was imported."},
             {"profile edited", "UPDATE people_x SET hometown = 'Oslo' WHERE people_id = %1",
-             "UPDATE people_x SET hometown = '' WHERE people_id = %1"},
+             "UPDATE people_x SET hometown = '' WHERE people_id = %1",
+             "Ann Lee2 was changed, or given activities or notes, since it was imported."},
             {"activity added", "INSERT INTO tickle (id, contact_id) VALUES (990, %1)",
-             "DELETE FROM tickle WHERE id = 990"},
-            {"order added", "INSERT INTO orders (id, contact_id) VALUES (990, %1)",
-             "DELETE FROM orders WHERE id = 990"},
+             "DELETE FROM tickle WHERE id = 990",
+             "Ann Lee2 was changed, or given activities or notes, since it was imported."},
+            {"order added", "INSERT INTO orders (id, contact_id) VALUES (990, %1)", "DELETE FROM orders WHERE id = 990",
+             "Ann Lee2 has orders since it was imported."},
             {"sponsor of someone", "INSERT INTO people (id, sponsor_id) VALUES (990, %1)",
-             "DELETE FROM people WHERE id = 990"},
+             "DELETE FROM people WHERE id = 990", "Ann Lee2 is the sponsor of a contact since it was imported."},
             {"put in another group", "INSERT INTO groupmembers (group_id, contact_id) VALUES (900, %1)",
-             "DELETE FROM groupmembers WHERE group_id = 900"},
+             "DELETE FROM groupmembers WHERE group_id = 900",
+             "Ann Lee2 was put in the group \"Friends\" since it was imported."},
         };
         for (const Change &ch : changes) {
             t->exec(QString::fromLatin1(ch.apply).arg(id));
             QVERIFY2(!CanUndoImport(c, group), ch.name);
+            QCOMPARE(CheckUndoImport(c, group).refusal, QString::fromLatin1(ch.why));
             QCOMPARE(UndoImport(c, group), 0);
             const QString revert = QString::fromLatin1(ch.revert);
             t->exec(revert.contains(QLatin1String("%1")) ? revert.arg(id) : revert);
             QVERIFY2(CanUndoImport(c, group), ch.name);
+            QCOMPARE(CheckUndoImport(c, group).refusal, QString());
         }
         QCOMPARE(UndoImport(c, group), 2);
         QCOMPARE(count(QStringLiteral("people")), people0);
@@ -190,6 +201,102 @@ private Q_SLOTS:
         const int again = store->ImportRun({1, 2}, *ini, QStringLiteral("Imported again"));
         t->exec(QStringLiteral("DELETE FROM people WHERE id = (SELECT MAX(id) FROM people)"));
         QVERIFY(!CanUndoImport(c, again));
+    }
+
+    // Outlook's spouse, title, job title, notes and birthday reach the places the program has
+    // for them; the note the import wrote does not stand in the way of undoing the run.
+    void outlookColumnsWithAPlaceAreImported()
+    {
+        const QString path = t->program.folder() + QStringLiteral("outlook.csv");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Title,First Name,Last Name,Spouse,Job Title,Birthday,Notes\r\n"
+                "dr,Ann,Lee,Bo,Buyer,5/14/1970,\"Likes tea\r\nCall after 5 \\o/\"\r\n"
+                "Sir,Cy,Roe,,,1970-13-01,\r\n"
+                "Mr.,Di,Fay,,,0/0/00,\r\n");
+        f.close();
+        TOutlookConnect outlook;
+        outlook.fileName = path;
+        outlook.setConnected(true);
+        QVERIFY(outlook.Connected());
+        QVERIFY(outlook.unimportedColumns().isEmpty());
+        int row = 1;
+        RetrieveOutlook(outlook, *ini, row, {});
+        const int group = store->ImportRun({1, 2, 3}, *ini, QStringLiteral("Imported"));
+        QCOMPARE(t->rows(QStringLiteral("SELECT p.c1_fname, t.name, p.c2_fname, x.birthdate, x.present_work_title "
+                                        "FROM people p LEFT JOIN title_type t ON t.id = p.title_id1 JOIN people_x x "
+                                        "ON x.people_id = p.id AND x.isPrimary = 1 WHERE p.c1_lname IN ('Lee', "
+                                        "'Roe', 'Fay') ORDER BY p.id")),
+                 (QStringList{QStringLiteral("Ann|Dr.|Bo|1970-05-14|Buyer"), QStringLiteral("Cy||||"),
+                              QStringLiteral("Di|Mr.|||")}));
+        // Nothing is lost: an unknown title and a birthday not understood go into the note.
+        QCOMPARE(t->rows(QStringLiteral("SELECT p.c1_fname, t.note, t.completed, t.tickletype_id, t.donedate FROM "
+                                        "tickle t JOIN people p ON p.id = t.contact_id ORDER BY p.id")),
+                 (QStringList{QStringLiteral("Ann|Likes tea\r\nCall after 5 \\o/|1|8|2026-03-10"),
+                              QStringLiteral("Cy|Title: Sir\r\nBirthday: 1970-13-01|1|8|2026-03-10")}));
+        QVERIFY(CanUndoImport(store->AdsConnection1, group));
+        QCOMPARE(UndoImport(store->AdsConnection1, group), 3);
+        QCOMPARE(count(QStringLiteral("tickle")), 0);
+    }
+
+    // The program's own vCard export, imported again, gives back the same contacts: a couple
+    // as one contact, and every field the import has a place for where it was.
+    void ownVCardExportComesBackWhole_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("vCard 4.0") << int(VCardVersion::V4);
+        QTest::newRow("vCard 3.0") << int(VCardVersion::V3);
+    }
+    void ownVCardExportComesBackWhole()
+    {
+        QFETCH(int, version);
+        t->exec(QStringLiteral(
+            "INSERT INTO groups (id, name) VALUES (800, 'Out');"
+            "INSERT INTO people (id, title_id1, title_id2, c1_fname, c1_mname, c1_lname, c2_fname, c2_mname, c2_lname, "
+            "business_name, work1_company_name, home_addr1, home_city, home_state, home_zip, home_phone, home_mobile, "
+            "home_email, work1_addr1, work1_city, work1_phone, work1_fax, work1_mobile, work1_email, "
+            "work2_company_name, work2_addr1, work2_city, work2_phone, work2_email) VALUES "
+            "(700, 5, 1, 'Ann', 'B', 'Lee', 'Bo', 'C', 'Roe', 'Acme', 'Acme', '1 Main', 'Oslo', 'OS', '0150', '111', "
+            "'112', 'ann@x.org', '2 Work', 'Bergen', '121', '122', '123', 'ann@acme.example', 'Beta', '3 Side', "
+            "'Moss', '131', 'bo@beta.example'),"
+            "(701, 0, 0, 'Cy', '', 'Fox', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', '', "
+            "'cy@work.example', '', '', '', '', '');"
+            "INSERT INTO people_x (id, people_id, isPrimary, birthdate, anniversary, present_work_title) VALUES "
+            "(7000, 700, 1, '1970-05-14', '1995-06-01', 'Buyer'), (7001, 700, 0, '1968-01-02', '1995-06-01', 'Chef'),"
+            "(7002, 701, 1, NULL, NULL, ''), (7003, 701, 0, NULL, NULL, '');"
+            "INSERT INTO groupmembers (group_id, contact_id) VALUES (800, 700), (800, 701)"));
+        const QString columns = QStringLiteral(
+            "p.title_id1, p.title_id2, p.c1_fname, p.c1_mname, p.c1_lname, p.c2_fname, p.c2_mname, p.c2_lname, "
+            "p.business_name, p.work1_company_name, p.home_addr1, p.home_city, p.home_state, p.home_zip, p.home_phone, "
+            "p.home_mobile, p.home_email, p.work1_addr1, p.work1_city, p.work1_phone, p.work1_fax, p.work1_mobile, "
+            "p.work1_email, p.work2_company_name, p.work2_addr1, p.work2_city, p.work2_phone, p.work2_email, "
+            "x1.birthdate, x1.anniversary, x1.present_work_title, x2.birthdate, x2.anniversary, x2.present_work_title");
+        auto contacts = [&](const QString &where) {
+            return t->rows(
+                QStringLiteral("SELECT ") + columns
+                + QStringLiteral(" FROM people p JOIN people_x x1 ON x1.people_id = p.id AND x1.isPrimary = 1 "
+                                 "JOIN people_x x2 ON x2.people_id = p.id AND x2.isPrimary = 0 WHERE ")
+                + where + QStringLiteral(" ORDER BY p.c1_lname"));
+        };
+        const QStringList before = contacts(QStringLiteral("p.id IN (700, 701)"));
+        QCOMPARE(before.size(), 2);
+
+        const QString path = t->program.folder() + QStringLiteral("out.vcf");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(VCardsText(t->dm.AdsConnection1, ContactScope{ContactScope::Group, 800}, VCardVersion(version)));
+        }
+        TWinAddressBook book;
+        book.fileName = path;
+        book.loadFile();
+        QCOMPARE(book.contacts.size(), 2);    // the couple's two cards are one contact
+        QCOMPARE(book.unimported.size(), 0);  // nothing of the program's own is left behind
+        int row = 1;
+        RetrieveWab(book, *ini, row, {});
+        const int group = store->ImportRun({1, 2}, *ini, QStringLiteral("Again"));
+        QCOMPARE(contacts(QStringLiteral("p.id IN (SELECT contact_id FROM importlog WHERE group_id = %1)").arg(group)),
+                 before);
     }
 
     // A run logged by an earlier build stays undoable: the fingerprint of a contact is the

@@ -115,93 +115,95 @@ private slots:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("street");
         QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("workEmail");  // an e-mail the card types WORK
         QTest::newRow("2.1 all name parts, QP note") << "aosp_v21_complicated.vcf" << 1 << "Forrest"
                                                      << "Gump"
                                                      << "forrestgump@walladalla.com"
                                                      << "(404) 555-1212"
                                                      << "42 Plantation St."
-                                                     << "Baytown";
-        QTest::newRow("Shift_JIS, QP address") << "aosp_v21_japanese_sjis.vcf" << 1 << u8"ロイド1" << u8"安藤" << ""
-                                               << "" << u8"東京都渋谷区桜丘町26-1セルリアンタワー6階" << "";
+                                                     << "Baytown" << QString();
+        QTest::newRow("Shift_JIS, QP address")
+            << "aosp_v21_japanese_sjis.vcf" << 1 << u8"ロイド1" << u8"安藤" << ""
+            << "" << u8"東京都渋谷区桜丘町26-1セルリアンタワー6階" << "" << QString();
         QTest::newRow("CR CR LF, grouped e-mail") << "aosp_v30_ios613.vcf" << 1 << "Bob"
                                                   << "Smith"
                                                   << "bob@smithauto.com"
                                                   << ""
                                                   << ""
-                                                  << "";
+                                                  << "" << QString();
         QTest::newRow("card without a name") << "ezvcard_android_2.1.vcf" << 1 << ""
                                              << ""
                                              << "john.doe@company.com"
                                              << ""
                                              << ""
-                                             << "";
+                                             << "" << QString();
         QTest::newRow("UTF-8 QP with soft breaks")
-            << "ezvcard_android_2.1.vcf" << 5 << u8"Ñ Ñ Ñ" << u8"Ñ Ñ" << "bob@company.com"
+            << "ezvcard_android_2.1.vcf" << 5 << u8"Ñ Ñ Ñ" << u8"Ñ Ñ" << u8"ÑÑÑÑÑÑÑÑÑÑÑÑÑÑ" << ""
             << ""
-            << ""
-            << "";
+            << "" << QStringLiteral("bob@company.com");
         QTest::newRow("fold inside values") << "ezvcard_evolution_3.0.vcf" << 1 << "John"
                                             << "Doe"
-                                            << "john.doe@ibm.com"
+                                            << ""
                                             << ""
                                             << "15 Crescent moon drive ASB-123"
-                                            << "Albaney";
+                                            << "Albaney" << QStringLiteral("john.doe@ibm.com");
         QTest::newRow("address in extended part")
             << "ezvcard_gmail_3.0.vcf" << 1 << "John"
             << "Doe"
             << "john.doe@ibm.com"
             << "905-666-1234"
             << "Crescent moon drive 555-asd Nice Area, Albaney, New York 12345 United States of America"
-            << "";
+            << "" << QString();
         QTest::newRow("iOS grouped properties") << "ezvcard_iphone_ios5_3.0.vcf" << 1 << "John"
                                                 << "Doe"
                                                 << "john.doe@ibm.com"
                                                 << "905-666-1234"
                                                 << "Silicon Alley 5,"
-                                                << "New York";
+                                                << "New York" << QString();
         QTest::newRow("mixed line ends, escaped comma") << "ezvcard_mac_addressbook_3.0.vcf" << 1 << "John"
                                                         << "Doe"
-                                                        << "john.doe@ibm.com"
+                                                        << ""
                                                         << "905-666-1234"
                                                         << "Silicon Alley 5,"
-                                                        << "New York";
+                                                        << "New York" << QStringLiteral("john.doe@ibm.com");
         QTest::newRow("two address lines split over two parts") << "ezvcard_thunderbird_mffab_3.0.vcf" << 1 << "John"
                                                                 << "Doe"
                                                                 << "doe.john@hotmail.com"
                                                                 << "555-555-2222"
                                                                 << "123 Main St Apt 10"
-                                                                << "Austin";
-        QTest::newRow("undeclared Latin-1")
-            << "ical4j_macos_latin1_multi.vcf" << 5 << "Frida" << u8"Töcken" << "Frida.Tocken@karlsruhetravel.com"
-            << ""
-            << ""
-            << "";
-        QTest::newRow("lower-case names, version last") << "ical4j_lowercase_lf.vcf" << 1 << "Franz"
-                                                        << "Branntwein"
-                                                        << "franz.m.branntwein@example.com"
-                                                        << "0221 12345678" << u8"Medizinstraße 4711" << u8"Köln";
+                                                                << "Austin" << QString();
+        QTest::newRow("undeclared Latin-1") << "ical4j_macos_latin1_multi.vcf" << 5 << "Frida" << u8"Töcken" << ""
+                                            << ""
+                                            << ""
+                                            << "" << QStringLiteral("Frida.Tocken@karlsruhetravel.com");
+        QTest::newRow("lower-case names, version last")
+            << "ical4j_lowercase_lf.vcf" << 1 << "Franz"
+            << "Branntwein"
+            << "franz.m.branntwein@example.com"
+            << "0221 12345678" << u8"Medizinstraße 4711" << u8"Köln" << QString();
         QTest::newRow("Kontact, alphabetical") << "ical4j_kontact_3.0.vcf" << 1 << "Antoni"
                                                << "Mylka"
                                                << "antoni.mylka.kde@somedomain.com"
                                                << "+48 91 3 177 6584"
                                                << "Piaskowa 82"
-                                               << "Police";
-        QTest::newRow("4.0 parameter folded before the colon") << "nodevcf_mixed_versions.vcf" << 1 << "Erika"
-                                                               << "Mustermann"
-                                                               << "erika@mustermann.de"
-                                                               << "+49-221-1234567" << u8"Heidestraße 17" << u8"Köln";
+                                               << "Police" << QString();
+        QTest::newRow("4.0 parameter folded before the colon")
+            << "nodevcf_mixed_versions.vcf" << 1 << "Erika"
+            << "Mustermann"
+            << "erika@mustermann.de"
+            << "+49-221-1234567" << u8"Heidestraße 17" << u8"Köln" << QString();
         QTest::newRow("2.1 card after a 4.0 card") << "nodevcf_mixed_versions.vcf" << 2 << "Erika"
                                                    << "Mustermann"
                                                    << "erika@mustermann.de"
                                                    << "(0221) 1234567"
                                                    << "Heidestrasse 17"
-                                                   << "Koeln";
+                                                   << "Koeln" << QString();
         QTest::newRow("given name only, photo") << "vobject_photo_2.1.vcf" << 1 << "my former school"
                                                 << ""
                                                 << ""
                                                 << "+49123456789"
                                                 << ""
-                                                << "";
+                                                << "" << QString();
     }
 
     void sampleCards()
@@ -223,6 +225,7 @@ private slots:
         QTEST(ini.ReadString(s, QStringLiteral("home_phone"), {}), "phone");
         QTEST(ini.ReadString(s, QStringLiteral("home_addr1"), {}), "street");
         QTEST(ini.ReadString(s, QStringLiteral("home_city"), {}), "city");
+        QTEST(ini.ReadString(s, QStringLiteral("work1_email"), {}), "workEmail");
         QCOMPARE(ini.ReadString(s, QStringLiteral("source"), {}), QStringLiteral("WAB"));
     }
 
@@ -616,11 +619,10 @@ private slots:
         QTest::newRow("Thunderbird: display name only")
             << kThunderbirdHeader + "\n,,Ann Marie Lee" + QByteArray(35, ',') + "\n"
             << int(CsvContacts::Thunderbird) << QStringList{};
-        QTest::newRow("Outlook: its not-set words are no data")
-            << QByteArray(
-                   "First Name,Last Name,Job Title,Gender,Priority,Private,Sensitivity,Birthday\n"
-                   "Ann,Lee,,Unspecified,Normal,False,Normal,0/0/00\nBo,Ray,Boss,Male,Normal,False,Normal,5/6/70\n")
-            << int(CsvContacts::Outlook) << QStringList{"Job Title:1", "Gender:1", "Birthday:1"};
+        QTest::newRow("Outlook: its not-set words are no data") << QByteArray(
+            "First Name,Last Name,Job Title,Gender,Priority,Private,Sensitivity,Birthday\n"
+            "Ann,Lee,,Unspecified,Normal,False,Normal,0/0/00\nBo,Ray,Boss,Male,Normal,False,Normal,5/6/70\n")
+                                                                << int(CsvContacts::Outlook) << QStringList{"Gender:1"};
         QTest::newRow("Google: second e-mail, country, covered name")
             << QByteArray(
                    "Name,Given Name,Family Name,E-mail 1 - Type,E-mail 1 - Value,E-mail 2 - Type,"
@@ -660,7 +662,14 @@ private slots:
         QTest::newRow("digit first") << "Ann"
                                      << "2Pac"
                                      << "" << int(isMissing);
-        QTest::newRow("accented capital") << "Ann" << u8"Ørsted" << "" << int(isMissing);
+        // A capital of any script, or a letter of a script without capitals.
+        for (const char *name : {"Ørsted", "Élodie", "Петров", "Παπαδόπουλος", "王", "山田", "علي", "김", "\U00020000"})
+            QTest::addRow("last name %s", name) << "Ann" << QString::fromUtf8(name) << "" << int(isReady);
+        QTest::newRow("lower-case Cyrillic") << "Ann" << QString::fromUtf8("петров") << "" << int(isMissing);
+        QTest::newRow("lower-case Greek") << "Ann" << QString::fromUtf8("παπαδόπουλος") << "" << int(isMissing);
+        QTest::newRow("sign first") << "Ann"
+                                    << "-Lee"
+                                    << "" << int(isMissing);
         QTest::newRow("e-mail differing in case") << "Ann"
                                                   << "New"
                                                   << "BOB@Example.org" << int(isDuplicate);
@@ -715,6 +724,8 @@ private slots:
         QCOMPARE(ImportComments(isMissing, ini, 1).size(), 4);
         QCOMPARE(CorrectLastName(QStringLiteral("smith")), QStringLiteral("Smith"));
         QCOMPARE(CorrectLastName(QStringLiteral("2pac")), QStringLiteral("2pac"));
+        QCOMPARE(CorrectLastName(QStringLiteral(u"петров")), QStringLiteral(u"Петров"));
+        QCOMPARE(CorrectLastName(QStringLiteral(u"山田")), QStringLiteral(u"山田"));
         QCOMPARE(StagedCount(ini), 1);
     }
 };

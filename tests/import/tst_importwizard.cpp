@@ -195,6 +195,117 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(staging));
     }
 
+    // Rows that repeat an earlier row of the file are possible duplicates like those already
+    // in the database; names of every script are importable; a contact with only a cell phone
+    // shows it, labelled; the finish page names the rows left out and why.
+    void repeatsScriptsPhonesAndWhatWasLeftOut()
+    {
+        QByteArray cards;
+        auto card = [&cards](const char *n, const char *extra = "") {
+            cards += QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:") + n + "\n" + extra + "END:VCARD\n";
+        };
+        card("Johnson;Katherine", "EMAIL:kj@x.org\nTEL;TYPE=CELL:555-0100\n");
+        card("Johnson;Kathryn", "EMAIL:KJ@X.ORG\n");         // the same e-mail but for case
+        card("Johnsen;Kate", "TEL;TYPE=WORK:(555) 0100\n");  // the same number
+        card("Doe;John");
+        card("Doe;John");
+        card("Петров;Иван");
+        card("王;伟", "TEL;TYPE=WORK:555-0177\n");
+        card("петров;Иван");
+        WriteFile(m_vcf, cards);
+        auto w = wizard();
+        child<QLineEdit>(w.get(), QStringLiteral("Edit_OutlookFile"))->clear();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        tickAll(*w);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        TAdvGrid *g = child<TAdvGrid>(w.get(), QStringLiteral("sg1"));
+        QCOMPARE(g->dataRowCount(), 8);
+        const QList<int> status = {isReady,     isDuplicate, isDuplicate, isReady,
+                                   isDuplicate, isReady,     isReady,     isMissing};
+        for (int r = 1; r <= 8; ++r)
+            QVERIFY2(g->cellImage(2, r) == status.at(r - 1), qPrintable(QString::number(r)));
+        QCOMPARE(g->cells(5, 1), QStringLiteral("555-0100 (Cell)"));
+        QCOMPARE(g->cells(5, 7), QStringLiteral("555-0177 (Work)"));
+        QCOMPARE(g->cells(5, 4), QString());
+        w->ShowRow(5);
+        QCOMPARE(child<QPlainTextEdit>(w.get(), QStringLiteral("memo_comments"))->toPlainText().section('\n', 0, 1),
+                 QStringLiteral("This contact appears more than once\nin the file (first as row 4)"));
+        QVERIFY(child<QPlainTextEdit>(w.get(), QStringLiteral("Memo_vrn"))
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Row 4 of this file:\nJohn  Doe")));
+
+        // A number typed over the shown one goes back where it came from.
+        g->setCells(5, 1, QStringLiteral("555-0101 (Cell)"));
+        Q_EMIT g->cellEdited(5, 1);
+        QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("1"), QStringLiteral("home_mobile"), {}),
+                 QStringLiteral("555-0101"));
+        QCOMPARE(g->cells(5, 1), QStringLiteral("555-0101 (Cell)"));
+        QCOMPARE(g->cellImage(2, 3), int(isReady));  // no longer the same number as row 1
+
+        child<QCheckBox>(w.get(), QStringLiteral("cb_ImportAll"))->setChecked(true);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("lbl_ImportInfo"))->text(),
+                 QStringLiteral("You are preparing to import 5 contacts."));
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(t->rows(QStringLiteral("SELECT home_mobile FROM people WHERE c1_fname = 'Katherine'")),
+                 QStringList{QStringLiteral("555-0101")});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM people WHERE c1_lname IN ('Петров', '王')")), 2);
+        QVERIFY(!child<QLabel>(w.get(), QStringLiteral("lbl_notImported"))->isHidden());
+        QCOMPARE(child<QLabel>(w.get(), QStringLiteral("lbl_notImported"))->text(),
+                 QStringLiteral("3 rows of the file were not imported:"));
+        QCOMPARE(child<QPlainTextEdit>(w.get(), QStringLiteral("memo_notImported"))->toPlainText(),
+                 QStringLiteral("Row 2, Kathryn Johnson: appears more than once in the file, not selected\n"
+                                "Row 5, John Doe: appears more than once in the file, not selected\n"
+                                "Row 8, Иван петров: the last name does not start with a capital letter"));
+    }
+
+    // A wrong file keeps the wizard on page 1; the detail boxes follow the keyboard and start
+    // empty on a new retrieval; Enter on the last page closes the finished import.
+    void pagesFollowTheUser()
+    {
+        const QString good = m_csv;
+        WriteFile(t->program.folder() + QStringLiteral("wrong.csv"), "id;amount\n1;2\n");
+        auto w = wizard();
+        w->show();
+        auto page = [&w] { return child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(); };
+        child<QLineEdit>(w.get(), QStringLiteral("Edit_OutlookFile"))
+            ->setText(t->program.folder() + QStringLiteral("wrong.csv"));
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(page(), child<QWidget>(w.get(), QStringLiteral("TS_Step1")));
+        QCOMPARE(t->program.ui().messages.size(), 1);
+        QVERIFY(child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->isEnabled());
+
+        child<QLineEdit>(w.get(), QStringLiteral("Edit_OutlookFile"))->setText(good);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        tickAll(*w);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        TAdvGrid *g = child<TAdvGrid>(w.get(), QStringLiteral("sg1"));
+        auto details = [&w] {
+            return child<QPlainTextEdit>(w.get(), QStringLiteral("Memo_import"))->toPlainText().section('\n', 0, 0);
+        };
+        g->setFocus();
+        g->setCurrentCell(1, 3);
+        QCOMPARE(details(), QStringLiteral("Dee  Fox"));
+        QTest::keyClick(g, Qt::Key_Down);
+        QCOMPARE(details(), QStringLiteral("Ed  2Pac"));
+        QTest::keyClick(g, Qt::Key_PageDown);
+        QCOMPARE(details(), QStringLiteral("NO FIRSTNAME  NO LASTNAME"));  // the last card has no name
+
+        child<QPushButton>(w.get(), QStringLiteral("bb_back"))->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        for (const char *box : {"Memo_vrn", "Memo_import", "memo_comments"})
+            QCOMPARE(child<QPlainTextEdit>(w.get(), QLatin1String(box))->toPlainText(), QString());
+
+        child<QCheckBox>(w.get(), QStringLiteral("cb_ImportAll"))->setChecked(true);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(page(), child<QWidget>(w.get(), QStringLiteral("TS_Step5")));
+        QSignalSpy done(w.get(), &QDialog::finished);
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.get(), Qt::Key_Return);
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done.first().first().toInt(), int(QDialog::Accepted));
+    }
+
     // Another user may lay "tempVRN.ini" in the shared temporary folder before the wizard
     // runs, as a link to one of the user's files: the staging goes into a folder of the
     // wizard's own, and the file the link points to stays as it was.
@@ -308,7 +419,7 @@ private Q_SLOTS:
         RecordingUi &ui = t->program.ui();
         ui.answers = {UserInteraction::No};
         child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
-        QCOMPARE(ui.confirms,
+        QCOMPARE(ui.yesNo,  // Yes or No: Cancel would mean the same as No
                  QStringList{QStringLiteral("These columns of the file hold data that will not be imported:\n\n"
                                             "Notes (2 contacts)\n\nImport the rest anyway?")});
         QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
@@ -324,6 +435,32 @@ private Q_SLOTS:
         QCOMPARE(child<TAdvGrid>(w.get(), QStringLiteral("sg1"))->cells(6, 1), QStringLiteral("dee@x.org"));
         QCOMPARE(TIniFile(w->stagingPath()).ReadString(QStringLiteral("1"), QStringLiteral("home_zip"), {}),
                  QStringLiteral("0150"));
+    }
+
+    // Cards of another address book: what they hold beyond the fields of a contact is named
+    // before anything is staged, as for a contacts file.
+    void leftBehindCardFieldsAreNamedFirst()
+    {
+        WriteFile(m_vcf, "BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann;;;Jr.\nNICKNAME:Annie\nNOTE:VIP\n"
+                         "ORG:Acme;Sales\nTEL;TYPE=HOME:1\nTEL;TYPE=HOME:2\nEND:VCARD\n"
+                         "BEGIN:VCARD\nVERSION:3.0\nN:Roe;Cy\nNOTE:call first\nEND:VCARD\n");
+        auto w = wizard();
+        child<QLineEdit>(w.get(), QStringLiteral("Edit_OutlookFile"))->clear();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        tickAll(*w);
+        RecordingUi &ui = t->program.ui();
+        ui.answers = {UserInteraction::No};
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(ui.yesNo, QStringList{QStringLiteral(
+                               "These fields of the address book hold data that will not be imported:\n\n"
+                               "Name suffix (N) (1 contact)\nDepartment (ORG) (1 contact)\n"
+                               "More phone numbers (TEL) (1 contact)\nNICKNAME (1 contact)\nNOTE (2 contacts)\n\n"
+                               "Import the rest anyway?")});
+        QCOMPARE(child<QStackedWidget>(w.get(), QStringLiteral("PageControl1"))->currentWidget(),
+                 child<QWidget>(w.get(), QStringLiteral("TS_Step2")));
+        ui.answers = {UserInteraction::Yes};
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(child<TAdvGrid>(w.get(), QStringLiteral("sg1"))->dataRowCount(), 2);
     }
 
     void failedRunAddsNothing()

@@ -22,7 +22,21 @@ void RecordingUi::error(const QString &text) { messages.append(text); }
 UserInteraction::Answer RecordingUi::confirm(const QString &text)
 {
     confirms.append(text);
+    if (whileAsking)
+        whileAsking(text);
     return answers.isEmpty() ? Cancel : answers.takeFirst();
+}
+
+UserInteraction::Answer RecordingUi::confirmDestructive(const QString &text)
+{
+    destructive.append(text);
+    return confirm(text);
+}
+
+UserInteraction::Answer RecordingUi::confirmYesNo(const QString &text)
+{
+    yesNo.append(text);
+    return confirm(text) == Yes ? Yes : No;
 }
 
 QString RecordingUi::openFileName(const QString &, const QString &, const QString &)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class Tdm;
@@ -18,10 +19,13 @@ QStringList SqlRows(const Connection &conn, const QString &sql);
 // Records every message and answers confirmations and file choices from scripted queues.
 class RecordingUi : public UserInteraction {
 public:
-    QStringList messages;   // message() and error() texts, in order
-    QStringList confirms;   // confirm() texts
-    QList<Answer> answers;  // next confirm() answers; Cancel when empty
-    QStringList fileNames;  // next file-dialog answers; "" (cancel) when empty
+    QStringList messages;                              // message() and error() texts, in order
+    QStringList confirms;                              // confirm() and confirmDestructive() texts
+    QStringList destructive;                           // confirmDestructive() texts (also in confirms)
+    QStringList yesNo;                                 // confirmYesNo() texts (also in confirms)
+    std::function<void(const QString &)> whileAsking;  // called as each question is asked
+    QList<Answer> answers;                             // next confirm() answers; Cancel when empty
+    QStringList fileNames;                             // next file-dialog answers; "" (cancel) when empty
     int beeps = 0;
     // Next print-dialog answers: a PDF file to print to; "" (cancel) when empty. Each
     // dialog's page count is recorded; pageRanges, when not empty, gives the next range.
@@ -35,6 +39,8 @@ public:
     void message(const QString &text) override;
     void error(const QString &text) override;
     Answer confirm(const QString &text) override;
+    Answer confirmDestructive(const QString &text) override;
+    Answer confirmYesNo(const QString &text) override;  // Cancel in answers reads as No
     QString openFileName(const QString &, const QString &, const QString &) override;
     QString saveFileName(const QString &, const QString &, const QString &) override;
     void beep() override;
