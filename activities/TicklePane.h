@@ -58,6 +58,7 @@ private:
     bool m_tickleReloadQueued = false;
     void TickleDataChanged();
     void TickleClicked(int col, int row);
+    void TickleMenu(const QPoint &at);  // "Send Greeting..." on a birthday or anniversary
     void DeadlineClicked(int col, int row);
     void DeadlineDoubleClicked(int col, int row);
     void OpenDeadline(int id);

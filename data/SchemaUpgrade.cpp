@@ -6,6 +6,7 @@
 #include "data/LastPurchases.h"
 #include "data/NameOrder.h"
 #include "data/OccasionDays.h"
+#include "data/PlanStore.h"
 #include "data/TicklerCounts.h"
 #include "data/Triggers.h"
 
@@ -33,7 +34,9 @@ namespace {
 // (LastPurchases.h), derived afresh once; and the open activities per due date kept by
 // triggers (duecounts, TicklerCounts.h). Version 9 replaces the field order's three triggers
 // on people with ones that seek a contact's keys by field and profile row: version 8's read
-// every computed key of a field at each contact written.
+// every computed key of a field at each contact written. Version 10 belongs to the phone
+// sync. Version 11 adds the follow-up plans and the plans that come with the program
+// (PlanStore.h).
 // Built at first use, not during static initialisation: the trigger files are resources.
 const QStringList &upgradeSteps()
 {
@@ -86,6 +89,8 @@ const QStringList &upgradeSteps()
             "DROP TRIGGER IF EXISTS orderkeys_contact_added;\nDROP TRIGGER IF EXISTS orderkeys_contact_removed;\n"
             "DROP TRIGGER IF EXISTS orderkeys_contact_changed;\n")
             + TriggerFamily(QStringLiteral("5-orderkeys")),
+        QString(),
+        PlansSchema() + QLatin1Char('\n') + PlanPresets(),
     };
     return steps;
 }

@@ -31,6 +31,7 @@
 
 #include "import/FrmImportUnit.h"
 #include "exchange/ExchangeMenus.h"
+#include "plans/PlansMenus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -176,6 +177,7 @@ void TFrmMainForm::ConnectMenus()
 
     // vCard and calendar export, duplicates: their items follow each menu's own.
     new TExchangeMenus(this, this);
+    new TPlansMenus(this, this, [] { return dm; });
 
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
     connect(ui.MPreferences, &QAction::triggered, this, [this] {

@@ -165,6 +165,8 @@ private Q_SLOTS:
             {1, "d4e81dd68f93fa8a"},
             {2, "dcfe56df60c18c36"},
             {3, "b292c8972a564dca"},
+            {4, "2988d97daa9ea32e"},
+            {5, "bdd55ff4c0f37684"},
         };
         QByteArray topics;
         for (const QString &sql : {QStringLiteral("SELECT id, parent_id, name, description, example, practice, "
