@@ -65,7 +65,7 @@ void ClickLabel::mousePressEvent(QMouseEvent *event)
     QLabel::mousePressEvent(event);
 }
 
-TFrmMainForm::TFrmMainForm(QWidget *parent) : QMainWindow(parent)
+TFrmMainForm::TFrmMainForm(Tdm &data, TPrefs &prefs, QWidget *parent) : QMainWindow(parent), m_dm(data), m_prefs(prefs)
 {
     setObjectName(QStringLiteral("FrmMainForm"));
     m_repeatTimer.setSingleShot(true);
@@ -368,7 +368,7 @@ QWidget *TFrmMainForm::BuildRightPane()
 bool TFrmMainForm::FormCreate(const QString &programPath)
 {
     m_created = true;
-    if (!InitGlobals(this, programPath)) {
+    if (!InitGlobals(this, programPath, m_dm, m_prefs)) {
         Closing = true;
         return false;
     }

@@ -70,7 +70,7 @@ void FreeSplash()
     }
 }
 
-bool InitGlobals(QWidget *mainWindow, const QString &programPath)
+bool InitGlobals(QWidget *mainWindow, const QString &programPath, Tdm &data, TPrefs &prefs)
 {
     TraceDetail(QStringLiteral("start init globals"));
     InitAppState();
@@ -78,12 +78,12 @@ bool InitGlobals(QWidget *mainWindow, const QString &programPath)
         mainWindow && mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
     LargeFonts = screen && qRound(screen->logicalDotsPerInchX()) != 96;
 
-    Prefs = new TPrefs;
+    Prefs = &prefs;
     const DataLocations where = ChooseDataLocations(QFileInfo(programPath).absolutePath());
     SetDataLocations(where);
     AppFolder = where.dataFolder;
 
-    dm = new Tdm;
+    dm = &data;
     if (const QString problem = PrepareUserData(where); !problem.isEmpty()) {
         Ui().error(problem);
         return false;
@@ -108,9 +108,11 @@ bool InitGlobals(QWidget *mainWindow, const QString &programPath)
 
 void FreeGlobals()
 {
-    delete dm;
+    // The objects belong to whoever built the main window and outlive its views: only the
+    // connection ends here.
+    if (dm)
+        dm->AdsConnection1.close();
     dm = nullptr;
-    delete Prefs;
     Prefs = nullptr;
 }
 
@@ -153,7 +155,11 @@ int VrnMain(int argc, char **argv)
 
     int result = 0;
     {
-        TFrmMainForm mainForm;
+        // The data module and the preferences exist before the views that are given them
+        // and end after them; the start-up fills and connects them.
+        Tdm data;
+        TPrefs prefs;
+        TFrmMainForm mainForm(data, prefs);
         setUiParent(&mainForm);
         bool running = false;
         bool terminateRequested = false;

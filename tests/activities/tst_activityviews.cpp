@@ -13,6 +13,7 @@
 #include "app/Prefs.h"
 #include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 #include "activities/TickleImages.h"
 #include "activities/TicklePane.h"
 
@@ -46,6 +47,7 @@ void whenShown(std::function<void(QDialog *)> step)
 class TestActivityViews : public QObject {
     Q_OBJECT
     std::unique_ptr<TestProgram> program;
+    std::unique_ptr<WindowModules> modules;  // outlives the window
     std::unique_ptr<TFrmMainForm> window;
     TTicklePane *pane = nullptr;
     TActivitiesTab *activities = nullptr;
@@ -68,7 +70,9 @@ class TestActivityViews : public QObject {
                         "UPDATE lastvalues SET lastvalue = 100 WHERE tablename IN ('tickle', 'deadline');")
                     + script);
         }
-        window = std::make_unique<TFrmMainForm>();
+        window.reset();
+        modules = std::make_unique<WindowModules>();
+        window = std::make_unique<TFrmMainForm>(modules->data, modules->prefs);
         if (!window->FormCreate(program->folder() + QStringLiteral("vrn")))
             qFatal("start-up failed: %s", qPrintable(program->ui().messages.join(QLatin1Char('|'))));
         program->ui().messages.clear();
@@ -108,6 +112,7 @@ private Q_SLOTS:
     {
         FreeActivityEditors();
         window.reset();
+        modules.reset();
         program.reset();
     }
 

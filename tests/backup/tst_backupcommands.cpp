@@ -12,6 +12,7 @@
 #include "app/GlobalsUnit.h"
 #include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 
 #include <QApplication>
 #include <QDir>
@@ -115,7 +116,8 @@ private Q_SLOTS:
                 QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 1), (1, 1)"));
         }
         WriteAll(program.folder() + QStringLiteral("two.vrn"), script);
-        TFrmMainForm w;
+        WindowModules modules;
+        TFrmMainForm w(modules.data, modules.prefs);
         QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
         QVERIFY(child<QAction>(&w, QStringLiteral("MBackup"))->isVisible());
         QVERIFY(child<QAction>(&w, QStringLiteral("MRestore"))->isVisible());
@@ -162,7 +164,8 @@ private Q_SLOTS:
 
         TestProgram program;  // an empty database with the safety copy beside the program
         WriteAll(program.folder() + QStringLiteral("NewBackup.sql"), script);
-        TFrmMainForm w;
+        WindowModules modules;
+        TFrmMainForm w(modules.data, modules.prefs);
         QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));  // no wizard
         QCOMPARE(w.windowTitle(), QStringLiteral("Ann's Vantorel"));
         QVERIFY(!FirstRun);

@@ -21,6 +21,7 @@
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 #include "tests/support/WindowFit.h"
 #include "tests/support/Widgets.h"
 
@@ -201,6 +202,7 @@ class TestWindowFit : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestProgram> program;
+    std::unique_ptr<WindowModules> modules;  // outlives the window
     std::unique_ptr<TFrmMainForm> window;
     QStringList problems;
     int total = 0;
@@ -350,7 +352,9 @@ private Q_SLOTS:
         program = std::make_unique<TestProgram>();
         LargeFonts = false;
         FillHostile(program->databasePath());
-        window = std::make_unique<TFrmMainForm>();
+        window.reset();
+        modules = std::make_unique<WindowModules>();
+        window = std::make_unique<TFrmMainForm>(modules->data, modules->prefs);
         QVERIFY2(window->FormCreate(program->folder() + QStringLiteral("vrn")),
                  qPrintable(program->ui().messages.join(QLatin1Char('|'))));
         Prefs->Set(QStringLiteral("UseInvoices"), QStringLiteral("Yes"));
@@ -375,6 +379,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         window.reset();
+        modules.reset();
         program.reset();
         qInfo("window-fit: %d clipped texts in all", total);
     }
