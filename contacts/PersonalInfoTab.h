@@ -4,6 +4,7 @@
 #include "app/MainView.h"
 #include <QWidget>
 
+class Tdm;
 class QButtonGroup;
 class QPushButton;
 class QRadioButton;
@@ -12,7 +13,7 @@ class QTextBrowser;
 class TPersonalInfoTab : public QWidget, public MainView {
     Q_OBJECT
 public:
-    explicit TPersonalInfoTab(QWidget *parent = nullptr);
+    explicit TPersonalInfoTab(Tdm &data, QWidget *parent = nullptr);
 
     void contactChanged(int contactId, bool force) override;
     void Refresh();
@@ -24,6 +25,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    Tdm &m_dm;
     struct Widgets {
         QRadioButton *rb_contact1 = nullptr;
         QRadioButton *rb_contact2 = nullptr;

@@ -47,9 +47,9 @@ void TFrmMainForm::ComposeViews()
     WireFeatureLinks();
     // Contacts: Groups, Personal Info and Relationships tabs; the contact editor behind
     // "  New", "  Edit" and the name.
-    AddView(ui.TS_Groups, new TGroupsTab(ui.TS_Groups));
-    AddView(ui.TS_Personal, new TPersonalInfoTab(ui.TS_Personal));
-    AddView(ui.TS_Downline, new TRelationshipsTab(ui.TS_Downline));
+    AddView(ui.TS_Groups, new TGroupsTab(m_dm, ui.TS_Groups));
+    AddView(ui.TS_Personal, new TPersonalInfoTab(m_dm, ui.TS_Personal));
+    AddView(ui.TS_Downline, new TRelationshipsTab(m_dm, ui.TS_Downline));
     connect(ui.bb_add, &QPushButton::clicked, this, [this] {
         if (EditRecordForm(this)->AddContact()) {
             const int id = dm->dmTPeople.fieldInt(QStringLiteral("id"));

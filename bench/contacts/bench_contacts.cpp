@@ -185,7 +185,7 @@ void bench(int contacts, const QString &cache)
         }
     }
     {
-        TRelationshipsTab tab;
+        TRelationshipsTab tab(dm);
         tab.resize(800, 500);
         tab.show();
         for (int run = 0; run < runs; ++run) {
