@@ -77,7 +77,7 @@ void TFrmMainForm::ComposeViews()
     AddView(ui.TS_Tickle, new TTicklePane(ui.PageControlPersistent, ui.TS_Tickle));
     {
         // The month calendars go under the reminders memo and the build-message panel.
-        auto *calendars = new TCalendarPanel(ui.TS_Reminders);
+        auto *calendars = new TCalendarPanel(m_prefs, ui.TS_Reminders);
         ui.TS_Reminders->layout()->addWidget(calendars);
         m_views.append(calendars);
     }
@@ -89,7 +89,7 @@ void TFrmMainForm::ComposeViews()
     AddView(ui.ts_goals, goalTabs->goals);
 
     // Transactions: the Transactions tab.
-    AddView(ui.TS_Transactions, new TTransactionsTab(ui.TS_Transactions));
+    AddView(ui.TS_Transactions, new TTransactionsTab(m_dm, m_prefs, ui.TS_Transactions));
 }
 
 namespace {
