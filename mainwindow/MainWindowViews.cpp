@@ -17,6 +17,7 @@
 #include "app/SafeOpen.h"
 #include "service/SafetyBackup.h"
 
+#include "activities/ActivityEditors.h"
 #include "activities/CalendarPanel.h"
 #include "activities/ContactTabs.h"
 #include "contacts/FrmEditGroupUnit.h"
@@ -71,10 +72,12 @@ void TFrmMainForm::ComposeViews()
     connect(ui.bb_edit, &QPushButton::clicked, this, edit);
     connect(ui.lbl_contact, &ClickLabel::clicked, this, edit);
 
-    // Activities: Activities and Notes tabs, the Tickle page of the right-hand pane.
-    AddView(ui.TS_Activities, new TActivitiesTab(ui.PageControlContact, ui.TS_Activities));
-    AddView(ui.TS_Notes, new TNotesTab(ui.PageControlContact, ui.TS_Notes));
-    AddView(ui.TS_Tickle, new TTicklePane(ui.PageControlPersistent, ui.TS_Tickle));
+    // Activities: Activities and Notes tabs, the Tickle page of the right-hand pane; the
+    // activity and note editors they open, which end with the window.
+    CreateActivityEditors(m_dm, this);
+    AddView(ui.TS_Activities, new TActivitiesTab(m_dm, ui.PageControlContact, ui.TS_Activities));
+    AddView(ui.TS_Notes, new TNotesTab(m_dm, ui.PageControlContact, ui.TS_Notes));
+    AddView(ui.TS_Tickle, new TTicklePane(m_dm, m_prefs, ui.PageControlPersistent, ui.TS_Tickle));
     {
         // The month calendars go under the reminders memo and the build-message panel.
         auto *calendars = new TCalendarPanel(m_prefs, ui.TS_Reminders);

@@ -1,7 +1,6 @@
 #include "mainwindow/StartUp.h"
 
 #include "data/DataModuleUnit.h"
-#include "activities/ActivityEditors.h"
 #include "mainwindow/FeatureWiring.h"
 #include "mainwindow/FrmMainFormUnit.h"
 #include "mainwindow/FrmSplashUnit.h"
@@ -181,8 +180,6 @@ int VrnMain(int argc, char **argv)
         InstallShutDownSaves(mainForm);
         const bool started = mainForm.FormCreate(QApplication::applicationFilePath());
         TraceFlow(QStringLiteral("After Create Main "));
-        if (started)
-            CreateActivityEditors(&mainForm);
         TraceFlow(QStringLiteral("After All Creates "));
         if (started && !terminateRequested) {
             running = true;

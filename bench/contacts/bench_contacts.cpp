@@ -215,9 +215,9 @@ void bench(int contacts, const QString &cache)
     dm.SelectContact(1);
     for (int run = 0; run < runs; ++run) {
         action.append(timeDialog(
-            qApp, [&] { FrmEditAction()->EditActivity(openIds.value(run)); }, closeModal));
+            qApp, [&] { FrmEditAction(dm)->EditActivity(openIds.value(run)); }, closeModal));
         note.append(timeDialog(
-            qApp, [&] { FrmAddNote()->EditNote(noteIds.value(run)); }, closeModal));
+            qApp, [&] { FrmAddNote(dm)->EditNote(noteIds.value(run)); }, closeModal));
         deadline.append(timeDialog(
             qApp, [&] { TFrmDeadline(dm, nullptr).EditDeadline(1 + run * 20); }, closeModal));
     }

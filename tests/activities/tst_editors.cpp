@@ -76,7 +76,7 @@ private Q_SLOTS:
     void scheduleActivity()
     {
         QFETCH(bool, ok);
-        TFrmEditAction *f = FrmEditAction();
+        TFrmEditAction *f = FrmEditAction(t->dm);
         whenShown([f, ok](QDialog *) {
             QCOMPARE(child<QLabel>(f, "lbl_ScheduleAction")->text(),
                      QStringLiteral("Schedule New Activity for Ann and Al"));
@@ -98,7 +98,7 @@ private Q_SLOTS:
 
     void timeSensitiveActivity()
     {
-        TFrmEditAction *f = FrmEditAction();
+        TFrmEditAction *f = FrmEditAction(t->dm);
         whenShown([f](QDialog *) {
             child<QCheckBox>(f, "DB_UseTime")->setChecked(true);
             QVERIFY(child<QTimeEdit>(f, "JvDBTime")->isEnabled());
@@ -112,7 +112,7 @@ private Q_SLOTS:
 
     void editActivity()
     {
-        TFrmEditAction *f = FrmEditAction();
+        TFrmEditAction *f = FrmEditAction(t->dm);
         whenShown([f](QDialog *) {
             QCOMPARE(child<QLabel>(f, "lbl_ScheduleAction")->text(),
                      QStringLiteral("Edit Scheduled Activity for Ann and Al"));
@@ -130,7 +130,7 @@ private Q_SLOTS:
 
     void deleteActivity()
     {
-        TFrmEditAction *f = FrmEditAction();
+        TFrmEditAction *f = FrmEditAction(t->dm);
         t->program.ui().answers = {UserInteraction::No, UserInteraction::Yes};
         whenShown([this, f](QDialog *d) {
             child<QPlainTextEdit>(f, "DBMemo1")->setPlainText(QStringLiteral("changed"));
@@ -149,9 +149,9 @@ private Q_SLOTS:
     void rowGoneMeanwhile()
     {
         // No dialog is shown and nothing is created for a row deleted meanwhile.
-        QVERIFY(!FrmEditAction()->EditActivity(999));
-        QVERIFY(!FrmAddNote()->EditNote(999));
-        QVERIFY(!FrmAddNote()->CompleteActivity(999));
+        QVERIFY(!FrmEditAction(t->dm)->EditActivity(999));
+        QVERIFY(!FrmAddNote(t->dm)->EditNote(999));
+        QVERIFY(!FrmAddNote(t->dm)->CompleteActivity(999));
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle")), QStringList{"2"});
     }
 
@@ -164,7 +164,7 @@ private Q_SLOTS:
     void addNote()
     {
         QFETCH(bool, priority);
-        TFrmAddNote *f = FrmAddNote();
+        TFrmAddNote *f = FrmAddNote(t->dm);
         // A megabyte of text with quotes and markup comes back as typed.
         const QString big = QStringLiteral("<b>'x' & \"y\"</b>\n").repeated(60000) + QStringLiteral("end");
         whenShown([f, priority, big](QDialog *d) {
@@ -195,7 +195,7 @@ private Q_SLOTS:
     void completeActivity()
     {
         QFETCH(bool, ok);
-        TFrmAddNote *f = FrmAddNote();
+        TFrmAddNote *f = FrmAddNote(t->dm);
         whenShown([f, ok](QDialog *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Complete Activity for Adams, Ann"));
             QCOMPARE(child<QPushButton>(f, "bb_apply")->text(), QStringLiteral("Com&plete"));
@@ -214,7 +214,7 @@ private Q_SLOTS:
     // Completed without a word typed: the note stays as it was, with no empty line added.
     void completeActivityUntouchedKeepsTheNote()
     {
-        TFrmAddNote *f = FrmAddNote();
+        TFrmAddNote *f = FrmAddNote(t->dm);
         whenShown([f](QDialog *) { QTest::keyClick(child<QPushButton>(f, "bb_apply"), Qt::Key_Space); });
         QVERIFY(f->CompleteActivity(50));
         QCOMPARE(row(50, "completed, note"), QStringList{"1|visit"});
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QFETCH(bool, typed);
         QFETCH(int, answer);
         QFETCH(bool, closes);
-        TFrmAddNote *f = FrmAddNote();
+        TFrmAddNote *f = FrmAddNote(t->dm);
         t->program.ui().answers = {UserInteraction::Answer(answer)};
         bool open = false;
         whenShown([&, f](QDialog *d) {
@@ -283,9 +283,9 @@ private Q_SLOTS:
             after = d->focusWidget();
         });
         if (activity)
-            FrmEditAction()->ScheduleActivity(2);
+            FrmEditAction(t->dm)->ScheduleActivity(2);
         else
-            FrmAddNote()->AddNote(2, false);
+            FrmAddNote(t->dm)->AddNote(2, false);
         QCOMPARE(typed, QStringLiteral("a\tb"));
         QVERIFY(after && after != memoSeen);
     }
@@ -293,7 +293,7 @@ private Q_SLOTS:
     void noteTypeRequired()
     {
         t->exec(QStringLiteral("UPDATE tickle SET tickletype_id = 77 WHERE id = 50"));  // a type deleted meanwhile
-        TFrmAddNote *f = FrmAddNote();
+        TFrmAddNote *f = FrmAddNote(t->dm);
         whenShown([this, f](QDialog *d) {
             QCOMPARE(child<QComboBox>(f, "DBCB_notetype")->currentIndex(), -1);
             QTest::mouseClick(child<QPushButton>(f, "bb_apply"), Qt::LeftButton);
@@ -309,7 +309,7 @@ private Q_SLOTS:
 
     void editAndDeleteNote()
     {
-        TFrmAddNote *f = FrmAddNote();
+        TFrmAddNote *f = FrmAddNote(t->dm);
         t->program.ui().answers = {UserInteraction::Yes};
         whenShown([f](QDialog *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Edit Note"));
@@ -331,7 +331,7 @@ private Q_SLOTS:
         }
         RecordingUi &ui = t->program.ui();
         ui.fileNames = {file};
-        TFrmAddNote *f = FrmAddNote();
+        TFrmAddNote *f = FrmAddNote(t->dm);
         whenShown([&ui, f, file](QDialog *) {
             QTest::mouseClick(child<QPushButton>(f, "bb_view"), Qt::LeftButton);  // disabled: nothing happens
             child<QPushButton>(f, "bb_view")->setEnabled(true);

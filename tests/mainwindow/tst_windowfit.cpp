@@ -324,12 +324,12 @@ class TestWindowFit : public QObject {
         walkDialog(QStringLiteral("about"), menuItem("MAbout"));
         walkDialog(QStringLiteral("feedback"), menuItem("MFeedback"));
         walkDialog(QStringLiteral("import wizard"), menuItem("MImport"));
-        walkDialog(QStringLiteral("activity editor (new)"), [&] { FrmEditAction()->ScheduleActivity(2); });
-        walkDialog(QStringLiteral("activity editor (edit)"), [&] { FrmEditAction()->EditActivity(101); });
-        walkDialog(QStringLiteral("complete activity"), [&] { FrmAddNote()->CompleteActivity(101); });
-        walkDialog(QStringLiteral("note editor (new)"), [&] { FrmAddNote()->AddNote(2, false); });
-        walkDialog(QStringLiteral("priority note (new)"), [&] { FrmAddNote()->AddNote(2, true); });
-        walkDialog(QStringLiteral("note editor (edit)"), [&] { FrmAddNote()->EditNote(104); });
+        walkDialog(QStringLiteral("activity editor (new)"), [&] { FrmEditAction(modules->data)->ScheduleActivity(2); });
+        walkDialog(QStringLiteral("activity editor (edit)"), [&] { FrmEditAction(modules->data)->EditActivity(101); });
+        walkDialog(QStringLiteral("complete activity"), [&] { FrmAddNote(modules->data)->CompleteActivity(101); });
+        walkDialog(QStringLiteral("note editor (new)"), [&] { FrmAddNote(modules->data)->AddNote(2, false); });
+        walkDialog(QStringLiteral("priority note (new)"), [&] { FrmAddNote(modules->data)->AddNote(2, true); });
+        walkDialog(QStringLiteral("note editor (edit)"), [&] { FrmAddNote(modules->data)->EditNote(104); });
         walkDialog(QStringLiteral("deadline (new)"), [&] { TFrmDeadline(*dm, &w).NewDeadline(); });
         walkDialog(QStringLiteral("deadline (edit)"), [&] { TFrmDeadline(*dm, &w).EditDeadline(1); });
         walkDialog(QStringLiteral("order editor (new)"), [&] { TFrmAddEditOrder(*dm, *Prefs, &w).AddOrder(2); });
