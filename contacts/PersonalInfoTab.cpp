@@ -15,7 +15,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TPersonalInfoTab::TPersonalInfoTab(Tdm &data, QWidget *parent) : QWidget(parent), m_dm(data)
+TPersonalInfoTab::TPersonalInfoTab(Tdm &data, TPrefs &prefs, QWidget *parent)
+    : QWidget(parent), m_dm(data), m_prefs(prefs)
 {
     setObjectName(QStringLiteral("PersonalInfoTab"));
     auto *grid = new QGridLayout(this);
@@ -127,6 +128,6 @@ void TPersonalInfoTab::EditClicked()
 {
     if (!m_dm.Connected() || m_contact <= 0)
         return;
-    EditRecordForm(window())->EditProfile(m_contact, ui.rb_contact1->isChecked());
+    EditRecordForm(m_dm, m_prefs, window())->EditProfile(m_contact, ui.rb_contact1->isChecked());
     Refresh();
 }

@@ -480,7 +480,7 @@ void TFrmMainForm::paintEvent(QPaintEvent *event)
         m_editorPrepared = true;
         QTimer::singleShot(0, this, [this] {
             if (dm && m_created && !m_destroyed && !Closing)
-                PrepareEditRecordForm(this);
+                PrepareEditRecordForm(m_dm, m_prefs, this);
         });
     }
 }

@@ -49,10 +49,10 @@ void TFrmMainForm::ComposeViews()
     // Contacts: Groups, Personal Info and Relationships tabs; the contact editor behind
     // "  New", "  Edit" and the name.
     AddView(ui.TS_Groups, new TGroupsTab(m_dm, ui.TS_Groups));
-    AddView(ui.TS_Personal, new TPersonalInfoTab(m_dm, ui.TS_Personal));
+    AddView(ui.TS_Personal, new TPersonalInfoTab(m_dm, m_prefs, ui.TS_Personal));
     AddView(ui.TS_Downline, new TRelationshipsTab(m_dm, ui.TS_Downline));
     connect(ui.bb_add, &QPushButton::clicked, this, [this] {
-        if (EditRecordForm(this)->AddContact()) {
+        if (EditRecordForm(m_dm, m_prefs, this)->AddContact()) {
             const int id = dm->dmTPeople.fieldInt(QStringLiteral("id"));
             CurrentGroupId = 0;
             LoadGroup();
@@ -63,7 +63,7 @@ void TFrmMainForm::ComposeViews()
         }
     });
     auto edit = [this] {
-        switch (EditRecordForm(this)->EditContact(CurrentContactId)) {
+        switch (EditRecordForm(m_dm, m_prefs, this)->EditContact(CurrentContactId)) {
         case TFrmEditRecord::Saved: LoadContact(true); break;
         case TFrmEditRecord::Deleted: LoadGroup(); break;
         case TFrmEditRecord::Cancelled: break;

@@ -164,7 +164,7 @@ void bench(int contacts, const QString &cache)
     const int runs = 7;
     QVector<Sample> open, save, tree, order, action, note, deadline;
     {
-        TFrmEditRecord editor;
+        TFrmEditRecord editor(dm, *Prefs);
         for (int run = 0; run < runs; ++run) {
             // Contacts with a sponsor spread over the whole table, ending with a second-level
             // contact of the downline (its sponsor sorts late in the list).

@@ -6,6 +6,7 @@
 #include "contacts/PersonalInfoTab.h"
 #include "contacts/RelationshipsTab.h"
 #include "tests/support/Widgets.h"
+#include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
 
 #include <QLabel>
@@ -262,7 +263,8 @@ private Q_SLOTS:
 
     void personalInfoTab()
     {
-        TPersonalInfoTab tab(t->dm);
+        TPrefs prefs;
+        TPersonalInfoTab tab(t->dm, prefs);
         tab.show();
         tab.contactChanged(3, false);
         QVERIFY(child<QRadioButton>(&tab, "rb_contact2")->isHidden());

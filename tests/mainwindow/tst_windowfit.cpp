@@ -310,7 +310,8 @@ class TestWindowFit : public QObject {
                        [&] { child<QPushButton>(&w, QStringLiteral("bb_edit"))->click(); });
         }
         showContact(2);
-        walkDialog(QStringLiteral("personal info editor"), [&] { EditRecordForm(&w)->EditProfile(2, false); });
+        walkDialog(QStringLiteral("personal info editor"),
+                   [&] { EditRecordForm(modules->data, modules->prefs, &w)->EditProfile(2, false); });
         // A dialog opened by its menu item.
         auto menuItem = [&w](const char *name) {
             return [&w, name] { child<QAction>(&w, QLatin1String(name))->trigger(); };
