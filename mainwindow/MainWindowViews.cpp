@@ -86,7 +86,7 @@ void TFrmMainForm::ComposeViews()
     }
 
     // Goals: Daily Goals, Weekly Summary and Goals pages.
-    auto *goalTabs = new TGoalTabs(ui.PageControlPersistent, this);
+    auto *goalTabs = new TGoalTabs(m_dm, m_prefs, ui.PageControlPersistent, this);
     AddView(ui.ts_daily, goalTabs->daily);
     AddView(ui.ts_weekly, goalTabs->weekly);
     AddView(ui.ts_goals, goalTabs->goals);
