@@ -178,7 +178,7 @@ void TFrmMainForm::ConnectMenus()
     ui.MImport->setVisible(true);
 
     // vCard and calendar export, duplicates: their items follow each menu's own.
-    new TExchangeMenus(this, this);
+    new TExchangeMenus(m_dm, m_prefs, this, this);
 
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
     connect(ui.MPreferences, &QAction::triggered, this, [this] {
