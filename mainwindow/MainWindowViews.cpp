@@ -53,13 +53,13 @@ void TFrmMainForm::ComposeViews()
     AddView(ui.TS_Downline, new TRelationshipsTab(m_dm, ui.TS_Downline));
     connect(ui.bb_add, &QPushButton::clicked, this, [this] {
         if (EditRecordForm(m_dm, m_prefs, this)->AddContact()) {
-            const int id = dm->dmTPeople.fieldInt(QStringLiteral("id"));
+            const int id = m_dm.dmTPeople.fieldInt(QStringLiteral("id"));
             CurrentGroupId = 0;
             LoadGroup();
             GoToContact(id);
             LoadContact(true);
         } else {
-            dm->SelectContact(CurrentContactId);  // the cursor returns to the contact shown
+            m_dm.SelectContact(CurrentContactId);  // the cursor returns to the contact shown
         }
     });
     auto edit = [this] {
@@ -111,7 +111,7 @@ void TFrmMainForm::ConnectMenus()
 {
     // Contacts: Groups > Group Management.
     connect(ui.MGroupManagement, &QAction::triggered, this, [this] {
-        TFrmEditGroup editor(*dm, this);
+        TFrmEditGroup editor(m_dm, this);
         editor.Manage();
         if (auto *groups = findChild<TGroupsTab *>())
             groups->Refresh();
@@ -132,7 +132,7 @@ void TFrmMainForm::ConnectMenus()
     // Search: Search > By Contact Information, By Transaction Information.
     const auto showSearch = [this](bool transactions) {
         {
-            TFrmSearch search(*dm, this);
+            TFrmSearch search(m_dm, this);
             if (transactions)
                 search.ShowTransactionPage();
             search.exec();
@@ -169,7 +169,7 @@ void TFrmMainForm::ConnectMenus()
 
     // Import: File > Import.
     connect(ui.MImport, &QAction::triggered, this, [this] {
-        TFrm_Import wizard(*Prefs, this);
+        TFrm_Import wizard(m_prefs, this);
         if (wizard.exec() == QDialog::Accepted) {
             RefreshGroupList();
             LoadGroup();
@@ -183,12 +183,12 @@ void TFrmMainForm::ConnectMenus()
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
     connect(ui.MPreferences, &QAction::triggered, this, [this] {
         {
-            TFrmPreferences dialog(*Prefs, this);
+            TFrmPreferences dialog(m_prefs, this);
             dialog.exec();
         }
         // Whatever the dialog's result: "&Save" may have stored values before a Cancel.
         ApplyPreferenceEffects();
-        SetBuildMessageHidden(Prefs->IsYes(QStringLiteral("HideBldMsg")));
+        SetBuildMessageHidden(m_prefs.IsYes(QStringLiteral("HideBldMsg")));
         LoadContact(true);  // the sponsor label carries the sponsor title
     });
     ui.MPreferences->setVisible(true);
@@ -209,7 +209,7 @@ void TFrmMainForm::ConnectMenus()
     ui.MCheckUpdates->setVisible(true);
     connect(ui.MFeedback, &QAction::triggered, this, [this] {
         SaveIniFile();  // the attached settings file is the current one
-        TFrmFeedback feedback(*dm, this);
+        TFrmFeedback feedback(m_dm, this);
         feedback.exec();
     });
     connect(ui.MSupport, &QAction::triggered, this,
