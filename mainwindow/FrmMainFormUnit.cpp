@@ -389,7 +389,7 @@ bool TFrmMainForm::FormCreate(const QString &programPath)
             FirstRun = false;  // refilled from the safety backup that an update left behind
         } else if (FirstRun) {
             FreeSplash();
-            TFrmFirstTimeWizard wizard(*dm, this);
+            TFrmFirstTimeWizard wizard(m_dm, m_prefs, this);
             if (wizard.exec() != QDialog::Accepted) {
                 Closing = true;
                 return false;

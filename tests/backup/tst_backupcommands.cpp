@@ -11,6 +11,7 @@
 #include "mainwindow/FrmMainFormUnit.h"
 #include "app/GlobalsUnit.h"
 #include "tests/support/Widgets.h"
+#include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
 #include "tests/support/WindowModules.h"
 
@@ -139,7 +140,8 @@ private Q_SLOTS:
         t->exec(QStringLiteral("DELETE FROM people"));
         WriteAll(folder() + QStringLiteral("bad.vrn"), "DROP TABLE people;\r\n");
 
-        TFrmFirstTimeWizard wizard(*dm);
+        TPrefs prefs;
+        TFrmFirstTimeWizard wizard(*dm, prefs);
         wizard.show();
         wizard.Next();  // the page that offers the restore
         QVERIFY(child<QPushButton>(&wizard, "bb_Restore")->isVisible());

@@ -340,7 +340,8 @@ class TestWindowFit : public QObject {
                 QStringLiteral("Deluxe Anti-Ageing Night Cream & Serum <b>Gift Set</b> (Limited Edition)"));
         });
         walkDialog(QStringLiteral("tax rate"), [&] { TFrmTaxRate(&w).exec(); });
-        walkDialog(QStringLiteral("set-up wizard"), [&] { TFrmFirstTimeWizard(*dm, &w).exec(); });
+        walkDialog(QStringLiteral("set-up wizard"),
+                   [&] { TFrmFirstTimeWizard(modules->data, modules->prefs, &w).exec(); });
     }
 
 private Q_SLOTS:
