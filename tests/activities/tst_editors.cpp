@@ -155,6 +155,43 @@ private Q_SLOTS:
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle")), QStringList{"2"});
     }
 
+    void editorsFollowTheirModule_data()
+    {
+        QTest::addColumn<std::function<bool(Tdm &, int)>>("open");
+        QTest::newRow("activity editor") << std::function<bool(Tdm &, int)>(
+            [](Tdm &data, int id) { return FrmEditAction(data)->EditActivity(id); });
+        QTest::newRow("note editor") << std::function<bool(Tdm &, int)>(
+            [](Tdm &data, int id) { return FrmAddNote(data)->EditNote(id); });
+    }
+    void editorsFollowTheirModule()
+    {
+        // An editor made for one module is never reused for another: each opens the rows
+        // of the module it is asked for.
+        QFETCH(std::function<bool(Tdm &, int)>, open);
+        // An editor that wrongly found the row shows its dialog: it is closed so the
+        // check fails instead of waiting (the timer ends with the test).
+        QObject scope;
+        const auto closeStray = [&scope] {
+            QTimer::singleShot(0, &scope, [] {
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                    dialog->reject();
+            });
+        };
+        QVERIFY(!open(t->dm, 60));  // made for the first module, which has no row 60
+        DmTest other;
+        other.exec(
+            QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname) VALUES (2, 'Baker', 'Bea');"
+                           "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, note) VALUES "
+                           "(60, 2, 3, 0, 0, '2026-03-04', 'elsewhere')"));
+        other.dm.SelectContact(2);
+        bool shown = false;
+        whenShown([&](QDialog *) { shown = true; });
+        open(other.dm, 60);
+        QVERIFY(shown);
+        closeStray();
+        QVERIFY(!open(t->dm, 60));  // and back on the first module
+    }
+
     void addNote_data()
     {
         QTest::addColumn<bool>("priority");
