@@ -39,7 +39,7 @@ namespace {
 const QString kActivate = QStringLiteral("Select to activate this contact");
 const QString kDateForm = QStringLiteral("MM/dd/yyyy");
 
-bool largeScreen() { return Prefs && Prefs->IsYes(QStringLiteral("LargeScreen")); }
+bool largeScreen(const TPrefs &prefs) { return prefs.IsYes(QStringLiteral("LargeScreen")); }
 
 // The look shared by the tickler and deadline grids.
 void styleGrid(TAdvGrid *grid)
@@ -112,8 +112,8 @@ void fillKeepInTouch(TAdvGrid *g, int r, const KeepInTouchRow &k)
 }
 }  // namespace
 
-TTicklePane::TTicklePane(QTabWidget *pages, QWidget *page, QWidget *parent)
-    : QWidget(parent), m_pages(pages), m_page(page)
+TTicklePane::TTicklePane(Tdm &data, TPrefs &prefs, QTabWidget *pages, QWidget *page, QWidget *parent)
+    : QWidget(parent), m_dm(data), m_prefs(prefs), m_pages(pages), m_page(page)
 {
     setObjectName(QStringLiteral("TicklePane"));
     auto *layout = new QVBoxLayout(this);
@@ -228,21 +228,21 @@ void TTicklePane::SetView(int view)
 
 void TTicklePane::RefreshTickleGrid()
 {
-    if (!IsShowing() || !dm)
+    if (!IsShowing() || !m_dm.Connected())
         return;
     // The activities are counted by due date and the birthdays and anniversaries by day
     // here; their rows are read a stretch at a time as they come into sight, so a long view
     // costs what it shows.
-    m_tickleStamp = ReadDataStamp(*dm);
+    m_tickleStamp = ReadDataStamp(m_dm);
     std::shared_ptr<TickleListPages> activities;
     try {
-        activities = std::make_shared<TickleListPages>(*dm, TickleView, Clock::today());
+        activities = std::make_shared<TickleListPages>(m_dm, TickleView, Clock::today());
     } catch (const DbError &e) {
         // The grid keeps what it showed.
         Ui().error(e.text());
         return;
     }
-    auto occasions = std::make_shared<OccasionDays>(*dm, TickleView, Clock::today());
+    auto occasions = std::make_shared<OccasionDays>(m_dm, TickleView, Clock::today());
     const QDateTime now = Clock::now();
     // The contacts due a call to keep in touch, counted afresh and shown first: none while no
     // contact keeps in touch.
@@ -294,7 +294,7 @@ void TTicklePane::RefreshTickleGrid()
     g->setColRow(6, std::max(2, count + 1));
     g->setRowTexts(0, {QString(), QString(), QString(), QStringLiteral("Contact"), QStringLiteral("Date"),
                        QStringLiteral("Type")});
-    const bool large = largeScreen();
+    const bool large = largeScreen(m_prefs);
     // The row number and the date are shown whole; the type column gives up what they need.
     const int number = WidthFor(g, {QString::number(g->rowCount() - 1)}, 20);
     const int date = WidthFor(g, {kWidestDate, QStringLiteral("Date")}, 64);
@@ -353,9 +353,9 @@ void TTicklePane::TickleDataChanged()
     // The rows about to be read would come from changed data (an activity added or removed
     // since the counts would shift them): they are written as read for now, and the list is
     // read again as soon as the event loop turns.
-    if (m_tickleReloadQueued || !dm || !m_tickleStamp.valid())
+    if (m_tickleReloadQueued || !m_dm.Connected() || !m_tickleStamp.valid())
         return;
-    const DataStamp now = ReadDataStamp(*dm);
+    const DataStamp now = ReadDataStamp(m_dm);
     if (!now.valid() || now == m_tickleStamp)
         return;
     m_tickleReloadQueued = true;
@@ -398,11 +398,11 @@ void TTicklePane::TickleClicked(int col, int row)
     if (id == 0)
         return;  // an empty row, or a birthday
     if (completed) {
-        if (FrmAddNote()->EditNote(id))
+        if (FrmAddNote(m_dm)->EditNote(id))
             RefreshTickleGrid();
         return;
     }
-    if (contact == 0 || !FrmAddNote()->CompleteActivity(id))
+    if (contact == 0 || !FrmAddNote(m_dm)->CompleteActivity(id))
         return;
     // Marked in place: the list keeps its order until it is reloaded.
     g->setCellValue(0, row, 1);
@@ -436,10 +436,10 @@ void TTicklePane::TickleMenu(const QPoint &at)
 
 void TTicklePane::RefreshDeadlines()
 {
-    if (!IsShowing() || !dm)
+    if (!IsShowing() || !m_dm.Connected())
         return;
     bool ok = false;
-    const QVector<DeadlineRow> rows = dm->LoadDeadlines(&ok);
+    const QVector<DeadlineRow> rows = m_dm.LoadDeadlines(&ok);
     if (!ok)
         return;
     const QDate today = Clock::today();
@@ -453,7 +453,8 @@ void TTicklePane::RefreshDeadlines()
     const int status = WidthFor(g, {QStringLiteral("Status")}, 40);
     const int date = WidthFor(g, {kWidestDate, QStringLiteral("Deadline")}, 65);
     const int days = WidthFor(g, {QStringLiteral("Days Left"), QStringLiteral("-00000")}, 55);
-    g->setColumnWidths({status, date, days, (largeScreen() ? 282 : 131) - (status - 40) - (date - 65) - (days - 55)});
+    g->setColumnWidths(
+        {status, date, days, (largeScreen(m_prefs) ? 282 : 131) - (status - 40) - (date - 65) - (days - 55)});
     for (int i = 0; i < rows.size(); ++i) {
         const DeadlineRow &d = rows[i];
         const int r = i + 1;
@@ -505,7 +506,7 @@ void TTicklePane::EditDeadlineClicked()
 void TTicklePane::OpenDeadline(int id)
 {
     {
-        TFrmDeadline dialog(*dm, this);
+        TFrmDeadline dialog(m_dm, this);
         dialog.EditDeadline(id);
     }
     RefreshDeadlines();
@@ -514,7 +515,7 @@ void TTicklePane::OpenDeadline(int id)
 void TTicklePane::NewDeadlineClicked()
 {
     {
-        TFrmDeadline dialog(*dm, this);
+        TFrmDeadline dialog(m_dm, this);
         dialog.NewDeadline();
     }
     RefreshDeadlines();

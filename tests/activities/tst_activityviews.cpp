@@ -14,6 +14,7 @@
 #include "app/PlanLinks.h"
 #include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 #include "activities/TickleImages.h"
 #include "activities/TicklePane.h"
 
@@ -48,6 +49,7 @@ void whenShown(std::function<void(QDialog *)> step)
 class TestActivityViews : public QObject {
     Q_OBJECT
     std::unique_ptr<TestProgram> program;
+    std::unique_ptr<WindowModules> modules;  // outlives the window
     std::unique_ptr<TFrmMainForm> window;
     TTicklePane *pane = nullptr;
     TActivitiesTab *activities = nullptr;
@@ -70,7 +72,9 @@ class TestActivityViews : public QObject {
                         "UPDATE lastvalues SET lastvalue = 100 WHERE tablename IN ('tickle', 'deadline');")
                     + script);
         }
-        window = std::make_unique<TFrmMainForm>();
+        window.reset();
+        modules = std::make_unique<WindowModules>();
+        window = std::make_unique<TFrmMainForm>(modules->data, modules->prefs);
         if (!window->FormCreate(program->folder() + QStringLiteral("vrn")))
             qFatal("start-up failed: %s", qPrintable(program->ui().messages.join(QLatin1Char('|'))));
         program->ui().messages.clear();
@@ -110,6 +114,7 @@ private Q_SLOTS:
     {
         FreeActivityEditors();
         window.reset();
+        modules.reset();
         program.reset();
     }
 

@@ -100,7 +100,7 @@ private Q_SLOTS:
         QMenu *groups = window.menuBar()->addMenu(QStringLiteral("Groups"));
         groups->setObjectName(QStringLiteral("MGroups"));
         groups->addAction(QStringLiteral("Group Management"));
-        TExchangeMenus menus(&window, &nav);
+        TExchangeMenus menus(t->dm, prefs, &window, &nav);
         QStringList texts;
         for (QAction *a : file->actions())
             texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -173,13 +173,13 @@ private Q_SLOTS:
         QVERIFY(prefs.IsYes(QLatin1String(kKeepCalendarPref)));
         QVERIFY(changed > 0);
         TCalendarSync sync([this]() -> const Connection * { return &conn(); });
-        sync.applyPreferences();
+        sync.applyPreferences(prefs);
         sync.waitForIdle();
         QVERIFY(QFile::exists(kept));
 
         child<QCheckBox>(&window, "cb_keepUpToDate")->setChecked(false);
         QCOMPARE(prefs.Get(QLatin1String(kKeepCalendarPref)), QStringLiteral("No"));
-        sync.applyPreferences();
+        sync.applyPreferences(prefs);
         QCOMPARE(sync.target(), QString());
 
         // An export of a period that ends before it starts is refused with a message.

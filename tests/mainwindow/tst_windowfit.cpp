@@ -21,6 +21,7 @@
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 #include "tests/support/WindowFit.h"
 #include "tests/support/Widgets.h"
 
@@ -211,6 +212,7 @@ class TestWindowFit : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestProgram> program;
+    std::unique_ptr<WindowModules> modules;  // outlives the window
     std::unique_ptr<TFrmMainForm> window;
     QStringList problems;
     int total = 0;
@@ -350,7 +352,8 @@ class TestWindowFit : public QObject {
                        [&] { child<QPushButton>(&w, QStringLiteral("bb_edit"))->click(); });
         }
         showContact(2);
-        walkDialog(QStringLiteral("personal info editor"), [&] { EditRecordForm(&w)->EditProfile(2, false); });
+        walkDialog(QStringLiteral("personal info editor"),
+                   [&] { EditRecordForm(modules->data, modules->prefs, &w)->EditProfile(2, false); });
         // A dialog opened by its menu item.
         auto menuItem = [&w](const char *name) {
             return [&w, name] { child<QAction>(&w, QLatin1String(name))->trigger(); };
@@ -364,12 +367,12 @@ class TestWindowFit : public QObject {
         walkDialog(QStringLiteral("about"), menuItem("MAbout"));
         walkDialog(QStringLiteral("feedback"), menuItem("MFeedback"));
         walkDialog(QStringLiteral("import wizard"), menuItem("MImport"));
-        walkDialog(QStringLiteral("activity editor (new)"), [&] { FrmEditAction()->ScheduleActivity(2); });
-        walkDialog(QStringLiteral("activity editor (edit)"), [&] { FrmEditAction()->EditActivity(101); });
-        walkDialog(QStringLiteral("complete activity"), [&] { FrmAddNote()->CompleteActivity(101); });
-        walkDialog(QStringLiteral("note editor (new)"), [&] { FrmAddNote()->AddNote(2, false); });
-        walkDialog(QStringLiteral("priority note (new)"), [&] { FrmAddNote()->AddNote(2, true); });
-        walkDialog(QStringLiteral("note editor (edit)"), [&] { FrmAddNote()->EditNote(104); });
+        walkDialog(QStringLiteral("activity editor (new)"), [&] { FrmEditAction(modules->data)->ScheduleActivity(2); });
+        walkDialog(QStringLiteral("activity editor (edit)"), [&] { FrmEditAction(modules->data)->EditActivity(101); });
+        walkDialog(QStringLiteral("complete activity"), [&] { FrmAddNote(modules->data)->CompleteActivity(101); });
+        walkDialog(QStringLiteral("note editor (new)"), [&] { FrmAddNote(modules->data)->AddNote(2, false); });
+        walkDialog(QStringLiteral("priority note (new)"), [&] { FrmAddNote(modules->data)->AddNote(2, true); });
+        walkDialog(QStringLiteral("note editor (edit)"), [&] { FrmAddNote(modules->data)->EditNote(104); });
         walkDialog(QStringLiteral("deadline (new)"), [&] { TFrmDeadline(*dm, &w).NewDeadline(); });
         walkDialog(QStringLiteral("deadline (edit)"), [&] { TFrmDeadline(*dm, &w).EditDeadline(1); });
         walkDialog(QStringLiteral("order editor (new)"), [&] { TFrmAddEditOrder(*dm, *Prefs, &w).AddOrder(2); });
@@ -379,7 +382,8 @@ class TestWindowFit : public QObject {
                 QStringLiteral("Deluxe Anti-Ageing Night Cream & Serum <b>Gift Set</b> (Limited Edition)"));
         });
         walkDialog(QStringLiteral("tax rate"), [&] { TFrmTaxRate(&w).exec(); });
-        walkDialog(QStringLiteral("set-up wizard"), [&] { TFrmFirstTimeWizard(*dm, &w).exec(); });
+        walkDialog(QStringLiteral("set-up wizard"),
+                   [&] { TFrmFirstTimeWizard(modules->data, modules->prefs, &w).exec(); });
     }
 
 private Q_SLOTS:
@@ -394,7 +398,9 @@ private Q_SLOTS:
         program = std::make_unique<TestProgram>();
         LargeFonts = false;
         FillHostile(program->databasePath());
-        window = std::make_unique<TFrmMainForm>();
+        window.reset();
+        modules = std::make_unique<WindowModules>();
+        window = std::make_unique<TFrmMainForm>(modules->data, modules->prefs);
         QVERIFY2(window->FormCreate(program->folder() + QStringLiteral("vrn")),
                  qPrintable(program->ui().messages.join(QLatin1Char('|'))));
         Prefs->Set(QStringLiteral("UseInvoices"), QStringLiteral("Yes"));
@@ -419,6 +425,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         window.reset();
+        modules.reset();
         program.reset();
         qInfo("window-fit: %d clipped texts in all", total);
     }

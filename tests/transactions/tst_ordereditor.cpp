@@ -544,7 +544,7 @@ private Q_SLOTS:
 
     void transactionsTab()
     {
-        TTransactionsTab tab;
+        TTransactionsTab tab(t->dm, prefs);
         tab.contactChanged(5, false);
         tab.Reload();
         QCOMPARE(child<TAdvGrid>(&tab, "sg_Orders")->rowCount(), 2);  // header and one empty row
