@@ -10,27 +10,40 @@
 namespace {
 QPointer<TFrmEditAction> g_editAction;
 QPointer<TFrmAddNote> g_addNote;
+const Tdm *g_editorsOf = nullptr;  // the module the editors were made for
+
+// Drops editors made for another module: they hold its cursors.
+void keepEditorsOf(const Tdm &data)
+{
+    if (g_editorsOf == &data)
+        return;
+    FreeActivityEditors();
+    g_editorsOf = &data;
+}
 }  // namespace
 
-void CreateActivityEditors(QWidget *parent)
+void CreateActivityEditors(Tdm &data, QWidget *parent)
 {
+    keepEditorsOf(data);
     if (!g_editAction)
-        g_editAction = new TFrmEditAction(parent);
+        g_editAction = new TFrmEditAction(data, parent);
     if (!g_addNote)
-        g_addNote = new TFrmAddNote(parent);
+        g_addNote = new TFrmAddNote(data, parent);
 }
 
-TFrmEditAction *FrmEditAction()
+TFrmEditAction *FrmEditAction(Tdm &data)
 {
+    keepEditorsOf(data);
     if (!g_editAction)
-        g_editAction = new TFrmEditAction(nullptr);
+        g_editAction = new TFrmEditAction(data, nullptr);
     return g_editAction;
 }
 
-TFrmAddNote *FrmAddNote()
+TFrmAddNote *FrmAddNote(Tdm &data)
 {
+    keepEditorsOf(data);
     if (!g_addNote)
-        g_addNote = new TFrmAddNote(nullptr);
+        g_addNote = new TFrmAddNote(data, nullptr);
     return g_addNote;
 }
 
@@ -38,15 +51,16 @@ void FreeActivityEditors()
 {
     delete g_editAction.data();
     delete g_addNote.data();
+    g_editorsOf = nullptr;
 }
 
-void FillTickleTypes(QComboBox *box)
+void FillTickleTypes(Tdm &data, QComboBox *box)
 {
     const QSignalBlocker block(box);
     box->clear();
-    if (!dm)
+    if (!data.Connected())
         return;
-    TableCursor &types = dm->dmTTickleTypes;
+    TableCursor &types = data.dmTTickleTypes;
     try {
         // Names may have changed since the last use (the goal wizard names types 9 to 11).
         types.refresh();

@@ -63,7 +63,7 @@ QLabel *makeLabel(QWidget *parent, const char *name)
 }
 }  // namespace
 
-TCalendarPanel::TCalendarPanel(QWidget *parent) : QWidget(parent)
+TCalendarPanel::TCalendarPanel(TPrefs &prefs, QWidget *parent) : QWidget(parent), m_prefs(prefs)
 {
     setObjectName(QStringLiteral("pnl_calendar"));
     ui.cal1 = makeCalendar(this, "cal1");
@@ -86,7 +86,7 @@ TCalendarPanel::TCalendarPanel(QWidget *parent) : QWidget(parent)
 
     setFixedHeight(kLabelHeight + kCalHeight + kButtonHeight + 3 * kGap);
     setMinimumWidth(2 * kCalWidth + 3 * kGap);
-    m_large = Prefs && Prefs->IsYes(QStringLiteral("LargeScreen"));
+    m_large = m_prefs.IsYes(QStringLiteral("LargeScreen"));
     PlaceControls();
     InitCalendars();
 }
@@ -181,7 +181,7 @@ void TCalendarPanel::largeScreenChanged(bool large)
 
 void TCalendarPanel::preferencesChanged()
 {
-    const bool large = Prefs && Prefs->IsYes(QStringLiteral("LargeScreen"));
+    const bool large = m_prefs.IsYes(QStringLiteral("LargeScreen"));
     if (large != m_large)
         largeScreenChanged(large);
 }

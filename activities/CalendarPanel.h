@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QWidget>
 
+class TPrefs;
 class QCalendarWidget;
 class QLabel;
 class QPushButton;
@@ -13,7 +14,7 @@ class QPushButton;
 class TCalendarPanel : public QWidget, public MainView {
     Q_OBJECT
 public:
-    explicit TCalendarPanel(QWidget *parent = nullptr);
+    explicit TCalendarPanel(TPrefs &prefs, QWidget *parent = nullptr);
 
     // Sets the calendars to the current month and the two after it, then the captions.
     void InitCalendars();
@@ -29,6 +30,7 @@ public:
     void preferencesChanged() override;
 
 private:
+    TPrefs &m_prefs;
     struct Widgets {
         QCalendarWidget *cal1 = nullptr;
         QCalendarWidget *cal2 = nullptr;

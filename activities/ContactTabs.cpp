@@ -51,8 +51,8 @@ TAdvGrid *grid(QWidget *parent, const char *name, int rowHeight)
 // ---------------------------------------------------------------------------------------
 // Activities tab
 
-TActivitiesTab::TActivitiesTab(QTabWidget *pages, QWidget *page, QWidget *parent)
-    : QWidget(parent), m_pages(pages), m_page(page)
+TActivitiesTab::TActivitiesTab(Tdm &data, QTabWidget *pages, QWidget *page, QWidget *parent)
+    : QWidget(parent), m_dm(data), m_pages(pages), m_page(page)
 {
     setObjectName(QStringLiteral("ActivitiesTab"));
     auto *layout = new QVBoxLayout(this);
@@ -120,25 +120,25 @@ void TActivitiesTab::contactChanged(int contactId, bool)
 
 void TActivitiesTab::RefreshContactActivity()
 {
-    if (!dm)
+    if (!m_dm.Connected())
         return;
     // Contact 0 (no contact shown) owns only the unscheduled activities, which never give
     // these texts.
     SetElidedText(ui.lbl_lastcontact,
-                  m_contact ? dm->GetLastContact(m_contact) : QStringLiteral("No Activities on File"));
+                  m_contact ? m_dm.GetLastContact(m_contact) : QStringLiteral("No Activities on File"));
     SetElidedText(ui.lbl_nextcontact,
-                  m_contact ? dm->GetNextContact(m_contact) : QStringLiteral("No Activities Scheduled"));
+                  m_contact ? m_dm.GetNextContact(m_contact) : QStringLiteral("No Activities Scheduled"));
     LoadActivityGrid();
 }
 
 void TActivitiesTab::LoadActivityGrid()
 {
-    if (!dm)
+    if (!m_dm.Connected())
         return;
     QVector<ContactActivityRow> rows;
     try {
         if (m_contact)
-            rows = dm->LoadContactActivities(m_contact);
+            rows = m_dm.LoadContactActivities(m_contact);
     } catch (const DbError &e) {
         Ui().error(e.text());
         return;
@@ -185,7 +185,7 @@ void TActivitiesTab::CellClicked(int col, int row)
     if (col != 1 || m_selected == 0)
         return;
     const bool changed =
-        m_selectedCompleted ? FrmAddNote()->EditNote(m_selected) : FrmAddNote()->CompleteActivity(m_selected);
+        m_selectedCompleted ? FrmAddNote(m_dm)->EditNote(m_selected) : FrmAddNote(m_dm)->CompleteActivity(m_selected);
     if (changed) {
         RefreshContactActivity();
         ::RefreshTickleGrid();
@@ -205,9 +205,9 @@ void TActivitiesTab::EditSelected()
     if (m_selected == 0)
         return;
     if (m_selectedCompleted) {
-        if (FrmAddNote()->EditNote(m_selected))
+        if (FrmAddNote(m_dm)->EditNote(m_selected))
             RefreshContactActivity();
-    } else if (FrmEditAction()->EditActivity(m_selected)) {
+    } else if (FrmEditAction(m_dm)->EditActivity(m_selected)) {
         ::RefreshTickleGrid();
         RefreshContactActivity();
     }
@@ -217,7 +217,7 @@ void TActivitiesTab::ScheduleClicked()
 {
     if (m_contact == 0)
         return;
-    if (FrmEditAction()->ScheduleActivity(m_contact)) {
+    if (FrmEditAction(m_dm)->ScheduleActivity(m_contact)) {
         ::RefreshTickleGrid();
         RefreshContactActivity();
     }
@@ -226,7 +226,8 @@ void TActivitiesTab::ScheduleClicked()
 // ---------------------------------------------------------------------------------------
 // Notes tab
 
-TNotesTab::TNotesTab(QTabWidget *pages, QWidget *page, QWidget *parent) : QWidget(parent), m_pages(pages), m_page(page)
+TNotesTab::TNotesTab(Tdm &data, QTabWidget *pages, QWidget *page, QWidget *parent)
+    : QWidget(parent), m_dm(data), m_pages(pages), m_page(page)
 {
     setObjectName(QStringLiteral("NotesTab"));
     auto *layout = new QVBoxLayout(this);
@@ -356,16 +357,16 @@ void fillNotes(TAdvGrid *g, const QVector<NoteRow> &rows, bool priority)
 
 void TNotesTab::LoadNotes()
 {
-    if (!dm)
+    if (!m_dm.Connected())
         return;
     // Both lists appear at once. Only this tab's redrawing is held: holding the whole main
     // window's would repaint all of it when released, though nothing else changed.
     setUpdatesEnabled(false);
     bool ok = false;
-    QVector<NoteRow> rows = m_contact ? dm->LoadPriorityNotes(m_contact, &ok) : QVector<NoteRow>();
+    QVector<NoteRow> rows = m_contact ? m_dm.LoadPriorityNotes(m_contact, &ok) : QVector<NoteRow>();
     if (ok || !m_contact)
         fillNotes(ui.sg_PriorityNotes, rows, true);
-    rows = m_contact ? dm->LoadAccountNotes(m_contact, &ok) : QVector<NoteRow>();
+    rows = m_contact ? m_dm.LoadAccountNotes(m_contact, &ok) : QVector<NoteRow>();
     if (ok || !m_contact)
         fillNotes(ui.sg_notes, rows, false);
     setUpdatesEnabled(true);
@@ -385,10 +386,10 @@ void TNotesTab::OpenSelectedNote()
     if (m_selected == 0)
         return;
     if (m_openAttachment) {
-        OpenAttachment(dm->GetTickleAttachment(m_selected));
+        OpenAttachment(m_dm.GetTickleAttachment(m_selected));
         return;
     }
-    if (FrmAddNote()->EditNote(m_selected))
+    if (FrmAddNote(m_dm)->EditNote(m_selected))
         LoadNotes();
 }
 
@@ -396,6 +397,6 @@ void TNotesTab::NewNote(bool priority)
 {
     if (m_contact == 0)
         return;
-    if (FrmAddNote()->AddNote(m_contact, priority))
+    if (FrmAddNote(m_dm)->AddNote(m_contact, priority))
         LoadNotes();
 }

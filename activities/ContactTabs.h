@@ -5,6 +5,7 @@
 #include "app/MainView.h"
 #include <QWidget>
 
+class Tdm;
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -15,7 +16,7 @@ class TActivitiesTab : public QWidget, public MainView {
     Q_OBJECT
 public:
     // pages is the contact page control, page the tab this view fills.
-    TActivitiesTab(QTabWidget *pages, QWidget *page, QWidget *parent = nullptr);
+    TActivitiesTab(Tdm &data, QTabWidget *pages, QWidget *page, QWidget *parent = nullptr);
     ~TActivitiesTab() override;
 
     void RefreshContactActivity();
@@ -26,6 +27,7 @@ public:
     void contactChanged(int contactId, bool force) override;
 
 private:
+    Tdm &m_dm;
     struct Widgets {
         QLabel *lbl_lastcontact = nullptr;
         QLabel *lbl_nextcontact = nullptr;
@@ -50,7 +52,7 @@ private:
 class TNotesTab : public QWidget, public MainView {
     Q_OBJECT
 public:
-    TNotesTab(QTabWidget *pages, QWidget *page, QWidget *parent = nullptr);
+    TNotesTab(Tdm &data, QTabWidget *pages, QWidget *page, QWidget *parent = nullptr);
     ~TNotesTab() override;
 
     void LoadNotes();
@@ -61,6 +63,7 @@ public:
     void contactChanged(int contactId, bool force) override;
 
 private:
+    Tdm &m_dm;
     struct Widgets {
         QPushButton *bb_addPriorityNote = nullptr;
         QPushButton *bb_EditPriorityNote = nullptr;

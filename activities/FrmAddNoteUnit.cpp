@@ -26,7 +26,7 @@ namespace {
 constexpr int kMaxAttachLength = 255;
 }  // namespace
 
-TFrmAddNote::TFrmAddNote(QWidget *parent) : QDialog(parent)
+TFrmAddNote::TFrmAddNote(Tdm &data, QWidget *parent) : QDialog(parent), m_dm(data)
 {
     setObjectName(QStringLiteral("FrmAddNote"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -65,7 +65,7 @@ TFrmAddNote::TFrmAddNote(QWidget *parent) : QDialog(parent)
     grid->setColumnStretch(1, 1);
     resize(460, 320);
 
-    m_binder = new FieldBinder(dm->dmtTickle, this);
+    m_binder = new FieldBinder(m_dm.dmtTickle, this);
     m_binder->bindCheck(ui.DBCB_Priority, QStringLiteral("priority"));
     m_binder->bindCombo(ui.DBCB_notetype, QStringLiteral("tickletype_id"));
     m_binder->bindMemo(ui.DBMemo_note, QStringLiteral("note"));
@@ -85,7 +85,7 @@ int TFrmAddNote::Run(const QString &caption, const QString &applyText, bool canD
     setWindowTitle(caption);
     ui.bb_apply->setText(applyText);
     ui.bb_delete->setEnabled(canDelete);
-    FillTickleTypes(ui.DBCB_notetype);
+    FillTickleTypes(m_dm, ui.DBCB_notetype);
     m_binder->load();
     ui.bb_view->setEnabled(!ui.DBEdit_Attach->text().isEmpty());
     ui.DBMemo_note->setFocus();
@@ -106,8 +106,8 @@ int TFrmAddNote::Run(const QString &caption, const QString &applyText, bool canD
 bool TFrmAddNote::AddNote(int contactId, bool priority)
 {
     m_completing = false;
-    TableCursor &t = dm->dmtTickle;
-    dm->AppendTickle();
+    TableCursor &t = m_dm.dmtTickle;
+    m_dm.AppendTickle();
     const QDate today = Clock::today();
     t.setField(QStringLiteral("contact_id"), contactId);
     t.setField(QStringLiteral("completed"), true);
@@ -120,11 +120,11 @@ bool TFrmAddNote::AddNote(int contactId, bool priority)
 
 bool TFrmAddNote::CompleteActivity(int tickleId)
 {
-    if (!dm->SelectTickle(tickleId))
+    if (!m_dm.SelectTickle(tickleId))
         return false;
     m_completing = true;
-    const QString contact = dm->GetContactName(dm->dmtTickle.fieldInt(QStringLiteral("contact_id")));
-    dm->dmtTickle.edit();
+    const QString contact = m_dm.GetContactName(m_dm.dmtTickle.fieldInt(QStringLiteral("contact_id")));
+    m_dm.dmtTickle.edit();
     const QString caption =
         contact.isEmpty() ? QStringLiteral("Complete Activity") : QStringLiteral("Complete Activity for ") + contact;
     const bool done = Run(caption, QStringLiteral("Com&plete"), false) == Accepted;
@@ -134,10 +134,10 @@ bool TFrmAddNote::CompleteActivity(int tickleId)
 
 bool TFrmAddNote::EditNote(int tickleId)
 {
-    if (!dm->SelectTickle(tickleId))
+    if (!m_dm.SelectTickle(tickleId))
         return false;
     m_completing = false;
-    dm->dmtTickle.edit();
+    m_dm.dmtTickle.edit();
     return Run(QStringLiteral("Edit Note"), QStringLiteral("&Save"), true) != Rejected;
 }
 
@@ -147,7 +147,7 @@ void TFrmAddNote::accept()
         Ui().message(QStringLiteral("You must select a Note Type"));
         return;
     }
-    TableCursor &t = dm->dmtTickle;
+    TableCursor &t = m_dm.dmtTickle;
     const bool posted = PostEditor(*m_binder, t, [&] {
         if (m_completing) {
             // The line started for the outcome is not kept when nothing was written on it.
@@ -176,7 +176,7 @@ void TFrmAddNote::reject()
 
 void TFrmAddNote::CancelClicked()
 {
-    dm->dmtTickle.cancel();
+    m_dm.dmtTickle.cancel();
     QDialog::reject();
 }
 
@@ -213,6 +213,6 @@ void TFrmAddNote::ClearClicked()
 
 void TFrmAddNote::DeleteClicked()
 {
-    if (ConfirmRemove(dm->dmtTickle, QStringLiteral("Are you sure you wish to delete this note?")))
+    if (ConfirmRemove(m_dm.dmtTickle, QStringLiteral("Are you sure you wish to delete this note?")))
         done(Deleted);
 }

@@ -4,6 +4,7 @@
 // whole run (ActivityEditors.h) and works on the data module's activity cursor.
 #include <QDialog>
 
+class Tdm;
 class FieldBinder;
 class QCheckBox;
 class QComboBox;
@@ -16,7 +17,7 @@ class TFrmAddNote : public QDialog {
 public:
     enum { Deleted = 2 };
 
-    explicit TFrmAddNote(QWidget *parent = nullptr);
+    explicit TFrmAddNote(Tdm &data, QWidget *parent = nullptr);
 
     bool AddNote(int contactId, bool priority);  // true when a new note was stored
     bool CompleteActivity(int tickleId);         // true when the activity was completed
@@ -27,6 +28,7 @@ public:
     void reject() override;
 
 private:
+    Tdm &m_dm;
     struct Widgets {
         QCheckBox *DBCB_Priority = nullptr;
         QComboBox *DBCB_notetype = nullptr;

@@ -21,7 +21,7 @@ const QString kTimeSensitive = QStringLiteral("This activity is time sensitive."
 const QString kNotTimeSensitive = QStringLiteral("This activity is NOT time sensitive.");
 }  // namespace
 
-TFrmEditAction::TFrmEditAction(QWidget *parent) : QDialog(parent)
+TFrmEditAction::TFrmEditAction(Tdm &data, QWidget *parent) : QDialog(parent), m_dm(data)
 {
     setObjectName(QStringLiteral("FrmEditAction"));
     setWindowTitle(QStringLiteral("Schedule Activity"));
@@ -58,7 +58,7 @@ TFrmEditAction::TFrmEditAction(QWidget *parent) : QDialog(parent)
     grid->addLayout(EditorButtonRow(ui.bb_delete, ui.bb_cancel, ui.bb_done), 5, 0, 1, 4);
     resize(420, 300);
 
-    m_binder = new FieldBinder(dm->dmtTickle, this);
+    m_binder = new FieldBinder(m_dm.dmtTickle, this);
     m_binder->bindDate(ui.DBDateEdit1, QStringLiteral("date"));
     m_binder->bindCombo(ui.DBLookupComboBox1, QStringLiteral("tickletype_id"));
     m_binder->bindMemo(ui.DBMemo1, QStringLiteral("note"));
@@ -80,7 +80,7 @@ void TFrmEditAction::ShowTimeState(bool useTime)
 
 int TFrmEditAction::Run()
 {
-    FillTickleTypes(ui.DBLookupComboBox1);
+    FillTickleTypes(m_dm, ui.DBLookupComboBox1);
     m_binder->load();
     ShowTimeState(ui.DB_UseTime->isChecked());
     ui.DBMemo1->setFocus();
@@ -90,9 +90,9 @@ int TFrmEditAction::Run()
 bool TFrmEditAction::ScheduleActivity(int contactId)
 {
     ui.bb_delete->setEnabled(false);
-    ui.lbl_ScheduleAction->setText(QStringLiteral("Schedule New Activity for ") + dm->GetFirstNames());
-    TableCursor &t = dm->dmtTickle;
-    dm->AppendTickle();
+    ui.lbl_ScheduleAction->setText(QStringLiteral("Schedule New Activity for ") + m_dm.GetFirstNames());
+    TableCursor &t = m_dm.dmtTickle;
+    m_dm.AppendTickle();
     t.setField(QStringLiteral("contact_id"), contactId);
     t.setField(QStringLiteral("priority"), false);
     t.setField(QStringLiteral("completed"), false);
@@ -106,28 +106,28 @@ bool TFrmEditAction::ScheduleActivity(int contactId)
 bool TFrmEditAction::EditActivity(int tickleId)
 {
     // A selection kept from before a delete may name a row that is gone: nothing to edit.
-    if (!dm->SelectTickle(tickleId))
+    if (!m_dm.SelectTickle(tickleId))
         return false;
     ui.bb_delete->setEnabled(true);
-    ui.lbl_ScheduleAction->setText(QStringLiteral("Edit Scheduled Activity for ") + dm->GetFirstNames());
-    dm->dmtTickle.edit();
+    ui.lbl_ScheduleAction->setText(QStringLiteral("Edit Scheduled Activity for ") + m_dm.GetFirstNames());
+    m_dm.dmtTickle.edit();
     return Run() != Rejected;
 }
 
 void TFrmEditAction::accept()
 {
-    if (PostEditor(*m_binder, dm->dmtTickle))
+    if (PostEditor(*m_binder, m_dm.dmtTickle))
         QDialog::accept();
 }
 
 void TFrmEditAction::reject()
 {
-    dm->dmtTickle.cancel();
+    m_dm.dmtTickle.cancel();
     QDialog::reject();
 }
 
 void TFrmEditAction::DeleteClicked()
 {
-    if (ConfirmRemove(dm->dmtTickle, QStringLiteral("Are you sure you wish to delete this activity?")))
+    if (ConfirmRemove(m_dm.dmtTickle, QStringLiteral("Are you sure you wish to delete this activity?")))
         done(Deleted);
 }

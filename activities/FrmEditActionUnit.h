@@ -4,6 +4,7 @@
 // module's activity cursor: OK posts the row, Cancel drops it, Delete removes it.
 #include <QDialog>
 
+class Tdm;
 class FieldBinder;
 class QCheckBox;
 class QComboBox;
@@ -19,7 +20,7 @@ public:
     // Results of the dialog besides Accepted (OK) and Rejected (Cancel).
     enum { Deleted = 2 };
 
-    explicit TFrmEditAction(QWidget *parent = nullptr);
+    explicit TFrmEditAction(Tdm &data, QWidget *parent = nullptr);
 
     // True when a new activity was stored.
     bool ScheduleActivity(int contactId);
@@ -31,6 +32,7 @@ public:
     void reject() override;
 
 private:
+    Tdm &m_dm;
     struct Widgets {
         QLabel *lbl_ScheduleAction = nullptr;
         QDateEdit *DBDateEdit1 = nullptr;

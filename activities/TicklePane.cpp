@@ -8,6 +8,8 @@
 #include "activities/FrmDeadlineUnit.h"
 #include "app/GlobalsUnit.h"
 #include "app/Navigation.h"
+#include "app/PlanLinks.h"
+#include "data/ContactCare.h"
 #include "data/OccasionDays.h"
 #include "data/TickleListPages.h"
 #include "app/Prefs.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QStyle>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -36,7 +39,7 @@ namespace {
 const QString kActivate = QStringLiteral("Select to activate this contact");
 const QString kDateForm = QStringLiteral("MM/dd/yyyy");
 
-bool largeScreen() { return Prefs && Prefs->IsYes(QStringLiteral("LargeScreen")); }
+bool largeScreen(const TPrefs &prefs) { return prefs.IsYes(QStringLiteral("LargeScreen")); }
 
 // The look shared by the tickler and deadline grids.
 void styleGrid(TAdvGrid *grid)
@@ -87,10 +90,30 @@ void fillOccasion(TAdvGrid *g, int r, const OccasionRow &b)
     for (int c = 3; c <= 5; ++c)
         g->setCellHint(c, r, hint);
 }
+
+// The type column's value of a "Keep in touch" row (birthdays and anniversaries are 1 and 2).
+constexpr int kKeepInTouchRow = 3;
+
+// A contact due a call to keep in touch: no activity behind it (id 0); its tick column
+// schedules the call.
+void fillKeepInTouch(TAdvGrid *g, int r, const KeepInTouchRow &k)
+{
+    g->setCellValue(0, r, 0);
+    g->setCellImage(1, r, ImgOpen);
+    g->setCellValue(1, r, 0);
+    g->setCellHint(1, r, QStringLiteral("Select to schedule the call"));
+    g->setCellValue(2, r, k.contactId);
+    g->setCells(3, r, k.lastName + QStringLiteral(", ") + k.firstName);
+    g->setCells(4, r, k.lastDone.toString(kDateForm));
+    g->setCells(5, r, QStringLiteral("Keep in touch"));
+    g->setCellValue(5, r, kKeepInTouchRow);
+    for (int c = 3; c <= 5; ++c)
+        g->setCellHint(c, r, kActivate);
+}
 }  // namespace
 
-TTicklePane::TTicklePane(QTabWidget *pages, QWidget *page, QWidget *parent)
-    : QWidget(parent), m_pages(pages), m_page(page)
+TTicklePane::TTicklePane(Tdm &data, TPrefs &prefs, QTabWidget *pages, QWidget *page, QWidget *parent)
+    : QWidget(parent), m_dm(data), m_prefs(prefs), m_pages(pages), m_page(page)
 {
     setObjectName(QStringLiteral("TicklePane"));
     auto *layout = new QVBoxLayout(this);
@@ -133,6 +156,8 @@ TTicklePane::TTicklePane(QTabWidget *pages, QWidget *page, QWidget *parent)
     ui.sg_tickle->setFixedCols(1);
     upperLayout->addWidget(ui.sg_tickle, 1);
     connect(ui.sg_tickle, &TAdvGrid::gridCellClicked, this, &TTicklePane::TickleClicked);
+    ui.sg_tickle->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui.sg_tickle, &QWidget::customContextMenuRequested, this, &TTicklePane::TickleMenu);
 
     // Lower part: the deadlines.
     auto *lower = new QWidget(ui.splitter);
@@ -203,22 +228,31 @@ void TTicklePane::SetView(int view)
 
 void TTicklePane::RefreshTickleGrid()
 {
-    if (!IsShowing() || !dm)
+    if (!IsShowing() || !m_dm.Connected())
         return;
     // The activities are counted by due date and the birthdays and anniversaries by day
     // here; their rows are read a stretch at a time as they come into sight, so a long view
     // costs what it shows.
-    m_tickleStamp = ReadDataStamp(*dm);
+    m_tickleStamp = ReadDataStamp(m_dm);
     std::shared_ptr<TickleListPages> activities;
     try {
-        activities = std::make_shared<TickleListPages>(*dm, TickleView, Clock::today());
+        activities = std::make_shared<TickleListPages>(m_dm, TickleView, Clock::today());
     } catch (const DbError &e) {
         // The grid keeps what it showed.
         Ui().error(e.text());
         return;
     }
-    auto occasions = std::make_shared<OccasionDays>(*dm, TickleView, Clock::today());
+    auto occasions = std::make_shared<OccasionDays>(m_dm, TickleView, Clock::today());
     const QDateTime now = Clock::now();
+    // The contacts due a call to keep in touch, counted afresh and shown first: none while no
+    // contact keeps in touch.
+    auto keep = std::make_shared<QVector<KeepInTouchRow>>();
+    try {
+        *keep = LoadKeepInTouchDue(*dm, Clock::today());
+    } catch (const DbError &) {
+        // The rows of the activities still show.
+    }
+    const int keepCount = int(keep->size());
 
     // Activities and birthdays in one list by day; on the same day the activities first.
     // The list is a run of pieces, each a stretch of activities or one day's occasions.
@@ -251,6 +285,8 @@ void TTicklePane::RefreshTickleGrid()
     }
     const int rest = due < dues.size() ? dues[due].first : activities->count();
     add(true, rest, activities->count() - rest);
+    const int listed = count;
+    count += keepCount;
 
     TAdvGrid *g = ui.sg_tickle;
     g->setUpdatesEnabled(false);
@@ -258,7 +294,7 @@ void TTicklePane::RefreshTickleGrid()
     g->setColRow(6, std::max(2, count + 1));
     g->setRowTexts(0, {QString(), QString(), QString(), QStringLiteral("Contact"), QStringLiteral("Date"),
                        QStringLiteral("Type")});
-    const bool large = largeScreen();
+    const bool large = largeScreen(m_prefs);
     // The row number and the date are shown whole; the type column gives up what they need.
     const int number = WidthFor(g, {QString::number(g->rowCount() - 1)}, 20);
     const int date = WidthFor(g, {kWidestDate, QStringLiteral("Date")}, 64);
@@ -266,15 +302,21 @@ void TTicklePane::RefreshTickleGrid()
     g->setColumnWidths({number, 20, 20, large ? 150 : 100, date, type});
 
     // The rows are written as they come into sight: a long view costs what it shows.
-    auto fill = [this, g, activities, occasions, pieces, count, now](int first, int last) {
+    auto fill = [this, g, activities, occasions, pieces, keep, keepCount, listed, now](int first, int last) {
         TickleDataChanged();
-        for (int r = first; r < last && r - 1 < count; ++r) {
-            // The piece holding data row r - 1: the last that starts at or before it.
-            const auto piece = std::upper_bound(pieces->cbegin(), pieces->cend(), r - 1,
+        for (int r = first; r < last && r - 1 < listed + keepCount; ++r) {
+            g->setCells(0, r, QString::number(r));
+            const int d = r - 1 - keepCount;  // the row among the activities and occasions
+            if (d < 0) {
+                fillKeepInTouch(g, r, keep->at(r - 1));
+                g->setCellAlignment(1, r, Qt::AlignHCenter | Qt::AlignTop);
+                continue;
+            }
+            // The piece holding data row d: the last that starts at or before it.
+            const auto piece = std::upper_bound(pieces->cbegin(), pieces->cend(), d,
                                                 [](int row, const Piece &p) { return row < p.row; })
                                - 1;
-            const int at = piece->first + (r - 1 - piece->row);
-            g->setCells(0, r, QString::number(r));
+            const int at = piece->first + (d - piece->row);
             if (!piece->activities) {
                 if (const OccasionRow *occasion = occasions->at(at))
                     fillOccasion(g, r, *occasion);
@@ -311,9 +353,9 @@ void TTicklePane::TickleDataChanged()
     // The rows about to be read would come from changed data (an activity added or removed
     // since the counts would shift them): they are written as read for now, and the list is
     // read again as soon as the event loop turns.
-    if (m_tickleReloadQueued || !dm || !m_tickleStamp.valid())
+    if (m_tickleReloadQueued || !m_dm.Connected() || !m_tickleStamp.valid())
         return;
-    const DataStamp now = ReadDataStamp(*dm);
+    const DataStamp now = ReadDataStamp(m_dm);
     if (!now.valid() || now == m_tickleStamp)
         return;
     m_tickleReloadQueued = true;
@@ -344,14 +386,23 @@ void TTicklePane::TickleClicked(int col, int row)
         ShowContactPage(this, "TS_Activities");
         return;
     }
+    if (id == 0 && contact > 0 && g->cellValue(5, row).toInt() == kKeepInTouchRow) {
+        try {
+            ScheduleKeepInTouchCall(*dm, contact, Clock::today());
+        } catch (const DbError &e) {
+            Ui().error(e.text());
+        }
+        RefreshTickleGrid();
+        return;
+    }
     if (id == 0)
         return;  // an empty row, or a birthday
     if (completed) {
-        if (FrmAddNote()->EditNote(id))
+        if (FrmAddNote(m_dm)->EditNote(id))
             RefreshTickleGrid();
         return;
     }
-    if (contact == 0 || !FrmAddNote()->CompleteActivity(id))
+    if (contact == 0 || !FrmAddNote(m_dm)->CompleteActivity(id))
         return;
     // Marked in place: the list keeps its order until it is reloaded.
     g->setCellValue(0, row, 1);
@@ -365,12 +416,30 @@ void TTicklePane::TickleClicked(int col, int row)
     LoadNotes();
 }
 
+void TTicklePane::TickleMenu(const QPoint &at)
+{
+    TAdvGrid *g = ui.sg_tickle;
+    const int row = g->indexAt(at).row();
+    IGreetingSender *greetings = GreetingSender();
+    if (row < 1 || row >= g->rowCount() || !greetings || g->cellValue(1, row).toInt() != 0)
+        return;
+    const int kind = g->cellValue(5, row).toInt();  // 1 birthday, 2 anniversary
+    const int contact = g->cellValue(2, row).toInt();
+    if ((kind != 1 && kind != 2) || contact == 0)
+        return;
+    QMenu menu(this);
+    QAction *send = menu.addAction(QStringLiteral("Send Greeting..."));
+    send->setObjectName(QStringLiteral("MSendOccasionGreeting"));
+    if (menu.exec(g->viewport()->mapToGlobal(at)) == send)
+        greetings->sendGreeting(contact, kind, QDate::fromString(g->cells(4, row), kDateForm));
+}
+
 void TTicklePane::RefreshDeadlines()
 {
-    if (!IsShowing() || !dm)
+    if (!IsShowing() || !m_dm.Connected())
         return;
     bool ok = false;
-    const QVector<DeadlineRow> rows = dm->LoadDeadlines(&ok);
+    const QVector<DeadlineRow> rows = m_dm.LoadDeadlines(&ok);
     if (!ok)
         return;
     const QDate today = Clock::today();
@@ -384,7 +453,8 @@ void TTicklePane::RefreshDeadlines()
     const int status = WidthFor(g, {QStringLiteral("Status")}, 40);
     const int date = WidthFor(g, {kWidestDate, QStringLiteral("Deadline")}, 65);
     const int days = WidthFor(g, {QStringLiteral("Days Left"), QStringLiteral("-00000")}, 55);
-    g->setColumnWidths({status, date, days, (largeScreen() ? 282 : 131) - (status - 40) - (date - 65) - (days - 55)});
+    g->setColumnWidths(
+        {status, date, days, (largeScreen(m_prefs) ? 282 : 131) - (status - 40) - (date - 65) - (days - 55)});
     for (int i = 0; i < rows.size(); ++i) {
         const DeadlineRow &d = rows[i];
         const int r = i + 1;
@@ -436,7 +506,7 @@ void TTicklePane::EditDeadlineClicked()
 void TTicklePane::OpenDeadline(int id)
 {
     {
-        TFrmDeadline dialog(*dm, this);
+        TFrmDeadline dialog(m_dm, this);
         dialog.EditDeadline(id);
     }
     RefreshDeadlines();
@@ -445,7 +515,7 @@ void TTicklePane::OpenDeadline(int id)
 void TTicklePane::NewDeadlineClicked()
 {
     {
-        TFrmDeadline dialog(*dm, this);
+        TFrmDeadline dialog(m_dm, this);
         dialog.NewDeadline();
     }
     RefreshDeadlines();

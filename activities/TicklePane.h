@@ -5,6 +5,8 @@
 #include "app/MainView.h"
 #include <QWidget>
 
+class Tdm;
+class TPrefs;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -17,7 +19,7 @@ class TTicklePane : public QWidget, public MainView {
 public:
     // pages is the pane's page control and page the page this pane fills; the grids load
     // whenever that page becomes the current one.
-    TTicklePane(QTabWidget *pages, QWidget *page, QWidget *parent = nullptr);
+    TTicklePane(Tdm &data, TPrefs &prefs, QTabWidget *pages, QWidget *page, QWidget *parent = nullptr);
     ~TTicklePane() override;
 
     void RefreshTickleGrid();
@@ -35,6 +37,8 @@ public:
     void largeScreenChanged(bool large) override;
 
 private:
+    Tdm &m_dm;
+    TPrefs &m_prefs;
     struct Widgets {
         QRadioButton *rg_today = nullptr;
         QRadioButton *rg_thisweek = nullptr;
@@ -58,6 +62,7 @@ private:
     bool m_tickleReloadQueued = false;
     void TickleDataChanged();
     void TickleClicked(int col, int row);
+    void TickleMenu(const QPoint &at);  // "Send Greeting..." on a birthday or anniversary
     void DeadlineClicked(int col, int row);
     void DeadlineDoubleClicked(int col, int row);
     void OpenDeadline(int id);

@@ -1,4 +1,5 @@
 #include "app/AdvGrid.h"
+#include "app/HtmlPage.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -504,13 +505,7 @@ void TAdvGrid::sortByColumn(int col, Qt::SortOrder order)
 
 QString TAdvGrid::toHtml(const QString &title) const
 {
-    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\">");
-    if (!title.isEmpty())
-        html += QStringLiteral("<title>") + title.toHtmlEscaped() + QStringLiteral("</title>");
-    html += QStringLiteral("</head><body>");
-    if (!title.isEmpty())
-        html += QStringLiteral("<h3>") + title.toHtmlEscaped() + QStringLiteral("</h3>");
-    html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n");
+    QString html;
     m_model->fillAll();
     for (int r = 0; r < rowCount(); ++r) {
         if (isRowHidden(r))
@@ -526,8 +521,7 @@ QString TAdvGrid::toHtml(const QString &title) const
         }
         html += QStringLiteral("</tr>\n");
     }
-    html += QStringLiteral("</table></body></html>\n");
-    return html;
+    return HtmlTablePage(title, QStringLiteral("border=\"1\" cellspacing=\"0\" cellpadding=\"2\""), html);
 }
 
 void TAdvGrid::print(QPrinter *printer, const QString &title) const

@@ -1,7 +1,11 @@
 #include "app/UserInteraction.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -113,6 +117,39 @@ UserInteraction &Ui()
 std::unique_ptr<UserInteraction> setUi(std::unique_ptr<UserInteraction> ui)
 {
     return std::exchange(installed(), std::move(ui));
+}
+
+namespace {
+
+const char *const kLastFolderPref = "LastFolder";
+
+// defaultName placed in the last folder when it names none (and that folder still exists).
+QString InLastFolder(const QString &defaultName)
+{
+    const QString last = Prefs ? Prefs->Get(QLatin1String(kLastFolderPref)) : QString();
+    if (last.isEmpty() || !QFileInfo(defaultName).isRelative() || defaultName.contains(QLatin1Char('/'))
+        || !QFileInfo(last).isDir())
+        return defaultName;
+    return QDir(last).filePath(defaultName);
+}
+
+QString Remembered(const QString &chosen)
+{
+    if (!chosen.isEmpty() && Prefs)
+        Prefs->Set(QLatin1String(kLastFolderPref), QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
+}  // namespace
+
+QString ChooseSaveFile(const QString &title, const QString &filter, const QString &defaultName)
+{
+    return Remembered(Ui().saveFileName(title, filter, InLastFolder(defaultName)));
+}
+
+QString ChooseOpenFile(const QString &title, const QString &filter, const QString &defaultName)
+{
+    return Remembered(Ui().openFileName(title, filter, InLastFolder(defaultName)));
 }
 
 void setUiParent(QWidget *parent) { g_parent = parent; }

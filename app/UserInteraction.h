@@ -58,6 +58,12 @@ UserInteraction &Ui();
 // Installs a service (tests install a recorder); returns the previous one, which is null
 // when none was installed or used yet. Installing null returns to the real dialogs.
 std::unique_ptr<UserInteraction> setUi(std::unique_ptr<UserInteraction> ui);
+// File dialogs through Ui() that remember where the user keeps files: a defaultName without
+// a folder starts in the folder a file was last chosen in (the "LastFolder" preference, kept
+// in vrn.ini), and the folder of the file chosen becomes the last one.
+QString ChooseSaveFile(const QString &title, const QString &filter, const QString &defaultName);
+QString ChooseOpenFile(const QString &title, const QString &filter, const QString &defaultName);
+
 // Parent widget used by the real dialogs (the main window once it exists).
 void setUiParent(QWidget *parent);
 

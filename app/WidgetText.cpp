@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -31,10 +33,61 @@ QString PlainHint(const QString &text)
     return QStringLiteral("<qt><span style=\"white-space: pre-wrap\">") + escaped + QStringLiteral("</span></qt>");
 }
 
+namespace {
+
+// The least room a window manager's title bar and borders take around a window.
+constexpr int kFrameHeight = 30, kFrameWidth = 8;
+
+class ShortScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const QWidget *content = widget();
+        return content ? content->sizeHint() + QSize(2 * frameWidth(), 2 * frameWidth()) : QScrollArea::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QWidget *content = widget();
+        const int width = content ? content->minimumSizeHint().width() : 0;
+        return {width + verticalScrollBar()->sizeHint().width(), 120};
+    }
+};
+
+}  // namespace
+
+QWidget *ScrollableWhenShort(QWidget *content)
+{
+    auto *area = new ShortScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    return area;
+}
+
+void FitToScreen(QWidget *w)
+{
+    if (!w)
+        return;
+    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const bool framed = w->isVisible() && w->frameGeometry().height() > w->height();
+    const int frameHeight = std::max(framed ? w->frameGeometry().height() - w->height() : 0, kFrameHeight);
+    const int frameWidth = std::max(framed ? w->frameGeometry().width() - w->width() : 0, kFrameWidth);
+    const QSize limit(room.width() - frameWidth, room.height() - frameHeight);
+    const QSize fitted = w->size().boundedTo(limit).expandedTo(w->minimumSize());
+    if (fitted != w->size())
+        w->resize(fitted);
+}
+
 void CentreWindow(QWidget *w)
 {
     if (!w)
         return;
+    FitToScreen(w);
     const QSize size = w->isVisible() ? w->frameGeometry().size() : w->sizeHint().expandedTo(w->size());
     const QWidget *parent = w->parentWidget() ? w->parentWidget()->window() : nullptr;
     const QScreen *screen = parent && parent->isVisible() && parent->screen() ? parent->screen()

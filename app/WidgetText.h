@@ -19,8 +19,18 @@ QString ShortcutSafe(const QString &text);
 QString PlainHint(const QString &text);
 
 // Centres w on its parent when the parent is visible, otherwise on the screen (a dialog
-// opened before the main window is shown). Call before or while showing.
+// opened before the main window is shown), first made no larger than the screen's free area
+// leaves room for with a title bar (FitToScreen). Call before or while showing.
 void CentreWindow(QWidget *w);
+
+// Makes w no larger than its screen's free area, less a title bar, as far as its minimum
+// size allows (a small or low-resolution screen, large fonts).
+void FitToScreen(QWidget *w);
+
+// Puts content in a frameless scroll area that asks for the content's whole size but can
+// be made smaller: a window built round it opens at its full size where the screen has
+// room and scrolls the content, not its buttons, off a short screen.
+QWidget *ScrollableWhenShort(QWidget *content);
 
 // A push button with its object name and hint that does not take Enter as the default
 // button unless made so.

@@ -3,6 +3,7 @@
 #include "data/DataModuleUnit.h"
 #include "data/DerivedTables.h"
 #include "backup/EndMark.h"
+#include "data/PlanStore.h"
 #include "data/Engine.h"
 #include "data/EngineRows.h"
 #include "backup/ScriptColumns.h"
@@ -432,9 +433,11 @@ QString RestoredText(const RestoreResult &result, const QString &path)
 
 void ClearAllTables(Tdm &db)
 {
-    static const char *const kOrder[] = {"groups",     "tickle_type", "dstatus",     "people",       "people_x",
-                                         "tickle",     "orders",      "deadline",    "groupmembers", "item",
-                                         "order_item", "indicators",  "productivity"};
+    static const char *const kOrder[] = {"groups",      "tickle_type",    "dstatus",      "people",       "people_x",
+                                         "tickle",      "orders",         "deadline",     "groupmembers", "item",
+                                         "order_item",  "indicators",     "productivity", "plans",        "plansteps",
+                                         "planruns",    "planactivities", "keepintouch",  "greetings",    "parties",
+                                         "partyguests", "partyorders"};
     {
         TransactionGuard guard(db.AdsConnection1);
         for (const char *t : kOrder)
@@ -550,6 +553,14 @@ RestoreResult RunBackupScript(Tdm &db, const QString &path, const BackupProgress
                 result.undone = true;
                 result.restored = 0;
             } else {
+                // A script written before the follow-up plans holds none of their tables: the
+                // plans and greetings that come with the program go back in, as a new
+                // database has them.
+                if (!survey.rows.contains("plans")
+                    && !(survey.mark && survey.mark->contains(QStringLiteral("plans")))) {
+                    Query presets(db.AdsConnection1);
+                    presets.executeScript(PlanPresets());
+                }
                 for (const QString &create : indexes)
                     db.AdsConnection1.run(create);
                 derived.finish();

@@ -199,6 +199,27 @@ void TFrmEditGroup::AddClicked()
         }
     }
     FillList();
+    SelectGroupNamed(name);  // OK right after Add fills the group just added
+}
+
+void TFrmEditGroup::SelectGroupNamed(const QString &name)
+{
+    IdList groups;
+    m_dm.GetGroups(groups);
+    for (const auto &g : groups) {
+        if (g.first != name)
+            continue;
+        for (int i = 0; i < ui.lb_groups->count(); ++i)
+            if (ui.lb_groups->item(i)->data(Qt::UserRole).toInt() == g.second) {
+                const QSignalBlocker block(ui.lb_groups);  // the name box keeps what it holds
+                ui.lb_groups->setCurrentRow(i);
+                ui.lb_groups->item(i)->setSelected(true);
+                m_chosen = g.second;
+                ui.bb_delete->setEnabled(g.second != 0);
+                NameEdited();
+                return;
+            }
+    }
 }
 
 void TFrmEditGroup::RenameClicked()

@@ -29,6 +29,8 @@ public:
 
     void FillList();
     void AddClicked();
+    // Selects the group of that name in the list, as the one chosen.
+    void SelectGroupNamed(const QString &name);
     void RenameClicked();
     void DeleteClicked();
     void UndoImportClicked();

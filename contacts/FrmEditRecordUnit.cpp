@@ -33,16 +33,18 @@
 
 TFrmEditRecord *FrmEditRecord = nullptr;
 
-TFrmEditRecord *EditRecordForm(QWidget *owner)
+TFrmEditRecord *EditRecordForm(Tdm &data, TPrefs &prefs, QWidget *owner)
 {
+    if (FrmEditRecord && !FrmEditRecord->edits(data))
+        delete FrmEditRecord;  // made for a module that is no longer the one shown
     if (!FrmEditRecord)
-        new TFrmEditRecord(owner);  // registers itself
+        new TFrmEditRecord(data, prefs, owner);  // registers itself
     return FrmEditRecord;
 }
 
-void PrepareEditRecordForm(QWidget *owner)
+void PrepareEditRecordForm(Tdm &data, TPrefs &prefs, QWidget *owner)
 {
-    TFrmEditRecord *editor = EditRecordForm(owner);
+    TFrmEditRecord *editor = EditRecordForm(data, prefs, owner);
     editor->ensurePolished();  // the editor and every child of it
     if (QLayout *layout = editor->layout())
         layout->activate();  // the size hints, and with them the fonts they measure
@@ -56,8 +58,8 @@ const char *kUnchanged = "You have made no changes to this contact since it was 
 
 }  // namespace
 
-TFrmEditRecord::TFrmEditRecord(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+TFrmEditRecord::TFrmEditRecord(Tdm &data, TPrefs &prefs, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_dm(data), m_prefs(prefs)
 {
     setObjectName(QStringLiteral("FrmEditRecord"));
     setWindowTitle(QStringLiteral("Edit Contact Information"));
@@ -65,18 +67,15 @@ TFrmEditRecord::TFrmEditRecord(QWidget *parent)
     if (!FrmEditRecord)
         FrmEditRecord = this;
 
-    // The binders exist only with a data module; the start-up creates the editor after it.
-    if (dm) {
-        m_people = new FieldBinder(dm->dmTPeople, this);
-        m_x1 = new FieldBinder(dm->dmTPeopleX1, this);
-        m_x2 = new FieldBinder(dm->dmTPeopleX2, this);
-        // The first change of a row starts its edit, so "&Save" knows there is something to save.
-        for (FieldBinder *b : {m_people, m_x1, m_x2})
-            connect(b, &FieldBinder::edited, this, [this, b] {
-                m_edited = true;
-                b->store();
-            });
-    }
+    m_people = new FieldBinder(m_dm.dmTPeople, this);
+    m_x1 = new FieldBinder(m_dm.dmTPeopleX1, this);
+    m_x2 = new FieldBinder(m_dm.dmTPeopleX2, this);
+    // The first change of a row starts its edit, so "&Save" knows there is something to save.
+    for (FieldBinder *b : {m_people, m_x1, m_x2})
+        connect(b, &FieldBinder::edited, this, [this, b] {
+            m_edited = true;
+            b->store();
+        });
 
     auto *layout = new QVBoxLayout(this);
     ui.lbl_name = new QLabel(this);
@@ -91,9 +90,10 @@ TFrmEditRecord::TFrmEditRecord(QWidget *parent)
     ui.lbl_name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(ui.lbl_name);
 
-    ui.PageControl1 = new QTabWidget(this);
+    ui.PageControl1 = new QTabWidget;
     ui.PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    layout->addWidget(ui.PageControl1, 1);
+    // On a short screen (large fonts) the pages scroll; OK and Cancel stay in sight.
+    layout->addWidget(ScrollableWhenShort(ui.PageControl1), 1);
     ui.TS_Contact1 = BuildHomePage();
     ui.TS_Work1 = BuildWorkPage(1);
     ui.TS_Work2 = BuildWorkPage(2);
@@ -149,20 +149,20 @@ void TFrmEditRecord::FillLookups()
         const QSignalBlocker block(c);
         c->clear();
         c->addItem(QString(), 0);
-        for (dm->dmTTitle.first(); !dm->dmTTitle.eof(); dm->dmTTitle.next())
-            c->addItem(dm->dmTTitle.fieldText(QStringLiteral("name")), dm->dmTTitle.fieldInt(QStringLiteral("id")));
+        for (m_dm.dmTTitle.first(); !m_dm.dmTTitle.eof(); m_dm.dmTTitle.next())
+            c->addItem(m_dm.dmTTitle.fieldText(QStringLiteral("name")), m_dm.dmTTitle.fieldInt(QStringLiteral("id")));
     }
     // The sponsor list starts over at each use, so that it holds every current contact; it
     // reads its first page now and the rest as the list is scrolled.
     const QSignalBlocker block(ui.DBLC_Sponsor);
     try {
-        sponsors()->open(dm->AdsConnection1);
+        sponsors()->open(m_dm.AdsConnection1);
     } catch (const DbError &e) {
         Ui().error(e.text());
     }
 
-    const bool network = Prefs && Prefs->IsYes(QStringLiteral("UseNetwork"));
-    const QString title = Prefs ? Prefs->Get(QStringLiteral("SponsorTitle")) : QString();
+    const bool network = m_prefs.IsYes(QStringLiteral("UseNetwork"));
+    const QString title = m_prefs.Get(QStringLiteral("SponsorTitle"));
     ui.lbl_Sponsor->setText(title);
     ui.btn_NoSponsor->setText(ShortcutSafe(QStringLiteral("No ") + title));
     for (QWidget *w : {static_cast<QWidget *>(ui.lbl_Sponsor), static_cast<QWidget *>(ui.DBLC_Sponsor),
@@ -174,7 +174,7 @@ void TFrmEditRecord::LoadFields()
 {
     // The current sponsor's entry is read on its own when its page is not read yet, so the
     // box shows the name at once.
-    if (const int sponsor = dm->GetSponsorId(); sponsor > 0) {
+    if (const int sponsor = m_dm.GetSponsorId(); sponsor > 0) {
         const QSignalBlocker block(ui.DBLC_Sponsor);
         sponsors()->include(sponsor);
     }
@@ -253,7 +253,7 @@ void TFrmEditRecord::ShowPerson2(const QString &first)
 
 void TFrmEditRecord::SetCaptions(int id)
 {
-    SetElidedText(ui.lbl_name, dm->GetContactName(id));
+    SetElidedText(ui.lbl_name, m_dm.GetContactName(id));
     ShowPerson2(edit(QStringLiteral("c2_fname"))->text());
     CaptionPerson1(edit(QStringLiteral("c1_fname"))->text());
 }
@@ -276,17 +276,17 @@ bool TFrmEditRecord::AddContact()
     SetElidedText(ui.lbl_name, QStringLiteral("New Contact Information"));
     ui.bb_delete->setEnabled(false);
     try {
-        m_id = dm->NextValue(QStringLiteral("people"));
-        dm->dmTPeople.setFilter(QStringLiteral("id=") + QString::number(m_id));
-        dm->dmTPeople.setFiltered(true);
-        dm->dmTPeople.append();
-        dm->dmTPeople.setField(QStringLiteral("id"), m_id);
-        dm->dmTPeople.setField(QStringLiteral("sponsor_id"), 0);
-        dm->AddGroupMember(m_id, 0);
+        m_id = m_dm.NextValue(QStringLiteral("people"));
+        m_dm.dmTPeople.setFilter(QStringLiteral("id=") + QString::number(m_id));
+        m_dm.dmTPeople.setFiltered(true);
+        m_dm.dmTPeople.append();
+        m_dm.dmTPeople.setField(QStringLiteral("id"), m_id);
+        m_dm.dmTPeople.setField(QStringLiteral("sponsor_id"), 0);
+        m_dm.AddGroupMember(m_id, 0);
         int primary = 1;
-        for (TableCursor *x : {&dm->dmTPeopleX1, &dm->dmTPeopleX2}) {
+        for (TableCursor *x : {&m_dm.dmTPeopleX1, &m_dm.dmTPeopleX2}) {
             x->append();
-            x->setField(QStringLiteral("id"), dm->NextValue(QStringLiteral("people_x")));
+            x->setField(QStringLiteral("id"), m_dm.NextValue(QStringLiteral("people_x")));
             x->setField(QStringLiteral("isPrimary"), primary--);
         }
     } catch (const DbError &e) {
@@ -304,7 +304,7 @@ bool TFrmEditRecord::AddContact()
         return true;
     if (result == Cancelled) {
         try {
-            dm->DelGroupMember(m_id, 0);
+            m_dm.DelGroupMember(m_id, 0);
         } catch (const DbError &e) {
             Ui().error(e.text());
         }
@@ -318,10 +318,10 @@ TFrmEditRecord::Result TFrmEditRecord::EditContact(int id)
     m_id = id;
     FillLookups();
     ui.bb_delete->setEnabled(true);
-    dm->SelectContact(id);
+    m_dm.SelectContact(id);
     try {
         // Missing profile rows are made at once, as showing the profile does.
-        EnsureProfileRows(*dm);
+        EnsureProfileRows(m_dm);
     } catch (const DbError &e) {
         Ui().error(e.text());
     }
@@ -338,9 +338,9 @@ TFrmEditRecord::Result TFrmEditRecord::EditProfile(int id, bool primary)
     m_id = id;
     FillLookups();
     ui.bb_delete->setEnabled(true);
-    dm->SelectContact(id);
+    m_dm.SelectContact(id);
     try {
-        EnsureProfileRows(*dm);
+        EnsureProfileRows(m_dm);
     } catch (const DbError &e) {
         Ui().error(e.text());
     }
@@ -352,6 +352,9 @@ TFrmEditRecord::Result TFrmEditRecord::EditProfile(int id, bool primary)
 
 void TFrmEditRecord::showEvent(QShowEvent *event)
 {
+    // As tall as the pages ask where the screen has room (CentreWindow makes it fit).
+    if (layout())
+        resize(width(), std::max(height(), layout()->totalSizeHint().height()));
     CentreWindow(this);
     QDialog::showEvent(event);
     // Placed again once the window manager has framed it: at the first showing the frame's
@@ -399,7 +402,7 @@ void TFrmEditRecord::reject() { CancelClicked(); }
 
 bool TFrmEditRecord::Dirty() const
 {
-    for (const TableCursor *c : {&dm->dmTPeople, &dm->dmTPeopleX1, &dm->dmTPeopleX2})
+    for (const TableCursor *c : {&m_dm.dmTPeople, &m_dm.dmTPeopleX1, &m_dm.dmTPeopleX2})
         if (c->state() == TableCursor::Edit || c->state() == TableCursor::Insert)
             return true;
     return false;
@@ -407,7 +410,7 @@ bool TFrmEditRecord::Dirty() const
 
 void TFrmEditRecord::CheckChanges()
 {
-    if (!dm)
+    if (!m_dm.Connected())
         return;
     const bool dirty = Dirty();
     ui.bb_save->setEnabled(dirty);
@@ -445,7 +448,7 @@ void TFrmEditRecord::NoSponsorClicked()
 {
     ui.DBLC_Sponsor->setCurrentIndex(0);  // the empty entry, id 0
     m_people->store();
-    dm->dmTPeople.setField(QStringLiteral("sponsor_id"), 0);
+    m_dm.dmTPeople.setField(QStringLiteral("sponsor_id"), 0);
 }
 
 bool TFrmEditRecord::CheckLastName()
@@ -468,8 +471,8 @@ bool TFrmEditRecord::CheckLastName()
 bool TFrmEditRecord::SaveContact()
 {
     try {
-        TransactionGuard transaction(dm->AdsConnection1);
-        for (TableCursor *c : {&dm->dmTPeople, &dm->dmTPeopleX1, &dm->dmTPeopleX2})
+        TransactionGuard transaction(m_dm.AdsConnection1);
+        for (TableCursor *c : {&m_dm.dmTPeople, &m_dm.dmTPeopleX1, &m_dm.dmTPeopleX2})
             if (c->state() != TableCursor::Browse)
                 c->post();
         transaction.commit();
@@ -484,9 +487,9 @@ void TFrmEditRecord::CancelEdits()
 {
     // The profile rows first: cancelling the contact row makes its detail rows follow it,
     // which would store their pending changes.
-    dm->dmTPeopleX1.cancel();
-    dm->dmTPeopleX2.cancel();
-    dm->dmTPeople.cancel();
+    m_dm.dmTPeopleX1.cancel();
+    m_dm.dmTPeopleX2.cancel();
+    m_dm.dmTPeople.cancel();
 }
 
 void TFrmEditRecord::OkClicked()
@@ -505,7 +508,7 @@ void TFrmEditRecord::SaveClicked()
     if (!ui.bb_save->isEnabled() || !CheckLastName())
         return;
     if (SaveContact()) {
-        SetElidedText(ui.lbl_name, dm->GetContactName(m_id));
+        SetElidedText(ui.lbl_name, m_dm.GetContactName(m_id));
         LoadFields();
     }
 }
@@ -529,7 +532,7 @@ void TFrmEditRecord::DeleteClicked()
         return;
     CancelEdits();
     try {
-        DeleteContactRecord(*dm, m_id);
+        DeleteContactRecord(m_dm, m_id);
     } catch (const DbError &e) {
         Ui().error(e.text());
         return;

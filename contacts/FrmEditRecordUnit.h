@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QTimer>
 
+class Tdm;
+class TPrefs;
 class FieldBinder;
 class QButtonGroup;
 class QComboBox;
@@ -23,10 +25,10 @@ class TFrmEditRecord : public QDialog {
 public:
     enum Result { Cancelled = 0, Saved = 1, Deleted = 2 };
 
-    explicit TFrmEditRecord(QWidget *parent = nullptr);
+    explicit TFrmEditRecord(Tdm &data, TPrefs &prefs, QWidget *parent = nullptr);
     ~TFrmEditRecord() override;
 
-    // Adds a new contact; true when it was saved. Its id is then dm->dmTPeople's "id".
+    // Adds a new contact; true when it was saved. Its id is then the module's dmTPeople "id".
     bool AddContact();
     Result EditContact(int id);
     // Opens on the personal information of contact 1 (primary) or contact 2.
@@ -34,6 +36,7 @@ public:
 
     QString mode() const { return m_mode; }  // "Add", "Edit" or "EditPersonal"
     int contactId() const { return m_id; }
+    bool edits(const Tdm &data) const { return &m_dm == &data; }  // made for that module
 
     // The 250 ms check: "&Save", "OK" and the status bar follow the rows' state.
     void CheckChanges();
@@ -69,6 +72,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    Tdm &m_dm;
+    TPrefs &m_prefs;
     struct Widgets {
         QLabel *lbl_name = nullptr;
         QTabWidget *PageControl1 = nullptr;
@@ -132,9 +137,9 @@ private:
 
 // The contact editor of the running program; null until it is prepared or first needed.
 extern TFrmEditRecord *FrmEditRecord;
-// The contact editor, created on first use (the data module must exist) as a child of
-// owner, and reused for the rest of the run.
-TFrmEditRecord *EditRecordForm(QWidget *owner);
+// The contact editor of data, created on first use as a child of owner (which ends it) and
+// reused while the module stays the same; one made for another module is replaced.
+TFrmEditRecord *EditRecordForm(Tdm &data, TPrefs &prefs, QWidget *owner);
 // Builds the one editor ahead of its first use and lays it out (styles, fonts, sizes), so
 // that its first opening costs no more than a later one. Nothing is shown or read.
-void PrepareEditRecordForm(QWidget *owner);
+void PrepareEditRecordForm(Tdm &data, TPrefs &prefs, QWidget *owner);

@@ -74,8 +74,8 @@ QStringList closingLines()
 }
 }  // namespace
 
-TFrmFirstTimeWizard::TFrmFirstTimeWizard(Tdm &data, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_dm(data)
+TFrmFirstTimeWizard::TFrmFirstTimeWizard(Tdm &data, TPrefs &prefs, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_dm(data), m_prefs(prefs)
 {
     setObjectName(QStringLiteral("FrmFirstTimeWizard"));
     setWindowTitle(QStringLiteral("Vantorel Customization Wizard"));
@@ -397,9 +397,9 @@ bool TFrmFirstTimeWizard::Finish()
     }
 
     // The preferences are set only once the owner's record is safely stored.
-    Prefs->Set(QStringLiteral("UseInvoices"), QStringLiteral("Yes"));
-    Prefs->Set(QStringLiteral("SponsorTitle"), QStringLiteral("Referrer"));
-    Prefs->Set(QStringLiteral("UseNetwork"), QStringLiteral("Yes"));
+    m_prefs.Set(QStringLiteral("UseInvoices"), QStringLiteral("Yes"));
+    m_prefs.Set(QStringLiteral("SponsorTitle"), QStringLiteral("Referrer"));
+    m_prefs.Set(QStringLiteral("UseNetwork"), QStringLiteral("Yes"));
     FirstRun = true;
     TraceDetail(QStringLiteral("leaving ui.bb_finished in FirstTimeWizard"));
     return true;

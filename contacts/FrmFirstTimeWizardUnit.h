@@ -4,6 +4,7 @@
 // preferences.
 #include <QDialog>
 
+class TPrefs;
 class Tdm;
 
 class FieldBinder;
@@ -18,7 +19,8 @@ class UpdateCheckDriver;
 class TFrmFirstTimeWizard : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmFirstTimeWizard(Tdm &data, QWidget *parent = nullptr);
+    // prefs receive the defaults a finished set-up chooses.
+    TFrmFirstTimeWizard(Tdm &data, TPrefs &prefs, QWidget *parent = nullptr);
     ~TFrmFirstTimeWizard() override;
 
     int currentPage() const;  // 0 ... 4
@@ -74,6 +76,7 @@ private:
     };
     Widgets ui;
     Tdm &m_dm;
+    TPrefs &m_prefs;
 
     QWidget *BuildPage(const char *name, const QStringList &lines);
     QWidget *BuildOwnerPage();

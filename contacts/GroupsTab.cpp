@@ -23,7 +23,7 @@ QListWidgetItem *entry(const QString &name, int id)
 }
 }  // namespace
 
-TGroupsTab::TGroupsTab(QWidget *parent) : QWidget(parent)
+TGroupsTab::TGroupsTab(Tdm &data, QWidget *parent) : QWidget(parent), m_dm(data)
 {
     setObjectName(QStringLiteral("GroupsTab"));
     auto *grid = new QGridLayout(this);
@@ -110,16 +110,16 @@ void TGroupsTab::showEvent(QShowEvent *event)
 void TGroupsTab::Refresh()
 {
     m_stale = false;
-    if (!dm)
+    if (!m_dm.Connected())
         return;
-    dm->SelectContact(m_contact);
-    const bool couple = !dm->GetSecondFirstName().isEmpty();
+    m_dm.SelectContact(m_contact);
+    const bool couple = !m_dm.GetSecondFirstName().isEmpty();
     SetElidedText(ui.lbl_InGroups,
-                  dm->GetFirstNames()
+                  m_dm.GetFirstNames()
                       + (couple ? QStringLiteral("\nare members of:") : QStringLiteral("\nis a member of:")));
     IdList in, all;
-    dm->GetContactGroups(m_contact, in);
-    dm->GetGroups(all);
+    m_dm.GetContactGroups(m_contact, in);
+    m_dm.GetGroups(all);
     ui.lb_InGroups->clear();
     ui.lb_AvailGroups->clear();
     QSet<int> member;
@@ -138,7 +138,7 @@ void TGroupsTab::AddClicked()
     if (!item || !item->isSelected() || m_contact <= 0)
         return;
     try {
-        dm->AddGroupMember(m_contact, item->data(Qt::UserRole).toInt());
+        m_dm.AddGroupMember(m_contact, item->data(Qt::UserRole).toInt());
     } catch (const DbError &e) {
         Ui().error(e.text());
         return;
@@ -157,7 +157,7 @@ void TGroupsTab::RemoveClicked()
         return;
     }
     try {
-        dm->DelGroupMember(m_contact, group);
+        m_dm.DelGroupMember(m_contact, group);
     } catch (const DbError &e) {
         Ui().error(e.text());
         return;
@@ -167,7 +167,7 @@ void TGroupsTab::RemoveClicked()
 
 void TGroupsTab::GroupsClicked()
 {
-    TFrmEditGroup editor(*dm, window());
+    TFrmEditGroup editor(m_dm, window());
     editor.Manage();
     Refresh();
     if (INavigation *nav = Navigation()) {

@@ -4,6 +4,7 @@
 #include "app/MainView.h"
 #include <QWidget>
 
+class Tdm;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -12,7 +13,7 @@ class QPushButton;
 class TGroupsTab : public QWidget, public MainView {
     Q_OBJECT
 public:
-    explicit TGroupsTab(QWidget *parent = nullptr);
+    explicit TGroupsTab(Tdm &data, QWidget *parent = nullptr);
 
     void contactChanged(int contactId, bool force) override;
     void Refresh();
@@ -25,6 +26,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    Tdm &m_dm;
     struct Widgets {
         QLabel *lbl_InGroups = nullptr;
         QListWidget *lb_InGroups = nullptr;

@@ -15,7 +15,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TPersonalInfoTab::TPersonalInfoTab(QWidget *parent) : QWidget(parent)
+TPersonalInfoTab::TPersonalInfoTab(Tdm &data, TPrefs &prefs, QWidget *parent)
+    : QWidget(parent), m_dm(data), m_prefs(prefs)
 {
     setObjectName(QStringLiteral("PersonalInfoTab"));
     auto *grid = new QGridLayout(this);
@@ -92,11 +93,11 @@ void TPersonalInfoTab::showEvent(QShowEvent *event)
 
 void TPersonalInfoTab::Refresh()
 {
-    if (!dm)
+    if (!m_dm.Connected())
         return;
-    SetElidedText(ui.rb_contact1, dm->GetFirstName(m_contact));
-    dm->SelectContact(m_contact);
-    const QString second = dm->GetSecondFirstName().trimmed();
+    SetElidedText(ui.rb_contact1, m_dm.GetFirstName(m_contact));
+    m_dm.SelectContact(m_contact);
+    const QString second = m_dm.GetSecondFirstName().trimmed();
     if (!second.isEmpty()) {
         SetElidedText(ui.rb_contact2, second);
         ui.rb_contact2->show();
@@ -112,11 +113,11 @@ void TPersonalInfoTab::ShowSection(int section)
     m_section = section;
     if (QAbstractButton *b = ui.sectionButtons->button(section))
         b->setChecked(true);
-    if (!dm)
+    if (!m_dm.Connected())
         return;
     QStringList lines;
     try {
-        GetProfileHtml(*dm, m_contact, ui.rb_contact1->isChecked(), lines, section);
+        GetProfileHtml(m_dm, m_contact, ui.rb_contact1->isChecked(), lines, section);
     } catch (const DbError &e) {
         Ui().error(e.text());
     }
@@ -125,8 +126,8 @@ void TPersonalInfoTab::ShowSection(int section)
 
 void TPersonalInfoTab::EditClicked()
 {
-    if (!dm || m_contact <= 0)
+    if (!m_dm.Connected() || m_contact <= 0)
         return;
-    EditRecordForm(window())->EditProfile(m_contact, ui.rb_contact1->isChecked());
+    EditRecordForm(m_dm, m_prefs, window())->EditProfile(m_contact, ui.rb_contact1->isChecked());
     Refresh();
 }

@@ -4,6 +4,8 @@
 #include "app/MainView.h"
 #include <QWidget>
 
+class Tdm;
+class TPrefs;
 class QButtonGroup;
 class QPushButton;
 class QRadioButton;
@@ -12,7 +14,8 @@ class QTextBrowser;
 class TPersonalInfoTab : public QWidget, public MainView {
     Q_OBJECT
 public:
-    explicit TPersonalInfoTab(QWidget *parent = nullptr);
+    // prefs: what the contact editor it opens shows.
+    TPersonalInfoTab(Tdm &data, TPrefs &prefs, QWidget *parent = nullptr);
 
     void contactChanged(int contactId, bool force) override;
     void Refresh();
@@ -24,6 +27,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    Tdm &m_dm;
+    TPrefs &m_prefs;
     struct Widgets {
         QRadioButton *rb_contact1 = nullptr;
         QRadioButton *rb_contact2 = nullptr;

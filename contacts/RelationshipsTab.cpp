@@ -38,7 +38,7 @@ const int kMinRowsFilled = 40;
 
 TRelationshipsTab::~TRelationshipsTab() { qDeleteAll(m_dropped); }
 
-TRelationshipsTab::TRelationshipsTab(QWidget *parent) : QWidget(parent)
+TRelationshipsTab::TRelationshipsTab(Tdm &data, QWidget *parent) : QWidget(parent), m_dm(data)
 {
     setObjectName(QStringLiteral("RelationshipsTab"));
     auto *grid = new QGridLayout(this);
@@ -200,7 +200,7 @@ void addLevel(QTreeWidgetItem *parent, const QVector<DownlineEntry> &level, bool
 
 void TRelationshipsTab::BuildTree()
 {
-    if (!dm)
+    if (!m_dm.Connected())
         return;
     ui.TreeView1->setUpdatesEnabled(false);
     {
@@ -218,14 +218,14 @@ void TRelationshipsTab::BuildTree()
         ui.pnl_DownlineHelp->hide();
         PlaceHelp();
 
-        auto *root = new QTreeWidgetItem(QStringList{dm->GetFirstName(m_contact)});
+        auto *root = new QTreeWidgetItem(QStringList{m_dm.GetFirstName(m_contact)});
         root->setToolTip(0, PlainHint(root->text(0)));
         // The root's contacts come with their counts from one query, a page at a time; the
         // contacts of each of them are read when that node comes into sight or is expanded
         // (FillInSight, BuildLevel), so a downline of thousands costs what one screen of it
         // shows. Further pages are read as scrolling brings their place near.
         const QVector<DownlineEntry> downline =
-            ReadDownlineLevel(*dm, m_contact, std::numeric_limits<qint64>::min(), kRootPage);
+            ReadDownlineLevel(m_dm, m_contact, std::numeric_limits<qint64>::min(), kRootPage);
         if (downline.isEmpty()) {
             ui.memo_downline->setHtml(QLatin1String(kNothing));
             ui.pnl_DownlineHelp->show();
@@ -249,11 +249,11 @@ void TRelationshipsTab::BuildTree()
 
 bool TRelationshipsTab::ReadNextRootPage()
 {
-    if (!m_rootMore || !dm || ui.TreeView1->topLevelItemCount() == 0)
+    if (!m_rootMore || !m_dm.Connected() || ui.TreeView1->topLevelItemCount() == 0)
         return false;
     QTreeWidgetItem *root = ui.TreeView1->topLevelItem(0);
     const qint64 after = root->child(root->childCount() - 1)->data(0, Qt::UserRole).toLongLong();
-    const QVector<DownlineEntry> page = ReadDownlineLevel(*dm, m_contact, after, kRootPage);
+    const QVector<DownlineEntry> page = ReadDownlineLevel(m_dm, m_contact, after, kRootPage);
     m_rootMore = page.size() == kRootPage;
     const QSignalBlocker block(ui.TreeView1);
     addLevel(root, page, true);
@@ -301,7 +301,7 @@ void TRelationshipsTab::BuildLevel(QTreeWidgetItem *item)
     node->pending = false;
     node->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
     const QSignalBlocker block(ui.TreeView1);
-    addLevel(node, ReadDownlineLevel(*dm, node->data(0, Qt::UserRole).toInt()), false);
+    addLevel(node, ReadDownlineLevel(m_dm, node->data(0, Qt::UserRole).toInt()), false);
     node->setExpanded(true);
 }
 
@@ -340,10 +340,10 @@ void TRelationshipsTab::NodeClicked(QTreeWidgetItem *item)
         return;
     const int id = item->data(0, Qt::UserRole).toInt();
     QStringList lines;
-    dm->GetHomeHtml(id, lines);
+    m_dm.GetHomeHtml(id, lines);
     ui.memo_downline->setHtml(lines.join(QLatin1Char('\n')));
     SetElidedText(ui.btn_LoadDownlinePerson,
-                  QStringLiteral("Go to ") + dm->GetFirstName(id) + QStringLiteral("'s Record"),
+                  QStringLiteral("Go to ") + m_dm.GetFirstName(id) + QStringLiteral("'s Record"),
                   QString::fromLatin1(kLoadHint));
     ui.btn_LoadDownlinePerson->setEnabled(true);
     m_person = id;

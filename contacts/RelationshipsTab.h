@@ -7,6 +7,7 @@
 #include "app/MainView.h"
 #include <QWidget>
 
+class Tdm;
 class QLabel;
 class QPushButton;
 class QTextBrowser;
@@ -16,7 +17,7 @@ class QTreeWidgetItem;
 class TRelationshipsTab : public QWidget, public MainView {
     Q_OBJECT
 public:
-    explicit TRelationshipsTab(QWidget *parent = nullptr);
+    explicit TRelationshipsTab(Tdm &data, QWidget *parent = nullptr);
     ~TRelationshipsTab() override;
 
     // Every contact change resets the tab; the tree is built when the tab is next shown.
@@ -43,6 +44,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    Tdm &m_dm;
     struct Widgets {
         QTreeWidget *TreeView1 = nullptr;
         QPushButton *btn_LoadDownlinePerson = nullptr;

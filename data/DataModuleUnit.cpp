@@ -3,6 +3,9 @@
 #include "app/Clock.h"
 #include "data/NameForms.h"
 #include "data/NameOrder.h"
+#include "data/ContactCare.h"
+#include "data/PartyStore.h"
+#include "data/PlanStore.h"
 #include "app/Trace.h"
 
 #include <QFile>
@@ -88,11 +91,14 @@ Tdm::Tdm()
       dmTProductivity(AdsConnection1, QStringLiteral("productivity")),
       dmTOrder(AdsConnection1, QStringLiteral("orders")), dmTItem(AdsConnection1, QStringLiteral("item")),
       Qry_OrderItems(AdsConnection1), Qry_Search(AdsConnection1),
-      TableNames({QStringLiteral("people"), QStringLiteral("people_x"), QStringLiteral("tickle"),
-                  QStringLiteral("deadline"), QStringLiteral("tickle_type"), QStringLiteral("groups"),
-                  QStringLiteral("item"), QStringLiteral("orders"), QStringLiteral("groupmembers"),
-                  QStringLiteral("dstatus"), QStringLiteral("productivity"), QStringLiteral("indicators"),
-                  QStringLiteral("order_item")})
+      TableNames({QStringLiteral("people"),     QStringLiteral("people_x"),       QStringLiteral("tickle"),
+                  QStringLiteral("deadline"),   QStringLiteral("tickle_type"),    QStringLiteral("groups"),
+                  QStringLiteral("item"),       QStringLiteral("orders"),         QStringLiteral("groupmembers"),
+                  QStringLiteral("dstatus"),    QStringLiteral("productivity"),   QStringLiteral("indicators"),
+                  QStringLiteral("order_item"), QStringLiteral("plans"),          QStringLiteral("plansteps"),
+                  QStringLiteral("planruns"),   QStringLiteral("planactivities"), QStringLiteral("keepintouch"),
+                  QStringLiteral("greetings"),  QStringLiteral("parties"),        QStringLiteral("partyguests"),
+                  QStringLiteral("partyorders")})
 {
     TraceDetail(QStringLiteral("start dm create"));
     const QString id = QStringLiteral("id");
@@ -578,9 +584,16 @@ void Tdm::GetWork2Html(int id, QStringList &lines)
 
 void Tdm::DeleteContactData(int id)
 {
+    // A hostess stays while one of her parties exists (the message names it).
+    const QString hostess = HostessRefusal(*this, id);
+    if (!hostess.isEmpty())
+        throw DbError(hostess);
     TransactionGuard guard(AdsConnection1);
     DeleteContactMemberships(id);
     DeleteContactTickles(id);
+    DeleteContactPlanRuns(*this, id);
+    DeleteContactCareRows(*this, id);
+    DeleteContactPartyRows(*this, id);
     Exec(QStringLiteral("DELETE FROM order_item WHERE order_id IN (SELECT id FROM orders WHERE contact_id = ?)"), {id});
     Exec(QStringLiteral("DELETE FROM orders WHERE contact_id = ?"), {id});
     Exec(QStringLiteral("UPDATE people SET sponsor_id = 0 WHERE sponsor_id = ?"), {id});

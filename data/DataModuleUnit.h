@@ -48,7 +48,7 @@ public:
     TableCursor dmTItem;
     Query Qry_OrderItems, Qry_Search;
 
-    const QStringList TableNames;  // the 13 user tables in backup order
+    const QStringList TableNames;  // the 22 user tables in backup order
 
     // Identifiers and seed rows.
     int NextValue(const QString &tableName);
@@ -161,4 +161,4 @@ private:
 extern Tdm *dm;
 
 // The schema version this build writes and reads.
-constexpr int kSchemaVersion = 10;
+constexpr int kSchemaVersion = 11;

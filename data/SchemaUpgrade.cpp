@@ -6,6 +6,7 @@
 #include "data/LastPurchases.h"
 #include "data/NameOrder.h"
 #include "data/OccasionDays.h"
+#include "data/PlanStore.h"
 #include "data/TicklerCounts.h"
 #include "data/Triggers.h"
 
@@ -35,7 +36,8 @@ namespace {
 // on people with ones that seek a contact's keys by field and profile row: version 8's read
 // every computed key of a field at each contact written. Version 10 adds the phone sync's
 // state (SyncStore.h): address books, resources with their last server text, conflicts,
-// and the contacts' change times kept by triggers.
+// and the contacts' change times kept by triggers. Version 11 adds the follow-up plans and
+// the plans that come with the program (PlanStore.h).
 // Built at first use, not during static initialisation: the trigger files are resources.
 const QStringList &upgradeSteps()
 {
@@ -99,6 +101,7 @@ const QStringList &upgradeSteps()
                        "lost_side TEXT DEFAULT '', noted TEXT);"
                        "CREATE TABLE IF NOT EXISTS syncstamps (contact_id INTEGER PRIMARY KEY, changed TEXT NOT NULL);")
             + TriggerFamily(QStringLiteral("8-syncstamps")),
+        PlansSchema() + QLatin1Char('\n') + PlanPresets(),
     };
     return steps;
 }

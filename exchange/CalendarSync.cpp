@@ -36,12 +36,9 @@ TCalendarSync::~TCalendarSync()
     waitForIdle();
 }
 
-void TCalendarSync::applyPreferences()
+void TCalendarSync::applyPreferences(const TPrefs &prefs)
 {
-    if (!Prefs)
-        return;
-    setTarget(Prefs->IsYes(QLatin1String(kKeepCalendarPref)) ? Prefs->Get(QLatin1String(kCalendarFilePref))
-                                                             : QString());
+    setTarget(prefs.IsYes(QLatin1String(kKeepCalendarPref)) ? prefs.Get(QLatin1String(kCalendarFilePref)) : QString());
 }
 
 void TCalendarSync::setTarget(const QString &path)

@@ -11,6 +11,7 @@
 
 class Connection;
 class QThread;
+class TPrefs;
 
 // The preferences that hold the setting.
 extern const char *const kKeepCalendarPref;  // "Yes" when on
@@ -27,7 +28,7 @@ public:
     void setTarget(const QString &path);
     QString target() const { return m_target; }
     // Reads the preferences and follows them.
-    void applyPreferences();
+    void applyPreferences(const TPrefs &prefs);
 
     // Checks for changes now (the timer calls this) and starts a rewrite when needed.
     void poll();

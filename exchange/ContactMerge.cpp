@@ -1,6 +1,8 @@
 #include "exchange/ContactMerge.h"
 #include "app/Clock.h"
+#include "data/DerivedTables.h"
 #include "data/Engine.h"
+#include "data/LastPurchases.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -30,13 +32,14 @@ bool SameValue(const QVariant &a, const QVariant &b)
     return a.isNull() == b.isNull() && trimRight(a.toString()) == trimRight(b.toString());
 }
 
-// Whether the other contact's value replaces the kept one by default: the non-empty value
-// wins; of two, the newer contact's (the higher id).
-bool TakeOtherByDefault(const QVariant &keep, const QVariant &other, int keepId, int otherId)
+// Whether the other contact's value replaces the kept one by default: only where the kept
+// contact has none. Where both hold a value the kept contact's stays: the owner is always the
+// one kept, and no record carries the time of its last change to prefer the newer value by.
+bool TakeOtherByDefault(const QVariant &keep, const QVariant &other)
 {
     if (IsEmptyValue(other) || SameValue(keep, other))
         return false;
-    return IsEmptyValue(keep) || otherId > keepId;
+    return IsEmptyValue(keep);
 }
 
 QJsonObject RowObject(const QSqlQuery &q)
@@ -155,6 +158,26 @@ bool Exists(const Connection &conn, int id)
     return Count(conn, QStringLiteral("SELECT COUNT(*) FROM people WHERE id = ?"), {id}) > 0;
 }
 
+// Runs move, which gives orders of one of two contacts to the other, with the triggers that
+// keep the last purchases set aside (row by row they would read every order of both contacts
+// for each order moved), then derives the two contacts' last purchases afresh in one grouped
+// statement and puts the triggers back: the rows they would have kept, in time linear in the
+// orders moved.
+template <typename Move>
+void MovingOrders(Connection &conn, int a, int b, Move &&move)
+{
+    DerivedTablesSuspended suspended(conn, {QStringLiteral("lastpurchases")});
+    move();
+    conn.run(QStringLiteral("DELETE FROM lastpurchases WHERE contact_id IN (?, ?)"), {a, b});
+    conn.run(QStringLiteral("INSERT INTO lastpurchases (contact_id, item_id, lastdate, dueday) SELECT c, i, m, %1 FROM "
+                            "(SELECT o.contact_id AS c, oi.item_id AS i, MAX(o.date) AS m FROM orders o "
+                            "JOIN order_item oi ON oi.order_id = o.id WHERE o.contact_id IN (?, ?) "
+                            "AND o.date IS NOT NULL AND oi.item_id IS NOT NULL GROUP BY o.contact_id, oi.item_id)")
+                 .arg(DueDayExpr(QStringLiteral("m"), QStringLiteral("i"))),
+             {a, b});
+    suspended.putBack();
+}
+
 }  // namespace
 
 QVector<MergeField> MergeFields(const Connection &conn, int keepId, int otherId)
@@ -172,7 +195,7 @@ QVector<MergeField> MergeFields(const Connection &conn, int keepId, int otherId)
         const QVariant a = keep.value(i), b = other.value(column);
         if (SameValue(a, b))
             continue;
-        MergeField f{column, a, b, TakeOtherByDefault(a, b, keepId, otherId)};
+        MergeField f{column, a, b, TakeOtherByDefault(a, b)};
         // A contact cannot be its own sponsor.
         if (column.compare(QLatin1String("sponsor_id"), Qt::CaseInsensitive) == 0 && b.toInt() == keepId)
             f.takeOther = false;
@@ -239,7 +262,7 @@ int MergeContacts(Connection &conn, int keepId, int otherId, const QSet<QString>
             const QString c = it.key().toLower();
             if (c == QLatin1String("id") || c == QLatin1String("people_id") || c == QLatin1String("isprimary"))
                 continue;
-            if (TakeOtherByDefault(mine.value(it.key()).toVariant(), it.value().toVariant(), keepId, otherId))
+            if (TakeOtherByDefault(mine.value(it.key()).toVariant(), it.value().toVariant()))
                 take.insert(it.key(), it.value());
         }
         UpdateRow(conn, QStringLiteral("people_x"), int(mine.value(QStringLiteral("id")).toInteger()), take);
@@ -250,7 +273,10 @@ int MergeContacts(Connection &conn, int keepId, int otherId, const QSet<QString>
     const QJsonArray tickles = Ids(conn, QStringLiteral("SELECT id FROM tickle WHERE contact_id = ?"), {otherId});
     conn.run(QStringLiteral("UPDATE tickle SET contact_id = ? WHERE contact_id = ?"), {keepId, otherId});
     const QJsonArray orders = Ids(conn, QStringLiteral("SELECT id FROM orders WHERE contact_id = ?"), {otherId});
-    conn.run(QStringLiteral("UPDATE orders SET contact_id = ? WHERE contact_id = ?"), {keepId, otherId});
+    if (!orders.isEmpty())
+        MovingOrders(conn, keepId, otherId, [&] {
+            conn.run(QStringLiteral("UPDATE orders SET contact_id = ? WHERE contact_id = ?"), {keepId, otherId});
+        });
     const QString shared = QStringLiteral("group_id IN (SELECT group_id FROM groupmembers WHERE contact_id = ?)");
     const QJsonArray dropped =
         Rows(conn, QStringLiteral("SELECT * FROM groupmembers WHERE contact_id = ? AND ") + shared, {otherId, keepId});
@@ -379,7 +405,8 @@ void UndoMerge(Connection &conn, int logId)
                 {m.otherId});
     };
     moveBack("tickle", "tickle");
-    moveBack("orders", "orders");
+    if (!m.data.value(QStringLiteral("orders")).toArray().isEmpty())
+        MovingOrders(conn, m.keepId, m.otherId, [&] { moveBack("orders", "orders"); });
     moveBack("membersMoved", "groupmembers");
     for (const QJsonValue &row : m.data.value(QStringLiteral("membersDropped")).toArray())
         InsertRow(conn, QStringLiteral("groupmembers"), row.toObject());

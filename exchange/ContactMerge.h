@@ -17,7 +17,7 @@ class Connection;
 struct MergeField {
     QString column;
     QVariant keepValue, otherValue;
-    bool takeOther = false;  // the default: the non-empty value; of two, the newer contact's
+    bool takeOther = false;  // the default: the other's value only where the kept contact has none
 };
 
 // The fields of the two contacts that differ, with the default choice for each. Throws

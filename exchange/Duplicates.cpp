@@ -1,4 +1,5 @@
 #include "exchange/Duplicates.h"
+#include "data/ContactPhone.h"
 #include "data/Engine.h"
 
 #include <QHash>
@@ -38,9 +39,13 @@ QVector<DuplicatePair> FindDuplicates(const Connection &conn, int maxPairs, qint
     // key -> contacts, for each kind of key
     QHash<QString, QVector<int>> groups[3];
     QHash<int, QString> names;
+    QHash<int, DuplicateDetails> details;
     QSqlQuery q = conn.run(QStringLiteral(
-        "SELECT id, c1_fname, c1_lname, c2_fname, c2_lname, home_email, work1_email, work2_email, home_phone, "
-        "home_mobile, work1_phone, work1_mobile, work2_phone, work2_mobile FROM people ORDER BY id"));
+        "SELECT p.id, p.c1_fname, p.c1_lname, p.c2_fname, p.c2_lname, p.home_email, p.work1_email, p.work2_email, "
+        "p.home_phone, p.home_mobile, p.work1_phone, p.work1_mobile, p.work2_phone, p.work2_mobile, p.home_city, "
+        "g.name FROM people p "
+        "LEFT JOIN (SELECT contact_id, MIN(group_id) AS group_id FROM importlog GROUP BY contact_id) i "
+        "ON i.contact_id = p.id LEFT JOIN groups g ON g.id = i.group_id ORDER BY p.id"));
     auto add = [&groups](int kind, const QString &key, int id) {
         if (key.isEmpty())
             return;
@@ -52,6 +57,16 @@ QVector<DuplicatePair> FindDuplicates(const Connection &conn, int maxPairs, qint
         const int id = q.value(0).toInt();
         const QString first = trimRight(q.value(1).toString()), last = trimRight(q.value(2).toString());
         names.insert(id, first.isEmpty() ? last : last + QStringLiteral(", ") + first);
+        DuplicateDetails d;
+        for (int c = 5; c <= 7 && d.email.isEmpty(); ++c)
+            d.email = q.value(c).toString().trimmed();
+        const LabelledPhone phone = FirstPhone(q.value(8).toString(), q.value(9).toString(), q.value(10).toString());
+        if (!phone.number.isEmpty())
+            d.phone = phone.number + QStringLiteral(" (") + phone.label + QLatin1Char(')');
+        d.city = q.value(14).toString().trimmed();
+        if (!q.value(15).isNull())
+            d.added = QStringLiteral("import \"%1\"").arg(trimRight(q.value(15).toString()));
+        details.insert(id, d);
         for (int c = 5; c <= 7; ++c)
             add(Email, q.value(c).toString().trimmed().toCaseFolded(), id);
         for (int c = 8; c <= 13; ++c)
@@ -121,10 +136,37 @@ QVector<DuplicatePair> FindDuplicates(const Connection &conn, int maxPairs, qint
         p.keepName = names.value(f.keep);
         p.otherName = names.value(f.other);
         p.score = f.score();
+        p.keepDetails = details.value(f.keep);
+        p.otherDetails = details.value(f.other);
         for (int kind : {Email, Phone, Name})
             if (f.reasons & (1 << kind))
                 p.reasons.append(QLatin1String(kReasonText[kind]));
         result.append(p);
     }
     return result;
+}
+
+QString DuplicateDifferences(const DuplicatePair &pair)
+{
+    const DuplicateDetails &a = pair.keepDetails, &b = pair.otherDetails;
+    const struct {
+        const char *label;
+        const QString &keep, &other;
+    } parts[] = {{"E-mail", a.email, b.email},
+                 {"Phone", a.phone, b.phone},
+                 {"City", a.city, b.city},
+                 {"Added by", a.added, b.added}};
+    QStringList out;
+    for (const auto &p : parts) {
+        if (p.keep.compare(p.other, Qt::CaseInsensitive) == 0)
+            continue;
+        const auto shown = [&p](const QString &v) {
+            return v.isEmpty() ? (QLatin1String(p.label) == QLatin1String("Added by") ? QStringLiteral("typed in")
+                                                                                      : QStringLiteral("none"))
+                               : v;
+        };
+        out.append(QLatin1String(p.label) + QStringLiteral(": ") + shown(p.keep) + QStringLiteral(" | ")
+                   + shown(p.other));
+    }
+    return out.join(QStringLiteral("; "));
 }

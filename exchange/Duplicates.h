@@ -10,13 +10,26 @@
 
 class Connection;
 
+// What tells the two records of a pair apart.
+struct DuplicateDetails {
+    QString email;  // the first of home, work and second work e-mail
+    QString phone;  // the first of home, cell and work phone, labelled ("555-0101 (Cell)")
+    QString city;   // the home city
+    QString added;  // "import \"<group>\"" for a contact an import made; empty otherwise
+};
+
 struct DuplicatePair {
     int keep = 0;                 // the older contact (the lower id; the owner is always kept)
     int other = 0;                // the contact that would be merged into it
     QString keepName, otherName;  // "Last, First"
     QStringList reasons;          // "Same e-mail", "Same phone", "Same name", most telling first
     int score = 0;                // e-mail 4, phone 2, name 1, added up
+    DuplicateDetails keepDetails, otherDetails;
 };
+
+// The details in which the two records differ, as "E-mail: a | b; City: Oslo | Bergen"
+// (kept record first); empty when they agree in all.
+QString DuplicateDifferences(const DuplicatePair &pair);
 
 // A name or other text folded for comparison: diacritics removed, case folded, blanks and
 // punctuation dropped ("  Zoë-Ann " and "zoeann" fold alike).

@@ -13,9 +13,10 @@
 #include <QMenuBar>
 #include <QTimer>
 
-TExchangeMenus::TExchangeMenus(QMainWindow *window, INavigation *navigation)
-    : QObject(window), m_window(window), m_navigation(navigation),
-      m_sync(new TCalendarSync([]() -> const Connection * { return dm ? &dm->AdsConnection1 : nullptr; }, this))
+TExchangeMenus::TExchangeMenus(Tdm &data, TPrefs &prefs, QMainWindow *window, INavigation *navigation)
+    : QObject(window), m_dm(data), m_prefs(prefs), m_window(window), m_navigation(navigation),
+      m_sync(new TCalendarSync(
+          [&data]() -> const Connection * { return data.Connected() ? &data.AdsConnection1 : nullptr; }, this))
 {
     // Their items follow each menu's own; in File they stay above Exit.
     auto item = [this](const char *menuName, QAction *&action, const char *name, const QString &text) {
@@ -30,20 +31,20 @@ TExchangeMenus::TExchangeMenus(QMainWindow *window, INavigation *navigation)
 
     if (MExportVCard)
         connect(MExportVCard, &QAction::triggered, this, [this] {
-            TFrmExportVCard window(*dm, m_navigation->currentContactId(), m_navigation->currentGroupId(), m_window);
+            TFrmExportVCard window(m_dm, m_navigation->currentContactId(), m_navigation->currentGroupId(), m_window);
             window.exec();
         });
     if (MExportCalendar)
         connect(MExportCalendar, &QAction::triggered, this, [this] {
             TFrmExportCalendar window(
-                *dm, *Prefs, [this] { m_sync->applyPreferences(); }, m_window);
+                m_dm, m_prefs, [this] { m_sync->applyPreferences(m_prefs); }, m_window);
             window.exec();
         });
     if (MFindDuplicates)
         connect(MFindDuplicates, &QAction::triggered, this, [this] {
-            TFrmDuplicates window(*dm, m_navigation, m_window);
+            TFrmDuplicates window(m_dm, m_navigation, m_window);
             window.exec();
         });
     // The preferences are read once the start-up has loaded them.
-    QTimer::singleShot(0, m_sync, [this] { m_sync->applyPreferences(); });
+    QTimer::singleShot(0, m_sync, [this] { m_sync->applyPreferences(m_prefs); });
 }

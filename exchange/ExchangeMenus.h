@@ -11,12 +11,14 @@ class INavigation;
 class QAction;
 class QMainWindow;
 class TCalendarSync;
+class Tdm;
+class TPrefs;
 
 class TExchangeMenus : public QObject {
     Q_OBJECT
 public:
     // window's menu bar must hold the menus named "MFile" and "MGroups".
-    TExchangeMenus(QMainWindow *window, INavigation *navigation);
+    TExchangeMenus(Tdm &data, TPrefs &prefs, QMainWindow *window, INavigation *navigation);
 
     QAction *MExportVCard = nullptr;
     QAction *MExportCalendar = nullptr;
@@ -24,6 +26,8 @@ public:
     TCalendarSync *calendarSync() const { return m_sync; }
 
 private:
+    Tdm &m_dm;
+    TPrefs &m_prefs;
     QMainWindow *m_window;
     INavigation *m_navigation;
     TCalendarSync *m_sync;

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -42,6 +43,12 @@ QString FieldLabel(const QString &column)
     text.replace(QLatin1String("addr"), QLatin1String("address "));
     text[0] = text[0].toUpper();
     return text.simplified();
+}
+
+// A contact as the pair list and the merge window name it: its name and number.
+QString ContactText(const QString &name, int id)
+{
+    return name.isEmpty() ? QStringLiteral("(no name) #%1").arg(id) : QStringLiteral("%1 #%2").arg(name).arg(id);
 }
 
 QString ValueText(Tdm &dm, const MergeField &f, const QVariant &v)
@@ -112,6 +119,7 @@ TFrmMergeContacts::TFrmMergeContacts(Tdm &dm, const QVector<MergeField> &fields,
     buttons->addWidget(ui.bb_merge);
     buttons->addWidget(ui.bb_cancel);
     layout->addLayout(buttons);
+    ui.bb_merge->setDefault(true);  // Enter merges
     connect(ui.bb_merge, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui.bb_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -141,15 +149,29 @@ TFrmDuplicates::TFrmDuplicates(Tdm &dm, INavigation *navigation, QWidget *parent
     top->addWidget(ui.bb_find);
     layout->addLayout(top);
 
-    ui.sg_duplicates = new QTableWidget(0, 3, this);
+    auto *filterRow = new QHBoxLayout;
+    ui.ed_filter = new QLineEdit(this);
+    ui.ed_filter->setObjectName(QStringLiteral("ed_filter"));
+    ui.ed_filter->setPlaceholderText(QStringLiteral("Show only pairs containing..."));
+    ui.ed_filter->setClearButtonEnabled(true);
+    filterRow->addWidget(new QLabel(QStringLiteral("Filter:"), this));
+    filterRow->addWidget(ui.ed_filter, 1);
+    layout->addLayout(filterRow);
+
+    ui.sg_duplicates = new QTableWidget(0, 4, this);
     ui.sg_duplicates->setObjectName(QStringLiteral("sg_duplicates"));
-    ui.sg_duplicates->setHorizontalHeaderLabels(
-        {QStringLiteral("Contact"), QStringLiteral("Possible duplicate"), QStringLiteral("Reason")});
+    ui.sg_duplicates->setHorizontalHeaderLabels({QStringLiteral("Contact"), QStringLiteral("Possible duplicate"),
+                                                 QStringLiteral("Reason"), QStringLiteral("What differs")});
+    // Most likely first until a click on a heading sorts by it.
+    ui.sg_duplicates->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ui.sg_duplicates->setSortingEnabled(true);
+    ui.sg_duplicates->setWordWrap(false);
     ui.sg_duplicates->verticalHeader()->hide();
     ui.sg_duplicates->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui.sg_duplicates->setSelectionMode(QAbstractItemView::SingleSelection);
     ui.sg_duplicates->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui.sg_duplicates->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    ui.sg_duplicates->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    ui.sg_duplicates->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(ui.sg_duplicates, 3);
     auto *mergeRow = new QHBoxLayout;
     mergeRow->addStretch();
@@ -175,8 +197,12 @@ TFrmDuplicates::TFrmDuplicates(Tdm &dm, INavigation *navigation, QWidget *parent
 
     connect(ui.bb_find, &QPushButton::clicked, this, &TFrmDuplicates::Find);
     connect(ui.bb_merge, &QPushButton::clicked, this, &TFrmDuplicates::MergeSelected);
+    // Enter or a double-click on a pair merges it.
+    ui.bb_merge->setDefault(true);
+    connect(ui.sg_duplicates, &QTableWidget::cellDoubleClicked, this, &TFrmDuplicates::MergeSelected);
     connect(ui.bb_undoMerge, &QPushButton::clicked, this, &TFrmDuplicates::UndoSelected);
     connect(ui.bb_close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui.ed_filter, &QLineEdit::textChanged, this, &TFrmDuplicates::applyFilter);
     connect(ui.sg_duplicates, &QTableWidget::itemSelectionChanged, this,
             [this] { ui.bb_merge->setEnabled(!ui.sg_duplicates->selectedItems().isEmpty()); });
     connect(ui.lv_merges, &QListWidget::currentRowChanged, this,
@@ -195,17 +221,27 @@ void TFrmDuplicates::Find()
         Ui().error(e.text());
         return;
     }
+    // Filled unsorted (rows would move while they are written), then sorted as the user chose.
+    ui.sg_duplicates->setSortingEnabled(false);
     ui.sg_duplicates->setRowCount(0);
     ui.sg_duplicates->setRowCount(int(m_pairs.size()));
     for (int r = 0; r < m_pairs.size(); ++r) {
         const DuplicatePair &p = m_pairs.at(r);
-        auto cell = [](const QString &name, int id) {
-            return new QTableWidgetItem(name.isEmpty() ? QStringLiteral("(no name, #%1)").arg(id) : name);
-        };
-        ui.sg_duplicates->setItem(r, 0, cell(p.keepName, p.keep));
-        ui.sg_duplicates->setItem(r, 1, cell(p.otherName, p.other));
+        auto *keep = new QTableWidgetItem(ContactText(p.keepName, p.keep));
+        keep->setData(Qt::UserRole, r);  // the pair, wherever sorting moves its row
+        ui.sg_duplicates->setItem(r, 0, keep);
+        ui.sg_duplicates->setItem(r, 1, new QTableWidgetItem(ContactText(p.otherName, p.other)));
         ui.sg_duplicates->setItem(r, 2, new QTableWidgetItem(p.reasons.join(QStringLiteral(", "))));
+        const QString differs = DuplicateDifferences(p);
+        auto *item = new QTableWidgetItem(differs);
+        item->setToolTip(PlainHint(differs.split(QStringLiteral("; ")).join(QLatin1Char('\n'))));
+        ui.sg_duplicates->setItem(r, 3, item);
     }
+    ui.sg_duplicates->setSortingEnabled(true);
+    ui.sg_duplicates->resizeColumnsToContents();
+    for (int c = 0; c < 3; ++c)
+        ui.sg_duplicates->setColumnWidth(c, std::min(ui.sg_duplicates->columnWidth(c), 220));
+    applyFilter();
     QApplication::restoreOverrideCursor();
     if (m_pairs.isEmpty())
         ui.lbl_status->setText(QStringLiteral("No duplicates found."));
@@ -214,16 +250,41 @@ void TFrmDuplicates::Find()
             QStringLiteral("%1 possible duplicates; the %2 most likely are listed.").arg(found).arg(m_pairs.size()));
     else
         ui.lbl_status->setText(QStringLiteral("%1 possible duplicate(s), most likely first.").arg(found));
-    if (!m_pairs.isEmpty())
-        ui.sg_duplicates->selectRow(0);
+    for (int r = 0; r < ui.sg_duplicates->rowCount(); ++r)
+        if (!ui.sg_duplicates->isRowHidden(r)) {
+            ui.sg_duplicates->selectRow(r);
+            break;
+        }
+}
+
+int TFrmDuplicates::selectedPair() const
+{
+    const int row = ui.sg_duplicates->currentRow();
+    const QTableWidgetItem *item =
+        row >= 0 && !ui.sg_duplicates->isRowHidden(row) ? ui.sg_duplicates->item(row, 0) : nullptr;
+    return item ? item->data(Qt::UserRole).toInt() : -1;
+}
+
+void TFrmDuplicates::applyFilter()
+{
+    const QString text = ui.ed_filter->text().trimmed();
+    for (int r = 0; r < ui.sg_duplicates->rowCount(); ++r) {
+        bool shown = text.isEmpty();
+        for (int c = 0; c < ui.sg_duplicates->columnCount() && !shown; ++c)
+            shown = ui.sg_duplicates->item(r, c)->text().contains(text, Qt::CaseInsensitive);
+        ui.sg_duplicates->setRowHidden(r, !shown);
+    }
+    if (selectedPair() < 0)
+        ui.sg_duplicates->clearSelection();
+    ui.bb_merge->setEnabled(selectedPair() >= 0);
 }
 
 void TFrmDuplicates::MergeSelected()
 {
-    const int row = ui.sg_duplicates->currentRow();
-    if (row < 0 || row >= m_pairs.size())
+    const int index = selectedPair();
+    if (index < 0 || index >= m_pairs.size())
         return;
-    const DuplicatePair pair = m_pairs.at(row);
+    const DuplicatePair pair = m_pairs.at(index);
     Connection &conn = m_dm.AdsConnection1;
     try {
         const QString refusal = MergeRefusal(conn, pair.keep, pair.other);
@@ -231,7 +292,9 @@ void TFrmDuplicates::MergeSelected()
             Ui().message(refusal);
             return;
         }
-        TFrmMergeContacts window(m_dm, MergeFields(conn, pair.keep, pair.other), pair.keepName, pair.otherName, this);
+        TFrmMergeContacts window(m_dm, MergeFields(conn, pair.keep, pair.other),
+                                 ContactText(pair.keepName, pair.keep) + QStringLiteral(", kept"),
+                                 ContactText(pair.otherName, pair.other), this);
         const bool ok = mergeWindowHook ? mergeWindowHook(window) : window.exec() == QDialog::Accepted;
         if (!ok)
             return;
@@ -278,6 +341,7 @@ void TFrmDuplicates::UndoSelected()
     }
     fillMerges();
     contactsChanged(keep);
+    Find();  // the pair the undo brought back is listed again
 }
 
 void TFrmDuplicates::fillMerges()

@@ -9,6 +9,7 @@
 class INavigation;
 class Tdm;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -48,6 +49,7 @@ public:
 private:
     struct Widgets {
         QPushButton *bb_find = nullptr;
+        QLineEdit *ed_filter = nullptr;
         QTableWidget *sg_duplicates = nullptr;
         QPushButton *bb_merge = nullptr;
         QLabel *lbl_status = nullptr;
@@ -60,5 +62,9 @@ private:
     INavigation *m_navigation;
     QVector<DuplicatePair> m_pairs;
     void fillMerges();
+    // The pair of the selected row (an index into m_pairs), or -1.
+    int selectedPair() const;
+    // Hides the rows that do not contain the filter's text.
+    void applyFilter();
     void contactsChanged(int goTo);
 };

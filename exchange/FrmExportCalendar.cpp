@@ -134,7 +134,7 @@ void TFrmExportCalendar::Export()
             return;
         }
     }
-    const QString path = Ui().saveFileName(QStringLiteral("Export Calendar"), kFilter, QStringLiteral("vantorel.ics"));
+    const QString path = ChooseSaveFile(QStringLiteral("Export Calendar"), kFilter, QStringLiteral("vantorel.ics"));
     if (path.isEmpty())
         return;
     QProgressDialog progress(QStringLiteral("Writing events..."), QStringLiteral("Cancel"), 0, 1000, this);
@@ -145,9 +145,9 @@ void TFrmExportCalendar::Export()
 
 void TFrmExportCalendar::ChooseFile()
 {
-    const QString path = Ui().saveFileName(QStringLiteral("Keep a calendar file up to date"), kFilter,
-                                           ui.ed_calendarFile->text().isEmpty() ? QStringLiteral("vantorel.ics")
-                                                                                : ui.ed_calendarFile->text());
+    const QString path = ChooseSaveFile(QStringLiteral("Keep a calendar file up to date"), kFilter,
+                                        ui.ed_calendarFile->text().isEmpty() ? QStringLiteral("vantorel.ics")
+                                                                             : ui.ed_calendarFile->text());
     if (path.isEmpty())
         return;
     ui.ed_calendarFile->setText(path);

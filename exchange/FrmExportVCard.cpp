@@ -55,6 +55,7 @@ TFrmExportVCard::TFrmExportVCard(Tdm &dm, int currentContactId, int currentGroup
     buttons->addWidget(ui.bb_export);
     buttons->addWidget(ui.bb_close);
     layout->addLayout(buttons);
+    ui.bb_export->setDefault(true);  // Enter exports
     connect(ui.bb_export, &QPushButton::clicked, this, &TFrmExportVCard::Export);
     connect(ui.bb_close, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -76,8 +77,8 @@ void TFrmExportVCard::Export()
         Ui().error(e.text());
         return;
     }
-    const QString path = Ui().saveFileName(QStringLiteral("Export Contacts to vCard"),
-                                           QStringLiteral("vCard files (*.vcf)"), QStringLiteral("contacts.vcf"));
+    const QString path = ChooseSaveFile(QStringLiteral("Export Contacts to vCard"),
+                                        QStringLiteral("vCard files (*.vcf)"), QStringLiteral("contacts.vcf"));
     if (path.isEmpty())
         return;
     QProgressDialog progress(QStringLiteral("Writing contacts..."), QStringLiteral("Cancel"), 0, 1000, this);

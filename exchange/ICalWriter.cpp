@@ -2,6 +2,7 @@
 #include "app/Clock.h"
 #include "data/Engine.h"
 #include "data/NameForms.h"
+#include "data/StableIds.h"
 #include "data/TickleStore.h"
 
 #include <QSet>
@@ -21,8 +22,8 @@ QString PersonName(const QString &first, const QString &last)
 
 class CalendarBuilder {
 public:
-    CalendarBuilder(const Connection &conn, const CalendarOptions &options, const ExchangeProgress &progress)
-        : m_conn(conn), m_options(options), m_progress(progress),
+    CalendarBuilder(Connection &conn, const CalendarOptions &options, const ExchangeProgress &progress)
+        : m_conn(conn), m_options(options), m_progress(progress), m_ns(UidNamespace(conn)),
           m_stamp(Clock::now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")))
     {}
 
@@ -55,9 +56,10 @@ public:
     qint64 written() const { return m_written; }
 
 private:
-    const Connection &m_conn;
+    Connection &m_conn;
     const CalendarOptions &m_options;
     const ExchangeProgress &m_progress;
+    const QUuid m_ns;  // the database's: events of two databases never share a UID
     const QString m_stamp;
     qint64 m_total = 0;
     qint64 m_written = 0;
@@ -102,10 +104,12 @@ private:
         ++m_written;
         return !m_progress || m_written % 2000 != 0 || m_progress(m_written, m_total);
     }
-    QByteArray begin(const QString &uid) const
+    // kind and key name the row the event is made from ("activity", "deadline", "birthday"
+    // with their row's id, "anniversary" with the contact's).
+    QByteArray begin(const char *kind, qint64 key) const
     {
         QByteArray out("BEGIN:VEVENT\r\n");
-        out += FoldedLine("UID", uid);
+        out += FoldedLine("UID", StableUid(m_ns, QLatin1String(kind), key));
         out += FoldedLine("DTSTAMP", m_stamp);
         return out;
     }
@@ -140,7 +144,7 @@ private:
             const QDate day = dateFromDb(q.value(1));
             if (!day.isValid())
                 continue;
-            QByteArray out = begin(QStringLiteral("tickle-%1@vantorel").arg(q.value(0).toLongLong()));
+            QByteArray out = begin("activity", q.value(0).toLongLong());
             const QTime time = timeFromDb(q.value(3));
             if (q.value(2).toInt() != 0 && time.isValid()) {
                 // A time-sensitive activity: a half-hour slot at its local (floating) time.
@@ -173,7 +177,7 @@ private:
             const QDate day = dateFromDb(q.value(1));
             if (!day.isValid())
                 continue;
-            QByteArray out = begin(QStringLiteral("deadline-%1@vantorel").arg(q.value(0).toLongLong()));
+            QByteArray out = begin("deadline", q.value(0).toLongLong());
             allDay(out, day);
             if (!finish(sink, out, QStringLiteral("Deadline: ") + trimRight(q.value(2).toString()),
                         q.value(3).toString()))
@@ -212,8 +216,7 @@ private:
             if (birth.isValid() && inPeriod(birth)) {
                 const QString name =
                     primary ? PersonName(c1First, c1Last) : PersonName(c2First, c2Last.isEmpty() ? c1Last : c2Last);
-                sink(yearly(QStringLiteral("birthday-%1@vantorel").arg(q.value(0).toLongLong()), birth,
-                            QStringLiteral("Birthday: ") + name));
+                sink(yearly("birthday", q.value(0).toLongLong(), birth, QStringLiteral("Birthday: ") + name));
                 if (!step())
                     return false;
             }
@@ -221,8 +224,7 @@ private:
             if (wedding.isValid() && inPeriod(wedding) && !anniversaryOf.contains(contact)) {
                 anniversaryOf.insert(contact);
                 const QString name = PersonName(FirstNamesOf(c1First, c2First), c1Last);
-                sink(yearly(QStringLiteral("anniversary-%1@vantorel").arg(contact), wedding,
-                            QStringLiteral("Anniversary: ") + name));
+                sink(yearly("anniversary", contact, wedding, QStringLiteral("Anniversary: ") + name));
                 if (!step())
                     return false;
             }
@@ -232,9 +234,9 @@ private:
 
     // A yearly all-day event from the stored date on. 29 February recurs on the last day of
     // February, so it falls on 28 February in other years.
-    QByteArray yearly(const QString &uid, const QDate &date, const QString &summary) const
+    QByteArray yearly(const char *kind, qint64 key, const QDate &date, const QString &summary) const
     {
-        QByteArray out = begin(uid);
+        QByteArray out = begin(kind, key);
         allDay(out, date);
         if (date.month() == 2 && date.day() == 29)
             out += "RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\n";
@@ -249,7 +251,7 @@ private:
 
 }  // namespace
 
-QByteArray CalendarText(const Connection &conn, const CalendarOptions &options)
+QByteArray CalendarText(Connection &conn, const CalendarOptions &options)
 {
     QByteArray out;
     const ExchangeProgress none;
@@ -257,7 +259,7 @@ QByteArray CalendarText(const Connection &conn, const CalendarOptions &options)
     return out;
 }
 
-ExportResult ExportCalendar(const Connection &conn, const CalendarOptions &options, const QString &path,
+ExportResult ExportCalendar(Connection &conn, const CalendarOptions &options, const QString &path,
                             const ExchangeProgress &progress)
 {
     return WriteExport(path, [&](ExportFile &file, qint64 &records) {

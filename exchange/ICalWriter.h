@@ -1,8 +1,9 @@
 #pragma once
 // iCalendar export: open activities, open deadlines and the contacts' birthdays and
-// anniversaries as VEVENTs. Every event has a UID made from its row (activity, deadline,
-// profile or contact), so exporting again updates the same events in a calendar instead of
-// adding copies. No windows here.
+// anniversaries as VEVENTs. Every event has a UID made from the database's identifier
+// namespace and its row (activity, deadline, profile or contact), so exporting again updates
+// the same events in a calendar instead of adding copies, and two databases sharing one
+// calendar never overwrite each other's events. No windows here.
 #include "exchange/ExchangeText.h"
 
 #include <QByteArray>
@@ -23,8 +24,8 @@ struct CalendarOptions {
 
 // Writes the calendar to path (replaced only once it is complete). Returns ok with the
 // number of events, or the reason the file could not be written (then no file is left).
-ExportResult ExportCalendar(const Connection &conn, const CalendarOptions &options, const QString &path,
+ExportResult ExportCalendar(Connection &conn, const CalendarOptions &options, const QString &path,
                             const ExchangeProgress &progress = {});
 
 // The calendar as one block of text (for tests).
-QByteArray CalendarText(const Connection &conn, const CalendarOptions &options);
+QByteArray CalendarText(Connection &conn, const CalendarOptions &options);

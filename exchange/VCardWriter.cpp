@@ -1,8 +1,8 @@
 #include "exchange/VCardWriter.h"
 #include "data/Engine.h"
+#include "data/StableIds.h"
 
 #include <QSqlQuery>
-#include <QUuid>
 
 namespace {
 
@@ -76,7 +76,10 @@ enum Col {
 // One person's card, built from the columns of a row.
 class CardBuilder {
 public:
-    CardBuilder(const QSqlQuery &q, VCardVersion version) : m_q(q), m_v4(version == VCardVersion::V4) {}
+    // ns is the database's identifier namespace, so cards of two databases never share a UID.
+    CardBuilder(const QSqlQuery &q, VCardVersion version, const QUuid &ns)
+        : m_q(q), m_v4(version == VCardVersion::V4), m_ns(ns)
+    {}
 
     QByteArray card(int person) const
     {
@@ -92,17 +95,22 @@ public:
         QByteArray out("BEGIN:VCARD\r\n");
         out += m_v4 ? "VERSION:4.0\r\n" : "VERSION:3.0\r\n";
         out += FoldedLine("PRODID", QStringLiteral("-//Vantorel//Vantorel//EN"));
-        const QString key = QStringLiteral("vantorel/contact/%1/%2").arg(m_q.value(Id).toInt()).arg(person);
         out += FoldedLine("UID", QStringLiteral("urn:uuid:")
-                                     + QUuid::createUuidV5(Namespace(), key).toString(QUuid::WithoutBraces));
+                                     + StableUid(m_ns, first ? QStringLiteral("contact") : QStringLiteral("partner"),
+                                                 m_q.value(Id).toLongLong()));
 
         QStringList nameParts;
         for (const QString &s : {given, middle, family})
             if (!s.isEmpty())
                 nameParts.append(s);
         QString formatted = nameParts.join(QLatin1Char(' '));
+        // A card must have a formatted name: without a person's name, the company, else the
+        // e-mail address or phone number the card carries (as the import names such a card).
         if (formatted.isEmpty())
-            formatted = company;  // a card must have a formatted name; the import skips one equal to ORG
+            formatted = company;
+        if (formatted.isEmpty())
+            formatted = firstOf(first ? QList<int>{HomeEmail, W1Email, HomePhone, HomeMobile, W1Phone, W1Mobile}
+                                      : QList<int>{W2Email, HomePhone, W2Phone, W2Mobile});
         out += FoldedLine("FN", EscapeText(formatted));
         out += FoldedLine("N", StructuredValue({family, given, middle, text(first ? Title1 : Title2), QString()}));
         if (first && !text(C2First).isEmpty())
@@ -139,11 +147,14 @@ public:
 private:
     const QSqlQuery &m_q;
     bool m_v4;
+    QUuid m_ns;
 
-    static QUuid Namespace()
+    QString firstOf(const QList<int> &cols) const
     {
-        static const QUuid ns = QUuid::createUuidV5(QUuid(), QStringLiteral("vantorel"));
-        return ns;
+        for (int c : cols)
+            if (!text(c).isEmpty())
+                return text(c);
+        return {};
     }
     QString text(int col) const { return trimRight(m_q.value(col).toString()); }
     static void add(QByteArray &out, const char *name, const QString &value)
@@ -175,9 +186,10 @@ private:
 };
 
 template <typename Sink>
-bool WriteCards(const Connection &conn, const ContactScope &scope, VCardVersion version, Sink &&sink,
+bool WriteCards(Connection &conn, const ContactScope &scope, VCardVersion version, Sink &&sink,
                 const ExchangeProgress &progress, qint64 &written)
 {
+    const QUuid ns = UidNamespace(conn);  // before the reading starts: it may store a new one
     QVector<QVariant> params;
     const QString where = scope.condition(params);
     qint64 total = 0;
@@ -190,7 +202,7 @@ bool WriteCards(const Connection &conn, const ContactScope &scope, VCardVersion 
     QSqlQuery q = conn.run(QLatin1String(kSelect) + QStringLiteral("WHERE ") + where
                                + QStringLiteral(" ORDER BY p.c1_lname COLLATE NOCASE, p.c1_fname COLLATE NOCASE, p.id"),
                            params);
-    const CardBuilder builder(q, version);
+    const CardBuilder builder(q, version, ns);
     while (q.next()) {
         sink(builder.card(1));
         if (builder.hasSecondPerson())
@@ -206,7 +218,7 @@ bool WriteCards(const Connection &conn, const ContactScope &scope, VCardVersion 
 
 }  // namespace
 
-QByteArray VCardsText(const Connection &conn, const ContactScope &scope, VCardVersion version)
+QByteArray VCardsText(Connection &conn, const ContactScope &scope, VCardVersion version)
 {
     QByteArray out;
     qint64 written = 0;
@@ -215,7 +227,7 @@ QByteArray VCardsText(const Connection &conn, const ContactScope &scope, VCardVe
     return out;
 }
 
-ExportResult ExportVCards(const Connection &conn, const ContactScope &scope, VCardVersion version, const QString &path,
+ExportResult ExportVCards(Connection &conn, const ContactScope &scope, VCardVersion version, const QString &path,
                           const ExchangeProgress &progress)
 {
     return WriteExport(path, [&](ExportFile &file, qint64 &records) {

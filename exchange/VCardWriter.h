@@ -13,10 +13,13 @@ class Connection;
 
 enum class VCardVersion { V3, V4 };
 
+// Each card's UID is made from the database's identifier namespace (drawn and stored on the
+// first export) and the contact, so it stays the same across exports and differs between
+// databases.
 // Writes the contacts of the scope to path, in last-name order. Returns ok with the number
 // of contacts, or the reason the file could not be written (then no file is left).
-ExportResult ExportVCards(const Connection &conn, const ContactScope &scope, VCardVersion version, const QString &path,
+ExportResult ExportVCards(Connection &conn, const ContactScope &scope, VCardVersion version, const QString &path,
                           const ExchangeProgress &progress = {});
 
 // The cards of the scope as one block of text (for small exports and tests).
-QByteArray VCardsText(const Connection &conn, const ContactScope &scope, VCardVersion version);
+QByteArray VCardsText(Connection &conn, const ContactScope &scope, VCardVersion version);

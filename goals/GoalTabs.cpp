@@ -348,8 +348,8 @@ bool TGoalsTab::eventFilter(QObject *watched, QEvent *event)
 // ---------------------------------------------------------------------------------------
 // The goal pages together
 
-TGoalTabs::TGoalTabs(QTabWidget *pane, QWidget *dialogParent)
-    : QObject(dialogParent), m_pane(pane), m_dialogParent(dialogParent)
+TGoalTabs::TGoalTabs(Tdm &data, TPrefs &prefs, QTabWidget *pane, QWidget *dialogParent)
+    : QObject(dialogParent), m_dm(data), m_prefs(prefs), m_pane(pane), m_dialogParent(dialogParent)
 {
     daily = new TDailyGoalsTab;
     daily->m_owner = this;
@@ -391,10 +391,10 @@ QWidget *TGoalTabs::pageOf(QWidget *view) const
 
 void TGoalTabs::ApplyFlags()
 {
-    if (!dm || !Prefs)
+    if (!m_dm.Connected())
         return;
     try {
-        ApplyGoalFlags(*dm, *Prefs);
+        ApplyGoalFlags(m_dm, m_prefs);
     } catch (const DbError &e) {
         Ui().error(e.text());
     }
@@ -403,11 +403,10 @@ void TGoalTabs::ApplyFlags()
 TGoalTabs::FillKey TGoalTabs::currentKey() const
 {
     FillKey key;
-    key.db = dm;
-    if (dm)
-        key.stamp = ReadDataStamp(*dm);
-    if (Prefs)
-        key.prefs = Prefs->lines;
+    key.db = m_dm.Connected() ? &m_dm : nullptr;
+    if (key.db)
+        key.stamp = ReadDataStamp(m_dm);
+    key.prefs = m_prefs.lines;
     key.today = Clock::today();
     return key;
 }
@@ -443,9 +442,9 @@ void TGoalTabs::windowActivated()
 
 bool TGoalTabs::RunGoalWizard()
 {
-    if (!Prefs)
+    if (!m_dm.Connected())
         return false;
-    TFrmGoalWizard wizard(*Prefs, m_dialogParent);
+    TFrmGoalWizard wizard(m_prefs, m_dialogParent);
     if (wizard.exec() != QDialog::Accepted)
         return false;
     try {
@@ -459,9 +458,9 @@ bool TGoalTabs::RunGoalWizard()
 
 void TGoalTabs::ShowGoalTabs()
 {
-    if (!Prefs)
+    if (!m_dm.Connected())
         return;
-    const bool set = Prefs->IsYes(QStringLiteral("GoalsSet"));
+    const bool set = m_prefs.IsYes(QStringLiteral("GoalsSet"));
     if (m_pane) {
         auto show = [this](QWidget *view, bool visible) {
             if (QWidget *page = pageOf(view))
@@ -506,10 +505,10 @@ void TGoalTabs::SetupGoalGrids()
                 week->setCellHint(c + 1, r, weekHints[c]);
         }
     };
-    fill(daily->ui.asg_DailyA, weekly->ui.asg_weeklyA, ActivityItems(*Prefs), 3,
+    fill(daily->ui.asg_DailyA, weekly->ui.asg_weeklyA, ActivityItems(m_prefs), 3,
          {QStringLiteral("Amount of Goal Due Today"), QStringLiteral("Today's Completed from Tickle List"),
           QStringLiteral("Select to Add Unscheduled Activity"), QStringLiteral("Today's Totals")});
-    fill(daily->ui.asg_DailyI, weekly->ui.asg_weeklyI, IndicatorItems(*Prefs), 2,
+    fill(daily->ui.asg_DailyI, weekly->ui.asg_weeklyI, IndicatorItems(m_prefs), 2,
          {QStringLiteral("Amount of Goal Due Today"), QStringLiteral("Select to Add Unscheduled Indicator"),
           QStringLiteral("Today's Totals")});
 
@@ -518,10 +517,10 @@ void TGoalTabs::SetupGoalGrids()
     wr->clearRows();
     dr->setDataRowCount(1);
     wr->setDataRowCount(1);
-    const QString name = ResultsName(*Prefs);
+    const QString name = ResultsName(m_prefs);
     dr->setCells(0, 0, name);
     wr->setCells(0, 0, name);
-    wr->setCells(2, 0, QStringLiteral("$") + Prefs->Get(QStringLiteral("RevenueGoal")));
+    wr->setCells(2, 0, QStringLiteral("$") + m_prefs.Get(QStringLiteral("RevenueGoal")));
     const QStringList dayHints{QStringLiteral("Amount of Goal Due Today"),
                                QStringLiteral("Add Sales through individual transactions"),
                                QStringLiteral("Today's Totals")};
@@ -536,9 +535,9 @@ void TGoalTabs::SetupGoalGrids()
 
 void TGoalTabs::RefreshDailyGoals()
 {
-    if (!dm)
+    if (!m_dm.Connected())
         return;
-    const DayFigures figures = LoadDayFigures(*dm);
+    const DayFigures figures = LoadDayFigures(m_dm);
     for (int r = 0; r < daily->ui.asg_DailyA->dataRowCount(); ++r)
         ShowActivity(r, figures);
     for (int r = 0; r < daily->ui.asg_DailyI->dataRowCount(); ++r)
@@ -548,20 +547,20 @@ void TGoalTabs::RefreshDailyGoals()
 
 void TGoalTabs::UpdateActivity(int row)
 {
-    if (dm)
-        ShowActivity(row, LoadDayFigures(*dm));
+    if (m_dm.Connected())
+        ShowActivity(row, LoadDayFigures(m_dm));
 }
 
 void TGoalTabs::UpdateIndicator(int row)
 {
-    if (dm)
-        ShowIndicator(row, LoadDayFigures(*dm));
+    if (m_dm.Connected())
+        ShowIndicator(row, LoadDayFigures(m_dm));
 }
 
 void TGoalTabs::UpdateFinancial()
 {
-    if (dm)
-        ShowFinancial(LoadDayFigures(*dm));
+    if (m_dm.Connected())
+        ShowFinancial(LoadDayFigures(m_dm));
 }
 
 void TGoalTabs::ShowActivity(int row, const DayFigures &figures)
@@ -602,7 +601,7 @@ void TGoalTabs::ShowIndicator(int row, const DayFigures &figures)
 
 void TGoalTabs::ShowFinancial(const DayFigures &figures)
 {
-    if (!Prefs)
+    if (!m_dm.Connected())
         return;
     TAdvGrid *day = daily->ui.asg_DailyR, *week = weekly->ui.asg_weeklyR;
     const qint64 weekCents = figures.salesWeekCents;
@@ -611,7 +610,7 @@ void TGoalTabs::ShowFinancial(const DayFigures &figures)
     day->setCells(2, 0, MoneyText(todayCents));
     day->setCells(3, 0, MoneyText(todayCents));
     qint64 goal = 0;
-    const QString goalText = Prefs->Get(QStringLiteral("RevenueGoal"));
+    const QString goalText = m_prefs.Get(QStringLiteral("RevenueGoal"));
     if (!week->cells(2, 0).isEmpty() && !goalText.trimmed().isEmpty() && !ParseMoney(goalText, &goal))
         return;
     day->setCells(1, 0, MoneyText(DueTodayCents(goal, Pace(), weekCents)));
@@ -629,14 +628,14 @@ void TGoalTabs::RefreshWeeklySummary()
         }
     }
     TAdvGrid *wr = weekly->ui.asg_weeklyR;
-    if (wr->dataRowCount() < 1 || !Prefs)
+    if (wr->dataRowCount() < 1 || !m_dm.Connected())
         return;
     WeeklyFigure f;
     qint64 goal = 100;
-    const QString goalText = Prefs->Get(QStringLiteral("RevenueGoal"));
+    const QString goalText = m_prefs.Get(QStringLiteral("RevenueGoal"));
     const bool goalOk = goalText.trimmed().isEmpty() || ParseMoney(goalText, &goal);
     if (goalOk) {
-        const qint64 sales = (!wr->cells(1, 0).isEmpty() && dm) ? SalesThisWeek(*dm) : 0;
+        const qint64 sales = (!wr->cells(1, 0).isEmpty() && m_dm.Connected()) ? SalesThisWeek(m_dm) : 0;
         f = WeeklyMoney(wr->cells(2, 0).isEmpty() ? 100 : goal, sales, pace);
     }
     wr->setCells(3, 0, f.percentText());
@@ -648,13 +647,13 @@ void TGoalTabs::RefreshWeeklySummary()
 
 void TGoalTabs::RefreshChart()
 {
-    if (!dm || !Prefs)
+    if (!m_dm.Connected())
         return;
     // Twelve weeks of history are read again only when something they come from changed.
     FillKey key = currentKey();
     if (m_charted && *m_charted == key)
         return;
-    weekly->ui.chart_weekly->setHistory(LoadWeeklyHistory(*dm, *Prefs, 12));
+    weekly->ui.chart_weekly->setHistory(LoadWeeklyHistory(m_dm, m_prefs, 12));
     m_charted = std::move(key);
 }
 
@@ -662,7 +661,7 @@ void TGoalTabs::AddEdited(bool activity, int col, int row)
 {
     TAdvGrid *g = activity ? daily->ui.asg_DailyA : daily->ui.asg_DailyI;
     const int addCol = activity ? 3 : 2;
-    if (col != addCol || !dm)
+    if (col != addCol || !m_dm.Connected())
         return;
     const QString text = g->cells(col, row);
     qint64 value = 0;
@@ -677,9 +676,9 @@ void TGoalTabs::AddEdited(bool activity, int col, int row)
     const int id = g->cellValue(0, row).toInt();
     try {
         if (activity)
-            dm->AdjustUnscheduled(id, int(value - old));
+            m_dm.AdjustUnscheduled(id, int(value - old));
         else
-            AddProductivity(*dm, id, value - old);
+            AddProductivity(m_dm, id, value - old);
     } catch (const DbError &e) {
         Ui().error(e.text());
     }

@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <optional>
 
+class Tdm;
+class TPrefs;
 class TAdvGrid;
 class TGoalTabs;
 class QHBoxLayout;
@@ -131,7 +133,7 @@ class TGoalTabs : public QObject, public MainView {
 public:
     // The pages go into the pane's pages with the main window's AddView; the dialogs the
     // goal pages open are parented to dialogParent.
-    TGoalTabs(QTabWidget *pane, QWidget *dialogParent);
+    TGoalTabs(Tdm &data, TPrefs &prefs, QTabWidget *pane, QWidget *dialogParent);
     TDailyGoalsTab *daily = nullptr;
     TWeeklySummaryTab *weekly = nullptr;
     TGoalsTab *goals = nullptr;
@@ -156,6 +158,8 @@ public:
     bool largeScreen() const { return m_large; }
 
 private:
+    Tdm &m_dm;
+    TPrefs &m_prefs;
     // What the goal pages were filled from: the database and its state, the preferences and
     // the day. Pages filled under an equal key need no refresh.
     struct FillKey {

@@ -469,8 +469,13 @@ QStringList VCardToProperties(const VCard &card)
         QString org;
         if (const VCardProperty *p = card.all("ORG").value(0, nullptr))
             org = Component(p->components(), 0);
-        // A formatted name that is only the company does not name a person.
-        if (!fn.isEmpty() && fn.compare(org, Qt::CaseInsensitive) != 0) {
+        // A formatted name that is only the company, an e-mail address or a phone number of
+        // the card does not name a person.
+        bool onlyContactData = false;
+        for (const char *name : {"EMAIL", "TEL"})
+            for (const VCardProperty *p : card.all(name))
+                onlyContactData = onlyContactData || p->text().simplified() == fn;
+        if (!fn.isEmpty() && fn.compare(org, Qt::CaseInsensitive) != 0 && !onlyContactData) {
             QStringList words = fn.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (words.size() == 1) {
                 given = words.first();

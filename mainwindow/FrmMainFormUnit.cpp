@@ -65,7 +65,7 @@ void ClickLabel::mousePressEvent(QMouseEvent *event)
     QLabel::mousePressEvent(event);
 }
 
-TFrmMainForm::TFrmMainForm(QWidget *parent) : QMainWindow(parent)
+TFrmMainForm::TFrmMainForm(Tdm &data, TPrefs &prefs, QWidget *parent) : QMainWindow(parent), m_dm(data), m_prefs(prefs)
 {
     setObjectName(QStringLiteral("FrmMainForm"));
     m_repeatTimer.setSingleShot(true);
@@ -368,7 +368,7 @@ QWidget *TFrmMainForm::BuildRightPane()
 bool TFrmMainForm::FormCreate(const QString &programPath)
 {
     m_created = true;
-    if (!InitGlobals(this, programPath)) {
+    if (!InitGlobals(this, programPath, m_dm, m_prefs)) {
         Closing = true;
         return false;
     }
@@ -389,7 +389,7 @@ bool TFrmMainForm::FormCreate(const QString &programPath)
             FirstRun = false;  // refilled from the safety backup that an update left behind
         } else if (FirstRun) {
             FreeSplash();
-            TFrmFirstTimeWizard wizard(*dm, this);
+            TFrmFirstTimeWizard wizard(m_dm, m_prefs, this);
             if (wizard.exec() != QDialog::Accepted) {
                 Closing = true;
                 return false;
@@ -480,7 +480,7 @@ void TFrmMainForm::paintEvent(QPaintEvent *event)
         m_editorPrepared = true;
         QTimer::singleShot(0, this, [this] {
             if (dm && m_created && !m_destroyed && !Closing)
-                PrepareEditRecordForm(this);
+                PrepareEditRecordForm(m_dm, m_prefs, this);
         });
     }
 }

@@ -16,6 +16,7 @@
 
 class QAction;
 class TIniAutoSave;
+class TPrefs;
 class QComboBox;
 class QFrame;
 class QPlainTextEdit;
@@ -41,7 +42,8 @@ protected:
 class TFrmMainForm : public QMainWindow, public INavigation {
     Q_OBJECT
 public:
-    explicit TFrmMainForm(QWidget *parent = nullptr);
+    // data and prefs outlive the window; FormCreate connects and fills them.
+    TFrmMainForm(Tdm &data, TPrefs &prefs, QWidget *parent = nullptr);
     ~TFrmMainForm() override;
 
     // Start-up inside the window's creation; programPath is the program file, whose folder
@@ -135,6 +137,8 @@ private:
                 *MSupport = nullptr;
     };
     Widgets ui;
+    Tdm &m_dm;
+    TPrefs &m_prefs;
     void BuildUi();
     void BuildMenus();
     // Creates the feature views (tabs, panes) into their pages and wires the menu items to

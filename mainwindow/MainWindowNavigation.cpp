@@ -51,7 +51,7 @@ void TFrmMainForm::CreateLetters()
 void TFrmMainForm::RefreshGroupList()
 {
     IdList groups;
-    dm->GetGroups(groups);
+    m_dm.GetGroups(groups);
     std::stable_sort(groups.begin(), groups.end(), [](const auto &a, const auto &b) {
         return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
     });
@@ -77,15 +77,15 @@ void TFrmMainForm::LoadGroup()
     ui.pnl_letters->setUpdatesEnabled(false);
     SelectGroupEntry(CurrentGroupId);
 
-    if (!ContactList.load(*dm, CurrentGroupId)) {
+    if (!ContactList.load(m_dm, CurrentGroupId)) {
         // A group that no longer exists (its import was undone) has no name to report: the
         // view simply returns to "All".
-        const QString name = dm->GetGroupName(CurrentGroupId);
+        const QString name = m_dm.GetGroupName(CurrentGroupId);
         if (!name.isEmpty())
             Ui().message(name + QStringLiteral(" is Empty"));
         CurrentGroupId = 0;
         SelectGroupEntry(0);
-        ContactList.load(*dm, 0);
+        ContactList.load(m_dm, 0);
     }
 
     // Each name counts for the letter it begins with, an accented Latin letter for its base
@@ -135,34 +135,34 @@ void TFrmMainForm::LoadContact(bool force)
         return;
     m_lastLoaded = id;
 
-    dm->SelectContact(id);
+    m_dm.SelectContact(id);
     UpdateHistory();
 
-    const int sponsor = dm->GetSponsorId();
-    const QString firstName = dm->GetFirstName(id);
+    const int sponsor = m_dm.GetSponsorId();
+    const QString firstName = m_dm.GetFirstName(id);
 
     QStringList lines;
-    dm->GetHomeHtml(id, lines);
+    m_dm.GetHomeHtml(id, lines);
     ShowHtml(lines);
     const QString editHint = QStringLiteral("Edit ") + firstName + QStringLiteral("'s Information");
-    const QString contactName = dm->GetContactName(id);
+    const QString contactName = m_dm.GetContactName(id);
     SetElidedText(ui.lbl_contact, contactName, editHint);
     ui.bb_edit->setToolTip(PlainHint(editHint));
     m_shownContact = id;
 
     SelectAddressButton(0);
-    ui.bb_work1->setVisible(dm->HasWork1());
-    ui.bb_work2->setVisible(dm->HasWork2());
-    ui.bb_home->setToolTip(PlainHint(dm->GetFirstNames() + QStringLiteral("'s Home Information")));
+    ui.bb_work1->setVisible(m_dm.HasWork1());
+    ui.bb_work2->setVisible(m_dm.HasWork2());
+    ui.bb_home->setToolTip(PlainHint(m_dm.GetFirstNames() + QStringLiteral("'s Home Information")));
     const QString work1 = firstName + QStringLiteral("'s Work");
-    const QString work2 = dm->GetSecondFirstName() + QStringLiteral("'s Work");
+    const QString work2 = m_dm.GetSecondFirstName() + QStringLiteral("'s Work");
     SetElidedText(ui.bb_work1, work1, work1 + QStringLiteral(" Information"));
     SetElidedText(ui.bb_work2, work2, work2 + QStringLiteral(" Information"));
 
     QString sponsorText;
     if (sponsor > 0) {
-        const QString title = Prefs->Get(QStringLiteral("SponsorTitle")) + QStringLiteral(": ");
-        const QString name = dm->GetContactName(sponsor);
+        const QString title = m_prefs.Get(QStringLiteral("SponsorTitle")) + QStringLiteral(": ");
+        const QString name = m_dm.GetContactName(sponsor);
         if (!name.isEmpty())
             sponsorText = title + name;
     }
@@ -212,7 +212,7 @@ void TFrmMainForm::UpdateHistory()
 void TFrmMainForm::RebuildHistoryMenu()
 {
     for (int i = 0; i < 10; ++i) {
-        const QString caption = History[i] != 0 && dm ? dm->GetContactName(History[i]) : QString();
+        const QString caption = History[i] != 0 && m_dm.Connected() ? m_dm.GetContactName(History[i]) : QString();
         ui.MHistory[i]->setText(ShortcutSafe(caption));
         ui.MHistory[i]->setVisible(!caption.isEmpty());
     }
@@ -275,7 +275,7 @@ void TFrmMainForm::LetterClicked(int number)
 void TFrmMainForm::GroupChosen(int index)
 {
     const int group = ui.cb_groups->itemData(index).toInt();
-    if (dm->HasGroupMembers(group)) {
+    if (m_dm.HasGroupMembers(group)) {
         CurrentGroupId = group;
         LoadGroup();
     } else {
@@ -286,7 +286,7 @@ void TFrmMainForm::GroupChosen(int index)
 
 void TFrmMainForm::SponsorClicked()
 {
-    const int sponsor = dm->GetSponsorId();
+    const int sponsor = m_dm.GetSponsorId();
     if (sponsor <= 0)
         return;
     GoToContact(sponsor);
@@ -334,5 +334,5 @@ void TFrmMainForm::StepReleased()
 void TFrmMainForm::ShowNameOnly()
 {
     ui.Viewer->clear();
-    SetElidedText(ui.lbl_contact, dm->GetContactName(CurrentContactId));
+    SetElidedText(ui.lbl_contact, m_dm.GetContactName(CurrentContactId));
 }

@@ -17,6 +17,7 @@
 #include "app/SafeOpen.h"
 #include "service/SafetyBackup.h"
 
+#include "activities/ActivityEditors.h"
 #include "activities/CalendarPanel.h"
 #include "activities/ContactTabs.h"
 #include "contacts/FrmEditGroupUnit.h"
@@ -31,6 +32,7 @@
 
 #include "import/FrmImportUnit.h"
 #include "exchange/ExchangeMenus.h"
+#include "plans/PlansMenus.h"
 #include "sync/SyncMenus.h"
 
 #include <QAction>
@@ -48,22 +50,22 @@ void TFrmMainForm::ComposeViews()
     WireFeatureLinks();
     // Contacts: Groups, Personal Info and Relationships tabs; the contact editor behind
     // "  New", "  Edit" and the name.
-    AddView(ui.TS_Groups, new TGroupsTab(ui.TS_Groups));
-    AddView(ui.TS_Personal, new TPersonalInfoTab(ui.TS_Personal));
-    AddView(ui.TS_Downline, new TRelationshipsTab(ui.TS_Downline));
+    AddView(ui.TS_Groups, new TGroupsTab(m_dm, ui.TS_Groups));
+    AddView(ui.TS_Personal, new TPersonalInfoTab(m_dm, m_prefs, ui.TS_Personal));
+    AddView(ui.TS_Downline, new TRelationshipsTab(m_dm, ui.TS_Downline));
     connect(ui.bb_add, &QPushButton::clicked, this, [this] {
-        if (EditRecordForm(this)->AddContact()) {
-            const int id = dm->dmTPeople.fieldInt(QStringLiteral("id"));
+        if (EditRecordForm(m_dm, m_prefs, this)->AddContact()) {
+            const int id = m_dm.dmTPeople.fieldInt(QStringLiteral("id"));
             CurrentGroupId = 0;
             LoadGroup();
             GoToContact(id);
             LoadContact(true);
         } else {
-            dm->SelectContact(CurrentContactId);  // the cursor returns to the contact shown
+            m_dm.SelectContact(CurrentContactId);  // the cursor returns to the contact shown
         }
     });
     auto edit = [this] {
-        switch (EditRecordForm(this)->EditContact(CurrentContactId)) {
+        switch (EditRecordForm(m_dm, m_prefs, this)->EditContact(CurrentContactId)) {
         case TFrmEditRecord::Saved: LoadContact(true); break;
         case TFrmEditRecord::Deleted: LoadGroup(); break;
         case TFrmEditRecord::Cancelled: break;
@@ -72,25 +74,27 @@ void TFrmMainForm::ComposeViews()
     connect(ui.bb_edit, &QPushButton::clicked, this, edit);
     connect(ui.lbl_contact, &ClickLabel::clicked, this, edit);
 
-    // Activities: Activities and Notes tabs, the Tickle page of the right-hand pane.
-    AddView(ui.TS_Activities, new TActivitiesTab(ui.PageControlContact, ui.TS_Activities));
-    AddView(ui.TS_Notes, new TNotesTab(ui.PageControlContact, ui.TS_Notes));
-    AddView(ui.TS_Tickle, new TTicklePane(ui.PageControlPersistent, ui.TS_Tickle));
+    // Activities: Activities and Notes tabs, the Tickle page of the right-hand pane; the
+    // activity and note editors they open, which end with the window.
+    CreateActivityEditors(m_dm, this);
+    AddView(ui.TS_Activities, new TActivitiesTab(m_dm, ui.PageControlContact, ui.TS_Activities));
+    AddView(ui.TS_Notes, new TNotesTab(m_dm, ui.PageControlContact, ui.TS_Notes));
+    AddView(ui.TS_Tickle, new TTicklePane(m_dm, m_prefs, ui.PageControlPersistent, ui.TS_Tickle));
     {
         // The month calendars go under the reminders memo and the build-message panel.
-        auto *calendars = new TCalendarPanel(ui.TS_Reminders);
+        auto *calendars = new TCalendarPanel(m_prefs, ui.TS_Reminders);
         ui.TS_Reminders->layout()->addWidget(calendars);
         m_views.append(calendars);
     }
 
     // Goals: Daily Goals, Weekly Summary and Goals pages.
-    auto *goalTabs = new TGoalTabs(ui.PageControlPersistent, this);
+    auto *goalTabs = new TGoalTabs(m_dm, m_prefs, ui.PageControlPersistent, this);
     AddView(ui.ts_daily, goalTabs->daily);
     AddView(ui.ts_weekly, goalTabs->weekly);
     AddView(ui.ts_goals, goalTabs->goals);
 
     // Transactions: the Transactions tab.
-    AddView(ui.TS_Transactions, new TTransactionsTab(ui.TS_Transactions));
+    AddView(ui.TS_Transactions, new TTransactionsTab(m_dm, m_prefs, ui.TS_Transactions));
 }
 
 namespace {
@@ -109,7 +113,7 @@ void TFrmMainForm::ConnectMenus()
 {
     // Contacts: Groups > Group Management.
     connect(ui.MGroupManagement, &QAction::triggered, this, [this] {
-        TFrmEditGroup editor(*dm, this);
+        TFrmEditGroup editor(m_dm, this);
         editor.Manage();
         if (auto *groups = findChild<TGroupsTab *>())
             groups->Refresh();
@@ -130,7 +134,7 @@ void TFrmMainForm::ConnectMenus()
     // Search: Search > By Contact Information, By Transaction Information.
     const auto showSearch = [this](bool transactions) {
         {
-            TFrmSearch search(*dm, this);
+            TFrmSearch search(m_dm, this);
             if (transactions)
                 search.ShowTransactionPage();
             search.exec();
@@ -167,7 +171,7 @@ void TFrmMainForm::ConnectMenus()
 
     // Import: File > Import.
     connect(ui.MImport, &QAction::triggered, this, [this] {
-        TFrm_Import wizard(*Prefs, this);
+        TFrm_Import wizard(m_prefs, this);
         if (wizard.exec() == QDialog::Accepted) {
             RefreshGroupList();
             LoadGroup();
@@ -176,19 +180,20 @@ void TFrmMainForm::ConnectMenus()
     ui.MImport->setVisible(true);
 
     // vCard and calendar export, duplicates: their items follow each menu's own.
-    new TExchangeMenus(this, this);
+    new TExchangeMenus(m_dm, m_prefs, this, this);
+    new TPlansMenus(this, this, [this] { return &m_dm; });
     // Phone sync: File > Phone Sync..., before Exit; runs on its own timer.
-    new TSyncMenus(this, this);
+    new TSyncMenus(m_dm, m_prefs, this, this);
 
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
     connect(ui.MPreferences, &QAction::triggered, this, [this] {
         {
-            TFrmPreferences dialog(*Prefs, this);
+            TFrmPreferences dialog(m_prefs, this);
             dialog.exec();
         }
         // Whatever the dialog's result: "&Save" may have stored values before a Cancel.
         ApplyPreferenceEffects();
-        SetBuildMessageHidden(Prefs->IsYes(QStringLiteral("HideBldMsg")));
+        SetBuildMessageHidden(m_prefs.IsYes(QStringLiteral("HideBldMsg")));
         LoadContact(true);  // the sponsor label carries the sponsor title
     });
     ui.MPreferences->setVisible(true);
@@ -209,7 +214,7 @@ void TFrmMainForm::ConnectMenus()
     ui.MCheckUpdates->setVisible(true);
     connect(ui.MFeedback, &QAction::triggered, this, [this] {
         SaveIniFile();  // the attached settings file is the current one
-        TFrmFeedback feedback(*dm, this);
+        TFrmFeedback feedback(m_dm, this);
         feedback.exec();
     });
     connect(ui.MSupport, &QAction::triggered, this,

@@ -1,7 +1,6 @@
 #include "mainwindow/StartUp.h"
 
 #include "data/DataModuleUnit.h"
-#include "activities/ActivityEditors.h"
 #include "mainwindow/FeatureWiring.h"
 #include "mainwindow/FrmMainFormUnit.h"
 #include "mainwindow/FrmSplashUnit.h"
@@ -70,7 +69,7 @@ void FreeSplash()
     }
 }
 
-bool InitGlobals(QWidget *mainWindow, const QString &programPath)
+bool InitGlobals(QWidget *mainWindow, const QString &programPath, Tdm &data, TPrefs &prefs)
 {
     TraceDetail(QStringLiteral("start init globals"));
     InitAppState();
@@ -78,12 +77,12 @@ bool InitGlobals(QWidget *mainWindow, const QString &programPath)
         mainWindow && mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
     LargeFonts = screen && qRound(screen->logicalDotsPerInchX()) != 96;
 
-    Prefs = new TPrefs;
+    Prefs = &prefs;
     const DataLocations where = ChooseDataLocations(QFileInfo(programPath).absolutePath());
     SetDataLocations(where);
     AppFolder = where.dataFolder;
 
-    dm = new Tdm;
+    dm = &data;
     if (const QString problem = PrepareUserData(where); !problem.isEmpty()) {
         Ui().error(problem);
         return false;
@@ -108,9 +107,11 @@ bool InitGlobals(QWidget *mainWindow, const QString &programPath)
 
 void FreeGlobals()
 {
-    delete dm;
+    // The objects belong to whoever built the main window and outlive its views: only the
+    // connection ends here.
+    if (dm)
+        dm->AdsConnection1.close();
     dm = nullptr;
-    delete Prefs;
     Prefs = nullptr;
 }
 
@@ -153,7 +154,11 @@ int VrnMain(int argc, char **argv)
 
     int result = 0;
     {
-        TFrmMainForm mainForm;
+        // The data module and the preferences exist before the views that are given them
+        // and end after them; the start-up fills and connects them.
+        Tdm data;
+        TPrefs prefs;
+        TFrmMainForm mainForm(data, prefs);
         setUiParent(&mainForm);
         bool running = false;
         bool terminateRequested = false;
@@ -175,8 +180,6 @@ int VrnMain(int argc, char **argv)
         InstallShutDownSaves(mainForm);
         const bool started = mainForm.FormCreate(QApplication::applicationFilePath());
         TraceFlow(QStringLiteral("After Create Main "));
-        if (started)
-            CreateActivityEditors(&mainForm);
         TraceFlow(QStringLiteral("After All Creates "));
         if (started && !terminateRequested) {
             running = true;

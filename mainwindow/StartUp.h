@@ -2,15 +2,18 @@
 #include <QString>
 
 class QWidget;
+class Tdm;
 class TFrmMainForm;
+class TPrefs;
 
 // The program's entry: single-instance check, splash, main window, message loop.
 int VrnMain(int argc, char **argv);
 
-// Fills the application state, creates Prefs and dm and connects to "data/five.add" in the
-// program's folder. Returns true when the connection is open and the tables are open.
-bool InitGlobals(QWidget *mainWindow, const QString &programPath);
-// Frees dm (closing the connection) and Prefs.
+// Fills the application state, installs prefs and data as Prefs and dm and connects data to
+// "data/five.add" in the program's folder. Returns true when the connection is open and the
+// tables are open.
+bool InitGlobals(QWidget *mainWindow, const QString &programPath, Tdm &data, TPrefs &prefs);
+// Closes dm's connection and clears dm and Prefs; the objects stay with their owner.
 void FreeGlobals();
 
 // The splash window of the running start-up, or null once it is freed.

@@ -1,4 +1,5 @@
 #include "mentor/FrmMentorUnit.h"
+#include "app/WidgetText.h"
 
 #include "data/DataModuleUnit.h"
 #include "mentor/DmMentorUnit.h"
@@ -106,8 +107,10 @@ bool TFrmMentor::LoadTopic(int topic)
 
 void TFrmMentor::ShowTopic(int topic)
 {
-    if (LoadTopic(topic))
+    if (LoadTopic(topic)) {
+        FitToScreen(this);  // 760 x 600 is more than a short screen holds at large fonts
         exec();
+    }
 }
 
 void TFrmMentor::linkClicked(const QUrl &url)

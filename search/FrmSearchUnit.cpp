@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -290,6 +291,15 @@ TFrmSearch::TFrmSearch(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
         connect(b, &QPushButton::clicked, this, &QDialog::reject);
     connect(ui.bb_goC, &QPushButton::clicked, this, &TFrmSearch::Go);
     connect(ui.bb_goT, &QPushButton::clicked, this, &TFrmSearch::Go);
+    // Enter runs the page's Go (from the text box too); on the results page, Save.
+    const auto defaults = [this] {
+        const QWidget *page = ui.PageControl->currentWidget();
+        ui.bb_goC->setDefault(page == ui.ts_contacts);
+        ui.bb_goT->setDefault(page == ui.ts_transactions);
+        ui.bb_export->setDefault(page == ui.ts_results);
+    };
+    connect(ui.PageControl, &QTabWidget::currentChanged, this, defaults);
+    defaults();
     connect(ui.bb_export, &QPushButton::clicked, this, &TFrmSearch::Save);
     connect(ui.bb_Print, &QPushButton::clicked, this, &TFrmSearch::Print);
 
@@ -412,6 +422,8 @@ void TFrmSearch::Go()
     }
     m_result = std::move(first);
     m_amount = numberColumn == 8;
+    m_numberColumn = numberColumn;
+    m_money = money;
     m_screenRows = screenRows;
     m_fittedRows = INT_MAX;  // nothing to widen before the first sizing
     m_sliceTimer->setInterval(kFirstSliceDelayMs);
@@ -450,6 +462,7 @@ void TFrmSearch::ShowResult(bool amountIsMoney, int numberColumn)
     columns->setResizeContentsPrecision(m_screenRows + g->fixedRows());
     g->resizeColumnsToContents();
     columns->setResizeContentsPrecision(precision);
+    CapColumns();
     m_fittedRows = std::min(int(m_result.rows.size()), m_screenRows);
     if (m_cursor.atEnd() && m_result.rows.size() > m_fittedRows)
         m_sliceTimer->start();
@@ -465,7 +478,21 @@ void TFrmSearch::FitColumnsToAllRows()
     g->resizeColumnsToContents();
     for (int c = 0; c < g->colCount(); ++c)
         g->setColumnWidth(c, std::max(widths[c], g->columnWidth(c)));
+    CapColumns();
     m_fittedRows = int(m_result.rows.size());
+}
+
+void TFrmSearch::CapColumns()
+{
+    // One long text does not make its column as wide as the grid: a column is at most
+    // kWidestColumn characters (or its heading) wide; the whole text is in the cell's hint.
+    TAdvGrid *g = ui.DBASG_results;
+    const QFontMetrics fm(g->font());
+    for (int c = 0; c < g->colCount(); ++c) {
+        const int cap = std::max(fm.averageCharWidth() * kWidestColumn, fm.horizontalAdvance(g->cells(c, 0)) + 16);
+        if (g->columnWidth(c) > cap)
+            g->setColumnWidth(c, cap);
+    }
 }
 
 void TFrmSearch::RowsRead(int from, bool ok)
@@ -584,20 +611,13 @@ void TFrmSearch::SaveFile(int kind)
     static const char *const filters[] = {"Webpage Files (*.htm *.html);;Any file (*)",
                                           "Document Files (*.doc);;Any file (*)", "Excel Files (*.xlsx);;Any file (*)"};
     static const char *const suffixes[] = {"html", "doc", "xlsx"};
-    QString path = Ui().saveFileName(QStringLiteral("Save Results as ..."), QLatin1String(filters[kind]),
-                                     QStringLiteral("VRN Search.") + QLatin1String(suffixes[kind]));
+    QString path = ChooseSaveFile(QStringLiteral("Save Results as ..."), QLatin1String(filters[kind]),
+                                  QStringLiteral("VRN Search.") + QLatin1String(suffixes[kind]));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + QLatin1String(suffixes[kind]);
-    ExportTable table;
-    for (int r = 0; r < ui.DBASG_results->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < ui.DBASG_results->colCount(); ++c)
-            row << ui.DBASG_results->cells(c, r);
-        table.rows << row;
-    }
-    table.alignment = {CellAlign::Center};
+    const ExportTable table = ResultTable();
     QString error;
     bool ok = false;
     if (kind == 0)
@@ -606,8 +626,30 @@ void TFrmSearch::SaveFile(int kind)
         ok = WriteRtfTable(path, table, &error);
     else
         ok = WriteXlsxTable(path, table, &error);
-    if (!ok)
+    if (!ok) {
         Ui().error(error);
+        return;
+    }
+    Ui().message(QStringLiteral("%1 result(s) saved to %2.")
+                     .arg(std::max(0, int(table.rows.size()) - 1))
+                     .arg(QDir::toNativeSeparators(path)));
+}
+
+ExportTable TFrmSearch::ResultTable() const
+{
+    ExportTable table;
+    for (int r = 0; r < ui.DBASG_results->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < ui.DBASG_results->colCount(); ++c)
+            row << ui.DBASG_results->cells(c, r);
+        table.rows << row;
+    }
+    table.alignment = {CellAlign::Center};
+    if (m_numberColumn >= 0) {
+        table.kinds.resize(m_numberColumn + 1, CellKind::Text);
+        table.kinds[m_numberColumn] = m_money ? CellKind::Money : CellKind::Number;
+    }
+    return table;
 }
 
 void TFrmSearch::AddToGroup()
@@ -616,15 +658,30 @@ void TFrmSearch::AddToGroup()
     const int group = pickGroup ? pickGroup() : -1;
     if (group <= 0)
         return;
+    int added = 0, already = 0;
     try {
         TransactionGuard guard(m_dm.AdsConnection1);
-        for (const int id : IdsInGridOrder())
-            if (!m_dm.IsGroupMember(id, group))
-                m_dm.AddGroupMember(id, group);
+        QSet<int> seen;
+        for (const int id : IdsInGridOrder()) {
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            if (m_dm.IsGroupMember(id, group)) {
+                ++already;
+                continue;
+            }
+            m_dm.AddGroupMember(id, group);
+            ++added;
+        }
         guard.commit();
     } catch (const DbError &e) {
         Ui().error(e.text());
+        return;
     }
+    QString text = QStringLiteral("%1 contact(s) added to the group \"%2\".").arg(added).arg(m_dm.GetGroupName(group));
+    if (already > 0)
+        text += QLatin1Char('\n') + QStringLiteral("%1 contact(s) were in it already.").arg(already);
+    Ui().message(text);
 }
 
 void TFrmSearch::Labels(bool toPdf)
@@ -639,8 +696,8 @@ void TFrmSearch::Labels(bool toPdf)
     QString target;
     std::unique_ptr<AtomicFile> file;
     if (toPdf) {
-        target = Ui().saveFileName(QStringLiteral("Save Labels as ..."),
-                                   QStringLiteral("PDF Files (*.pdf);;Any file (*)"), QStringLiteral("VRN Labels.pdf"));
+        target = ChooseSaveFile(QStringLiteral("Save Labels as ..."), QStringLiteral("PDF Files (*.pdf);;Any file (*)"),
+                                QStringLiteral("VRN Labels.pdf"));
         if (target.isEmpty())
             return;
         if (QFileInfo(target).suffix().isEmpty())
@@ -685,9 +742,16 @@ void TFrmSearch::Print()
     const QString title = QStringLiteral("Vantorel Search Results");
     QPrinter printer;
     QTextDocument doc;
-    doc.setHtml(ui.DBASG_results->toHtml(title));
-    doc.setPageSize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    // The columns fit the page's width: as many characters as it holds.
+    const QSizeF page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
+    const ExportTable table = ResultTable();
+    const int cols = table.rows.value(0).size();
+    const QFontMetricsF fm(doc.defaultFont());
+    const qreal charWidth = std::max(fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('0')));
+    const int room = int(page.width() / std::max<qreal>(1.0, charWidth));
+    doc.setHtml(HtmlTable(table, title, std::max(cols, room)));
+    doc.setPageSize(page);
     if (!Ui().choosePrinter(printer, doc.pageCount()))
         return;
-    ui.DBASG_results->print(&printer, title);
+    doc.print(&printer);
 }

@@ -2,6 +2,7 @@
 // The search window: contacts by a field's text or by their purchases within a group, and
 // what to do with the result (save as a web page, document or workbook, add to a group,
 // print, mailing labels).
+#include "search/Exports.h"
 #include "search/SearchStore.h"
 
 #include <QDialog>
@@ -89,6 +90,7 @@ private:
     void ReadSlice();
     // Widens the columns to fit every row read (never narrower, so nothing shown moves back).
     void FitColumnsToAllRows();
+    void CapColumns();
     void FinishSearch();
     void CancelSearch();
     // Hands the rows read since `from` to the grid and the result ids; false ends the search
@@ -98,6 +100,8 @@ private:
     void Renumber();
     void AddToGroup();
     void SaveFile(int kind);
+    // The grid's rows (heading first) as shown, with what each column holds.
+    ExportTable ResultTable() const;
     void Labels(bool toPdf);
     QVector<int> IdsInGridOrder() const;
 
@@ -111,5 +115,7 @@ private:
     int m_fittedRows = 0;  // the rows the columns were last sized to fit
     bool m_valid = false;
     bool m_amount = false;
+    int m_numberColumn = -1;  // the column of numbers of the last search (-1: none)
+    bool m_money = false;     // and whether they are money
     bool m_inCheck = false;
 };

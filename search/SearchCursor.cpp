@@ -1,6 +1,7 @@
 // SearchCursor: a search statement read a batch of rows at a time, page by page.
 #include "search/SearchStore.h"
 
+#include "data/ContactPhone.h"
 #include "data/DataModuleUnit.h"
 #include "data/EngineRows.h"
 #include "data/NameOrder.h"
@@ -57,6 +58,11 @@ QString cellText(const EngineRows &rows, int c, CellForm form)
     }
     if (form == CellForm::Date)
         return dateText(rows.value(c, type));
+    if (form == CellForm::Phone) {
+        const LabelledPhone p = FirstPhone(cellText(rows, c, CellForm::Text), cellText(rows, c + 1, CellForm::Text),
+                                           cellText(rows, c + 2, CellForm::Text));
+        return p.number.isEmpty() ? QString() : p.number + QStringLiteral(" (") + p.label + QLatin1Char(')');
+    }
     switch (type) {
     case EngineRows::Integer: return QString::number(qlonglong(rows.integer(c)));
     case EngineRows::Null: return QString();
@@ -180,8 +186,11 @@ bool SearchCursor::start(const SearchStatement &statement, SearchResult &result)
         cancel();
         return false;
     }
-    // The columns shown end before the first of those kept for reading (membership, tie, key).
+    // The columns shown are those with a heading; they end before the first of those kept
+    // for reading (membership, tie, key).
     m_columns = m_rows->columns();
+    if (!m_statement.headers.isEmpty())
+        m_columns = std::min(m_columns, int(m_statement.headers.size()));
     for (int hidden : {m_statement.membershipColumn, m_statement.tieColumn, m_statement.sortColumn})
         if (hidden >= 0)
             m_columns = std::min(m_columns, hidden);

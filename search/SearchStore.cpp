@@ -17,6 +17,8 @@ namespace {
 const char *const kAddressColumns =
     "people.id, people.c1_fname, people.c1_lname, people.home_addr1, people.home_addr2, "
     "people.home_city, people.home_state, people.home_zip";
+// The numbers the "Phone" column (8) is shown from: the first of home, cell and work.
+const char *const kPhoneColumns = ", people.home_phone, people.home_mobile, people.work1_phone";
 // Rows of the table a paged search orders by, read in its first page: about a screenful of
 // results at once (later pages grow, see SearchCursor).
 constexpr int kMembershipPage = 128;
@@ -122,14 +124,14 @@ bool ContactSearchStatement(int groupId, const SearchField &field, const QString
         }
         // Read a page of memberships at a time: a text found only far down the order does not
         // hold one step for the whole group.
-        statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns)
-                        + QStringLiteral(", people.home_phone, groupmembers.id FROM groupmembers "
+        statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) + QLatin1String(kPhoneColumns)
+                        + QStringLiteral(", groupmembers.id FROM groupmembers "
                                          "JOIN people ON people.id = groupmembers.contact_id "
                                          "JOIN people_x ON people_x.people_id = people.id AND people_x.isPrimary = 1 "
                                          "WHERE groupmembers.group_id = ? AND {range} AND ")
                         + match + QStringLiteral(" ORDER BY groupmembers.sortkey") + direction
                         + QStringLiteral(", groupmembers.contact_id") + direction;
-        statement.membershipColumn = 9;
+        statement.membershipColumn = 11;
         statement.pageRows = kMembershipPage;
         statement.key = QStringLiteral("(groupmembers.sortkey, groupmembers.contact_id)");
         statement.keyDescending = descending;
@@ -147,15 +149,15 @@ bool ContactSearchStatement(int groupId, const SearchField &field, const QString
         // membership's own row too, for every membership of the group.
         auto rest = std::make_shared<SearchStatement>();
         rest->headers = statement.headers;
-        rest->sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns)
-                    + QStringLiteral(", people.home_phone, groupmembers.id "
+        rest->sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) + QLatin1String(kPhoneColumns)
+                    + QStringLiteral(", groupmembers.id "
                                      "FROM groupmembers INDEXED BY groupmembers_group_contact "
                                      "JOIN people ON people.id = groupmembers.contact_id "
                                      "JOIN people_x ON people_x.people_id = people.id AND people_x.isPrimary = 1 "
                                      "WHERE groupmembers.group_id = ? AND {range} AND ")
                     + match;
         rest->params = {groupId, ContainsPattern(text)};
-        rest->membershipColumn = 9;
+        rest->membershipColumn = 11;
         rest->lastNameColumn = 2;
         rest->firstNameColumn = 1;
         rest->sortDescending = descending;
@@ -182,14 +184,14 @@ bool ContactSearchStatement(int groupId, const SearchField &field, const QString
         // directions, as a sort of the profile rows read in their own order leaves them.
         const QString field = QString::number(fieldId);
         statement.sql =
-            QStringLiteral("SELECT ") + QLatin1String(kAddressColumns)
-            + QStringLiteral(", people.home_phone, orderkeys.profile_id FROM orderkeys "
+            QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) + QLatin1String(kPhoneColumns)
+            + QStringLiteral(", orderkeys.profile_id FROM orderkeys "
                              "CROSS JOIN people_x ON people_x.id = orderkeys.profile_id AND people_x.isPrimary = 1 "
                              "CROSS JOIN people ON people.id = people_x.people_id "
                              "WHERE orderkeys.field_id = ")
             + field + QStringLiteral(" AND {range} AND ") + QLatin1String(kInGroup) + QStringLiteral(" AND ") + match
             + QStringLiteral(" ORDER BY orderkeys.sortkey") + direction + QStringLiteral(", orderkeys.profile_id");
-        statement.tieColumn = 9;
+        statement.tieColumn = 11;
         statement.pageRows = kMembershipPage;
         statement.key = QStringLiteral("(orderkeys.sortkey, orderkeys.profile_id)");
         statement.keyDescending = descending;
@@ -203,8 +205,8 @@ bool ContactSearchStatement(int groupId, const SearchField &field, const QString
         // order, not at random), the rows sorted by key once all are read.
         auto rest = std::make_shared<SearchStatement>();
         rest->headers = statement.headers;
-        rest->sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns)
-                    + QStringLiteral(", people.home_phone, people_x.id, orderkeys.sortkey FROM people_x "
+        rest->sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) + QLatin1String(kPhoneColumns)
+                    + QStringLiteral(", people_x.id, orderkeys.sortkey FROM people_x "
                                      "CROSS JOIN people ON people.id = people_x.people_id "
                                      "CROSS JOIN orderkeys ON orderkeys.field_id = ")
                     + field
@@ -212,8 +214,8 @@ bool ContactSearchStatement(int groupId, const SearchField &field, const QString
                                      "WHERE people_x.isPrimary = 1 AND {after} AND {range} AND ")
                     + QLatin1String(kInGroup) + QStringLiteral(" AND ") + match;
         rest->params = {groupId, ContainsPattern(text)};
-        rest->tieColumn = 9;
-        rest->sortColumn = 10;
+        rest->tieColumn = 11;
+        rest->sortColumn = 12;
         rest->sortDescending = descending;
         rest->afterKey = QStringLiteral("(orderkeys.sortkey, people_x.id)");
         rest->keyTieAscending = true;
@@ -225,14 +227,16 @@ bool ContactSearchStatement(int groupId, const SearchField &field, const QString
         rest->pageEndKey = QStringLiteral("(id)");
         statement.rest = rest;
     } else {
-        statement.sql =
-            QStringLiteral("SELECT ") + QLatin1String(kAddressColumns)
-            + QStringLiteral(", people.home_phone FROM people JOIN people_x ON people_x.people_id = people.id "
-                             "AND people_x.isPrimary = 1 WHERE ")
-            + QLatin1String(kInGroup) + QStringLiteral(" AND ") + match + QStringLiteral(" ORDER BY ") + orderBy.column
-            + QStringLiteral(" COLLATE NAMEORDER") + direction;
+        statement.sql = QStringLiteral("SELECT ") + QLatin1String(kAddressColumns) + QLatin1String(kPhoneColumns)
+                        + QStringLiteral(" FROM people JOIN people_x ON people_x.people_id = people.id "
+                                         "AND people_x.isPrimary = 1 WHERE ")
+                        + QLatin1String(kInGroup) + QStringLiteral(" AND ") + match + QStringLiteral(" ORDER BY ")
+                        + orderBy.column + QStringLiteral(" COLLATE NAMEORDER") + direction;
     }
     statement.params = {groupId, ContainsPattern(text)};
+    statement.shownColumn = {8, CellForm::Phone};
+    if (statement.rest)
+        statement.rest->shownColumn = statement.shownColumn;
     return true;
 }
 

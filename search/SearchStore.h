@@ -49,8 +49,10 @@ bool SearchItemBuyers(int groupId, int itemId, int days, SearchResult &result);
 bool SearchDueToRepurchase(int groupId, int itemId, const QDate &before, SearchResult &result);
 
 // How a value of a search's result is shown: as text without trailing blanks, as money ("$"
-// and two decimals, DollarText) or as a date ("MM/dd/yyyy" of a stored date, dateText).
-enum class CellForm { Text, Money, Date };
+// and two decimals, DollarText), as a date ("MM/dd/yyyy" of a stored date, dateText) or as
+// the first phone number of the home, cell and work numbers in this column and the two after
+// it, labelled ("555-0102 (Cell)").
+enum class CellForm { Text, Money, Date, Phone };
 
 // A search as one statement: its text and values, the headings of its result and the one
 // column (if any) not shown as text. The first column is the contact id.

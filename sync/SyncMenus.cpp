@@ -1,6 +1,5 @@
 #include "sync/SyncMenus.h"
 
-#include "app/GlobalsUnit.h"
 #include "app/Navigation.h"
 #include "app/UserInteraction.h"
 #include "data/DataModuleUnit.h"
@@ -14,10 +13,10 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-TSyncMenus::TSyncMenus(QMainWindow *window, INavigation *navigation)
-    : QObject(window), m_window(window), m_navigation(navigation),
+TSyncMenus::TSyncMenus(Tdm &dm, TPrefs &prefs, QMainWindow *window, INavigation *navigation)
+    : QObject(window), m_dm(dm), m_window(window), m_navigation(navigation),
       m_controller(new PhoneSyncController(
-          *Prefs, [] { return dm && dm->Connected() ? dm->AdsConnection1.path() : QString(); }, this))
+          prefs, [&dm] { return dm.Connected() ? dm.AdsConnection1.path() : QString(); }, this))
 {
     if (QMenu *file = window->menuBar()->findChild<QMenu *>(QStringLiteral("MFile"))) {
         // Before the separator that comes before Exit.
@@ -30,7 +29,7 @@ TSyncMenus::TSyncMenus(QMainWindow *window, INavigation *navigation)
         MPhoneSync->setObjectName(QStringLiteral("MPhoneSync"));
         file->insertAction(before, MPhoneSync);
         connect(MPhoneSync, &QAction::triggered, this, [this] {
-            TFrmPhoneSync frm(*dm, *m_controller, m_window);
+            TFrmPhoneSync frm(m_dm, *m_controller, m_window);
             frm.exec();
         });
     }

@@ -4,6 +4,8 @@
 #include <QObject>
 
 class INavigation;
+class Tdm;
+class TPrefs;
 class QAction;
 class QMainWindow;
 class PhoneSyncController;
@@ -12,12 +14,13 @@ class TSyncMenus : public QObject {
     Q_OBJECT
 public:
     // navigation shows the contacts again after a run that changed some.
-    TSyncMenus(QMainWindow *window, INavigation *navigation);
+    TSyncMenus(Tdm &dm, TPrefs &prefs, QMainWindow *window, INavigation *navigation);
     QAction *MPhoneSync = nullptr;
     PhoneSyncController &controller() { return *m_controller; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Tdm &m_dm;
     QMainWindow *m_window;
     INavigation *m_navigation;
     PhoneSyncController *m_controller;

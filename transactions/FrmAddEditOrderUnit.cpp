@@ -1,4 +1,5 @@
 #include "transactions/FrmAddEditOrderUnit.h"
+#include "app/PlanLinks.h"
 
 #include "app/GridColumns.h"
 
@@ -607,8 +608,11 @@ bool TFrmAddEditOrder::SaveClicked()
         Ui().error(e.text());
         return false;
     }
+    const bool first = !m_stored;
     m_order = order;
     m_stored = true;
+    if (first && OrderPlans())
+        OrderPlans()->orderCreated(order.id, order.contactId, order.date);
     // The saved prices are now the items' default prices.
     for (const OrderLine &l : lines)
         for (auto &e : m_prices)
@@ -631,6 +635,8 @@ void TFrmAddEditOrder::DeleteClicked()
         != UserInteraction::Yes)
         return;
     if (m_stored) {
+        if (OrderPlans())
+            OrderPlans()->orderDeleting(m_order.id);
         try {
             DeleteOrder(m_order.id);
         } catch (const DbError &e) {

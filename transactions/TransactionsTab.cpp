@@ -53,7 +53,8 @@ void LoadOrders(int contactId, TAdvGrid *grid)
     grid->setCurrentCell(-1, -1);
 }
 
-TTransactionsTab::TTransactionsTab(QWidget *parent) : QWidget(parent)
+TTransactionsTab::TTransactionsTab(Tdm &data, TPrefs &prefs, QWidget *parent)
+    : QWidget(parent), m_dm(data), m_prefs(prefs)
 {
     setObjectName(QStringLiteral("TransactionsTab"));
     ui.bb_NewOrder = new QPushButton(QStringLiteral("New"), this);
@@ -110,7 +111,7 @@ void TTransactionsTab::NewOrder()
 {
     if (m_contactId <= 0)
         return;
-    TFrmAddEditOrder editor(*dm, *Prefs, this);
+    TFrmAddEditOrder editor(m_dm, m_prefs, this);
     if (editor.AddOrder(m_contactId))
         Reload();
 }
@@ -119,7 +120,7 @@ void TTransactionsTab::EditOrder()
 {
     if (m_selectedOrder == 0)
         return;
-    TFrmAddEditOrder editor(*dm, *Prefs, this);
+    TFrmAddEditOrder editor(m_dm, m_prefs, this);
     if (editor.EditOrder(m_selectedOrder))
         Reload();
 }

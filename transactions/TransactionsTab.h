@@ -5,13 +5,15 @@
 
 #include <QWidget>
 
+class Tdm;
+class TPrefs;
 class QPushButton;
 class TAdvGrid;
 
 class TTransactionsTab : public QWidget, public MainView {
     Q_OBJECT
 public:
-    explicit TTransactionsTab(QWidget *parent = nullptr);
+    explicit TTransactionsTab(Tdm &data, TPrefs &prefs, QWidget *parent = nullptr);
 
     // Fills the grid with the orders of the contact shown (LoadOrders and the numbering).
     void Reload();
@@ -26,6 +28,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    Tdm &m_dm;
+    TPrefs &m_prefs;
     struct Widgets {
         TAdvGrid *sg_Orders = nullptr;
         QPushButton *bb_NewOrder = nullptr, *bb_EditOrder = nullptr;

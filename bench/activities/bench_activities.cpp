@@ -15,6 +15,7 @@
 // again by later runs instead of being generated anew.
 #include "app/AdvGrid.h"
 #include "app/Clock.h"
+#include "app/Prefs.h"
 #include "activities/ContactTabs.h"
 #include "data/DataModuleUnit.h"
 #include "tests/support/Widgets.h"
@@ -150,19 +151,20 @@ Figures run(int contacts, int rows, const QString &keep)
     Tdm &d = program.openDm();
     std::printf("  connect and open the shared tables: %.0f ms\n", timer.nsecsElapsed() / 1e6);
 
+    TPrefs prefs;  // the normal window size
     QTabWidget right;
     auto *page = new QWidget;
     right.addTab(new QWidget, QStringLiteral("Reminders"));
     right.addTab(page, QStringLiteral("Tickle"));
-    auto *pane = new TTicklePane(&right, page, page);
+    auto *pane = new TTicklePane(d, prefs, &right, page, page);
     right.setCurrentWidget(page);
     QTabWidget contactPages;
     auto *activityPage = new QWidget;
     auto *notesPage = new QWidget;
     contactPages.addTab(activityPage, QStringLiteral("Activities"));
     contactPages.addTab(notesPage, QStringLiteral("Notes"));
-    auto *activities = new TActivitiesTab(&contactPages, activityPage, activityPage);
-    auto *notes = new TNotesTab(&contactPages, notesPage, notesPage);
+    auto *activities = new TActivitiesTab(d, &contactPages, activityPage, activityPage);
+    auto *notes = new TNotesTab(d, &contactPages, notesPage, notesPage);
     contactPages.setCurrentWidget(notesPage);
     // Window-sized grids, shown, so that a paint draws what a user would see.
     right.resize(420, 640);

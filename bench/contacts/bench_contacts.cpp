@@ -164,7 +164,7 @@ void bench(int contacts, const QString &cache)
     const int runs = 7;
     QVector<Sample> open, save, tree, order, action, note, deadline;
     {
-        TFrmEditRecord editor;
+        TFrmEditRecord editor(dm, *Prefs);
         for (int run = 0; run < runs; ++run) {
             // Contacts with a sponsor spread over the whole table, ending with a second-level
             // contact of the downline (its sponsor sorts late in the list).
@@ -185,7 +185,7 @@ void bench(int contacts, const QString &cache)
         }
     }
     {
-        TRelationshipsTab tab;
+        TRelationshipsTab tab(dm);
         tab.resize(800, 500);
         tab.show();
         for (int run = 0; run < runs; ++run) {
@@ -215,9 +215,9 @@ void bench(int contacts, const QString &cache)
     dm.SelectContact(1);
     for (int run = 0; run < runs; ++run) {
         action.append(timeDialog(
-            qApp, [&] { FrmEditAction()->EditActivity(openIds.value(run)); }, closeModal));
+            qApp, [&] { FrmEditAction(dm)->EditActivity(openIds.value(run)); }, closeModal));
         note.append(timeDialog(
-            qApp, [&] { FrmAddNote()->EditNote(noteIds.value(run)); }, closeModal));
+            qApp, [&] { FrmAddNote(dm)->EditNote(noteIds.value(run)); }, closeModal));
         deadline.append(timeDialog(
             qApp, [&] { TFrmDeadline(dm, nullptr).EditDeadline(1 + run * 20); }, closeModal));
     }

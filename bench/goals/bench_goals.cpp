@@ -141,7 +141,7 @@ void bench(int years, const QString &keep)
         p = new QWidget;
         pane.addTab(p, QStringLiteral("page"));
     }
-    TGoalTabs goals(&pane, &pane);
+    TGoalTabs goals(*dm, prefs, &pane, &pane);
     QWidget *views[3] = {goals.daily, goals.weekly, goals.goals};
     for (int i = 0; i < 3; ++i)
         (new QVBoxLayout(pages[i]))->addWidget(views[i]);

@@ -7,6 +7,7 @@
 #include "app/GlobalsUnit.h"
 #include "data/NameOrder.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 #include "data/TickleStore.h"
 #include "activities/TicklePane.h"
 #include "transactions/TransactionsTab.h"
@@ -277,7 +278,8 @@ int RunStartUp(const QString &folder, qint64 startNs)
     auto previous = setUi(std::make_unique<RecordingUi>());
     int code = 0;
     {
-        TFrmMainForm window;
+        WindowModules modules;
+        TFrmMainForm window(modules.data, modules.prefs);
         if (window.FormCreate(folder + QStringLiteral("vrn"))) {
             window.show();
             settle(&window);
@@ -309,7 +311,8 @@ int RunSteps(const QString &folder, const QString &program)
 
     Clock::setNow(kNow);
     auto previous = setUi(std::make_unique<RecordingUi>());
-    TFrmMainForm w;
+    WindowModules modules;
+    TFrmMainForm w(modules.data, modules.prefs);
     if (!w.FormCreate(folder + QStringLiteral("vrn"))) {
         std::fprintf(stderr, "start-up failed on %s\n", qPrintable(folder));
         return 1;

@@ -11,6 +11,7 @@
 #include "mainwindow/FrmMainFormUnit.h"
 #include "app/GlobalsUnit.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,7 +102,8 @@ void runSize(int contacts, const QString &keep)
     const QString programPath = program.folder() + QStringLiteral("vrn");
     const Figure startUp = measure(3, [&](int) {
         QFile::remove(program.folder() + QStringLiteral("vrn.ini"));  // a new build's first run
-        TFrmMainForm window;
+        WindowModules modules;
+        TFrmMainForm window(modules.data, modules.prefs);
         if (!window.FormCreate(programPath))
             std::printf("start-up failed\n");
         window.show();
@@ -111,7 +113,8 @@ void runSize(int contacts, const QString &keep)
         Closing = false;
     });
 
-    TFrmMainForm window;
+    WindowModules modules;
+    TFrmMainForm window(modules.data, modules.prefs);
     if (!window.FormCreate(programPath)) {
         std::printf("start-up failed\n");
         return;

@@ -11,8 +11,10 @@
 #include "mainwindow/FrmMainFormUnit.h"
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
+#include "app/PlanLinks.h"
 #include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 #include "activities/TickleImages.h"
 #include "activities/TicklePane.h"
 
@@ -25,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -46,6 +49,7 @@ void whenShown(std::function<void(QDialog *)> step)
 class TestActivityViews : public QObject {
     Q_OBJECT
     std::unique_ptr<TestProgram> program;
+    std::unique_ptr<WindowModules> modules;  // outlives the window
     std::unique_ptr<TFrmMainForm> window;
     TTicklePane *pane = nullptr;
     TActivitiesTab *activities = nullptr;
@@ -68,7 +72,9 @@ class TestActivityViews : public QObject {
                         "UPDATE lastvalues SET lastvalue = 100 WHERE tablename IN ('tickle', 'deadline');")
                     + script);
         }
-        window = std::make_unique<TFrmMainForm>();
+        window.reset();
+        modules = std::make_unique<WindowModules>();
+        window = std::make_unique<TFrmMainForm>(modules->data, modules->prefs);
         if (!window->FormCreate(program->folder() + QStringLiteral("vrn")))
             qFatal("start-up failed: %s", qPrintable(program->ui().messages.join(QLatin1Char('|'))));
         program->ui().messages.clear();
@@ -108,6 +114,7 @@ private Q_SLOTS:
     {
         FreeActivityEditors();
         window.reset();
+        modules.reset();
         program.reset();
     }
 
@@ -153,6 +160,49 @@ private Q_SLOTS:
         child<QRadioButton>(pane, "rg_today")->click();
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(4, 1)).center());
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM tickle")), QStringLiteral("4"));
+    }
+
+    // A contact kept in touch and due a call shows first, counted, not stored; one click on
+    // its tick column schedules the call. A birthday row offers "Send Greeting..." on its
+    // menu, for the contact on the day.
+    void keepInTouchRowsAndGreetings()
+    {
+        start(QStringLiteral(
+            "INSERT INTO keepintouch (id, days) VALUES (2, 30), (3, 30);"
+            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, donedate) VALUES "
+            "(1, 3, 1, 1, 0, '2026-03-01', '2026-03-01');"
+            "INSERT INTO people_x (id, people_id, isPrimary, birthdate) VALUES (1, 3, 1, '1975-03-10')"));
+        showTickle();
+        TAdvGrid *g = child<TAdvGrid>(pane, "sg_tickle");
+        QCOMPARE(column(g, 3), (QStringList{"Adams, Ann", "Brown, Bob"}));
+        QCOMPARE(column(g, 5), (QStringList{"Keep in touch", "Birthday"}));
+        QCOMPARE(g->cellHint(1, 1), QStringLiteral("Select to schedule the call"));
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM tickle")), QStringLiteral("1"));
+
+        struct Recorder : IGreetingSender {
+            QStringList sent;
+            void sendGreeting(int contactId, int occasion, const QDate &on) override
+            {
+                sent << QStringLiteral("%1 %2 %3").arg(contactId).arg(occasion).arg(on.toString(Qt::ISODate));
+            }
+        } greetings;
+        IGreetingSender *installed = GreetingSender();
+        setGreetingSender(&greetings);
+        QTimer::singleShot(0, [] {
+            QWidget *menu = QApplication::activePopupWidget();
+            QVERIFY(menu);
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        emit g->customContextMenuRequested(g->visualRect(g->model()->index(2, 3)).center());
+        setGreetingSender(installed);
+        QCOMPARE(greetings.sent, QStringList{"3 1 2026-03-10"});
+
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
+        QCOMPARE(rows(QStringLiteral("SELECT contact_id, completed, date, note FROM tickle WHERE id > 1")),
+                 QStringLiteral("2|0|2026-03-10|Keep in touch"));
+        // Now with a call open she is no longer due; the new call is listed as any other.
+        QCOMPARE(column(g, 5), (QStringList{"Phone", "Birthday"}));
     }
 
     void tickleGridSizes_data()

@@ -76,7 +76,7 @@ private Q_SLOTS:
     void scheduleActivity()
     {
         QFETCH(bool, ok);
-        TFrmEditAction *f = FrmEditAction();
+        TFrmEditAction *f = FrmEditAction(t->dm);
         whenShown([f, ok](QDialog *) {
             QCOMPARE(child<QLabel>(f, "lbl_ScheduleAction")->text(),
                      QStringLiteral("Schedule New Activity for Ann and Al"));
@@ -98,7 +98,7 @@ private Q_SLOTS:
 
     void timeSensitiveActivity()
     {
-        TFrmEditAction *f = FrmEditAction();
+        TFrmEditAction *f = FrmEditAction(t->dm);
         whenShown([f](QDialog *) {
             child<QCheckBox>(f, "DB_UseTime")->setChecked(true);
             QVERIFY(child<QTimeEdit>(f, "JvDBTime")->isEnabled());
@@ -112,7 +112,7 @@ private Q_SLOTS:
 
     void editActivity()
     {
-        TFrmEditAction *f = FrmEditAction();
+        TFrmEditAction *f = FrmEditAction(t->dm);
         whenShown([f](QDialog *) {
             QCOMPARE(child<QLabel>(f, "lbl_ScheduleAction")->text(),
                      QStringLiteral("Edit Scheduled Activity for Ann and Al"));
@@ -130,7 +130,7 @@ private Q_SLOTS:
 
     void deleteActivity()
     {
-        TFrmEditAction *f = FrmEditAction();
+        TFrmEditAction *f = FrmEditAction(t->dm);
         t->program.ui().answers = {UserInteraction::No, UserInteraction::Yes};
         whenShown([this, f](QDialog *d) {
             child<QPlainTextEdit>(f, "DBMemo1")->setPlainText(QStringLiteral("changed"));
@@ -149,10 +149,47 @@ private Q_SLOTS:
     void rowGoneMeanwhile()
     {
         // No dialog is shown and nothing is created for a row deleted meanwhile.
-        QVERIFY(!FrmEditAction()->EditActivity(999));
-        QVERIFY(!FrmAddNote()->EditNote(999));
-        QVERIFY(!FrmAddNote()->CompleteActivity(999));
+        QVERIFY(!FrmEditAction(t->dm)->EditActivity(999));
+        QVERIFY(!FrmAddNote(t->dm)->EditNote(999));
+        QVERIFY(!FrmAddNote(t->dm)->CompleteActivity(999));
         QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM tickle")), QStringList{"2"});
+    }
+
+    void editorsFollowTheirModule_data()
+    {
+        QTest::addColumn<std::function<bool(Tdm &, int)>>("open");
+        QTest::newRow("activity editor") << std::function<bool(Tdm &, int)>(
+            [](Tdm &data, int id) { return FrmEditAction(data)->EditActivity(id); });
+        QTest::newRow("note editor") << std::function<bool(Tdm &, int)>(
+            [](Tdm &data, int id) { return FrmAddNote(data)->EditNote(id); });
+    }
+    void editorsFollowTheirModule()
+    {
+        // An editor made for one module is never reused for another: each opens the rows
+        // of the module it is asked for.
+        QFETCH(std::function<bool(Tdm &, int)>, open);
+        // An editor that wrongly found the row shows its dialog: it is closed so the
+        // check fails instead of waiting (the timer ends with the test).
+        QObject scope;
+        const auto closeStray = [&scope] {
+            QTimer::singleShot(0, &scope, [] {
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                    dialog->reject();
+            });
+        };
+        QVERIFY(!open(t->dm, 60));  // made for the first module, which has no row 60
+        DmTest other;
+        other.exec(
+            QStringLiteral("INSERT INTO people (id, c1_lname, c1_fname) VALUES (2, 'Baker', 'Bea');"
+                           "INSERT INTO tickle (id, contact_id, tickletype_id, completed, priority, date, note) VALUES "
+                           "(60, 2, 3, 0, 0, '2026-03-04', 'elsewhere')"));
+        other.dm.SelectContact(2);
+        bool shown = false;
+        whenShown([&](QDialog *) { shown = true; });
+        open(other.dm, 60);
+        QVERIFY(shown);
+        closeStray();
+        QVERIFY(!open(t->dm, 60));  // and back on the first module
     }
 
     void addNote_data()
@@ -164,7 +201,7 @@ private Q_SLOTS:
     void addNote()
     {
         QFETCH(bool, priority);
-        TFrmAddNote *f = FrmAddNote();
+        TFrmAddNote *f = FrmAddNote(t->dm);
         // A megabyte of text with quotes and markup comes back as typed.
         const QString big = QStringLiteral("<b>'x' & \"y\"</b>\n").repeated(60000) + QStringLiteral("end");
         whenShown([f, priority, big](QDialog *d) {
@@ -195,7 +232,7 @@ private Q_SLOTS:
     void completeActivity()
     {
         QFETCH(bool, ok);
-        TFrmAddNote *f = FrmAddNote();
+        TFrmAddNote *f = FrmAddNote(t->dm);
         whenShown([f, ok](QDialog *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Complete Activity for Adams, Ann"));
             QCOMPARE(child<QPushButton>(f, "bb_apply")->text(), QStringLiteral("Com&plete"));
@@ -214,7 +251,7 @@ private Q_SLOTS:
     // Completed without a word typed: the note stays as it was, with no empty line added.
     void completeActivityUntouchedKeepsTheNote()
     {
-        TFrmAddNote *f = FrmAddNote();
+        TFrmAddNote *f = FrmAddNote(t->dm);
         whenShown([f](QDialog *) { QTest::keyClick(child<QPushButton>(f, "bb_apply"), Qt::Key_Space); });
         QVERIFY(f->CompleteActivity(50));
         QCOMPARE(row(50, "completed, note"), QStringList{"1|visit"});
@@ -236,7 +273,7 @@ private Q_SLOTS:
         QFETCH(bool, typed);
         QFETCH(int, answer);
         QFETCH(bool, closes);
-        TFrmAddNote *f = FrmAddNote();
+        TFrmAddNote *f = FrmAddNote(t->dm);
         t->program.ui().answers = {UserInteraction::Answer(answer)};
         bool open = false;
         whenShown([&, f](QDialog *d) {
@@ -283,9 +320,9 @@ private Q_SLOTS:
             after = d->focusWidget();
         });
         if (activity)
-            FrmEditAction()->ScheduleActivity(2);
+            FrmEditAction(t->dm)->ScheduleActivity(2);
         else
-            FrmAddNote()->AddNote(2, false);
+            FrmAddNote(t->dm)->AddNote(2, false);
         QCOMPARE(typed, QStringLiteral("a\tb"));
         QVERIFY(after && after != memoSeen);
     }
@@ -293,7 +330,7 @@ private Q_SLOTS:
     void noteTypeRequired()
     {
         t->exec(QStringLiteral("UPDATE tickle SET tickletype_id = 77 WHERE id = 50"));  // a type deleted meanwhile
-        TFrmAddNote *f = FrmAddNote();
+        TFrmAddNote *f = FrmAddNote(t->dm);
         whenShown([this, f](QDialog *d) {
             QCOMPARE(child<QComboBox>(f, "DBCB_notetype")->currentIndex(), -1);
             QTest::mouseClick(child<QPushButton>(f, "bb_apply"), Qt::LeftButton);
@@ -309,7 +346,7 @@ private Q_SLOTS:
 
     void editAndDeleteNote()
     {
-        TFrmAddNote *f = FrmAddNote();
+        TFrmAddNote *f = FrmAddNote(t->dm);
         t->program.ui().answers = {UserInteraction::Yes};
         whenShown([f](QDialog *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Edit Note"));
@@ -331,7 +368,7 @@ private Q_SLOTS:
         }
         RecordingUi &ui = t->program.ui();
         ui.fileNames = {file};
-        TFrmAddNote *f = FrmAddNote();
+        TFrmAddNote *f = FrmAddNote(t->dm);
         whenShown([&ui, f, file](QDialog *) {
             QTest::mouseClick(child<QPushButton>(f, "bb_view"), Qt::LeftButton);  // disabled: nothing happens
             child<QPushButton>(f, "bb_view")->setEnabled(true);

@@ -11,7 +11,9 @@
 #include "mainwindow/FrmMainFormUnit.h"
 #include "app/GlobalsUnit.h"
 #include "tests/support/Widgets.h"
+#include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 
 #include <QApplication>
 #include <QDir>
@@ -115,7 +117,8 @@ private Q_SLOTS:
                 QStringLiteral("INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 1), (1, 1)"));
         }
         WriteAll(program.folder() + QStringLiteral("two.vrn"), script);
-        TFrmMainForm w;
+        WindowModules modules;
+        TFrmMainForm w(modules.data, modules.prefs);
         QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
         QVERIFY(child<QAction>(&w, QStringLiteral("MBackup"))->isVisible());
         QVERIFY(child<QAction>(&w, QStringLiteral("MRestore"))->isVisible());
@@ -137,7 +140,8 @@ private Q_SLOTS:
         t->exec(QStringLiteral("DELETE FROM people"));
         WriteAll(folder() + QStringLiteral("bad.vrn"), "DROP TABLE people;\r\n");
 
-        TFrmFirstTimeWizard wizard(*dm);
+        TPrefs prefs;
+        TFrmFirstTimeWizard wizard(*dm, prefs);
         wizard.show();
         wizard.Next();  // the page that offers the restore
         QVERIFY(child<QPushButton>(&wizard, "bb_Restore")->isVisible());
@@ -162,7 +166,8 @@ private Q_SLOTS:
 
         TestProgram program;  // an empty database with the safety copy beside the program
         WriteAll(program.folder() + QStringLiteral("NewBackup.sql"), script);
-        TFrmMainForm w;
+        WindowModules modules;
+        TFrmMainForm w(modules.data, modules.prefs);
         QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));  // no wizard
         QCOMPARE(w.windowTitle(), QStringLiteral("Ann's Vantorel"));
         QVERIFY(!FirstRun);

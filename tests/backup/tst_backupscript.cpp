@@ -5,6 +5,7 @@
 #include "data/DataModuleUnit.h"
 #include "app/GlobalsUnit.h"
 #include "data/NameOrder.h"
+#include "data/PlanStore.h"
 #include "tests/support/TestHarness.h"
 
 #include <QDir>
@@ -98,10 +99,70 @@ private Q_SLOTS:
         AppFolder = t->program.folder();
     }
 
+    // A running plan survives the round trip with its links: stopping it afterwards removes
+    // exactly its open activities.
+    void planRunsTravelWithTheirLinks()
+    {
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_lname) VALUES (4, 'Adams');"
+            "INSERT INTO planruns (id, plan_id, contact_id, order_id, started) VALUES (1, 1, 4, 0, '2026-03-10');"
+            "INSERT INTO tickle (id, contact_id, tickletype_id, completed, date, note) VALUES "
+            "(1, 4, 1, 1, '2026-03-12', 'done'), (2, 4, 1, 0, '2026-03-24', 'open'), (3, 4, 1, 0, '2026-03-25', "
+            "'by hand');"
+            "INSERT INTO planactivities (id, run_id) VALUES (1, 1), (2, 1)"));
+        const QString path = backup();
+        QVERIFY(ReadAll(path).contains("planactivities=2"));
+        DmTest other;
+        AppFolder = other.program.folder();
+        const RestoreResult r = RunBackupScript(other.dm, path);
+        AppFolder = t->program.folder();
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const QString plans = QStringLiteral("SELECT name FROM plans ORDER BY id");
+        QCOMPARE(other.rows(plans), t->rows(plans));
+        QCOMPARE(StopPlanRun(other.dm, 1), 1);
+        QCOMPARE(other.rows(QStringLiteral("SELECT id FROM tickle ORDER BY id")), (QStringList{"1", "3"}));
+        QCOMPARE(other.dm.NextValue(QStringLiteral("planruns")), 2);
+    }
+
+    // A script of a build before the plans (no plan rows, a mark without their tables) restores
+    // without a question and leaves the plans a new database comes with, and no runs.
+    void olderScriptWithoutPlanTablesRestores()
+    {
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (4, 'Adams');"
+                               "INSERT INTO planruns (id, plan_id, contact_id) VALUES (1, 1, 4);"
+                               "DELETE FROM plans WHERE id = 2"));
+        QString text = QString::fromUtf8(ReadAll(backup()));
+        text.remove(QRegularExpression(
+            QStringLiteral("INSERT INTO (plan[a-z]*|keepintouch|greetings|part[a-z]*)\r\n.*?\\);\r\n\r\n"),
+            QRegularExpression::DotMatchesEverythingOption));
+        text.remove(QRegularExpression(QStringLiteral(
+            " plans=\\d+ plansteps=\\d+ planruns=\\d+ planactivities=\\d+ keepintouch=\\d+ greetings=\\d+ parties=\\d+ "
+            "partyguests=\\d+ partyorders=\\d+")));
+        text.replace(QRegularExpression(QStringLiteral("total=\\d+")),
+                     QStringLiteral("total=%1").arg(text.count(QStringLiteral("INSERT INTO "))));
+        QVERIFY(!text.contains(QStringLiteral("plan")));
+        QVERIFY(!text.contains(QStringLiteral("greetings")));
+        const QString path = script(text.toUtf8());
+        QStringList asked;
+        const RestoreResult r = RunBackupScript(t->dm, path, {}, [&](const QString &q) {
+            asked << q;
+            return false;
+        });
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(asked, QStringList());
+        QCOMPARE(t->rows(QStringLiteral("SELECT name FROM plans ORDER BY id")),
+                 (QStringList{"2+2+2 after a sale", "Reorder reminder", "Hostess coaching", "Party follow-up"}));
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM plansteps")), QStringList{"8"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM planruns")), QStringList{"0"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM greetings")), QStringList{"3"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT c1_lname FROM people")), QStringList{"Adams"});
+    }
+
     void scriptForm()
     {
         t->exec(QStringLiteral(
             "DELETE FROM groups; DELETE FROM tickle_type; DELETE FROM dstatus; DELETE FROM indicators;"
+            "DELETE FROM plans; DELETE FROM plansteps; DELETE FROM greetings;"
             "INSERT INTO people (id, c1_lname) VALUES (4, 'O''Brien');"
             "INSERT INTO tickle (id, contact_id, completed, priority, date, donedate, note, time, useTime)"
             "  VALUES (9, 4, 1, 0, '2004-03-07', NULL, '  first line' || char(13) || char(10) || ' ', '21:30:00', 1);"
@@ -128,7 +189,8 @@ private Q_SLOTS:
         const QByteArray mark =
             "-- Vantorel backup end: people=1 people_x=0 tickle=1 deadline=1 tickle_type=0 groups=0 "
             "item=0 orders=0 groupmembers=0 dstatus=0 productivity=0 indicators=0 order_item=1 "
-            "total=4\r\n";
+            "plans=0 plansteps=0 planruns=0 planactivities=0 keepintouch=0 greetings=0 parties=0 partyguests=0 "
+            "partyorders=0 total=4\r\n";
         QCOMPARE(s, people + tickle + deadline + item + mark);  // table order, then the end mark
         QVERIFY(QFile::exists(t->program.folder() + QStringLiteral("backups/people.bak")));
         QCOMPARE(QFile::permissions(t->program.folder() + QStringLiteral("backup.vrn")) & 0x0077, QFile::Permissions());
@@ -147,6 +209,7 @@ private Q_SLOTS:
 
         t->exec(
             QStringLiteral("DELETE FROM groups; DELETE FROM tickle_type; DELETE FROM dstatus; DELETE FROM indicators;"
+                           "DELETE FROM plans; DELETE FROM plansteps; DELETE FROM greetings;"
                            "DELETE FROM people; DELETE FROM groupmembers;"));
         const QString path = backup();
         QVERIFY(QFile::exists(path));
@@ -170,6 +233,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         t->exec(
             QStringLiteral("DELETE FROM groups; DELETE FROM tickle_type; DELETE FROM dstatus; DELETE FROM indicators;"
+                           "DELETE FROM plans; DELETE FROM plansteps; DELETE FROM greetings;"
                            "DELETE FROM people; DELETE FROM groupmembers;"));
         t->exec(QStringLiteral("INSERT INTO item (id, name, defaultprice, turnrate) VALUES (1, 'x', %1, 0)")
                     .arg(value, 0, 'g', 17));
@@ -382,13 +446,14 @@ private Q_SLOTS:
         QTest::newRow("cut off after a table")
             << "cut after people_x"
             << "may lack rows at the end of people_x and every row of tickle, deadline, tickle_type, groups, item, "
-               "orders, groupmembers, dstatus, productivity, indicators, order_item.";
+               "orders, groupmembers, dstatus, productivity, indicators, order_item, plans, plansteps, planruns, "
+               "planactivities, keepintouch, greetings, parties, partyguests, partyorders.";
         QTest::newRow("cut off inside the end mark") << "cut in the mark"
                                                      << "has no end mark";
         QTest::newRow("a table missing") << "no orders"
-                                         << "the file holds 24.\r\nRows found: orders 0 of 2.";
+                                         << "the file holds 42.\r\nRows found: orders 0 of 2.";
         QTest::newRow("two scripts in one file") << "twice"
-                                                 << "the mark counts 26 rows, the file holds 52.";
+                                                 << "the mark counts 44 rows, the file holds 88.";
         QTest::newRow("text after the end mark") << "text after the mark"
                                                  << "has no end mark";
     }
@@ -571,7 +636,7 @@ private Q_SLOTS:
         });
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.first().startsWith(
-                     QStringLiteral("1 of the 26 rows in this backup file could not be restored (the first: ") + reason
+                     QStringLiteral("1 of the 44 rows in this backup file could not be restored (the first: ") + reason
                      + QStringLiteral(").")),
                  qPrintable(asked.first()));
         QVERIFY(r.undone);
@@ -584,7 +649,7 @@ private Q_SLOTS:
             return true;
         });
         QVERIFY2(r.ok, qPrintable(r.error));
-        QCOMPARE(r.restored, 25);
+        QCOMPARE(r.restored, 43);
         QCOMPARE(r.failed, 1);
         QCOMPARE(t->rows(indexQuery), indexes);
     }

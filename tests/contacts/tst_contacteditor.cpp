@@ -87,7 +87,7 @@ private Q_SLOTS:
         Prefs = new TPrefs;
         Prefs->Set(QStringLiteral("UseNetwork"), QStringLiteral("Yes"));
         Prefs->Set(QStringLiteral("SponsorTitle"), QStringLiteral("Referrer"));
-        editor = std::make_unique<TFrmEditRecord>();
+        editor = std::make_unique<TFrmEditRecord>(t->dm, *Prefs);
     }
     void cleanup()
     {

@@ -6,6 +6,7 @@
 #include "contacts/PersonalInfoTab.h"
 #include "contacts/RelationshipsTab.h"
 #include "tests/support/Widgets.h"
+#include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
 
 #include <QLabel>
@@ -95,7 +96,7 @@ private Q_SLOTS:
 
     void groupsTab()
     {
-        TGroupsTab tab;
+        TGroupsTab tab(t->dm);
         tab.show();
         tab.contactChanged(2, true);
         QCOMPARE(child<QLabel>(&tab, "lbl_InGroups")->text(), QStringLiteral("John and Mary\nare members of:"));
@@ -123,7 +124,7 @@ private Q_SLOTS:
 
     void relationshipsTree()
     {
-        TRelationshipsTab tab;
+        TRelationshipsTab tab(t->dm);
         tab.contactChanged(2, false);
         QVERIFY(!tab.treeBuilt());  // hidden: built when shown, not before
         tab.show();
@@ -168,7 +169,7 @@ private Q_SLOTS:
             "WITH RECURSIVE k(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM k WHERE i < 1199) "
             "INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) SELECT i, 'G' || i, 'M' || i, 100 + (i - 1000) / "
             "2 FROM k"));
-        TRelationshipsTab tab;
+        TRelationshipsTab tab(t->dm);
         tab.resize(400, 240);
         tab.show();
         tab.contactChanged(1, false);
@@ -207,7 +208,7 @@ private Q_SLOTS:
             "INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) SELECT i, 'F' || i, 'L' || i, 1 FROM k;"
             "INSERT INTO people (id, c1_fname, c1_lname, sponsor_id) VALUES (1500, 'Hal', 'Hart', 0), "
             "(1501, 'Ivy', 'Ito', 1500), (1502, 'Jo', 'Judd', 1501), (1600, 'Kim', 'Kane', 1099)"));
-        TRelationshipsTab tab;
+        TRelationshipsTab tab(t->dm);
         tab.resize(400, 240);
         tab.show();
         tab.contactChanged(1, false);
@@ -262,7 +263,8 @@ private Q_SLOTS:
 
     void personalInfoTab()
     {
-        TPersonalInfoTab tab;
+        TPrefs prefs;
+        TPersonalInfoTab tab(t->dm, prefs);
         tab.show();
         tab.contactChanged(3, false);
         QVERIFY(child<QRadioButton>(&tab, "rb_contact2")->isHidden());

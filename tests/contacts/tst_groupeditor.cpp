@@ -294,6 +294,20 @@ private Q_SLOTS:
         QCOMPARE(chosen, 2);
     }
 
+    // "Save as new group": a name typed, Add, then OK fills the group just added.
+    void okAfterAddChoosesTheNewGroup()
+    {
+        const int chosen = pick([this] {
+            type(QStringLiteral("Spring fair"));
+            child<QPushButton>(editor.get(), "bb_insert")->click();
+            child<QPushButton>(editor.get(), "btn_done")->click();
+        });
+        QCOMPARE(ui().messages, QStringList());
+        QCOMPARE(t->rows(QStringLiteral("SELECT id FROM groups WHERE name = 'Spring fair'")),
+                 QStringList{QString::number(chosen)});
+        QVERIFY(chosen > 0);
+    }
+
     // A group clicked and then the picker left without OK: nothing is chosen, so the
     // search window adds nothing.
     void pickClosedWithoutOkChoosesNothing_data()

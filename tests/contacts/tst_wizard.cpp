@@ -49,7 +49,7 @@ private Q_SLOTS:
         program->openDm();
         Prefs = new TPrefs;
         FirstRun = false;
-        wizard = std::make_unique<TFrmFirstTimeWizard>(*dm);
+        wizard = std::make_unique<TFrmFirstTimeWizard>(*dm, *Prefs);
     }
     void cleanup()
     {

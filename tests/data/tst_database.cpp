@@ -350,6 +350,37 @@ private Q_SLOTS:
         QCOMPARE(SqlRows(ref, keys), QStringList({"1|20|NULL", "1|30|X'41'"}));
     }
 
+    // A database of version 9 gains the follow-up plans', greetings' and parties' tables and
+    // the plans and greetings that come with the program, the same as a new database has them, with their key counters in step.
+    void ninthVersionDatabaseGainsThePlans()
+    {
+        const QString data = QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (2, 'Adams')");
+        const QString rows = QStringLiteral(
+            "SELECT 'plan', id, name, kind FROM plans UNION ALL SELECT 'step', id, plan_id || '/' || line, "
+            "months || '/' || days || '/' || tickletype_id || '/' || note FROM plansteps UNION ALL "
+            "SELECT 'greeting', id, occasion, subject || body FROM greetings UNION ALL "
+            "SELECT 'key', tablename, lastvalue, '' FROM lastvalues WHERE tablename LIKE 'plan%' OR tablename IN "
+            "('keepintouch', 'greetings', 'parties', 'partyguests', 'partyorders') ORDER BY 1, 2");
+        TestProgram reference;
+        Connection ref;
+        upgradedEqualsFresh(
+            9, data, rows,
+            [](Connection &c) {
+                for (const char *table : {"plans", "plansteps", "planruns", "planactivities", "keepintouch",
+                                          "greetings", "parties", "partyguests", "partyorders"})
+                    c.run(QStringLiteral("DROP TABLE ") + QLatin1String(table));
+                c.run(QStringLiteral(
+                    "DELETE FROM lastvalues WHERE tablename LIKE 'plan%' OR tablename IN ('keepintouch', "
+                    "'greetings', 'parties', 'partyguests', 'partyorders')"));
+            },
+            reference, ref);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(SqlRows(ref, QStringLiteral("SELECT COUNT(*) FROM plans")), QStringList{"4"});
+        QCOMPARE(SqlRows(ref, QStringLiteral("SELECT lastvalue FROM lastvalues WHERE tablename = 'plansteps'")),
+                 QStringList{"8"});
+    }
+
     // The tickler counts birthdays and anniversaries through the indexes on the expression
     // it writes: the schema's indexes must hold that very expression.
     void occasionCountsReadTheirIndexes()

@@ -74,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(counter(QStringLiteral("item")), 0);    // row created
         QCOMPARE(t->dm.NextValue(QStringLiteral("orders")), 1);
         QCOMPARE(t->dm.NextValue(QStringLiteral("people")), 10);
-        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM lastvalues")), Rows{"13"});
+        QCOMPARE(t->rows(QStringLiteral("SELECT COUNT(*) FROM lastvalues")), Rows{"22"});
     }
 
     // Each seeding operation rewrites its table only when the table is short (or, for the

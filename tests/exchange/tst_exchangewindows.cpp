@@ -100,7 +100,7 @@ private Q_SLOTS:
         QMenu *groups = window.menuBar()->addMenu(QStringLiteral("Groups"));
         groups->setObjectName(QStringLiteral("MGroups"));
         groups->addAction(QStringLiteral("Group Management"));
-        TExchangeMenus menus(&window, &nav);
+        TExchangeMenus menus(t->dm, prefs, &window, &nav);
         QStringList texts;
         for (QAction *a : file->actions())
             texts.append(a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -173,13 +173,13 @@ private Q_SLOTS:
         QVERIFY(prefs.IsYes(QLatin1String(kKeepCalendarPref)));
         QVERIFY(changed > 0);
         TCalendarSync sync([this]() -> const Connection * { return &conn(); });
-        sync.applyPreferences();
+        sync.applyPreferences(prefs);
         sync.waitForIdle();
         QVERIFY(QFile::exists(kept));
 
         child<QCheckBox>(&window, "cb_keepUpToDate")->setChecked(false);
         QCOMPARE(prefs.Get(QLatin1String(kKeepCalendarPref)), QStringLiteral("No"));
-        sync.applyPreferences();
+        sync.applyPreferences(prefs);
         QCOMPARE(sync.target(), QString());
 
         // An export of a period that ends before it starts is refused with a message.
@@ -187,6 +187,45 @@ private Q_SLOTS:
         child<QDateEdit>(&window, "de_to")->setDate(child<QDateEdit>(&window, "de_from")->date().addDays(-1));
         QTest::mouseClick(child<QPushButton>(&window, "bb_export"), Qt::LeftButton);
         QCOMPARE(t->program.ui().messages.last(), QStringLiteral("The end of the period lies before its start."));
+    }
+
+    // Enter runs the window's main button: Export in the vCard window, Merge in Find
+    // Duplicates (a double-click on a pair too) and in the merge window.
+    void enterAndDoubleClickRunTheMainButton()
+    {
+        TFrmExportVCard vcard(t->dm, 2, 0);
+        vcard.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&vcard));
+        QTest::keyClick(child<QComboBox>(&vcard, "cb_version"), Qt::Key_Return);
+        QCOMPARE(t->program.ui().fileDefaults, QStringList{QStringLiteral("contacts.vcf")});
+
+        FakeNavigation nav;
+        TFrmDuplicates window(t->dm, &nav);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(child<QPushButton>(&window, "bb_find"), Qt::LeftButton);
+        int opened = 0;
+        bool mergedByEnter = false;
+        window.mergeWindowHook = [&](TFrmMergeContacts &merge) {
+            ++opened;
+            if (opened < 3)
+                return false;
+            merge.show();
+            QTest::keyClick(child<QTableWidget>(&merge, "sg_fields"), Qt::Key_Return);
+            mergedByEnter = merge.result() == QDialog::Accepted;
+            return mergedByEnter;
+        };
+        QTableWidget *pairs = child<QTableWidget>(&window, "sg_duplicates");
+        QTest::keyClick(pairs, Qt::Key_Return);
+        QCOMPARE(opened, 1);
+        const QRect cell = pairs->visualRect(pairs->model()->index(0, 1));
+        QTest::mouseClick(pairs->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());  // as a hand does
+        QTest::mouseDClick(pairs->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QCOMPARE(opened, 2);
+        QTest::keyClick(pairs, Qt::Key_Enter);
+        QCOMPARE(opened, 3);
+        QVERIFY(mergedByEnter);
+        QCOMPARE(t->rows(QStringLiteral("SELECT id FROM people")), QStringList{"2"});
     }
 
     void duplicatesWindowMergesAndUndoes()
@@ -221,6 +260,50 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(&window, "bb_undoMerge"), Qt::LeftButton);
         QCOMPARE(t->rows(QStringLiteral("SELECT * FROM people ORDER BY id")), before);
         QCOMPARE(child<QListWidget>(&window, "lv_merges")->count(), 0);
+        // The pair is listed again at once, its records told apart by number and what differs.
+        QTableWidget *pairs = child<QTableWidget>(&window, "sg_duplicates");
+        QCOMPARE(pairs->rowCount(), 1);
+        QCOMPARE(pairs->item(0, 0)->text(), QStringLiteral("Lee, Ann #2"));
+        QCOMPARE(pairs->item(0, 1)->text(), QString::fromUtf8("LEE, Ånn #3"));
+        QCOMPARE(pairs->item(0, 3)->text(), QStringLiteral("City: Oslo | none"));
+    }
+
+    // The pairs sort by a heading and filter by a text; Merge takes the pair of the row
+    // chosen wherever sorting put it, and the merge window names both records by number.
+    void duplicatesListSortsAndFilters()
+    {
+        AddContact(conn(), 4, Map({{"c1_fname", "Cy"}, {"c1_lname", "Abel"}, {"home_phone", "555 0199 22"}}));
+        AddContact(conn(), 5, Map({{"c1_fname", "Di"}, {"c1_lname", "Zorn"}, {"work1_phone", "555-0199-22"}}));
+        FakeNavigation nav;
+        TFrmDuplicates window(t->dm, &nav);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(child<QPushButton>(&window, "bb_find"), Qt::LeftButton);
+        QTableWidget *pairs = child<QTableWidget>(&window, "sg_duplicates");
+        auto shown = [pairs] {
+            QStringList rows;
+            for (int r = 0; r < pairs->rowCount(); ++r)
+                if (!pairs->isRowHidden(r))
+                    rows << pairs->item(r, 0)->text();
+            return rows;
+        };
+        QCOMPARE(shown(), (QStringList{"Lee, Ann #2", "Abel, Cy #4"}));  // most likely first
+        pairs->sortByColumn(1, Qt::DescendingOrder);
+        QCOMPARE(shown(), (QStringList{"Abel, Cy #4", "Lee, Ann #2"}));
+        QTest::keyClicks(child<QLineEdit>(&window, "ed_filter"), QStringLiteral("zorn"));
+        QCOMPARE(shown(), QStringList{"Abel, Cy #4"});
+        pairs->selectRow(0);
+        QStringList heads;
+        window.mergeWindowHook = [&heads](TFrmMergeContacts &merge) {
+            QTableWidget *fields = child<QTableWidget>(&merge, "sg_fields");
+            heads << fields->horizontalHeaderItem(1)->text() << fields->horizontalHeaderItem(2)->text();
+            return false;
+        };
+        QTest::mouseClick(child<QPushButton>(&window, "bb_merge"), Qt::LeftButton);
+        QCOMPARE(heads, (QStringList{"Abel, Cy #4, kept", "Zorn, Di #5"}));
+        child<QLineEdit>(&window, "ed_filter")->setText(QStringLiteral("nobody"));
+        QCOMPARE(shown(), QStringList());
+        QVERIFY(!child<QPushButton>(&window, "bb_merge")->isEnabled());
     }
 };
 

@@ -2,6 +2,7 @@
 // recurrences and texts; stable UIDs; the period; the calendar file kept up to date.
 #include "exchange/CalendarSync.h"
 #include "data/DataModuleUnit.h"
+#include "data/StableIds.h"
 #include "tests/exchange/ExchangeFixture.h"
 #include "exchange/ICalWriter.h"
 #include "tests/support/TestHarness.h"
@@ -46,14 +47,15 @@ class TestIcalExport : public QObject {
 
     Connection &conn() { return t->dm.AdsConnection1; }
 
-    void fill()
+    void fill() { fill(conn()); }
+    void fill(Connection &c)
     {
-        AddContact(conn(), 2, Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}}), Map({{"birthdate", "1980-02-29"}}));
-        AddContact(conn(), 3, Map({{"c1_fname", "Bo"}, {"c1_lname", "Roe"}, {"c2_fname", QString::fromUtf8("Zoë")}}),
+        AddContact(c, 2, Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}}), Map({{"birthdate", "1980-02-29"}}));
+        AddContact(c, 3, Map({{"c1_fname", "Bo"}, {"c1_lname", "Roe"}, {"c2_fname", QString::fromUtf8("Zoë")}}),
                    Map({{"birthdate", "1970-07-01"}, {"anniversary", "1999-05-20"}}),
                    Map({{"birthdate", "1972-03-04"}, {"anniversary", "1999-05-20"}}));
-        auto tickle = [this](int id, int contact, int type, const char *date, const QString &note, int completed = 0,
-                             int priority = 0, const char *time = nullptr) {
+        auto tickle = [&c](int id, int contact, int type, const char *date, const QString &note, int completed = 0,
+                           int priority = 0, const char *time = nullptr) {
             QVariantMap row = Map({{"id", id},
                                    {"contact_id", contact},
                                    {"tickletype_id", type},
@@ -64,22 +66,25 @@ class TestIcalExport : public QObject {
                                    {"useTime", time ? 1 : 0}});
             if (time)
                 row.insert(QStringLiteral("time"), QLatin1String(time));
-            InsertRow(conn(), QStringLiteral("tickle"), row);
+            InsertRow(c, QStringLiteral("tickle"), row);
         };
         tickle(100, 2, 1, "2026-03-12", kHostile);
         tickle(101, 3, 3, "2026-03-13", QString(), 0, 0, "14:30:00");
         tickle(102, 2, 1, "2026-03-12", QStringLiteral("done"), 1);       // completed: no event
         tickle(103, 2, 0, "2026-03-12", QStringLiteral("a note"), 0, 1);  // priority note: no event
         tickle(104, 0, 2, "2026-06-01", QStringLiteral("later"));         // no contact; outside March
-        InsertRow(conn(), QStringLiteral("deadline"),
+        InsertRow(c, QStringLiteral("deadline"),
                   Map({{"id", 7},
                        {"dstatus_id", 1},
                        {"date", "2026-03-20"},
                        {"description", "Tax; forms, all"},
                        {"note", kHostile}}));
-        InsertRow(conn(), QStringLiteral("deadline"),
+        InsertRow(c, QStringLiteral("deadline"),
                   Map({{"id", 8}, {"dstatus_id", 3}, {"date", "2026-03-21"}, {"description", "Finished one"}}));
     }
+
+    // The UID of the event made from a row of this database.
+    QString uid(const QString &kind, qint64 key) { return StableUid(UidNamespace(conn()), kind, key); }
 
     QJsonObject read(const QString &path)
     {
@@ -104,37 +109,40 @@ private Q_SLOTS:
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.records, 8);
         const QJsonObject events = read(path);
-        QCOMPARE(events.keys(), (QStringList{"anniversary-3@vantorel", "birthday-20@vantorel", "birthday-30@vantorel",
-                                             "birthday-31@vantorel", "deadline-7@vantorel", "tickle-100@vantorel",
-                                             "tickle-101@vantorel", "tickle-104@vantorel"}));
-        auto ev = [&events](const char *uid) { return events.value(QLatin1String(uid)).toObject(); };
-        auto field = [&ev](const char *uid, const char *name) { return ev(uid).value(QLatin1String(name)).toString(); };
+        QStringList expected{uid("anniversary", 3), uid("birthday", 20),  uid("birthday", 30),  uid("birthday", 31),
+                             uid("deadline", 7),    uid("activity", 100), uid("activity", 101), uid("activity", 104)};
+        expected.sort();
+        QCOMPARE(events.keys(), expected);
+        auto ev = [&events](const QString &uid) { return events.value(uid).toObject(); };
+        auto field = [&ev](const QString &uid, const char *name) {
+            return ev(uid).value(QLatin1String(name)).toString();
+        };
 
         // An all-day activity with the contact's name, its type and the hostile note intact.
-        QCOMPARE(field("tickle-100@vantorel", "summary"), QStringLiteral("Phone: Ann Lee"));
-        QCOMPARE(field("tickle-100@vantorel", "description"), kHostile);
-        QCOMPARE(field("tickle-100@vantorel", "start"), QStringLiteral("2026-03-12"));
-        QCOMPARE(field("tickle-100@vantorel", "end"), QStringLiteral("2026-03-13"));
+        QCOMPARE(field(uid("activity", 100), "summary"), QStringLiteral("Phone: Ann Lee"));
+        QCOMPARE(field(uid("activity", 100), "description"), kHostile);
+        QCOMPARE(field(uid("activity", 100), "start"), QStringLiteral("2026-03-12"));
+        QCOMPARE(field(uid("activity", 100), "end"), QStringLiteral("2026-03-13"));
         // A time-sensitive one at its time; a couple named by both first names.
-        QCOMPARE(field("tickle-101@vantorel", "summary"), QString::fromUtf8("Face to Face: Bo and Zoë Roe"));
-        QCOMPARE(field("tickle-101@vantorel", "start"), QStringLiteral("2026-03-13T14:30:00"));
-        QCOMPARE(field("tickle-104@vantorel", "summary"), QStringLiteral("Email"));
-        QCOMPARE(field("deadline-7@vantorel", "summary"), QStringLiteral("Deadline: Tax; forms, all"));
-        QCOMPARE(field("deadline-7@vantorel", "description"), kHostile);
+        QCOMPARE(field(uid("activity", 101), "summary"), QString::fromUtf8("Face to Face: Bo and Zoë Roe"));
+        QCOMPARE(field(uid("activity", 101), "start"), QStringLiteral("2026-03-13T14:30:00"));
+        QCOMPARE(field(uid("activity", 104), "summary"), QStringLiteral("Email"));
+        QCOMPARE(field(uid("deadline", 7), "summary"), QStringLiteral("Deadline: Tax; forms, all"));
+        QCOMPARE(field(uid("deadline", 7), "description"), kHostile);
 
         // Yearly occasions; 29 February falls on 28 February in other years.
-        QCOMPARE(ev("birthday-20@vantorel").value(QStringLiteral("in2027")).toArray().at(0).toString(),
+        QCOMPARE(ev(uid("birthday", 20)).value(QStringLiteral("in2027")).toArray().at(0).toString(),
                  QStringLiteral("2027-02-28"));
-        QCOMPARE(ev("birthday-20@vantorel").value(QStringLiteral("in2028")).toArray().at(0).toString(),
+        QCOMPARE(ev(uid("birthday", 20)).value(QStringLiteral("in2028")).toArray().at(0).toString(),
                  QStringLiteral("2028-02-29"));
-        QCOMPARE(field("birthday-20@vantorel", "summary"), QStringLiteral("Birthday: Ann Lee"));
-        QCOMPARE(ev("birthday-31@vantorel").value(QStringLiteral("in2027")).toArray().at(0).toString(),
+        QCOMPARE(field(uid("birthday", 20), "summary"), QStringLiteral("Birthday: Ann Lee"));
+        QCOMPARE(ev(uid("birthday", 31)).value(QStringLiteral("in2027")).toArray().at(0).toString(),
                  QStringLiteral("2027-03-04"));
-        QCOMPARE(field("birthday-31@vantorel", "summary"), QString::fromUtf8("Birthday: Zoë Roe"));
-        QCOMPARE(field("birthday-30@vantorel", "rrule"), QStringLiteral("FREQ=YEARLY"));
+        QCOMPARE(field(uid("birthday", 31), "summary"), QString::fromUtf8("Birthday: Zoë Roe"));
+        QCOMPARE(field(uid("birthday", 30), "rrule"), QStringLiteral("FREQ=YEARLY"));
         // One anniversary for the couple's two profiles.
-        QCOMPARE(field("anniversary-3@vantorel", "summary"), QString::fromUtf8("Anniversary: Bo and Zoë Roe"));
-        QCOMPARE(ev("anniversary-3@vantorel").value(QStringLiteral("in2028")).toArray().at(0).toString(),
+        QCOMPARE(field(uid("anniversary", 3), "summary"), QString::fromUtf8("Anniversary: Bo and Zoë Roe"));
+        QCOMPARE(ev(uid("anniversary", 3)).value(QStringLiteral("in2028")).toArray().at(0).toString(),
                  QStringLiteral("2028-05-20"));
     }
 
@@ -147,9 +155,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("occasions");
         QTest::addColumn<QStringList>("uids");
         QTest::newRow("everything in March")
-            << true << true << true << QStringList{"tickle-100", "tickle-101", "deadline-7", "birthday-31"};
-        QTest::newRow("occasions only") << false << false << true << QStringList{"birthday-31"};
-        QTest::newRow("activities only") << true << false << false << QStringList{"tickle-100", "tickle-101"};
+            << true << true << true << QStringList{"activity 100", "activity 101", "deadline 7", "birthday 31"};
+        QTest::newRow("occasions only") << false << false << true << QStringList{"birthday 31"};
+        QTest::newRow("activities only") << true << false << false << QStringList{"activity 100", "activity 101"};
     }
     void periodAndKinds()
     {
@@ -160,11 +168,13 @@ private Q_SLOTS:
         fill();
         CalendarOptions options{activities, deadlines, occasions, QDate(2026, 3, 1), QDate(2026, 3, 31)};
         const QString text = QString::fromUtf8(CalendarText(conn(), options));
-        QStringList found;
+        QStringList found, expected;
         for (const QString &line : text.split(QStringLiteral("\r\n")))
             if (line.startsWith(QLatin1String("UID:")))
-                found.append(line.mid(4).section(QLatin1Char('@'), 0, 0));
-        QCOMPARE(found, uids);
+                found.append(line.mid(4));
+        for (const QString &row : uids)
+            expected.append(uid(row.section(QLatin1Char(' '), 0, 0), row.section(QLatin1Char(' '), 1).toLongLong()));
+        QCOMPARE(found, expected);
     }
 
     // A second export after a change has the same UIDs, so a calendar updates its events.
@@ -184,6 +194,28 @@ private Q_SLOTS:
         QCOMPARE(uids(), before);
     }
 
+    // Two databases with the same rows (two sellers sharing a team calendar) exported into
+    // one folder: the reader finds every event of both, no UID shared; exporting the first
+    // again gives its same UIDs, so a calendar updates its events instead of adding copies.
+    void twoDatabasesNeverShareAUid()
+    {
+        QVERIFY2(!python.isEmpty(), "python3 with the icalendar module (Debian python3-icalendar) is needed");
+        DmTest second;
+        fill();
+        fill(second.dm.AdsConnection1);
+        const QString one = t->program.folder() + QStringLiteral("one.ics");
+        const QString two = t->program.folder() + QStringLiteral("two.ics");
+        QVERIFY(ExportCalendar(conn(), CalendarOptions{}, one).ok);
+        QVERIFY(ExportCalendar(second.dm.AdsConnection1, CalendarOptions{}, two).ok);
+        const QStringList first = read(one).keys(), other = read(two).keys();
+        QCOMPARE(first.size(), 8);
+        QCOMPARE(other.size(), 8);
+        for (const QString &u : other)
+            QVERIFY2(!first.contains(u), qPrintable(u));
+        QVERIFY(ExportCalendar(conn(), CalendarOptions{}, one).ok);
+        QCOMPARE(read(one).keys(), first);
+    }
+
     // The kept file is written when switched on and again after each change, replaced whole;
     // a file that cannot be written reports why and leaves nothing.
     void keptUpToDate()
@@ -199,8 +231,8 @@ private Q_SLOTS:
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
-        QVERIFY(content().contains("UID:tickle-100@vantorel"));
-        QVERIFY(!content().contains("UID:tickle-105@vantorel"));
+        QVERIFY(content().contains("UID:" + uid("activity", 100).toLatin1()));
+        QVERIFY(!content().contains("UID:" + uid("activity", 105).toLatin1()));
 
         sync.poll();  // nothing changed: not written again
         sync.waitForIdle();
@@ -211,7 +243,7 @@ private Q_SLOTS:
         sync.poll();
         sync.waitForIdle();
         QCOMPARE(sync.rewrites(), 2);
-        QVERIFY(content().contains("UID:tickle-105@vantorel"));
+        QVERIFY(content().contains("UID:" + uid("activity", 105).toLatin1()));
         QVERIFY(content().endsWith("END:VCALENDAR\r\n"));
         QCOMPARE(QDir(t->program.folder()).entryList({QStringLiteral("kept.ics*")}, QDir::Files | QDir::Hidden).size(),
                  1);

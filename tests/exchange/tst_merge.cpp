@@ -3,6 +3,7 @@
 // something changed.
 #include "exchange/ContactMerge.h"
 #include "data/DataModuleUnit.h"
+#include "data/DerivedTables.h"
 #include "exchange/Duplicates.h"
 #include "tests/exchange/ExchangeFixture.h"
 #include "tests/support/TestHarness.h"
@@ -121,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(top.at(1).other, 5);
     }
 
-    // A merge with the defaults: the non-empty value, of two the newer contact's; the couple's
+    // A merge with the defaults: the non-empty value, of two the kept contact's; the couple's
     // second person and every row of both are kept; then the undo restores all of it exactly.
     void mergeKeepsEverythingAndUndoRestoresIt()
     {
@@ -131,14 +132,13 @@ private Q_SLOTS:
         for (const MergeField &f : MergeFields(conn(), 2, 3))
             if (f.takeOther)
                 takeOther.insert(f.column);
-        QCOMPARE(takeOther, (QSet<QString>{"c2_fname", "c2_lname", "home_email", "home_zip", "work1_company_name",
-                                           "work2_company_name", "sponsor_id"}));
+        QCOMPARE(takeOther, (QSet<QString>{"c2_fname", "c2_lname", "home_zip", "work2_company_name", "sponsor_id"}));
         const int log = MergeContacts(conn(), 2, 3, takeOther);
 
         QCOMPARE(t->rows(QStringLiteral(
                      "SELECT c1_fname, c2_fname, home_email, home_phone, home_city, home_zip, work1_company_name, "
                      "work2_company_name, sponsor_id FROM people WHERE id IN (2, 3)")),
-                 QStringList{"Ann|Bo|ANN@x.org |555 0100|Oslo|0150|New Co|Acme|4"});
+                 QStringList{"Ann|Bo|ann@x.org|555 0100|Oslo|0150|Old Co|Acme|4"});
         QCOMPARE(t->rows(QStringLiteral("SELECT id, isPrimary, birthdate, hobby1, hobby2, pets FROM people_x WHERE "
                                         "people_id IN (2, 3) ORDER BY id")),
                  (QStringList{"20|1|1980-02-29|Chess|Sailing|", "21|0|1979-01-02|||Rex"}));
@@ -158,6 +158,92 @@ private Q_SLOTS:
         t->exec(QStringLiteral("DELETE FROM people_x WHERE id = 99"));
         UndoMerge(conn(), log);
         QCOMPARE(snapshot(), before);
+    }
+
+    // Where both records hold a value the kept record's is the default (the owner's above
+    // all: an imported copy never replaces the owner's e-mail); the other's fills only what
+    // the kept record lacks.
+    void defaultsKeepTheKeptRecord_data()
+    {
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<QString>("keepEmail");
+        QTest::addColumn<QString>("otherEmail");
+        QTest::addColumn<bool>("takeOther");
+        QTest::newRow("owner and an imported copy") << 1 << "me@own.org"
+                                                    << "me@old.org" << false;
+        QTest::newRow("two customers") << 2 << "ann@x.org"
+                                       << "ann@y.org" << false;
+        QTest::newRow("kept record has none") << 2 << ""
+                                              << "ann@y.org" << true;
+        QTest::newRow("other has none") << 1 << "me@own.org"
+                                        << "" << false;
+    }
+    void defaultsKeepTheKeptRecord()
+    {
+        QFETCH(int, keep);
+        QFETCH(QString, keepEmail);
+        QFETCH(QString, otherEmail);
+        QFETCH(bool, takeOther);
+        AddContact(conn(), keep, Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}, {"home_email", keepEmail}}));
+        AddContact(conn(), 9, Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}, {"home_email", otherEmail}}));
+        const QVector<MergeField> fields = MergeFields(conn(), keep, 9);
+        QCOMPARE(fields.size(), 1);
+        QCOMPARE(fields.first().column, QStringLiteral("home_email"));
+        QCOMPARE(fields.first().takeOther, takeOther);
+    }
+
+    // A pair found carries what tells its records apart: e-mail, first phone, city and the
+    // import that added a record.
+    void pairsTellTheirRecordsApart()
+    {
+        t->exec(QStringLiteral("INSERT INTO groups (id, name) VALUES (7, 'Imported 01/05/2027')"));
+        AddContact(conn(), 2,
+                   Map({{"c1_fname", "John"},
+                        {"c1_lname", "Doe"},
+                        {"home_email", "john@x.org"},
+                        {"home_phone", "555 0100"},
+                        {"home_city", "Oslo"}}));
+        AddContact(conn(), 3,
+                   Map({{"c1_fname", "John"}, {"c1_lname", "Doe"}, {"home_mobile", "555 0101"}, {"home_city", "oslo"}}),
+                   {}, {}, 7);
+        t->exec(QStringLiteral("INSERT INTO importlog (group_id, contact_id) VALUES (7, 3)"));
+        const QVector<DuplicatePair> pairs = FindDuplicates(conn());
+        QCOMPARE(pairs.size(), 1);
+        QCOMPARE(DuplicateDifferences(pairs.first()),
+                 QStringLiteral("E-mail: john@x.org | none; Phone: 555 0100 (Home) | 555 0101 (Cell); "
+                                "Added by: typed in | import \"Imported 01/05/2027\""));
+    }
+
+    // The merge and its undo move orders with the last-purchase triggers set aside: each
+    // contact's last purchases come out as the triggers keep them, and the triggers are back.
+    void lastPurchasesFollowTheMovedOrders()
+    {
+        fillPair();
+        t->exec(QStringLiteral(
+            "INSERT INTO item (id, name, sku, turnrate) VALUES (1, 'Soap', 'S', 30), (2, 'Tea', 'T', 0);"
+            "INSERT INTO orders (id, contact_id, date, total) VALUES (2, 2, '2026-03-01', 5), (3, 3, '2026-04-01', 5),"
+            " (4, 3, NULL, 5);"
+            "INSERT INTO order_item (order_id, item_id, qty, price, line) VALUES (2, 1, 1, 5, 1), (2, 2, 1, 5, 2),"
+            " (3, 2, 1, 5, 1), (4, 1, 1, 5, 1)"));
+        const QString rows = QStringLiteral("SELECT * FROM lastpurchases ORDER BY contact_id, item_id");
+        const QString triggers = QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' ORDER BY name");
+        const QStringList before = t->rows(rows), kept = t->rows(triggers);
+        auto derived = [&] {
+            TransactionGuard guard(conn());
+            for (const DerivedTable &d : DerivedTables())
+                if (QLatin1String(d.table) == QLatin1String("lastpurchases"))
+                    RefillDerivedTable(conn(), d);
+            const QStringList fresh = t->rows(rows);
+            return fresh;  // rolled back: the table stays as the merge left it
+        };
+        const int log = MergeContacts(conn(), 2, 3, {});
+        const QStringList merged = t->rows(rows);
+        QCOMPARE(merged, (QStringList{"2|1|2026-03-01|2026-03-31", "2|2|2026-04-01|"}));
+        QCOMPARE(derived(), merged);
+        QCOMPARE(t->rows(triggers), kept);
+        UndoMerge(conn(), log);
+        QCOMPARE(t->rows(rows), before);
+        QCOMPARE(t->rows(triggers), kept);
     }
 
     // Once the merged contact or a moved row changed, the undo is refused and changes nothing.

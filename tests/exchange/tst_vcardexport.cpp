@@ -269,12 +269,70 @@ private Q_SLOTS:
         QVERIFY(one(bo, "UID").toString() != one(cy, "UID").toString());
 
         const QJsonObject nameless = cards.at(0).toObject();
-        QCOMPARE(one(nameless, "FN").toString(), QString());
+        QCOMPARE(one(nameless, "FN").toString(), QStringLiteral("nobody@x.org"));
         QCOMPARE(one(nameless, v4 ? "EMAIL/home" : "EMAIL/home,pref").toString(), QStringLiteral("nobody@x.org"));
         const QJsonObject zofia = cards.at(4).toObject();
         QCOMPARE(strings(one(zofia, "N")).mid(0, 2),
                  (QStringList{QString::fromUtf8("Ωμέγα-Łódź 東京"), QString::fromUtf8("Žofia")}));
         QCOMPARE(strings(one(zofia, "ADR/home")).at(2), QString::fromUtf8("Улица ").repeated(12) + QStringLiteral("1"));
+    }
+
+    // A card without a person's name is named by the company, else by its e-mail address or
+    // phone number, never left with an empty formatted name.
+    void formattedNameFallsBack_data()
+    {
+        QTest::addColumn<QVariantMap>("people");
+        QTest::addColumn<QString>("fn");
+        QTest::newRow("company") << Map({{"business_name", "Acme"}, {"home_email", "a@x.org"}}) << "Acme";
+        QTest::newRow("e-mail") << Map({{"home_email", "a@x.org"}, {"home_phone", "555-0100"}}) << "a@x.org";
+        QTest::newRow("work e-mail") << Map({{"work1_email", "w@x.org"}}) << "w@x.org";
+        QTest::newRow("phone") << Map({{"home_phone", "555-0100"}}) << "555-0100";
+        QTest::newRow("cell phone only") << Map({{"home_mobile", "555-0102"}}) << "555-0102";
+    }
+    void formattedNameFallsBack()
+    {
+        QFETCH(QVariantMap, people);
+        QFETCH(QString, fn);
+        AddContact(conn(), 2, people);
+        const QString text = QString::fromUtf8(VCardsText(conn(), {ContactScope::OneContact, 2}, VCardVersion::V4));
+        QVERIFY2(text.contains(QStringLiteral("\r\nFN:") + fn + QStringLiteral("\r\n")), qPrintable(text));
+    }
+
+    // Two databases with the same contacts (one seller with two databases, or two sharing
+    // one address book) exported into one folder: the reader finds every card of both and no
+    // UID shared; a second export of the first gives its same UIDs, so a phone updates its cards.
+    void twoDatabasesNeverShareAUid()
+    {
+        const QString python = PythonWith(QStringLiteral("vobject"));
+        QVERIFY2(!python.isEmpty(), "python3 with the vobject module (Debian python3-vobject) is needed");
+        fill();
+        DmTest second;
+        Connection &other = second.dm.AdsConnection1;
+        other.run(QStringLiteral("INSERT INTO groups (id, name) VALUES (5, 'Export')"));
+        AddContact(other, 2, Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}}), {}, {}, kGroup);
+        AddContact(other, 3, Map({{"c1_fname", "Bo"}, {"c1_lname", "Roe"}, {"c2_fname", "Cy"}}), {}, {}, kGroup);
+        const QString folder = t->program.folder() + QStringLiteral("phone/");
+        QVERIFY(QDir().mkpath(folder));
+        auto uids = [&](const QString &file) {
+            QString error;
+            const QByteArray json = RunPython(python, QLatin1String(kVobjectScript), {folder + file}, &error);
+            QStringList u;
+            for (const QJsonValue &card : QJsonDocument::fromJson(json).array())
+                u.append(card.toObject().value(QStringLiteral("UID")).toArray().at(0).toString());
+            if (u.isEmpty())
+                qWarning("%s", qPrintable(error));
+            return u;
+        };
+        QVERIFY(ExportVCards(conn(), {ContactScope::Group, kGroup}, VCardVersion::V4, folder + "one.vcf").ok);
+        QVERIFY(ExportVCards(other, {ContactScope::Group, kGroup}, VCardVersion::V3, folder + "two.vcf").ok);
+        const QStringList first = uids(QStringLiteral("one.vcf")), second2 = uids(QStringLiteral("two.vcf"));
+        QCOMPARE(first.size(), 5);
+        QCOMPARE(second2.size(), 3);
+        QCOMPARE(QSet<QString>(first.begin(), first.end()).size(), 5);
+        for (const QString &u : second2)
+            QVERIFY2(!first.contains(u), qPrintable(u));
+        QVERIFY(ExportVCards(conn(), {ContactScope::Group, kGroup}, VCardVersion::V4, folder + "one.vcf").ok);
+        QCOMPARE(uids(QStringLiteral("one.vcf")), first);
     }
 
     // The same contact exports with the same UID every time; the current-contact scope

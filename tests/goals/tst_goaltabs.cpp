@@ -99,7 +99,7 @@ private Q_SLOTS:
         pane->addTab(ts_daily, QStringLiteral("Daily Goals"));
         pane->addTab(ts_weekly, QStringLiteral("Weekly Summary"));
         pane->addTab(ts_goals, QStringLiteral("Goals"));
-        goals = new TGoalTabs(pane.get(), pane.get());
+        goals = new TGoalTabs(t->dm, *prefs, pane.get(), pane.get());
         place(ts_daily, goals->daily);
         place(ts_weekly, goals->weekly);
         place(ts_goals, goals->goals);

@@ -7,6 +7,7 @@
 #include "app/Prefs.h"
 #include "tests/mainwindow/SeedContacts.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 #include "tests/support/Widgets.h"
 
 #include <QComboBox>
@@ -19,12 +20,15 @@ class TestNavigation : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestProgram> program;
+    std::unique_ptr<WindowModules> modules;  // outlives the window
     std::unique_ptr<TFrmMainForm> window;
 
     TFrmMainForm &start(const QList<SeedContact> &contacts)
     {
         SeedContacts(program->databasePath(), contacts);
-        window = std::make_unique<TFrmMainForm>();
+        window.reset();
+        modules = std::make_unique<WindowModules>();
+        window = std::make_unique<TFrmMainForm>(modules->data, modules->prefs);
         if (!window->FormCreate(program->folder() + QStringLiteral("vrn")))
             qFatal("start-up failed: %s", qPrintable(program->ui().messages.join(QLatin1Char('|'))));
         program->ui().messages.clear();
@@ -51,6 +55,7 @@ private Q_SLOTS:
     void cleanup()
     {
         window.reset();
+        modules.reset();
         program.reset();
     }
 

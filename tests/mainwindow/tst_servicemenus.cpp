@@ -7,6 +7,7 @@
 #include "app/Prefs.h"
 #include "tests/mainwindow/SeedContacts.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 #include "tests/support/Widgets.h"
 
 #include <QAction>
@@ -25,13 +26,16 @@ class TestServiceMenus : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestProgram> program;
+    std::unique_ptr<WindowModules> modules;  // outlives the window
     std::unique_ptr<TFrmMainForm> window;
 
     TFrmMainForm &start()
     {
         SeedContacts(program->databasePath(), {{1, QStringLiteral("Ann"), QStringLiteral("Smith")},
                                                {2, QStringLiteral("Bob"), QStringLiteral("Adams"), 1}});
-        window = std::make_unique<TFrmMainForm>();
+        window.reset();
+        modules = std::make_unique<WindowModules>();
+        window = std::make_unique<TFrmMainForm>(modules->data, modules->prefs);
         if (!window->FormCreate(program->folder() + QStringLiteral("vrn")))
             qFatal("start-up failed");
         window->show();
@@ -62,6 +66,7 @@ private Q_SLOTS:
     void cleanup()
     {
         window.reset();
+        modules.reset();
         program.reset();
     }
 

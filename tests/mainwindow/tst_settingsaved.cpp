@@ -12,6 +12,7 @@
 #include "service/FrmPreferencesUnit.h"
 #include "tests/mainwindow/SeedContacts.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 #include "tests/support/Widgets.h"
 #include "transactions/FrmAddEditOrderUnit.h"
 #include "transactions/FrmItemDialogsUnit.h"
@@ -33,6 +34,7 @@ Q_DECLARE_METATYPE(Check)
 class TestSettingSaved : public QObject {
     Q_OBJECT
     std::unique_ptr<TestProgram> program;
+    std::unique_ptr<WindowModules> modules;  // outlives the window
     std::unique_ptr<TFrmMainForm> window;
 
     IniState onDisk(TPrefs &prefs) const { return LoadIniState(program->folder() + QStringLiteral("vrn.ini"), prefs); }
@@ -43,7 +45,9 @@ private Q_SLOTS:
         program = std::make_unique<TestProgram>();
         SeedContacts(program->databasePath(), {{1, QStringLiteral("Olive"), QStringLiteral("Owner")},
                                                {2, QStringLiteral("Ann"), QStringLiteral("Lee")}});
-        window = std::make_unique<TFrmMainForm>();
+        window.reset();
+        modules = std::make_unique<WindowModules>();
+        window = std::make_unique<TFrmMainForm>(modules->data, modules->prefs);
         QVERIFY(window->FormCreate(program->folder() + QStringLiteral("vrn")));
         window->show();
         program->ui().messages.clear();
@@ -51,6 +55,7 @@ private Q_SLOTS:
     void cleanup()
     {
         window.reset();
+        modules.reset();
         program.reset();
     }
 

@@ -7,6 +7,7 @@
 #include "tests/mainwindow/SeedContacts.h"
 #include "mainwindow/StartUp.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 #include "tests/support/Widgets.h"
 
 #include <QApplication>
@@ -27,7 +28,8 @@ private Q_SLOTS:
     {
         TestProgram program;
         SeedContacts(program.databasePath(), {{1, QStringLiteral("Ann"), QStringLiteral("Lee")}});
-        TFrmMainForm w;
+        WindowModules modules;
+        TFrmMainForm w(modules.data, modules.prefs);
         QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
         InstallShutDownSaves(w);
         w.show();

@@ -11,6 +11,7 @@
 #include "app/SingleInstance.h"
 #include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,7 +57,8 @@ private Q_SLOTS:
     {
         TestProgram program;
         SeedContacts(program.databasePath(), {{1, QStringLiteral("Ann"), QStringLiteral("Lee")}});
-        TFrmMainForm w;
+        WindowModules modules;
+        TFrmMainForm w(modules.data, modules.prefs);
         QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
         QCOMPARE(w.windowTitle(), QStringLiteral("Ann's Vantorel"));
         QVERIFY(!Closing);
@@ -83,7 +85,8 @@ private Q_SLOTS:
         SeedContacts(program.databasePath(), {{1, QStringLiteral("Ann"), QStringLiteral("Lee")},
                                               {2, QStringLiteral("Bo"), QStringLiteral("Moe")}});
         {
-            TFrmMainForm w;
+            WindowModules modules;
+            TFrmMainForm w(modules.data, modules.prefs);
             QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
             QVERIFY(!child<QFrame>(&w, QStringLiteral("pnl_buildMsg"))->isHidden());  // a new build shows the panel
             child<QPlainTextEdit>(&w, QStringLiteral("Memo_reminders"))
@@ -95,7 +98,8 @@ private Q_SLOTS:
         }
         const QByteArray saved = readFile(program.folder() + QStringLiteral("vrn.ini"));
         {
-            TFrmMainForm w;
+            WindowModules modules;
+            TFrmMainForm w(modules.data, modules.prefs);
             QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
             QCOMPARE(child<QPlainTextEdit>(&w, QStringLiteral("Memo_reminders"))->toPlainText(),
                      QStringLiteral("call \"Jo\", today\n\nbuy milk"));
@@ -121,7 +125,8 @@ private Q_SLOTS:
         f.close();
         const QByteArray before = readFile(ini);
         {
-            TFrmMainForm w;
+            WindowModules modules;
+            TFrmMainForm w(modules.data, modules.prefs);
             QVERIFY(!w.FormCreate(program.folder() + QStringLiteral("vrn")));
             QVERIFY(Closing);
             QCOMPARE(program.ui().messages, QStringList{QStringLiteral("No Database is present.")});
@@ -147,7 +152,8 @@ private Q_SLOTS:
             QCOMPARE(wizard->currentPage(), 4);
             child<QPushButton>(wizard, "bb_finished")->click();
         });
-        TFrmMainForm w;
+        WindowModules modules;
+        TFrmMainForm w(modules.data, modules.prefs);
         QVERIFY(w.FormCreate(program.folder() + QStringLiteral("vrn")));
         QCOMPARE(w.windowTitle(), QStringLiteral("Ann's Vantorel"));
         QVERIFY(FirstRun);
@@ -170,7 +176,8 @@ private Q_SLOTS:
     {
         TestProgram program;
         whenModal([](QWidget *modal) { qobject_cast<QDialog *>(modal)->reject(); });
-        TFrmMainForm w;
+        WindowModules modules;
+        TFrmMainForm w(modules.data, modules.prefs);
         QVERIFY(!w.FormCreate(program.folder() + QStringLiteral("vrn")));
         QVERIFY(Closing);
         QVERIFY(program.ui().messages.isEmpty());

@@ -21,6 +21,7 @@
 #include "app/GlobalsUnit.h"
 #include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 #include "tests/support/WindowFit.h"
 #include "tests/support/Widgets.h"
 
@@ -55,6 +56,16 @@ void Exec(Tdm &d, const QString &sql, const QVariantList &values = {})
         q.addParam(v);
     q.execute();
 }
+
+// The offscreen screen: 1280 x 1024, or the size VRN_WINDOWFIT_SCREEN gives ("1366x768").
+QSize ScreenSize()
+{
+    const QList<QByteArray> wh = qgetenv("VRN_WINDOWFIT_SCREEN").split('x');
+    return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize(1280, 1024);
+}
+
+// The height a window manager's title bar takes above a window.
+constexpr int kTitleBar = 32;
 
 void Person(Tdm &d, int id, const QStringList &c1, const QStringList &c2, int sponsor, const QStringList &home,
             const QString &company1, const QString &company2)
@@ -201,14 +212,47 @@ class TestWindowFit : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestProgram> program;
+    std::unique_ptr<WindowModules> modules;  // outlives the window
     std::unique_ptr<TFrmMainForm> window;
     QStringList problems;
     int total = 0;
 
     QSet<QString> seen;  // each problem once, at the first window it showed in
 
+    // Set while every window is checked against a laptop screen instead of its texts.
+    bool screenPass = false;
+
+    // A 1366 x 768 screen less a title bar: the window as shown, and as small as it can be
+    // made, must fit, or its bottom buttons fall off the screen.
+    void fitsScreen(QWidget *w, const QString &name)
+    {
+        const QString title =
+            name + (window && window->isLargeScreen() ? QStringLiteral(" large") : QStringLiteral(" normal"));
+        if (const QByteArray shots = qgetenv("VRN_SHOTS_DIR"); !shots.isEmpty())
+            w->grab().save(QDir(QString::fromLocal8Bit(shots))
+                               .filePath(QString(title).replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")),
+                                                                QStringLiteral("_"))
+                                         + QStringLiteral(".png")));
+        const QSize room(1366, 768 - kTitleBar);
+        const qreal ratio = w->window()->devicePixelRatioF();  // screen pixels per window pixel
+        const QSize shown = (QSizeF(w->window()->size()) * ratio).toSize();
+        const QSize least = (QSizeF(w->window()->minimumSize()) * ratio).toSize();
+        if (shown.width() > room.width() || shown.height() > room.height() || least.width() > room.width()
+            || least.height() > room.height())
+            problems << QStringLiteral("%1: %2 x %3 (at least %4 x %5) on a 1366 x 768 screen")
+                            .arg(title)
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(least.width())
+                            .arg(least.height());
+    }
+
     void walk(QWidget *w, const QString &name)
     {
+        if (screenPass) {
+            fitsScreen(w, name);
+            return;
+        }
         const QString mode = window && window->isLargeScreen() ? QStringLiteral("large") : QStringLiteral("normal");
         const QString title = name + QLatin1Char(' ') + mode;
         for (const QString &p : WindowFitProblemsAllPages(w, title)) {
@@ -308,7 +352,8 @@ class TestWindowFit : public QObject {
                        [&] { child<QPushButton>(&w, QStringLiteral("bb_edit"))->click(); });
         }
         showContact(2);
-        walkDialog(QStringLiteral("personal info editor"), [&] { EditRecordForm(&w)->EditProfile(2, false); });
+        walkDialog(QStringLiteral("personal info editor"),
+                   [&] { EditRecordForm(modules->data, modules->prefs, &w)->EditProfile(2, false); });
         // A dialog opened by its menu item.
         auto menuItem = [&w](const char *name) {
             return [&w, name] { child<QAction>(&w, QLatin1String(name))->trigger(); };
@@ -322,12 +367,12 @@ class TestWindowFit : public QObject {
         walkDialog(QStringLiteral("about"), menuItem("MAbout"));
         walkDialog(QStringLiteral("feedback"), menuItem("MFeedback"));
         walkDialog(QStringLiteral("import wizard"), menuItem("MImport"));
-        walkDialog(QStringLiteral("activity editor (new)"), [&] { FrmEditAction()->ScheduleActivity(2); });
-        walkDialog(QStringLiteral("activity editor (edit)"), [&] { FrmEditAction()->EditActivity(101); });
-        walkDialog(QStringLiteral("complete activity"), [&] { FrmAddNote()->CompleteActivity(101); });
-        walkDialog(QStringLiteral("note editor (new)"), [&] { FrmAddNote()->AddNote(2, false); });
-        walkDialog(QStringLiteral("priority note (new)"), [&] { FrmAddNote()->AddNote(2, true); });
-        walkDialog(QStringLiteral("note editor (edit)"), [&] { FrmAddNote()->EditNote(104); });
+        walkDialog(QStringLiteral("activity editor (new)"), [&] { FrmEditAction(modules->data)->ScheduleActivity(2); });
+        walkDialog(QStringLiteral("activity editor (edit)"), [&] { FrmEditAction(modules->data)->EditActivity(101); });
+        walkDialog(QStringLiteral("complete activity"), [&] { FrmAddNote(modules->data)->CompleteActivity(101); });
+        walkDialog(QStringLiteral("note editor (new)"), [&] { FrmAddNote(modules->data)->AddNote(2, false); });
+        walkDialog(QStringLiteral("priority note (new)"), [&] { FrmAddNote(modules->data)->AddNote(2, true); });
+        walkDialog(QStringLiteral("note editor (edit)"), [&] { FrmAddNote(modules->data)->EditNote(104); });
         walkDialog(QStringLiteral("deadline (new)"), [&] { TFrmDeadline(*dm, &w).NewDeadline(); });
         walkDialog(QStringLiteral("deadline (edit)"), [&] { TFrmDeadline(*dm, &w).EditDeadline(1); });
         walkDialog(QStringLiteral("order editor (new)"), [&] { TFrmAddEditOrder(*dm, *Prefs, &w).AddOrder(2); });
@@ -337,7 +382,8 @@ class TestWindowFit : public QObject {
                 QStringLiteral("Deluxe Anti-Ageing Night Cream & Serum <b>Gift Set</b> (Limited Edition)"));
         });
         walkDialog(QStringLiteral("tax rate"), [&] { TFrmTaxRate(&w).exec(); });
-        walkDialog(QStringLiteral("set-up wizard"), [&] { TFrmFirstTimeWizard(*dm, &w).exec(); });
+        walkDialog(QStringLiteral("set-up wizard"),
+                   [&] { TFrmFirstTimeWizard(modules->data, modules->prefs, &w).exec(); });
     }
 
 private Q_SLOTS:
@@ -346,11 +392,15 @@ private Q_SLOTS:
     void initTestCase()
     {
         // Other screen sizes than the one asked for would measure something else.
-        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1280, 1024));
+        // (At 120 dots per inch the screen's pixels are a quarter larger than the windows'.)
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        QCOMPARE((QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize(), ScreenSize());
         program = std::make_unique<TestProgram>();
         LargeFonts = false;
         FillHostile(program->databasePath());
-        window = std::make_unique<TFrmMainForm>();
+        window.reset();
+        modules = std::make_unique<WindowModules>();
+        window = std::make_unique<TFrmMainForm>(modules->data, modules->prefs);
         QVERIFY2(window->FormCreate(program->folder() + QStringLiteral("vrn")),
                  qPrintable(program->ui().messages.join(QLatin1Char('|'))));
         Prefs->Set(QStringLiteral("UseInvoices"), QStringLiteral("Yes"));
@@ -375,8 +425,29 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         window.reset();
+        modules.reset();
         program.reset();
         qInfo("window-fit: %d clipped texts in all", total);
+    }
+
+    // Every window fits a 1366 x 768 screen at both sizes; ctest runs this at 96 and at 120
+    // dots per inch (QT_FONT_DPI=120), where fonts and the layouts around them grow by a quarter.
+    void everyWindowFitsTheScreen_data() { everyWindowFitsItsText_data(); }
+    void everyWindowFitsTheScreen()
+    {
+        QFETCH(bool, large);
+        QVERIFY(window);
+        if (large != window->isLargeScreen())
+            window->ToggleLargeScreen();
+        problems.clear();
+        screenPass = true;
+        walkMainWindow();
+        walkDialogs();
+        screenPass = false;
+        for (const QString &p : std::as_const(problems))
+            qInfo("%s", qPrintable(p));
+        QVERIFY2(problems.isEmpty(),
+                 qPrintable(QStringLiteral("%1 windows do not fit the screen (listed above)").arg(problems.size())));
     }
 
     void everyWindowFitsItsText_data()
@@ -438,8 +509,8 @@ private Q_SLOTS:
 
 int main(int argc, char **argv)
 {
-    // Offscreen, one screen of 1280 x 1024 at 96 dots per inch; under a real display (for
-    // screenshots) the display's own screen is used.
+    // Offscreen, one screen of 1280 x 1024 (or VRN_WINDOWFIT_SCREEN) at 96 dots per inch
+    // (or QT_FONT_DPI); under a real display (for screenshots) the display's own screen is used.
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     QString config;
     if (platform.isEmpty() || platform.startsWith("offscreen")) {
@@ -447,8 +518,11 @@ int main(int argc, char **argv)
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly))
             return 2;
-        file.write(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": 1280, "height": 1024,
-                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        file.write(QStringLiteral(R"({"screens": [{"name": "big", "x": 0, "y": 0, "width": %1, "height": %2,
+                       "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                       .arg(ScreenSize().width())
+                       .arg(ScreenSize().height())
+                       .toUtf8());
         file.close();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
     }

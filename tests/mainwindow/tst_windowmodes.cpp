@@ -10,6 +10,7 @@
 #include "tests/mainwindow/SeedContacts.h"
 #include "tests/support/Widgets.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,11 +34,14 @@ class TestWindowModes : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestProgram> program;
+    std::unique_ptr<WindowModules> modules;  // outlives the window
     std::unique_ptr<TFrmMainForm> window;
 
     TFrmMainForm &start()
     {
-        window = std::make_unique<TFrmMainForm>();
+        window.reset();
+        modules = std::make_unique<WindowModules>();
+        window = std::make_unique<TFrmMainForm>(modules->data, modules->prefs);
         if (!window->FormCreate(program->folder() + QStringLiteral("vrn")))
             qFatal("start-up failed: %s", qPrintable(program->ui().messages.join(QLatin1Char('|'))));
         program->ui().messages.clear();
@@ -74,6 +78,7 @@ private Q_SLOTS:
     void cleanup()
     {
         window.reset();
+        modules.reset();
         program.reset();
         LargeFonts = false;
     }

@@ -165,7 +165,9 @@ private Q_SLOTS:
             {1, "d4e81dd68f93fa8a"},
             {2, "dcfe56df60c18c36"},
             {3, "b292c8972a564dca"},
-            {4, "33eab188f7318283"},
+            {4, "2988d97daa9ea32e"},
+            {5, "bdd55ff4c0f37684"},
+            {6, "ee71a9ef0c2d4440"},
         };
         QByteArray topics;
         for (const QString &sql : {QStringLiteral("SELECT id, parent_id, name, description, example, practice, "

@@ -4,6 +4,7 @@
 #include "mentor/FrmMentorUnit.h"
 #include "tests/mainwindow/SeedContacts.h"
 #include "tests/support/TestHarness.h"
+#include "tests/support/WindowModules.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +36,8 @@ private Q_SLOTS:
         TestProgram program;
         SeedContacts(program.databasePath(), {{1, QStringLiteral("Ann"), QStringLiteral("Smith")},
                                               {2, QStringLiteral("Bob"), QStringLiteral("Adams")}});
-        TFrmMainForm window;
+        WindowModules modules;
+        TFrmMainForm window(modules.data, modules.prefs);
         QVERIFY(window.FormCreate(program.folder() + QStringLiteral("vrn")));
         QAction *item = window.findChild<QAction *>(action);
         QVERIFY(item);

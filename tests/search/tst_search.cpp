@@ -6,6 +6,8 @@
 #include "tests/search/SearchFixture.h"
 #include "tests/support/Widgets.h"
 #include "data/TextFold.h"
+#include "app/GlobalsUnit.h"
+#include "app/Prefs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,21 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// What a python script that opens the workbook at path (as ws, its sheet) prints.
+QString ReadWorkbook(const QString &path, const QString &script)
+{
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import openpyxl,sys\nws=openpyxl.load_workbook(sys.argv[1]).active\n") + script, path});
+    py.waitForFinished(30000);
+    return QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace
 
 class TestSearch : public QObject, SearchFixture {
     Q_OBJECT
@@ -115,6 +132,35 @@ private Q_SLOTS:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), FoldCase(text));
         QVERIFY(q.value(1).toBool());
+    }
+
+    // The phone column shows the first number a contact has, home, else cell, else work,
+    // labelled, whichever order the search reads its rows in.
+    void firstPhoneShownLabelled_data()
+    {
+        QTest::addColumn<QString>("orderBy");
+        QTest::newRow("by last name") << "Last Name";
+        QTest::newRow("by city") << "City";
+        QTest::newRow("by first name") << "First Name";
+    }
+    void firstPhoneShownLabelled()
+    {
+        QFETCH(QString, orderBy);
+        t->exec(QStringLiteral(
+            "INSERT INTO people (id, c1_fname, c1_lname, home_city, home_phone, home_mobile, work1_phone) VALUES "
+            "(60, 'A', 'Dialler', 'A', '555-0100', '555-0101', '555-0102'),"
+            "(61, 'B', 'Dialler', 'B', '  ', '555-0111', '555-0112'),"
+            "(62, 'C', 'Dialler', 'C', NULL, '', '555-0122'),"
+            "(63, 'D', 'Dialler', 'D', NULL, NULL, NULL);"
+            "INSERT INTO people_x (id, people_id, isPrimary) VALUES (60, 60, 1), (61, 61, 1), (62, 62, 1), (63, 63, 1);"
+            "INSERT INTO groupmembers (group_id, contact_id) VALUES (0, 60), (0, 61), (0, 62), (0, 63);"));
+        SearchResult r;
+        QVERIFY(
+            SearchContacts(0, field(QStringLiteral("Last Name")), QStringLiteral("dialler"), field(orderBy), false, r));
+        QStringList phones;
+        for (const QStringList &row : r.rows)
+            phones << row.value(1) + QLatin1Char('=') + row.value(8) + QLatin1Char('/') + QString::number(row.size());
+        QCOMPARE(phones, (QStringList{"A=555-0100 (Home)/9", "B=555-0111 (Cell)/9", "C=555-0122 (Work)/9", "D=/9"}));
     }
 
     // Cells lose their trailing blanks only (the bytes of any script kept); NULL shows empty.
@@ -299,6 +345,7 @@ private Q_SLOTS:
         child<QPushButton>(&f, "bb_export")->click();
         QFile h(html + QStringLiteral(".html"));
         QVERIFY(h.open(QIODevice::ReadOnly));
+        QCOMPARE(ui.messages, QStringList{QStringLiteral("3 result(s) saved to %1.html.").arg(html)});
         QVERIFY(h.readAll().contains("<td>SMITHERS</td>"));
 
         child<QComboBox>(&f, "cb_export")->setCurrentIndex(1);
@@ -315,14 +362,8 @@ private Q_SLOTS:
         const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
         ui.fileNames = {xlsx};
         child<QPushButton>(&f, "bb_export")->click();
-        QProcess py;
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
-                                 "print('|'.join(str(ws.cell(r,3).value) for r in range(1, ws.max_row+1)))"),
-                  xlsx});
-        QVERIFY(py.waitForFinished(30000));
-        QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+        QCOMPARE(ReadWorkbook(xlsx, QStringLiteral("print('|'.join(str(ws.cell(r,3).value) for r in range(1, "
+                                                   "ws.max_row+1)))")),
                  QStringLiteral("Last Name|Smith|SMITHERS|Smithson"));
 
         // A folder that cannot be written: a message, no file, nothing left behind.
@@ -336,10 +377,17 @@ private Q_SLOTS:
         // Added to a group twice: each contact once.
         f.pickGroup = [] { return 2; };
         child<QComboBox>(&f, "cb_export")->setCurrentIndex(3);
+        ui.messages.clear();
         child<QPushButton>(&f, "bb_export")->click();
         child<QPushButton>(&f, "bb_export")->click();
         QCOMPARE(t->rows(QStringLiteral("SELECT contact_id FROM groupmembers WHERE group_id = 2 ORDER BY contact_id")),
                  (QStringList{"2", "3", "7"}));
+        const QString group = t->dm.GetGroupName(2);
+        QCOMPARE(ui.messages,
+                 (QStringList{QStringLiteral("3 contact(s) added to the group \"%1\".").arg(group),
+                              QStringLiteral("0 contact(s) added to the group \"%1\".\n3 contact(s) were in it "
+                                             "already.")
+                                  .arg(group)}));
 
         // Print: the page range dialog, then the grid printed.
         ui.printFiles = {dir.filePath(QStringLiteral("p.pdf"))};
@@ -348,6 +396,133 @@ private Q_SLOTS:
         const QString printed = PdfText(dir.filePath(QStringLiteral("p.pdf")));
         QVERIFY(printed.contains(QStringLiteral("Vantorel Search Results")));
         QVERIFY(printed.contains(QStringLiteral("SMITHERS")));
+    }
+
+    // Column widths in characters: as wide as the texts where they fit, a long text capped;
+    // where they do not, words kept whole and the rest of the room shared.
+    void fitColumns_data()
+    {
+        QTest::addColumn<QVector<QStringList>>("rows");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<QVector<int>>("widths");
+        const QVector<QStringList> small{{"Name", "Zip"}, {"Amy", "19901"}};
+        QTest::newRow("as wide as the texts") << small << 20 << QVector<int>{4, 5};
+        QTest::newRow("no limit") << small << 0 << QVector<int>{4, 5};
+        QTest::newRow("a long text capped")
+            << QVector<QStringList>{{"Address 1", "City"}, {QString(60, QLatin1Char('x')), "Dover"}} << 0
+            << QVector<int>{kWidestColumn, 5};
+        QTest::newRow("words kept whole, the rest shared")
+            << QVector<QStringList>{{"a", "b"}, {"aaaa bbbbbbbb", "cc"}} << 12 << QVector<int>{10, 2};
+        QTest::newRow("not even the words fit")
+            << QVector<QStringList>{{"a", "b"}, {"aaaaaaaaaa", "bbbbbbbbbb"}} << 10 << QVector<int>{5, 5};
+    }
+    void fitColumns()
+    {
+        QFETCH(QVector<QStringList>, rows);
+        QFETCH(int, room);
+        QFETCH(QVector<int>, widths);
+        ExportTable table;
+        table.rows = rows;
+        QCOMPARE(FitColumns(table, room), widths);
+    }
+
+    // Saved and printed results of a totals search with a long address: the workbook holds
+    // the totals as money a sum adds up and the zip codes as text, its columns sized; the
+    // document's table fits a Letter page; the printout keeps every word whole.
+    void exportsKeepNumbersAndFitThePage()
+    {
+        const QString street = QString::fromUtf8("Universitätsklinikum Nord, Medizinstraße 1234, Gebäude C, Etage 7");
+        t->exec(QStringLiteral("UPDATE people SET home_addr1 = '%1', home_addr2 = 'Hinterhaus links' WHERE id = 2")
+                    .arg(street));
+        TFrmSearch f(t->dm);
+        f.ShowTransactionPage();
+        child<QLineEdit>(&f, "Edit_NumTrans")->setText(QStringLiteral("0"));
+        child<QPushButton>(&f, "bb_goT")->click();
+        QVERIFY(f.resultValid());
+        TAdvGrid *g = child<TAdvGrid>(&f, "DBASG_results");
+        QVERIFY2(g->columnWidth(3) <= g->fontMetrics().averageCharWidth() * kWidestColumn
+                     && g->columnWidth(3) < g->fontMetrics().horizontalAdvance(street) * 3 / 4,
+                 "one long address does not widen its column to its whole length");
+
+        QTemporaryDir dir;
+        RecordingUi &ui = t->program.ui();
+        const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
+        child<QComboBox>(&f, "cb_export")->setCurrentIndex(2);
+        ui.fileNames = {xlsx};
+        child<QPushButton>(&f, "bb_export")->click();
+        QCOMPARE(ReadWorkbook(xlsx, QStringLiteral("for r in range(2, ws.max_row+1):\n"
+                                                   " z, m = ws.cell(r,8), ws.cell(r,9)\n"
+                                                   " print(type(z.value).__name__, z.value, isinstance(m.value, "
+                                                   "(int, float)) and float(m.value), '$' in m.number_format)\n"
+                                                   "w = ws.column_dimensions\n"
+                                                   "print(w['D'].width <= 44, w['D'].width > w['G'].width, "
+                                                   "w['G'].width >= 5)"))
+                     .split(QLatin1Char('\n')),
+                 (QStringList{"str 19901 125.0 True", "str 97301 40.0 True", "str 12180 20.25 True",
+                              "NoneType None 500.0 True", "True True True"}));
+
+        child<QComboBox>(&f, "cb_export")->setCurrentIndex(1);
+        ui.fileNames = {dir.filePath(QStringLiteral("r.doc"))};
+        child<QPushButton>(&f, "bb_export")->click();
+        QFile doc(dir.filePath(QStringLiteral("r.doc")));
+        QVERIFY(doc.open(QIODevice::ReadOnly));
+        int right = 0;
+        const QByteArray rtf = doc.readAll();
+        for (qsizetype at = rtf.indexOf("\\cellx"); at >= 0; at = rtf.indexOf("\\cellx", at + 1)) {
+            qsizetype end = at + 6;
+            while (end < rtf.size() && std::isdigit(uchar(rtf[end])))
+                ++end;
+            right = std::max(right, rtf.mid(at + 6, end - at - 6).toInt());
+        }
+        QVERIFY2(right > 0 && right <= 9360, qPrintable(QString::number(right)));
+
+        ui.printFiles = {dir.filePath(QStringLiteral("p.pdf"))};
+        child<QPushButton>(&f, "bb_Print")->click();
+        const QString printed = PdfText(dir.filePath(QStringLiteral("p.pdf")));
+        for (const char *word :
+             {"Universitätsklinikum", "Medizinstraße", "Hinterhaus", "Dover", "Salem", "State", "19901", "$125.00"})
+            QVERIFY2(printed.contains(QString::fromUtf8(word)), qPrintable(printed));
+    }
+
+    // Enter in the text box runs the search; on the transaction page, its Go.
+    void enterRunsGo()
+    {
+        TFrmSearch f(t->dm);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        child<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("smi"));
+        QTest::keyClick(child<QLineEdit>(&f, "Edit1"), Qt::Key_Return);
+        QVERIFY(f.resultValid());
+        QCOMPARE(f.resultIds(), (QSet<int>{2, 3, 7}));
+        f.ShowTransactionPage();
+        child<QLineEdit>(&f, "Edit_NumTrans")->setText(QStringLiteral("0"));
+        QTest::keyClick(child<QLineEdit>(&f, "Edit_NumTrans"), Qt::Key_Enter);
+        QCOMPARE(child<TAdvGrid>(&f, "DBASG_results")->cells(8, 0), QStringLiteral("Total"));
+    }
+
+    // The save dialogs start in the folder a file was last saved in (kept in the
+    // preferences), not in the working folder; a name with a folder of its own is kept.
+    void fileDialogsStartInTheLastFolder()
+    {
+        TPrefs prefs;
+        TPrefs *const before = std::exchange(Prefs, &prefs);
+        TFrmSearch f(t->dm);
+        child<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("smi"));
+        child<QPushButton>(&f, "bb_goC")->click();
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("exports"));
+        QVERIFY(QDir().mkpath(folder));
+        RecordingUi &ui = t->program.ui();
+        ui.fileNames = {folder + QStringLiteral("/r.html"), QString(), folder + QStringLiteral("/r.pdf")};
+        for (int kind : {0, 1, 6}) {
+            child<QComboBox>(&f, "cb_export")->setCurrentIndex(kind);
+            child<QPushButton>(&f, "bb_export")->click();
+        }
+        Prefs = before;
+        QCOMPARE(ui.fileDefaults,
+                 (QStringList{QStringLiteral("VRN Search.html"), folder + QStringLiteral("/VRN Search.doc"),
+                              folder + QStringLiteral("/VRN Labels.pdf")}));
+        QCOMPARE(prefs.Get(QStringLiteral("LastFolder")), folder);
     }
 
     // Every saved file holds customer data: readable by the user only, also when it replaces
@@ -388,7 +563,7 @@ private Q_SLOTS:
         old.close();
         QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         save();
-        QCOMPARE(ui.messages.size(), kind == 6 ? 1 : 0);  // labels say how many were saved
+        QCOMPARE(ui.messages.size(), 1);  // each says what was saved
         QVERIFY(QFileInfo(target).size() > 3);
         QCOMPARE(QFileInfo(target).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
                  QFile::ReadOwner | QFile::WriteOwner);

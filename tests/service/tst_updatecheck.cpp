@@ -9,6 +9,7 @@
 #include "tests/support/LocalPeers.h"
 #include "service/SafetyBackup.h"
 #include "service/ServiceLinks.h"
+#include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
 #include "service/UpdateCheckLabel.h"
 
@@ -262,7 +263,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QString, text);
         reply(body);
-        TFrmFirstTimeWizard wizard(*dm);
+        TPrefs prefs;
+        TFrmFirstTimeWizard wizard(*dm, prefs);
         QVERIFY(child<QLabel>(&wizard, "lbl_check")->isVisibleTo(&wizard));
         QCOMPARE(child<QLabel>(&wizard, "lbl_check")->text(), QStringLiteral("Check for updates to this software"));
         QSignalSpy spy(child<UpdateCheckLabel>(&wizard, "updateCheck"), &UpdateCheckLabel::finished);

@@ -44,8 +44,9 @@ QString RecordingUi::openFileName(const QString &, const QString &, const QStrin
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 
-QString RecordingUi::saveFileName(const QString &, const QString &, const QString &)
+QString RecordingUi::saveFileName(const QString &, const QString &, const QString &defaultName)
 {
+    fileDefaults.append(defaultName);
     return fileNames.isEmpty() ? QString() : fileNames.takeFirst();
 }
 

@@ -27,6 +27,7 @@ public:
     QList<Answer> answers;                             // next confirm() answers; Cancel when empty
     QStringList fileNames;                             // next file-dialog answers; "" (cancel) when empty
     int beeps = 0;
+    QStringList fileDefaults;  // the name each save dialog was opened with, in order
     // Next print-dialog answers: a PDF file to print to; "" (cancel) when empty. Each
     // dialog's page count is recorded; pageRanges, when not empty, gives the next range.
     QStringList printFiles;

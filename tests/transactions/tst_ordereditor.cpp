@@ -3,6 +3,7 @@
 #include "transactions/FrmAddEditOrderUnit.h"
 #include "transactions/FrmItemDialogsUnit.h"
 #include "app/GlobalsUnit.h"
+#include "app/PlanLinks.h"
 #include "app/Prefs.h"
 #include "tests/support/TestHarness.h"
 #include "tests/support/Widgets.h"
@@ -439,6 +440,51 @@ private Q_SLOTS:
         QVERIFY(t->rows(QStringLiteral("SELECT id FROM orders UNION ALL SELECT id FROM order_item")).isEmpty());
     }
 
+    // The follow-up plans hear of an order once, when it is first stored, and before a stored
+    // order is deleted; never when an existing order is saved again or an unsaved one dropped.
+    void plansHearOfNewAndDeletedOrders()
+    {
+        struct Recorder : IOrderPlans {
+            QStringList calls;
+            void orderCreated(int orderId, int contactId, const QDate &date) override
+            {
+                calls << QStringLiteral("created %1 %2 %3").arg(orderId).arg(contactId).arg(date.toString(Qt::ISODate));
+            }
+            void orderDeleting(int orderId) override { calls << QStringLiteral("deleting %1").arg(orderId); }
+        } plans;
+        setOrderPlans(&plans);
+        int id = 0;
+        {
+            TFrmAddEditOrder f(t->dm, prefs);
+            f.PrepareAdd(5);
+            id = f.orderId();
+            child<QDateEdit>(&f, "DBDE_Date")->setDate(QDate(2026, 3, 8));
+            child<QLineEdit>(&f, "DBE_Invoice")->setText(QStringLiteral("P"));
+            type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("1"));
+            type(f, TFrmAddEditOrder::ColName, 1, QStringLiteral("Soap"));
+            child<QPushButton>(&f, "bb_save")->click();
+            type(f, TFrmAddEditOrder::ColQty, 1, QStringLiteral("2"));
+            child<QPushButton>(&f, "bb_save")->click();
+        }
+        {
+            TFrmAddEditOrder g(t->dm, prefs);
+            QVERIFY(g.PrepareEdit(id));
+            type(g, TFrmAddEditOrder::ColQty, 1, QStringLiteral("3"));
+            child<QPushButton>(&g, "bb_save")->click();
+            ui().answers = {UserInteraction::Yes};
+            child<QPushButton>(&g, "bb_delete")->click();
+        }
+        {
+            TFrmAddEditOrder h(t->dm, prefs);
+            h.PrepareAdd(5);
+            ui().answers = {UserInteraction::Yes};
+            child<QPushButton>(&h, "bb_delete")->click();
+        }
+        setOrderPlans(nullptr);
+        QCOMPARE(plans.calls, (QStringList{QStringLiteral("created %1 5 2026-03-08").arg(id),
+                                           QStringLiteral("deleting %1").arg(id)}));
+    }
+
     void invoicePrintedToPdf()
     {
         prefs.Set(QStringLiteral("TaxRate"), QStringLiteral("5"));
@@ -498,7 +544,7 @@ private Q_SLOTS:
 
     void transactionsTab()
     {
-        TTransactionsTab tab;
+        TTransactionsTab tab(t->dm, prefs);
         tab.contactChanged(5, false);
         tab.Reload();
         QCOMPARE(child<TAdvGrid>(&tab, "sg_Orders")->rowCount(), 2);  // header and one empty row
