@@ -13,7 +13,9 @@ bool InitGlobals(QWidget *mainWindow, const QString &programPath);
 // Frees dm (closing the connection) and Prefs.
 void FreeGlobals();
 
-// The splash window of the running start-up, or null once it is freed.
+// The splash window of the running start-up: shown at once, freed when the main window
+// shows or before a message that ends the start-up.
+void ShowSplash();
 void FreeSplash();
 
 // Closes the open modal dialogs, the top one first, as their own Cancel would.
