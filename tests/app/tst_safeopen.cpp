@@ -123,6 +123,37 @@ private Q_SLOTS:
         QCOMPARE(handed, message.isEmpty() ? 1 : 0);
     }
 
+    // What the user is told when a web address (Help > Support, the About box's link) is
+    // not opened.
+    void webAddressOpenAnswered_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("hasProgram");
+        QTest::addColumn<QString>("message");  // %1: the address
+        const QString site = QStringLiteral("https://www.vantorel.com/support/email.php");
+        QTest::newRow("opened") << site << true << QString();
+        QTest::newRow("no browser") << site << false << "No web browser was found to open this address:\r\n%1";
+        QTest::newRow("not a web address")
+            << "file:///usr/bin/xterm" << true << "This is not a web address, so it was not opened:\r\n%1";
+    }
+    void webAddressOpenAnswered()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, hasProgram);
+        QFETCH(QString, message);
+        auto owned = std::make_unique<DesktopUi>();
+        DesktopUi *desktop = owned.get();
+        desktop->hasProgram = hasProgram;
+        auto previous = setUi(std::move(owned));
+        const bool opened = OpenWebAddress(address);
+        const QStringList messages = desktop->messages;
+        const int handed = desktop->opened.size();
+        setUi(std::move(previous));
+        QCOMPARE(opened, message.isEmpty());
+        QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message.arg(address)});
+        QCOMPARE(handed, message.isEmpty() ? 1 : 0);
+    }
+
     // A harmless name that links to a program is judged by the program.
     void linkToAProgram()
     {
