@@ -107,5 +107,11 @@ bool OpenWebAddress(const QString &address)
         Ui().message(QStringLiteral("This is not a web address, so it was not opened:\r\n") + address);
         return false;
     }
-    return Ui().openUrl(url);
+    if (!Ui().openUrl(url)) {
+        // No browser on this desktop: the menu item or link would otherwise do nothing.
+        TraceFlow(QStringLiteral("web address not opened: ") + address);
+        Ui().message(QStringLiteral("No web browser was found to open this address:\r\n") + address);
+        return false;
+    }
+    return true;
 }

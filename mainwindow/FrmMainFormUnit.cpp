@@ -396,6 +396,7 @@ bool TFrmMainForm::FormCreate(const QString &programPath)
             }
         }
         if (dm->CountContacts() == 0) {
+            FreeSplash();
             Ui().message(QStringLiteral("Something is wrong, no data was found"));
             Closing = true;
             return false;
@@ -424,6 +425,7 @@ bool TFrmMainForm::FormCreate(const QString &programPath)
         }
         dm->PurgeFinishedDeadlines();
     } catch (const DbError &e) {
+        FreeSplash();
         Ui().error(e.text());
         Closing = true;
         return false;

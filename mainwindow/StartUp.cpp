@@ -60,6 +60,14 @@ void InstallShutDownSaves(TFrmMainForm &mainForm)
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &mainForm, [&mainForm] { mainForm.SaveIniIfLoaded(); });
 }
 
+void ShowSplash()
+{
+    g_splash = new TFrmSplash;
+    g_splash->show();
+    g_splash->repaint();
+    QApplication::processEvents();
+}
+
 void FreeSplash()
 {
     if (g_splash) {
@@ -83,12 +91,16 @@ bool InitGlobals(QWidget *mainWindow, const QString &programPath, Tdm &data, TPr
     AppFolder = where.dataFolder;
 
     dm = &data;
+    // The splash stays on top of every window and takes no clicks while a message is up:
+    // it goes before a message that ends the start-up, or that message is never seen.
     if (const QString problem = PrepareUserData(where); !problem.isEmpty()) {
+        FreeSplash();
         Ui().error(problem);
         return false;
     }
     const QString path = AppFolder + QStringLiteral("data/five.add");
     if (!QFileInfo::exists(path)) {
+        FreeSplash();
         Ui().message(QStringLiteral("No Database is present."));
         return false;
     }
@@ -99,6 +111,7 @@ bool InitGlobals(QWidget *mainWindow, const QString &programPath, Tdm &data, TPr
         dm->OpenTables();
         TraceDetail(QStringLiteral("After setting all to active"));
     } catch (const DbError &e) {
+        FreeSplash();
         Ui().error(e.text());
         return false;
     }
@@ -147,10 +160,7 @@ int VrnMain(int argc, char **argv)
         std::signal(SIGINT, onTerminateSignal);
     }
 
-    g_splash = new TFrmSplash;
-    g_splash->show();
-    g_splash->repaint();
-    QApplication::processEvents();
+    ShowSplash();
 
     int result = 0;
     {

@@ -16,7 +16,9 @@ bool InitGlobals(QWidget *mainWindow, const QString &programPath, Tdm &data, TPr
 // Closes dm's connection and clears dm and Prefs; the objects stay with their owner.
 void FreeGlobals();
 
-// The splash window of the running start-up, or null once it is freed.
+// The splash window of the running start-up: shown at once, freed when the main window
+// shows or before a message that ends the start-up.
+void ShowSplash();
 void FreeSplash();
 
 // Closes the open modal dialogs, the top one first, as their own Cancel would.

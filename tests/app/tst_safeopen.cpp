@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -31,6 +33,26 @@ public:
         return hasProgram;
     }
 };
+
+// What one open request did on a desktop that has, or lacks, a program for it.
+struct Outcome {
+    bool opened = false;
+    QStringList messages;
+    int handed = 0;
+};
+Outcome onDesktop(bool hasProgram, const std::function<bool()> &open)
+{
+    auto owned = std::make_unique<DesktopUi>();
+    DesktopUi *desktop = owned.get();
+    desktop->hasProgram = hasProgram;
+    auto previous = setUi(std::move(owned));
+    Outcome outcome;
+    outcome.opened = open();
+    outcome.messages = desktop->messages;
+    outcome.handed = desktop->opened.size();
+    setUi(std::move(previous));
+    return outcome;
+}
 
 }  // namespace
 
@@ -110,17 +132,34 @@ private Q_SLOTS:
         QFETCH(bool, hasProgram);
         QFETCH(QString, message);
         const QString path = exists ? make(QStringLiteral("Quote.odt"), "PK\x03\x04") : dir.filePath("gone.odt");
-        auto owned = std::make_unique<DesktopUi>();
-        DesktopUi *desktop = owned.get();
-        desktop->hasProgram = hasProgram;
-        auto previous = setUi(std::move(owned));
-        const bool opened = OpenAttachment(path);
-        const QStringList messages = desktop->messages;
-        const int handed = desktop->opened.size();
-        setUi(std::move(previous));
-        QCOMPARE(opened, message.isEmpty());
-        QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message.arg(path)});
-        QCOMPARE(handed, message.isEmpty() ? 1 : 0);
+        const Outcome outcome = onDesktop(hasProgram, [&path] { return OpenAttachment(path); });
+        QCOMPARE(outcome.opened, message.isEmpty());
+        QCOMPARE(outcome.messages, message.isEmpty() ? QStringList() : QStringList{message.arg(path)});
+        QCOMPARE(outcome.handed, message.isEmpty() ? 1 : 0);
+    }
+
+    // What the user is told when a web address (Help > Support, the About box's link) is
+    // not opened.
+    void webAddressOpenAnswered_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("hasProgram");
+        QTest::addColumn<QString>("message");  // %1: the address
+        const QString site = QStringLiteral("https://www.vantorel.com/support/email.php");
+        QTest::newRow("opened") << site << true << QString();
+        QTest::newRow("no browser") << site << false << "No web browser was found to open this address:\r\n%1";
+        QTest::newRow("not a web address")
+            << "file:///usr/bin/xterm" << true << "This is not a web address, so it was not opened:\r\n%1";
+    }
+    void webAddressOpenAnswered()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, hasProgram);
+        QFETCH(QString, message);
+        const Outcome outcome = onDesktop(hasProgram, [&address] { return OpenWebAddress(address); });
+        QCOMPARE(outcome.opened, message.isEmpty());
+        QCOMPARE(outcome.messages, message.isEmpty() ? QStringList() : QStringList{message.arg(address)});
+        QCOMPARE(outcome.handed, message.isEmpty() ? 1 : 0);
     }
 
     // A harmless name that links to a program is judged by the program.

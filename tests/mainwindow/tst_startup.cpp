@@ -4,6 +4,7 @@
 #include "data/DataModuleUnit.h"
 #include "contacts/FrmFirstTimeWizardUnit.h"
 #include "mainwindow/FrmMainFormUnit.h"
+#include "mainwindow/StartUp.h"
 #include "app/GlobalsUnit.h"
 #include "app/IniFile.h"
 #include "app/Prefs.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -133,6 +135,46 @@ private Q_SLOTS:
         }
         QCOMPARE(readFile(ini), before);
         QVERIFY(!dm);
+    }
+
+    // A message that ends the start-up is seen: the stay-on-top splash, which takes no
+    // clicks while the message is up, is gone before it shows.
+    void startUpFailureMessageIsNotUnderSplash_data()
+    {
+        QTest::addColumn<QByteArray>("database");  // contents of data/five.add; empty: no file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no database") << QByteArray() << QStringLiteral("No Database is present.");
+        QTest::newRow("not a database") << QByteArray(4096, 'x') << QString();
+    }
+
+    void startUpFailureMessageIsNotUnderSplash()
+    {
+        QFETCH(QByteArray, database);
+        QFETCH(QString, message);
+        TestProgram program(false);
+        if (!database.isEmpty()) {
+            QVERIFY(QDir().mkpath(program.folder() + QStringLiteral("data")));
+            QFile f(program.databasePath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(database);
+        }
+        QStringList splashUpAt;
+        program.ui().whileTelling = [&splashUpAt](const QString &text) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QStringLiteral("FrmSplash") && w->isVisible())
+                    splashUpAt.append(text);
+        };
+        ShowSplash();
+        {
+            WindowModules modules;
+            TFrmMainForm w(modules.data, modules.prefs);
+            QVERIFY(!w.FormCreate(program.folder() + QStringLiteral("vrn")));
+        }
+        FreeSplash();
+        QCOMPARE(program.ui().messages.size(), 1);
+        if (!message.isEmpty())
+            QCOMPARE(program.ui().messages.first(), message);
+        QCOMPARE(splashUpAt, QStringList());
     }
 
     void emptyDatabaseRunsWizard()

@@ -15,9 +15,19 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-void RecordingUi::message(const QString &text) { messages.append(text); }
+void RecordingUi::message(const QString &text)
+{
+    messages.append(text);
+    if (whileTelling)
+        whileTelling(text);
+}
 
-void RecordingUi::error(const QString &text) { messages.append(text); }
+void RecordingUi::error(const QString &text)
+{
+    messages.append(text);
+    if (whileTelling)
+        whileTelling(text);
+}
 
 UserInteraction::Answer RecordingUi::confirm(const QString &text)
 {

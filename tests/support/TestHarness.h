@@ -19,13 +19,14 @@ QStringList SqlRows(const Connection &conn, const QString &sql);
 // Records every message and answers confirmations and file choices from scripted queues.
 class RecordingUi : public UserInteraction {
 public:
-    QStringList messages;                              // message() and error() texts, in order
-    QStringList confirms;                              // confirm() and confirmDestructive() texts
-    QStringList destructive;                           // confirmDestructive() texts (also in confirms)
-    QStringList yesNo;                                 // confirmYesNo() texts (also in confirms)
-    std::function<void(const QString &)> whileAsking;  // called as each question is asked
-    QList<Answer> answers;                             // next confirm() answers; Cancel when empty
-    QStringList fileNames;                             // next file-dialog answers; "" (cancel) when empty
+    QStringList messages;                               // message() and error() texts, in order
+    QStringList confirms;                               // confirm() and confirmDestructive() texts
+    QStringList destructive;                            // confirmDestructive() texts (also in confirms)
+    QStringList yesNo;                                  // confirmYesNo() texts (also in confirms)
+    std::function<void(const QString &)> whileAsking;   // called as each question is asked
+    std::function<void(const QString &)> whileTelling;  // called as each message is shown
+    QList<Answer> answers;                              // next confirm() answers; Cancel when empty
+    QStringList fileNames;                              // next file-dialog answers; "" (cancel) when empty
     int beeps = 0;
     QStringList fileDefaults;  // the name each save dialog was opened with, in order
     // Next print-dialog answers: a PDF file to print to; "" (cancel) when empty. Each
