@@ -86,15 +86,15 @@ bool WriteRtfTable(const QString &path, const ExportTable &table, QString *error
 
 bool WriteXlsxTable(const QString &path, const ExportTable &table, QString *error)
 {
-    // The library writes the workbook by name: into the temporary file beside the target,
-    // which is made (owner-only, never through a link) before the library opens it.
-    AtomicFile file(path);
+    // The library writes the workbook by name: into a private folder of the user's, from
+    // where the finished file is copied into place without opening a name beside the target.
+    StagedFile file(path);
     if (!file.open()) {
         if (error)
             *error = cannotWrite(path, file.errorString());
         return false;
     }
-    const QByteArray tempPath = QFile::encodeName(file.temporaryPath());
+    const QByteArray tempPath = QFile::encodeName(file.path());
     lxw_workbook *workbook = workbook_new(tempPath.constData());
     if (!workbook) {
         if (error)

@@ -637,7 +637,7 @@ void TFrmSearch::Labels(bool toPdf)
     }
     QPrinter printer(QPrinter::HighResolution);
     QString target;
-    std::unique_ptr<AtomicFile> file;
+    std::unique_ptr<StagedFile> file;
     if (toPdf) {
         target = Ui().saveFileName(QStringLiteral("Save Labels as ..."),
                                    QStringLiteral("PDF Files (*.pdf);;Any file (*)"), QStringLiteral("VRN Labels.pdf"));
@@ -645,16 +645,17 @@ void TFrmSearch::Labels(bool toPdf)
             return;
         if (QFileInfo(target).suffix().isEmpty())
             target += QStringLiteral(".pdf");
-        // Printed into a temporary file beside the target and renamed over it only once
-        // complete: a failed print leaves an existing file as it was.
-        file = std::make_unique<AtomicFile>(target);
+        // The printer opens its file by name: printed into a private folder of the user's and
+        // moved into place only once complete, so a failed print leaves an existing file as it
+        // was and no name in the target's folder is ever opened by name.
+        file = std::make_unique<StagedFile>(target);
         if (!file->open()) {
             Ui().error(QStringLiteral("Cannot save the labels as \"%1\".").arg(QDir::toNativeSeparators(target))
                        + QLatin1Char('\n') + file->errorString());
             return;
         }
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file->temporaryPath());
+        printer.setOutputFileName(file->path());
     } else if (!Ui().choosePrinter(printer)) {
         return;
     }

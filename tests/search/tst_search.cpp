@@ -4,6 +4,7 @@
 #include "search/FrmSearchUnit.h"
 #include "search/Labels.h"
 #include "tests/search/SearchFixture.h"
+#include "tests/support/NameSwapper.h"
 #include "tests/support/Widgets.h"
 #include "data/TextFold.h"
 
@@ -408,6 +409,54 @@ private Q_SLOTS:
         QCOMPARE(v.readAll(), QByteArray("victim"));
         QCOMPARE(QFileInfo(target).symLinkTarget(), victim);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+    }
+
+    // A folder another user may write (no sticky bit): the moment a hidden name appears
+    // there, that user swaps it for a link to one of the user's files. The writers open
+    // their output by name, so that name must never lie in the target's folder: what the
+    // link points to stays as it was, and a swapped file is never reported saved.
+    void linkSwappedInWhileSaving_data()
+    {
+        QTest::addColumn<int>("kind");  // entry of cb_export
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("workbook") << 2 << "r.xlsx" << QStringLiteral("Cannot save the results as \"%1\".");
+        QTest::newRow("labels") << 6 << "r.pdf" << QStringLiteral("Cannot save the labels as \"%1\".");
+    }
+    void linkSwappedInWhileSaving()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, failure);
+        TFrmSearch f(t->dm);
+        child<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("smi"));
+        child<QPushButton>(&f, "bb_goC")->click();
+        child<QComboBox>(&f, "cb_export")->setCurrentIndex(kind);
+        QTemporaryDir shared, own;
+        QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));
+        const QString victim = own.filePath(QStringLiteral("victim"));
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("victim");
+        v.close();
+        const QString target = shared.filePath(name);
+        RecordingUi &ui = t->program.ui();
+        int swaps = 0;
+        {
+            NameSwapper other(shared.path(), QStringLiteral("."), victim);
+            ui.messages.clear();
+            ui.fileNames = {target};
+            child<QPushButton>(&f, "bb_export")->click();
+            swaps = other.swaps();
+        }
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("victim"));
+        if (swaps > 0) {
+            QCOMPARE(ui.messages.size(), 1);
+            QVERIFY2(ui.messages[0].startsWith(failure.arg(target)), qPrintable(ui.messages[0]));
+        } else {
+            QVERIFY(QFileInfo(target).isFile() && !QFileInfo(target).isSymLink());
+        }
     }
 
     // Labels replace an existing file only once complete: a failed print leaves it whole.
