@@ -36,8 +36,8 @@ class TestUpdater : public QObject {
     // The stand-in installer leaves its mark and writes to both of its outputs.
     QByteArray installer(const QByteArray &padding = QByteArray(300 * 1024, '#'))
     {
-        return "#!/bin/sh\necho installing\necho warning >&2\necho ran > '" + marker.toUtf8() + "'\nexit 0\n" + padding
-               + "\n";
+        return "#!/bin/sh\necho installing\necho warning >&2\necho \"$1\" > '" + marker.toUtf8() + "'\nexit 0\n"
+               + padding + "\n";
     }
     QByteArray sign(const QByteArray &bytes, const QByteArray &key)
     {
@@ -72,6 +72,7 @@ class TestUpdater : public QObject {
         s.programFolder = dir.filePath(QStringLiteral("prog"));
         s.ownBuild = QStringLiteral("1.0.0.2");
         s.timeoutSeconds = 2;
+        s.maxInstallerBytes = 1 << 20;
         return s;
     }
     // Runs the updater with the argument until it rests (idle, failed or closed).
@@ -88,7 +89,9 @@ class TestUpdater : public QObject {
                                      QStringLiteral("Error connecting to update site"),
                                      QStringLiteral("Error downloading the update"),
                                      QStringLiteral("The update failed verification and was not started."),
-                                     QStringLiteral("Not started: the update is not newer than this build.")};
+                                     QStringLiteral("Not started: the update is not newer than this build."),
+                                     QStringLiteral("The update is larger than any Vantorel installer; the download "
+                                                    "was stopped.")};
         (void)QTest::qWaitFor(
             [&] {
                 return !w->isVisible() || resting.contains(child<QLabel>(w.get(), QStringLiteral("lbl_Status"))->text())
@@ -227,6 +230,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("vrnUpdate"))).isDir());
         const QString log = dir.filePath(QStringLiteral("prog/update.log"));
         QTRY_COMPARE(readAll(log), QByteArray("installing\nwarning\n"));
+        // It installs into this installation's folder, whatever the environment says.
+        QCOMPARE(readAll(marker), QFile::encodeName(dir.filePath(QStringLiteral("prog"))) + '\n');
         QVERIFY(!(QFile::permissions(log) & (QFile::ReadGroup | QFile::ReadOther)));
     }
 
@@ -248,12 +253,14 @@ private Q_SLOTS:
         QTest::newRow("the running build again") << "same" << notNewer;
         QTest::newRow("download cut short") << "cut"
                                             << "Error downloading the update";
+        QTest::newRow("larger than any installer")
+            << "huge" << QStringLiteral("The update is larger than any Vantorel installer; the download was stopped.");
     }
     void badInstallersAreNeverStarted()
     {
         QFETCH(QString, kind);
         QFETCH(QString, status);
-        const QByteArray bytes = installer();
+        const QByteArray bytes = kind == QLatin1String("huge") ? installer(QByteArray(3 << 20, '#')) : installer();
         QByteArray served = bytes, man = manifest(bytes, "vrn");
         qint64 announced = -1;
         if (kind == QLatin1String("tampered"))
