@@ -1,6 +1,7 @@
 #include "import/DmImportUnit.h"
 
 #include "data/DerivedTables.h"
+#include "data/FieldLimits.h"
 #include "data/FieldOrder.h"
 #include "app/GlobalsUnit.h"
 #include "import/ImportSettings.h"
@@ -9,6 +10,8 @@
 #include "app/IniFile.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <QSqlError>
 #include <optional>
 
@@ -27,6 +30,45 @@ const QStringList kPeopleColumns = {
     QStringLiteral("work1_fax"),    QStringLiteral("work1_addr1"),   QStringLiteral("work1_addr2"),
     QStringLiteral("work1_city"),   QStringLiteral("work1_state"),   QStringLiteral("work1_zip"),
 };
+
+// What the user calls each of those columns, for messages.
+const QHash<QString, QString> kColumnLabels = {
+    {QStringLiteral("c1_fname"), QStringLiteral("First Name")},
+    {QStringLiteral("c1_lname"), QStringLiteral("Last Name")},
+    {QStringLiteral("c1_mname"), QStringLiteral("Middle Name")},
+    {QStringLiteral("c2_fname"), QStringLiteral("Spouse First Name")},
+    {QStringLiteral("home_addr1"), QStringLiteral("Address")},
+    {QStringLiteral("home_addr2"), QStringLiteral("Address 2")},
+    {QStringLiteral("home_city"), QStringLiteral("City")},
+    {QStringLiteral("home_state"), QStringLiteral("State")},
+    {QStringLiteral("home_zip"), QStringLiteral("Zip")},
+    {QStringLiteral("home_email"), QStringLiteral("E-mail")},
+    {QStringLiteral("business_name"), QStringLiteral("Home Business")},
+    {QStringLiteral("work1_company_name"), QStringLiteral("Company")},
+    {QStringLiteral("home_phone"), QStringLiteral("Home Phone")},
+    {QStringLiteral("home_fax"), QStringLiteral("Home Fax")},
+    {QStringLiteral("home_mobile"), QStringLiteral("Mobile")},
+    {QStringLiteral("home_website"), QStringLiteral("Web Site")},
+    {QStringLiteral("work1_website"), QStringLiteral("Work Web Site")},
+    {QStringLiteral("work1_phone"), QStringLiteral("Work Phone")},
+    {QStringLiteral("work1_fax"), QStringLiteral("Work Fax")},
+    {QStringLiteral("work1_addr1"), QStringLiteral("Work Address")},
+    {QStringLiteral("work1_addr2"), QStringLiteral("Work Address 2")},
+    {QStringLiteral("work1_city"), QStringLiteral("Work City")},
+    {QStringLiteral("work1_state"), QStringLiteral("Work State")},
+    {QStringLiteral("work1_zip"), QStringLiteral("Work Zip")},
+};
+
+// "First Last" for a message, shortened when long.
+QString ContactLabel(const QHash<QString, QString> &staged)
+{
+    QString name =
+        (staged.value(QStringLiteral("c1_fname")) + QLatin1Char(' ') + staged.value(QStringLiteral("c1_lname")))
+            .simplified();
+    if (name.size() > 60)
+        name = name.left(59) + QChar(0x2026);
+    return name.isEmpty() ? QStringLiteral("(no name)") : name;
+}
 
 QString InsertPeopleSql()
 {
@@ -97,6 +139,19 @@ public:
             if (!staged.contains(key))
                 staged.insert(key, line.mid(eq + 1).trimmed());
         }
+        // A longer value than a field holds is cut there (a backup could not carry it).
+        QStringList cut;
+        for (const QString &column : kPeopleColumns) {
+            auto it = staged.find(column);
+            if (it != staged.end() && it->size() > FieldLimits::kMaxTextChars) {
+                it->truncate(FieldLimits::kMaxTextChars);
+                cut << column;
+            }
+        }
+        for (const QString &column : std::as_const(cut))
+            notes << QStringLiteral("Contact \"%1\": the %2 was longer than %3 characters and was cut there.")
+                         .arg(ContactLabel(staged), kColumnLabels.value(column, column),
+                              QLocale(QLocale::English).toString(FieldLimits::kMaxTextChars));
         QVector<QVariant> values{id};
         values.reserve(kPeopleColumns.size() + 1);
         for (const QString &column : kPeopleColumns)
@@ -127,6 +182,9 @@ private:
     int m_nextPeople;
     int m_nextProfile;
     Statement m_people, m_profile, m_member;
+
+public:
+    QStringList notes;  // the values cut, one sentence each
 };
 
 }  // namespace
@@ -233,15 +291,19 @@ int TdmImport::AddStagedContact(int section, const TIniFile &ini, int groupId)
 {
     TransactionGuard guard(AdsConnection1);
     ContactWriter writer(*this, groupId, 1);
+    Notes.clear();
     const int id = writer.add(section, ini);
     writer.log();
     guard.commit();
+    Notes = writer.notes;
     return id;
 }
 
 int TdmImport::ImportRun(const QList<int> &sections, const TIniFile &ini, const QString &groupName,
                          const std::function<void(int, int)> &progress)
 {
+    Notes.clear();
+    QStringList notes;
     TransactionGuard guard(AdsConnection1);
     const int group = CreateGroup(groupName);
     const int n = int(sections.size());
@@ -266,6 +328,7 @@ int TdmImport::ImportRun(const QList<int> &sections, const TIniFile &ini, const 
             writer.add(sections.at(i), ini);
         }
         writer.log();
+        notes = writer.notes;
         if (counts)
             counts->finish();
         if (keys) {
@@ -275,5 +338,6 @@ int TdmImport::ImportRun(const QList<int> &sections, const TIniFile &ini, const 
         }
     }
     guard.commit();
+    Notes = notes;
     return group;
 }

@@ -1,7 +1,9 @@
 // Backup scripts: the written form, the round trip, and restores that must never lose data.
 #include "tests/backup/BackupFixture.h"
 #include "backup/BackupScript.h"
+#include "backup/ScriptColumns.h"
 #include "data/DataModuleUnit.h"
+#include "data/FieldLimits.h"
 #include "app/GlobalsUnit.h"
 #include "data/NameOrder.h"
 #include "tests/support/TestHarness.h"
@@ -222,6 +224,54 @@ private Q_SLOTS:
         // No script was written anywhere, no temporary file is left.
         QCOMPARE(QDir(t->program.folder()).entryList({QStringLiteral("*.vrn*")}, QDir::Files),
                  QStringList{QStringLiteral("backup.vrn")});
+    }
+
+    // A backup is made only when a restore takes every row of it back: a row whose text
+    // fields are all full comes back whole; a row longer than a restore takes (stored by
+    // something that kept no limit) fails the backup, naming the row, and leaves no file.
+    void everyRowOfABackupIsRestorable_data()
+    {
+        QTest::addColumn<bool>("overlong");
+        QTest::newRow("every text column full") << false;
+        QTest::newRow("one text longer than a restore takes") << true;
+    }
+    void everyRowOfABackupIsRestorable()
+    {
+        QFETCH(bool, overlong);
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (7, 'Lee')"));
+        if (overlong) {
+            t->exec(QStringLiteral("UPDATE people SET home_addr1 = replace(hex(zeroblob(%1)), '0', 'x') WHERE id = 7")
+                        .arg(FieldLimits::kMaxStatementBytes / 2 + 1));
+        } else {
+            // Three bytes a character, and a quote the script doubles.
+            const QString full = QString(FieldLimits::kMaxTextChars - 1, QChar(0x20AC)) + QLatin1Char('\'');
+            QStringList sets;
+            for (const BackupDetail::Column &c :
+                 BackupDetail::backupColumns(t->dm.AdsConnection1, QStringLiteral("people_x")))
+                if (c.kind == BackupDetail::Kind::Text || c.kind == BackupDetail::Kind::Memo)
+                    sets << c.name + QStringLiteral(" = ?");
+            QVERIFY(sets.size() > 50);
+            t->dm.AdsConnection1.run(QStringLiteral("INSERT INTO people_x (id, people_id) VALUES (9, 7)"));
+            t->dm.AdsConnection1.run(QStringLiteral("UPDATE people_x SET %1 WHERE id = 9").arg(sets.join(u',')),
+                                     QVector<QVariant>(sets.size(), full));
+        }
+        const QStringList before = AllRows(t->dm);
+        const BackupResult r = WriteBackupScript(t->program.folder(), QStringLiteral("big.vrn"));
+        const QString path = t->program.folder() + QStringLiteral("big.vrn");
+        if (overlong) {
+            QVERIFY(!r.ok);
+            QVERIFY2(r.error.contains(QStringLiteral("id = 7 of the table people")), qPrintable(r.error));
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QVERIFY2(r.ok, qPrintable(r.error));
+        DmTest other;
+        AppFolder = other.program.folder();
+        const RestoreResult back = RunBackupScript(other.dm, path);
+        AppFolder = t->program.folder();
+        QVERIFY2(back.ok, qPrintable(back.error));
+        QCOMPARE(back.failed, 0);
+        QVERIFY(AllRows(other.dm) == before);
     }
 
     // Backups hold customer data: no other user may read the script, not even while it is
