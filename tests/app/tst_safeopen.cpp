@@ -2,12 +2,56 @@
 // program, script or desktop entry, whatever its name claims), and the web site only as an
 // http or https address.
 #include "app/SafeOpen.h"
+#include "tests/support/TestHarness.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+
+#include <atomic>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <thread>
+#include <unistd.h>
+
+// Another user who owns the folder of a link: the moment the file the link points to is
+// opened (by the check), the link is laid anew pointing at a program.
+class Retargeter {
+public:
+    Retargeter(const QString &watched, const QString &link, const QString &program)
+        : m_link(QFile::encodeName(link)), m_program(QFile::encodeName(program))
+    {
+        m_watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        m_stop = ::eventfd(0, EFD_CLOEXEC);
+        ::inotify_add_watch(m_watch, QFile::encodeName(watched).constData(), IN_OPEN);
+        m_thread = std::thread([this] {
+            alignas(inotify_event) char buffer[4096];
+            pollfd fds[2] = {{m_watch, POLLIN, 0}, {m_stop, POLLIN, 0}};
+            while (m_done == 0 && ::poll(fds, 2, -1) >= 0 && !(fds[1].revents & POLLIN))
+                if (::read(m_watch, buffer, sizeof buffer) > 0 && ::unlink(m_link.constData()) == 0
+                    && ::symlink(m_program.constData(), m_link.constData()) == 0)
+                    m_done = 1;
+        });
+    }
+    ~Retargeter()
+    {
+        const quint64 one = 1;
+        (void)!::write(m_stop, &one, sizeof one);
+        m_thread.join();
+        ::close(m_watch);
+        ::close(m_stop);
+    }
+    bool done() const { return m_done != 0; }
+
+private:
+    QByteArray m_link, m_program;
+    int m_watch = -1, m_stop = -1;
+    std::atomic<int> m_done{0};
+    std::thread m_thread;
+};
 
 class TestSafeOpen : public QObject {
     Q_OBJECT
@@ -76,6 +120,55 @@ private Q_SLOTS:
         const QString link = dir.filePath(QStringLiteral("Brochure.pdf"));
         QVERIFY(QFile::link(target, link));
         QVERIFY(!AttachmentRefusal(link).isEmpty());
+    }
+
+    // What was checked is what opens: a name swapped for a link to a program the moment its
+    // document is read never leads the desktop to the program. A link is resolved once and
+    // the document it names opens; a document in a folder others can write is refused.
+    void checkedFileIsWhatOpens_data()
+    {
+        QTest::addColumn<bool>("sharedLink");
+        QTest::addColumn<bool>("sharedDocument");
+        QTest::newRow("link in a folder others can write") << true << false;
+        QTest::newRow("link in a folder of the user's own") << false << false;
+        QTest::newRow("document in a folder others can write") << false << true;
+    }
+    void checkedFileIsWhatOpens()
+    {
+        QFETCH(bool, sharedLink);
+        QFETCH(bool, sharedDocument);
+        TestProgram program(false);
+        RecordingUi &ui = program.ui();
+        const QString tool = make(QStringLiteral("tool"), "#!/bin/sh\nid\n", true);
+        QTemporaryDir other;
+        if (sharedLink || sharedDocument)
+            QVERIFY(QFile::setPermissions(other.path(), QFileDevice::Permissions(0x7777)));
+        QString document = make(QStringLiteral("Brochure-1.pdf"), "%PDF-1.4\n%%EOF\n");
+        QString opened = other.filePath(QStringLiteral("Brochure.pdf"));  // what the note names
+        if (sharedDocument) {
+            QVERIFY(QFile::rename(document, opened));
+            document = opened;
+        } else {
+            QVERIFY(QFile::link(document, opened));
+        }
+        const QString resolved = QFileInfo(document).canonicalFilePath();
+        {
+            Retargeter swap(document, opened, tool);
+            OpenAttachment(opened);
+            if (!ui.opened.isEmpty())
+                QTRY_VERIFY(swap.done());  // the name is swapped by the time the desktop looks
+        }
+        for (const QUrl &url : std::as_const(ui.opened))
+            QVERIFY2(QFileInfo(url.toLocalFile()).canonicalFilePath() != QFileInfo(tool).canonicalFilePath(),
+                     qPrintable(url.toString()));
+        if (sharedDocument) {
+            QCOMPARE(ui.opened.size(), 0);
+            QCOMPARE(ui.messages.size(), 1);
+            QVERIFY2(ui.messages[0].contains(QStringLiteral("another user can change it")), qPrintable(ui.messages[0]));
+            QVERIFY(ui.messages[0].endsWith(opened));
+        } else {
+            QCOMPARE(ui.opened, QList<QUrl>{QUrl::fromLocalFile(resolved)});
+        }
     }
 
     void webAddresses_data()
