@@ -13,6 +13,7 @@
 #include "app/UserInteraction.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
@@ -68,6 +69,11 @@ void FreeSplash()
     }
 }
 
+QString DatabaseFile(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("data/five.add"));
+}
+
 bool InitGlobals(QWidget *mainWindow, const QString &programPath)
 {
     TraceDetail(QStringLiteral("start init globals"));
@@ -80,7 +86,7 @@ bool InitGlobals(QWidget *mainWindow, const QString &programPath)
     AppFolder = QFileInfo(programPath).absolutePath() + QLatin1Char('/');
 
     dm = new Tdm;
-    const QString path = AppFolder + QStringLiteral("data/five.add");
+    const QString path = DatabaseFile(AppFolder);
     if (!QFileInfo::exists(path)) {
         Ui().message(QStringLiteral("No Database is present."));
         return false;
@@ -108,11 +114,13 @@ void FreeGlobals()
 
 int VrnMain(int argc, char **argv)
 {
-    // The program's folder, read before the application object exists to say it: the lock
-    // goes there when the temporary folder's lock folder is taken by another user.
+    // One copy per database: the lock lies beside it, in the folder of the installation's
+    // data, whatever the session's runtime folder. The program's folder is read before the
+    // application object exists to say it.
     const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
     SingleInstanceLock instance(QStringLiteral("Global\\OneCopyVRNMutex"),
-                                exe.isEmpty() ? QString() : QFileInfo(exe).absolutePath());
+                                exe.isEmpty() ? QString()
+                                              : QFileInfo(DatabaseFile(QFileInfo(exe).absolutePath())).absolutePath());
     if (!instance.tryAcquire()) {
         // Another copy runs: end silently. A lock that another user planted is said.
         if (!instance.problem().isEmpty()) {

@@ -7,6 +7,10 @@ class TFrmMainForm;
 // The program's entry: single-instance check, splash, main window, message loop.
 int VrnMain(int argc, char **argv);
 
+// The installation's database: "data/five.add" in the program's folder. The lock against
+// a second copy lies in its folder.
+QString DatabaseFile(const QString &programFolder);
+
 // Fills the application state, creates Prefs and dm and connects to "data/five.add" in the
 // program's folder. Returns true when the connection is open and the tables are open.
 bool InitGlobals(QWidget *mainWindow, const QString &programPath);
