@@ -598,16 +598,18 @@ void TFrmSearch::SaveFile(int kind)
         table.rows << row;
     }
     table.alignment = {CellAlign::Center};
-    QString error;
+    QString error, note;
     bool ok = false;
     if (kind == 0)
         ok = WriteTextFile(path, ui.DBASG_results->toHtml(QStringLiteral("Vantorel Search Results")).toUtf8(), &error);
     else if (kind == 1)
         ok = WriteRtfTable(path, table, &error);
     else
-        ok = WriteXlsxTable(path, table, &error);
+        ok = WriteXlsxTable(path, table, &error, &note);
     if (!ok)
         Ui().error(error);
+    else if (!note.isEmpty())
+        Ui().message(note);
 }
 
 void TFrmSearch::AddToGroup()
