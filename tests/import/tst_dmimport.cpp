@@ -127,8 +127,9 @@ private Q_SLOTS:
         QCOMPARE(t->rows(QStringLiteral("SELECT c1_fname, length(home_addr1) FROM people WHERE c1_fname IN "
                                         "('Ann', 'Bo') ORDER BY c1_fname")),
                  (QStringList{QStringLiteral("Ann|%1").arg(limit), QStringLiteral("Bo|%1").arg(limit)}));
-        QCOMPARE(store->Notes, QStringList{QStringLiteral("Contact \"Ann Lee\": the Address was longer than 131,072 "
-                                                          "characters and was cut there.")});
+        QCOMPARE(store->Notes,
+                 QStringList{QStringLiteral(
+                     "Contact \"Ann Lee\": the Address was longer than 8,388,608 characters and was cut there.")});
         store->ImportRun({2}, *ini, QStringLiteral("Again"));
         QCOMPARE(store->Notes, QStringList());
     }
