@@ -157,7 +157,9 @@ bool forEachStatement(const QString &path, const ScriptEvents &events, qint64 &s
         return carry;
     };
     for (bool first = true;; first = false) {
-        chunk = file.read(1 << 20);
+        // Chunks of at most 1 MiB, no larger than what is left: a small script costs no
+        // megabyte of memory.
+        chunk = file.read(qBound(qint64(1), file.bytesAvailable(), qint64(1) << 20));
         if (chunk.isEmpty()) {
             if (file.error() != QFile::NoError) {
                 error = path + QStringLiteral(": ") + file.errorString();

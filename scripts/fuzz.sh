@@ -15,7 +15,7 @@ seconds="${1:-60}"
 build="$here/build/fuzz"
 samples="${VRN_IMPORT_SAMPLES:-$here/../shared/import-samples}"
 [ -d "$samples" ] || samples="/work/shared/import-samples"
-all_targets="fuzz_inifile fuzz_backup fuzz_lzari fuzz_lfbarchive fuzz_vcard fuzz_csv fuzz_goldmine fuzz_update"
+all_targets="fuzz_inifile fuzz_backup fuzz_lzari fuzz_lfbarchive fuzz_vcard fuzz_csv fuzz_goldmine fuzz_update fuzz_manifest"
 targets="${VRN_FUZZ_TARGETS:-$all_targets}"
 
 launcher=()
@@ -46,6 +46,9 @@ for t in $targets; do
   [ "$t" = fuzz_vcard ] && [ -d "$samples" ] && dirs+=("$samples")
   limit=(-max_total_time="$seconds")
   [ -n "${VRN_FUZZ_RUNS:-}" ] && limit+=(-runs="$VRN_FUZZ_RUNS")
+  # The vCard reader's work grows with the input: cards up to 8 KiB keep it above a
+  # thousand inputs a second, and larger files are its unit tests' part.
+  [ "$t" = fuzz_vcard ] && limit+=(-max_len=8192)
   jobs=()
   [ -n "${VRN_FUZZ_JOBS:-}" ] && jobs=(-jobs="$VRN_FUZZ_JOBS" -workers="$VRN_FUZZ_JOBS")
   log="$build/$t.log"
