@@ -31,7 +31,7 @@ constexpr qint64 kMaxManifest = 4096;    // a manifest is four short lines
 const char *kVerificationFailed = "The update failed verification and was not started.";
 const char *kNotNewer = "Not started: the update is not newer than this build.";
 const char *kDownloadFailed = "Error downloading the update";
-const char *kTooLarge = "The update is larger than any Vantorel installer; the download was stopped.";
+const char *kTooLarge = "Stopped: the download is larger than any update.";
 }  // namespace
 
 UpdaterSettings ReadUpdaterSettings(const QString &folder)

@@ -3,6 +3,7 @@
 // manifest, the start of the installer with its output in a log; and every way an
 // installer must not be started, an older build served again among them.
 #include "updater/FrmUpdaterUnit.h"
+#include "tests/support/WindowFit.h"
 #include "tests/support/LocalPeers.h"
 #include "updater/UpdateManifest.h"
 #include "updater/UpdateReply.h"
@@ -90,8 +91,7 @@ class TestUpdater : public QObject {
                                      QStringLiteral("Error downloading the update"),
                                      QStringLiteral("The update failed verification and was not started."),
                                      QStringLiteral("Not started: the update is not newer than this build."),
-                                     QStringLiteral("The update is larger than any Vantorel installer; the download "
-                                                    "was stopped.")};
+                                     QStringLiteral("Stopped: the download is larger than any update.")};
         (void)QTest::qWaitFor(
             [&] {
                 return !w->isVisible() || resting.contains(child<QLabel>(w.get(), QStringLiteral("lbl_Status"))->text())
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QTest::newRow("download cut short") << "cut"
                                             << "Error downloading the update";
         QTest::newRow("larger than any installer")
-            << "huge" << QStringLiteral("The update is larger than any Vantorel installer; the download was stopped.");
+            << "huge" << QStringLiteral("Stopped: the download is larger than any update.");
     }
     void badInstallersAreNeverStarted()
     {
@@ -295,6 +295,7 @@ private Q_SLOTS:
         auto w = run(QStringLiteral("build=") + QLatin1String(kRunning));
         QCOMPARE(child<QLabel>(w.get(), QStringLiteral("lbl_Status"))->text(), status);
         QVERIFY(w->isVisible());
+        QCOMPARE(WindowFitProblems(w.get(), QStringLiteral("Frm_Updater")), QStringList());  // the status is read whole
         QVERIFY(nothingStarted());
         QVERIFY(!QFile::exists(w->installerPath()));
         w.reset();
