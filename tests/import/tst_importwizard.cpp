@@ -4,6 +4,7 @@
 #include "import/DmImportUnit.h"
 #include "import/FrmImportGMUnit.h"
 #include "import/FrmImportUnit.h"
+#include "data/FieldLimits.h"
 #include "import/GoldMine.h"
 #include "app/IniFile.h"
 #include "app/Prefs.h"
@@ -347,6 +348,27 @@ private Q_SLOTS:
         QSignalSpy done(w.get(), &QDialog::finished);
         child<QPushButton>(w.get(), QStringLiteral("bb_cancel"))->click();
         QCOMPARE(done.first().first().toInt(), int(QDialog::Rejected));
+    }
+
+    // A cell longer than a field holds comes in cut, and the user is told which contact and
+    // which field; a backup of it can be restored whole.
+    void overlongCellIsCutWithAMessage()
+    {
+        WriteFile(m_csv, "First Name,Last Name,E-mail Address,Home Street,Home City\r\nDee,Fox,dee@x.org,"
+                             + QByteArray(FieldLimits::kMaxTextChars + 5, 'x') + ",Oslo\r\n");
+        WriteFile(m_vcf, QByteArray());
+        auto w = wizard();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        tickAll(*w);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        child<QCheckBox>(w.get(), QStringLiteral("cb_ImportAll"))->setChecked(true);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(t->program.ui().messages,
+                 QStringList{QStringLiteral("Contact \"Dee Fox\": the Address was longer than 8,388,608 characters "
+                                            "and was cut there.")});
+        QCOMPARE(t->rows(QStringLiteral("SELECT length(home_addr1), home_city FROM people WHERE c1_lname = 'Fox'")),
+                 QStringList{QStringLiteral("%1|Oslo").arg(FieldLimits::kMaxTextChars)});
     }
 
     void unreadableFilesAreNotOffered()
