@@ -352,7 +352,12 @@ bool TFrm_Updater::startInstaller(const QString &path)
     // lies, never a default folder of its own.
     QProcess installer;
     installer.setProgram(path);
-    installer.setArguments({QDir(m_settings.programFolder).absolutePath()});
+    const QString folder = QDir(m_settings.programFolder).absolutePath();
+    installer.setArguments({folder});
+    // Installers made before they took the folder as their argument read it from here.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VANTOREL_HOME"), folder);
+    installer.setProcessEnvironment(environment);
     installer.setWorkingDirectory(QFileInfo(path).absolutePath());
     installer.setStandardInputFile(QProcess::nullDevice());
     installer.setStandardOutputFile(log, QIODevice::Append);

@@ -37,8 +37,8 @@ class TestUpdater : public QObject {
     // The stand-in installer leaves its mark and writes to both of its outputs.
     QByteArray installer(const QByteArray &padding = QByteArray(300 * 1024, '#'))
     {
-        return "#!/bin/sh\necho installing\necho warning >&2\necho \"$1\" > '" + marker.toUtf8() + "'\nexit 0\n"
-               + padding + "\n";
+        return "#!/bin/sh\necho installing\necho warning >&2\necho \"$1|$VANTOREL_HOME\" > '" + marker.toUtf8()
+               + "'\nexit 0\n" + padding + "\n";
     }
     QByteArray sign(const QByteArray &bytes, const QByteArray &key)
     {
@@ -231,7 +231,8 @@ private Q_SLOTS:
         const QString log = dir.filePath(QStringLiteral("prog/update.log"));
         QTRY_COMPARE(readAll(log), QByteArray("installing\nwarning\n"));
         // It installs into this installation's folder, whatever the environment says.
-        QCOMPARE(readAll(marker), QFile::encodeName(dir.filePath(QStringLiteral("prog"))) + '\n');
+        const QByteArray prog = QFile::encodeName(dir.filePath(QStringLiteral("prog")));
+        QCOMPARE(readAll(marker), prog + '|' + prog + '\n');
         QVERIFY(!(QFile::permissions(log) & (QFile::ReadGroup | QFile::ReadOther)));
     }
 
