@@ -2,6 +2,7 @@
 // program, script or desktop entry, whatever its name claims), and the web site only as an
 // http or https address.
 #include "app/SafeOpen.h"
+#include "tests/support/NameSwapper.h"
 #include "tests/support/TestHarness.h"
 
 #include <QDir>
@@ -10,47 +11,21 @@
 #include <QUrl>
 #include <QtTest>
 
-#include <atomic>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/inotify.h>
-#include <thread>
-#include <unistd.h>
-
-// Another user who owns the folder of a link: the moment the file the link points to is
-// opened (by the check), the link is laid anew pointing at a program.
+// Another user who owns the folder of a name: the moment the file it names is opened (by
+// the check), the name is laid anew as a link to a program.
 class Retargeter {
 public:
-    Retargeter(const QString &watched, const QString &link, const QString &program)
-        : m_link(QFile::encodeName(link)), m_program(QFile::encodeName(program))
-    {
-        m_watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        m_stop = ::eventfd(0, EFD_CLOEXEC);
-        ::inotify_add_watch(m_watch, QFile::encodeName(watched).constData(), IN_OPEN);
-        m_thread = std::thread([this] {
-            alignas(inotify_event) char buffer[4096];
-            pollfd fds[2] = {{m_watch, POLLIN, 0}, {m_stop, POLLIN, 0}};
-            while (m_done == 0 && ::poll(fds, 2, -1) >= 0 && !(fds[1].revents & POLLIN))
-                if (::read(m_watch, buffer, sizeof buffer) > 0 && ::unlink(m_link.constData()) == 0
-                    && ::symlink(m_program.constData(), m_link.constData()) == 0)
-                    m_done = 1;
-        });
-    }
-    ~Retargeter()
-    {
-        const quint64 one = 1;
-        (void)!::write(m_stop, &one, sizeof one);
-        m_thread.join();
-        ::close(m_watch);
-        ::close(m_stop);
-    }
-    bool done() const { return m_done != 0; }
+    Retargeter(const QString &watched, const QString &name, const QString &program)
+        : m_name(QFile::encodeName(name)), m_program(QFile::encodeName(program)),
+          m_events(watched, IN_OPEN,
+                   [this](const char *) { return m_once.exchange(true) ? false : LayLink(m_name, m_program); })
+    {}
+    bool done() const { return m_events.done() > 0; }
 
 private:
-    QByteArray m_link, m_program;
-    int m_watch = -1, m_stop = -1;
-    std::atomic<int> m_done{0};
-    std::thread m_thread;
+    QByteArray m_name, m_program;
+    std::atomic<bool> m_once{false};
+    FileEvents m_events;  // last: its thread uses the members above
 };
 
 class TestSafeOpen : public QObject {

@@ -69,6 +69,15 @@ class TestImportWizard : public QObject {
         for (int i = 0; i < child<QListWidget>(&w, QStringLiteral("clb_importable"))->count(); ++i)
             child<QListWidget>(&w, QStringLiteral("clb_importable"))->item(i)->setCheckState(Qt::Checked);
     }
+    // Every source ticked, every ready row chosen, on to the last step before the import.
+    static void toSummary(TFrm_Import &w)
+    {
+        child<QPushButton>(&w, QStringLiteral("bb_Next"))->click();
+        tickAll(w);
+        child<QPushButton>(&w, QStringLiteral("bb_Next"))->click();
+        child<QCheckBox>(&w, QStringLiteral("cb_ImportAll"))->setChecked(true);
+        child<QPushButton>(&w, QStringLiteral("bb_Next"))->click();
+    }
     int count(const QString &sql) { return t->rows(sql).first().toInt(); }
 
 private Q_SLOTS:
@@ -332,11 +341,7 @@ private Q_SLOTS:
         const QStringList before =
             t->rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM groups)"));
         auto w = wizard();
-        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
-        tickAll(*w);
-        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
-        child<QCheckBox>(w.get(), QStringLiteral("cb_ImportAll"))->setChecked(true);
-        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        toSummary(*w);
         w->failImportBeforeContact(2);
         child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
         QCOMPARE(t->program.ui().messages.size(), 1);
@@ -358,11 +363,7 @@ private Q_SLOTS:
                              + QByteArray(FieldLimits::kMaxTextChars + 5, 'x') + ",Oslo\r\n");
         WriteFile(m_vcf, QByteArray());
         auto w = wizard();
-        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
-        tickAll(*w);
-        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
-        child<QCheckBox>(w.get(), QStringLiteral("cb_ImportAll"))->setChecked(true);
-        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        toSummary(*w);
         child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
         QCOMPARE(t->program.ui().messages,
                  QStringList{QStringLiteral("Contact \"Dee Fox\": the Address was longer than 8,388,608 characters "
