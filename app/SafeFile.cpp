@@ -145,9 +145,6 @@ bool AtomicFile::commit()
     const bool written = m_file->flush() && m_file->error() == QFileDevice::NoError;
     const QString writeError = m_file->errorString();
     const int syncError = ::fsync(m_file->handle()) == 0 ? 0 : errno;
-    struct stat mine {};
-    const bool known = ::fstat(m_file->handle(), &mine) == 0;
-    m_file->close();
     if (!written) {
         m_error = writeError;
         discard();
@@ -158,6 +155,10 @@ bool AtomicFile::commit()
         discard();
         return false;
     }
+    // The file stays open until what landed under the target name is compared with it, so
+    // its inode cannot be freed and given to a file or link laid in its place meanwhile.
+    struct stat mine {};
+    const bool known = ::fstat(m_file->handle(), &mine) == 0;
     const QByteArray temp = QFile::encodeName(m_tempPath);
     const QByteArray target = QFile::encodeName(QFileInfo(m_target).absoluteFilePath());
     if (const int error = safefile::Replace(temp.constData(), target.constData())) {
@@ -165,13 +166,15 @@ bool AtomicFile::commit()
         discard();
         return false;
     }
-    m_file.reset();
     m_tempPath.clear();
     // The temporary name lies in a folder others may write: whoever swapped it for a file or
     // a link of their own before the rename has now put that under the target name.
     struct stat landed {};
-    if (!known || ::lstat(target.constData(), &landed) != 0 || landed.st_dev != mine.st_dev
-        || landed.st_ino != mine.st_ino) {
+    const bool ours = known && ::lstat(target.constData(), &landed) == 0 && S_ISREG(landed.st_mode)
+                      && landed.st_dev == mine.st_dev && landed.st_ino == mine.st_ino;
+    m_file->close();
+    m_file.reset();
+    if (!ours) {
         m_error = QStringLiteral("Another program replaced the file while it was being saved; it was not saved.");
         return false;
     }

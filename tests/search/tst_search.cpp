@@ -485,21 +485,19 @@ private Q_SLOTS:
         v.close();
         const QString target = shared.filePath(name);
         RecordingUi &ui = t->program.ui();
-        int swaps = 0;
         {
             NameSwapper other(shared.path(), QStringLiteral("."), victim);
             ui.messages.clear();
             ui.fileNames = {target};
             child<QPushButton>(&f, "bb_export")->click();
-            swaps = other.swaps();
         }
         QVERIFY(v.open(QIODevice::ReadOnly));
         QCOMPARE(v.readAll(), QByteArray("victim"));
-        if (swaps > 0) {
-            QCOMPARE(ui.messages.size(), 1);
-            QVERIFY2(ui.messages[0].startsWith(failure.arg(target)), qPrintable(ui.messages[0]));
-        } else {
-            QVERIFY(QFileInfo(target).isFile() && !QFileInfo(target).isSymLink());
+        // Either the swap was caught and said, or what was saved is the file written.
+        const bool failed = !ui.messages.isEmpty() && ui.messages[0].startsWith(failure.arg(target));
+        if (!failed) {
+            QVERIFY2(QFileInfo(target).isFile() && !QFileInfo(target).isSymLink(), qPrintable(ui.messages.join(u'|')));
+            QVERIFY(QFileInfo(target).size() > 100);
         }
     }
 
