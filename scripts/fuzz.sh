@@ -46,9 +46,11 @@ for t in $targets; do
   [ "$t" = fuzz_vcard ] && [ -d "$samples" ] && dirs+=("$samples")
   limit=(-max_total_time="$seconds")
   [ -n "${VRN_FUZZ_RUNS:-}" ] && limit+=(-runs="$VRN_FUZZ_RUNS")
-  # The vCard reader's work grows with the input: cards up to 8 KiB keep it above a
-  # thousand inputs a second, and larger files are its unit tests' part.
-  [ "$t" = fuzz_vcard ] && limit+=(-max_len=8192)
+  # The readers of contacts files work in proportion to the input: inputs of a few cards
+  # or rows keep them above a thousand a second per process, and large files are their
+  # unit tests' part (the shared sample exports would otherwise set the length).
+  [ "$t" = fuzz_vcard ] && limit+=(-max_len=4096)
+  [ "$t" = fuzz_csv ] && limit+=(-max_len=2048)
   jobs=()
   [ -n "${VRN_FUZZ_JOBS:-}" ] && jobs=(-jobs="$VRN_FUZZ_JOBS" -workers="$VRN_FUZZ_JOBS")
   log="$build/$t.log"
