@@ -52,12 +52,15 @@ DataLocations ChooseDataLocations(const QString &programFolder, const QString &t
     return where;
 }
 
-QString LockFallbackFolder(const QString &programFolder)
+QString LockFolder(const QString &programFolder)
 {
     const DataLocations where = ChooseDataLocations(programFolder);
-    if (!where.portable && !where.dataFolder.isEmpty())
-        MakePrivateFolder(where.dataFolder);
-    return where.dataFolder;
+    if (where.dataFolder.isEmpty())
+        return QString();
+    const QString folder = where.dataFolder + QStringLiteral("data");
+    if (!where.portable)
+        MakePrivateFolder(folder);
+    return folder;
 }
 
 bool MakePrivateFolder(const QString &folder)

@@ -42,10 +42,10 @@ struct DataLocations {
 // defaults to the package's data folder relative to programFolder.
 DataLocations ChooseDataLocations(const QString &programFolder, const QString &templateFolder = QString());
 
-// The folder for the single-instance lock when neither the runtime folder nor the temporary
-// folder can hold it: the program folder of a portable install, the user's data folder
-// (made when missing) of a packaged one. Callable before the application object exists.
-QString LockFallbackFolder(const QString &programFolder);
+// The folder of the installation's database ("data" in the data folder), which holds the
+// single-instance lock: the program folder's of a portable install, the user's (made when
+// missing) of a packaged one. Callable before the application object exists.
+QString LockFolder(const QString &programFolder);
 
 // Makes folder and its missing parents, each readable by the user only; an existing folder
 // becomes so too. False when it cannot.

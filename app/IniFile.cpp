@@ -25,8 +25,12 @@ QString header(const QString &section) { return QLatin1Char('[') + oneLine(secti
 QString decode(const QByteArray &bytes)
 {
     QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    // Byte-order marks at the start (an editor may have added one to a file that had one)
+    // are no part of the text; the file is saved without them.
+    qsizetype marks = 0;
+    while (marks < text.size() && text.at(marks) == QChar(0xFEFF))
+        ++marks;
+    text.remove(0, marks);
     text.replace(QChar(0), kReplacement);
     return text;
 }

@@ -1,6 +1,8 @@
 #include "app/SafeFile.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdio>
@@ -143,7 +145,6 @@ bool AtomicFile::commit()
     const bool written = m_file->flush() && m_file->error() == QFileDevice::NoError;
     const QString writeError = m_file->errorString();
     const int syncError = ::fsync(m_file->handle()) == 0 ? 0 : errno;
-    m_file->close();
     if (!written) {
         m_error = writeError;
         discard();
@@ -154,6 +155,10 @@ bool AtomicFile::commit()
         discard();
         return false;
     }
+    // The file stays open until what landed under the target name is compared with it, so
+    // its inode cannot be freed and given to a file or link laid in its place meanwhile.
+    struct stat mine {};
+    const bool known = ::fstat(m_file->handle(), &mine) == 0;
     const QByteArray temp = QFile::encodeName(m_tempPath);
     const QByteArray target = QFile::encodeName(QFileInfo(m_target).absoluteFilePath());
     if (const int error = safefile::Replace(temp.constData(), target.constData())) {
@@ -161,8 +166,18 @@ bool AtomicFile::commit()
         discard();
         return false;
     }
-    m_file.reset();
     m_tempPath.clear();
+    // The temporary name lies in a folder others may write: whoever swapped it for a file or
+    // a link of their own before the rename has now put that under the target name.
+    struct stat landed {};
+    const bool ours = known && ::lstat(target.constData(), &landed) == 0 && S_ISREG(landed.st_mode)
+                      && landed.st_dev == mine.st_dev && landed.st_ino == mine.st_ino;
+    m_file->close();
+    m_file.reset();
+    if (!ours) {
+        m_error = QStringLiteral("Another program replaced the file while it was being saved; it was not saved.");
+        return false;
+    }
     return true;
 }
 
@@ -188,4 +203,103 @@ void AtomicFile::fail(int error)
     case EINVAL: m_error = QStringLiteral("The name is not a plain file."); break;
     default: m_error = QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.');
     }
+}
+
+QString MakePrivateWorkFolder(QString *error)
+{
+    QStringList parents;
+    if (const QString runtime = PrivateRuntimeFolder(); !runtime.isEmpty())
+        parents << runtime;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty()) {
+        QDir().mkpath(cache);
+        if (safefile::IsPrivateFolder(QFile::encodeName(cache).constData()))
+            parents << cache;
+    }
+    for (const QString &parent : std::as_const(parents)) {
+        QByteArray name = QFile::encodeName(parent + QStringLiteral("/vrn-XXXXXX"));
+        if (!::mkdtemp(name.data()))
+            continue;
+        // mkdtemp makes it 0700; checked once more, as the folder every writer relies on.
+        if (!safefile::IsPrivateFolder(name.constData())) {
+            ::rmdir(name.constData());
+            continue;
+        }
+        return QFile::decodeName(name);
+    }
+    if (error)
+        *error = QStringLiteral("There is no private folder to prepare the file in (the runtime and the cache "
+                                "folder are missing or others may write them).");
+    return QString();
+}
+
+StagedFile::StagedFile(const QString &target) : m_target(target) {}
+
+StagedFile::~StagedFile() { removeFolder(); }
+
+bool StagedFile::open()
+{
+    removeFolder();
+    m_error.clear();
+    AtomicFile check(m_target);
+    if (!check.open()) {
+        m_error = check.errorString();
+        return false;
+    }
+    check.discard();
+    m_folder = MakePrivateWorkFolder(&m_error);
+    if (m_folder.isEmpty())
+        return false;
+    QString name = QFileInfo(m_target).fileName();
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name.prepend(QStringLiteral("file"));
+    m_path = m_folder + QLatin1Char('/') + name;
+    return true;
+}
+
+bool StagedFile::commit()
+{
+    if (m_path.isEmpty()) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("The file was not opened.");
+        return false;
+    }
+    const int in = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.');
+        removeFolder();
+        return false;
+    }
+    AtomicFile out(m_target);
+    bool ok = out.open();
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.');
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (out.device().write(buffer, n) != n)
+            ok = false;
+    }
+    ::close(in);
+    if (ok)
+        ok = out.commit();
+    if (!ok && m_error.isEmpty())
+        m_error = out.errorString();
+    removeFolder();
+    return ok;
+}
+
+void StagedFile::removeFolder()
+{
+    if (!m_folder.isEmpty())
+        QDir(m_folder).removeRecursively();
+    m_folder.clear();
+    m_path.clear();
 }

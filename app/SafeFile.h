@@ -60,13 +60,13 @@ public:
 
     // Checks the target and makes the temporary file. False with errorString() set.
     bool open();
-    // Where to write, open for writing once open() succeeded.
+    // Where to write, open for writing once open() succeeded. The temporary file is only
+    // ever written through this descriptor: its name lies in a folder others may write.
     QFile &device() { return *m_file; }
-    // The temporary file's name, for writers that open the file by name themselves (they
-    // must have closed it before commit()).
-    QString temporaryPath() const { return m_tempPath; }
     // Writes out and syncs the temporary file, checks the target again and renames the
     // temporary file over it. False with errorString() set; the target is then untouched.
+    // Should the temporary name have been replaced by another file or a link before the
+    // rename, what landed under the target name is not this file: false as well.
     bool commit();
     // Gives the file up: the temporary file is removed, the target untouched.
     void discard();
@@ -79,5 +79,39 @@ private:
     QString m_target;
     QString m_tempPath;
     std::unique_ptr<QFile> m_file;
+    QString m_error;
+};
+
+// A private folder of the user's own (mode 0700, owned by the user), made for one file and
+// removed with it: under the runtime folder when that is private, else under the user's
+// cache folder when that is private. Empty when neither is.
+QString MakePrivateWorkFolder(QString *error);
+
+// For writers that open their output by name (a workbook library, a PDF printer): they
+// write into path(), a name in a private folder no other user can reach, and commit()
+// copies the finished file into place through an AtomicFile, so no name in the target's
+// folder is ever opened by name.
+class StagedFile {
+public:
+    explicit StagedFile(const QString &target);
+    ~StagedFile();  // the private folder and what is in it are removed
+    StagedFile(const StagedFile &) = delete;
+    StagedFile &operator=(const StagedFile &) = delete;
+
+    // Checks the target and makes the private folder. False with errorString() set.
+    bool open();
+    // Where the writer writes, by name, once open() succeeded.
+    QString path() const { return m_path; }
+    // Copies the finished file over the target (AtomicFile::commit). False with
+    // errorString() set; the target is then untouched.
+    bool commit();
+    QString errorString() const { return m_error; }
+
+private:
+    void removeFolder();
+
+    QString m_target;
+    QString m_folder;
+    QString m_path;
     QString m_error;
 };

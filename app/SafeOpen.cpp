@@ -8,6 +8,9 @@
 #include <QMimeDatabase>
 #include <QUrl>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 // Names that desktops and their helpers run, or hand to an interpreter, when opened.
 const char *const kRunnableSuffixes[] = {
@@ -39,6 +42,28 @@ const char *const kRunnableTypes[] = {"application/x-executable",
                                       "application/x-deb",
                                       "application/vnd.debian.binary-package",
                                       "application/x-rpm"};
+// True when no other user can change what path names: every folder on the way to it and
+// the file itself belong to the user or to the system, and no folder lets others replace
+// its entries (a shared folder with the sticky bit keeps them from the user's own).
+bool OnlyTheUserCanChange(const QByteArray &canonical)
+{
+    const uid_t me = ::getuid();
+    struct stat st {};
+    if (::lstat(canonical.constData(), &st) != 0 || (st.st_uid != me && st.st_uid != 0)
+        || (st.st_mode & (S_IWGRP | S_IWOTH)))
+        return false;
+    QByteArray folder = canonical;
+    while (folder.size() > 1) {
+        const qsizetype slash = folder.lastIndexOf('/');
+        folder.truncate(slash > 0 ? slash : 1);
+        if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || (st.st_uid != me && st.st_uid != 0))
+            return false;
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QString AttachmentRefusal(const QString &path)
@@ -77,13 +102,26 @@ bool OpenAttachment(const QString &path)
         Ui().message(QStringLiteral("The selected attachment cannot be found."));
         return false;
     }
-    const QString refusal = AttachmentRefusal(path);
-    if (!refusal.isEmpty()) {
-        TraceFlow(QStringLiteral("attachment refused: ") + path);
-        Ui().message(refusal);
+    // The name is resolved once and what it resolves to is judged and handed over, so a
+    // link changed after the check changes nothing; that is sound only where no one else
+    // can change the file or a folder on its way.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty() && !QFileInfo(canonical).isDir() && !OnlyTheUserCanChange(QFile::encodeName(canonical))) {
+        TraceFlow(QStringLiteral("attachment refused (others can change it): ") + path);
+        Ui().message(QStringLiteral("This attachment was not opened because another user can change it, or the "
+                                    "folder it is in, before it opens. Copy it into a folder of your own and "
+                                    "attach the copy:\r\n")
+                     + QFileInfo(path).absoluteFilePath());
         return false;
     }
-    if (!Ui().openUrl(QUrl::fromLocalFile(path))) {
+    const QString target = canonical.isEmpty() ? path : canonical;
+    const QString refusal = AttachmentRefusal(target);
+    if (!refusal.isEmpty()) {
+        TraceFlow(QStringLiteral("attachment refused: ") + path);
+        Ui().message(refusal.left(refusal.indexOf(QLatin1Char('\n')) + 1) + QFileInfo(path).absoluteFilePath());
+        return false;
+    }
+    if (!Ui().openUrl(QUrl::fromLocalFile(target))) {
         // The desktop has no program for it (or no opener at all): say so rather than
         // leave the click without an answer.
         TraceFlow(QStringLiteral("attachment not opened: ") + path);

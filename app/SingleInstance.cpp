@@ -1,7 +1,5 @@
 #include "app/SingleInstance.h"
 
-#include "app/SafeFile.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -31,19 +29,10 @@ QString fileStem(const QString &name)
 
 }  // namespace
 
-SingleInstanceLock::SingleInstanceLock(const QString &name, const QString &programFolder)
+SingleInstanceLock::SingleInstanceLock(const QString &name, const QString &folder)
 {
-    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!programFolder.isEmpty())
-        m_fallbackPath = QDir(programFolder).filePath(fileStem(name) + QLatin1String(".lock"));
-    if (!runtimeDir.isEmpty() && QFileInfo(runtimeDir).isDir()) {
-        m_path = QDir(runtimeDir).filePath(fileStem(name) + QLatin1String(".lock"));
-    } else {
-        // The temporary folder is shared by every user: the lock lives in a folder of the
-        // user's own, named after the user id so that users do not block each other.
-        m_dir = QDir(QDir::tempPath()).filePath(QStringLiteral("vrn-") + QString::number(getuid()));
-        m_path = QDir(m_dir).filePath(fileStem(name) + QLatin1String(".lock"));
-    }
+    if (!folder.isEmpty())
+        m_path = QDir(folder).filePath(fileStem(name) + QLatin1String(".lock"));
 }
 
 SingleInstanceLock::~SingleInstanceLock()
@@ -59,27 +48,8 @@ bool SingleInstanceLock::tryAcquire()
     if (m_fd >= 0)
         return true;
     m_problem.clear();
-    if (!m_dir.isEmpty()) {
-        const QByteArray dir = QFile::encodeName(m_dir);
-        const bool made = ::mkdir(dir.constData(), 0700) == 0 || errno == EEXIST;
-        if (!made || !safefile::IsPrivateFolder(dir.constData())) {
-            // Not ours to use: made by another user, open to others, a file or a link, or
-            // the temporary folder cannot be written. The program folder is the user's own.
-            if (!m_fallbackPath.isEmpty()) {
-                m_dir.clear();
-                m_path = m_fallbackPath;
-            } else if (!made) {
-                return true;  // no folder, no guard (see below)
-            } else {
-                m_problem = QStringLiteral("Vantorel cannot make sure that only one copy of it runs: the folder\n%1\n"
-                                           "belongs to another user or may be changed by others.\n\n"
-                                           "Please remove that folder (or ask the administrator to) and start "
-                                           "Vantorel again.")
-                                .arg(m_dir);
-                return false;
-            }
-        }
-    }
+    if (m_path.isEmpty())
+        return true;  // no database folder known: no guard (see the header)
     const QByteArray path = QFile::encodeName(m_path);
     const int fd = open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {

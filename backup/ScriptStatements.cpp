@@ -1,4 +1,5 @@
 #include "backup/ScriptStatements.h"
+#include "data/FieldLimits.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -10,7 +11,7 @@ namespace {
 // A line break or a quote: the bytes that can end a statement or change how the rest reads.
 inline bool isStop(char c) { return c == '\n' || c == '\r' || c == '\''; }
 
-constexpr qsizetype kMaxStatementBytes = 64 << 20;  // a longer "statement" is not a row of ours
+using FieldLimits::kMaxStatementBytes;  // a longer "statement" is not a row of ours
 
 // Windows-1252 for the bytes 0x80-0x9F; the other bytes are Latin-1.
 const char16_t kCp1252High[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -156,7 +157,9 @@ bool forEachStatement(const QString &path, const ScriptEvents &events, qint64 &s
         return carry;
     };
     for (bool first = true;; first = false) {
-        chunk = file.read(1 << 20);
+        // Chunks of at most 1 MiB, no larger than what is left: a small script costs no
+        // megabyte of memory.
+        chunk = file.read(qBound(qint64(1), file.bytesAvailable(), qint64(1) << 20));
         if (chunk.isEmpty()) {
             if (file.error() != QFile::NoError) {
                 error = path + QStringLiteral(": ") + file.errorString();

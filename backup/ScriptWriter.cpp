@@ -9,6 +9,7 @@
 #include "app/SafeFile.h"
 #include "backup/Leftovers.h"
 #include "backup/ScriptColumns.h"
+#include "data/FieldLimits.h"
 
 #include <QDir>
 #include <QFile>
@@ -312,13 +313,27 @@ public:
                 if (!work.setPermissions(kOwnerOnly))
                     return fail(tmpPath + QStringLiteral(": ") + work.errorString());
             }
+            const qsizetype rowStart = block.size();
             block += head;
+            qsizetype keyStart = block.size(), keyEnd = block.size();
             for (int i = 0; i < columns.size(); ++i) {
                 if (i)
                     block += ',';
                 appendValue(block, *select, i, columns.at(i).kind);
+                if (i == 0)
+                    keyEnd = block.size();
             }
             block += ");\r\n\r\n";
+            // A restore takes no longer statement: a backup holding one could not be
+            // restored whole, so none is made.
+            if (block.size() - rowStart > FieldLimits::kMaxStatementBytes - 4) {
+                const QString key = QString::fromUtf8(block.mid(keyStart, qMin<qsizetype>(keyEnd - keyStart, 40)));
+                return fail(QStringLiteral("The row %1 = %2 of the table %3 holds more than a restore can take back "
+                                           "(%4 MB in one row); no backup was made. Shorten its longest text and "
+                                           "make the backup again.")
+                                .arg(names.value(0), key, table)
+                                .arg(FieldLimits::kMaxStatementBytes >> 20));
+            }
             if (block.size() >= kBlockBytes && !flush())
                 return fail(error);
             ++rows;

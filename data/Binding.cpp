@@ -1,6 +1,8 @@
 #include "data/Binding.h"
 
 #include "data/Engine.h"
+#include "data/FieldLimits.h"
+#include "app/UserInteraction.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -10,6 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimeEdit>
 
 FieldBinder::FieldBinder(TableCursor &cursor, QObject *parent) : QObject(parent), m_cursor(cursor) {}
@@ -60,6 +64,7 @@ void FieldBinder::bindEdit(QLineEdit *w, const QString &field)
     const int index = add(
         field, [this, w, field] { w->setText(m_cursor.fieldText(field)); },
         [this, w, field] { m_cursor.setField(field, w->text()); });
+    w->setMaxLength(int(qMin<qsizetype>(w->maxLength(), FieldLimits::kMaxTextChars)));
     connect(w, &QLineEdit::textChanged, this, [this, index] { changed(index); });
     connect(w, &QLineEdit::textEdited, this, [this, index] { userChanged(index); });
 }
@@ -69,7 +74,18 @@ void FieldBinder::bindMemo(QPlainTextEdit *w, const QString &field)
     const int index = add(
         field, [this, w, field] { w->setPlainText(m_cursor.fieldText(field)); },
         [this, w, field] { m_cursor.setField(field, w->toPlainText()); });
-    connect(w, &QPlainTextEdit::textChanged, this, [this, index] { userChanged(index); });
+    connect(w, &QPlainTextEdit::textChanged, this, [this, w, index] {
+        // A field holds no more than a backup can carry: what is typed or pasted past that
+        // is cut off, with a beep.
+        if (w->document()->characterCount() - 1 > FieldLimits::kMaxTextChars) {
+            QTextCursor cut(w->document());
+            cut.setPosition(int(FieldLimits::kMaxTextChars));
+            cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cut.removeSelectedText();
+            Ui().beep();
+        }
+        userChanged(index);
+    });
 }
 
 void FieldBinder::bindCombo(QComboBox *w, const QString &field)

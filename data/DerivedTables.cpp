@@ -5,7 +5,9 @@
 #include "data/LastPurchases.h"
 #include "data/TicklerCounts.h"
 
+#include <QHash>
 #include <QSqlQuery>
+#include <utility>
 
 const QVector<DerivedTable> &DerivedTables()
 {
@@ -65,22 +67,26 @@ void RefillDerivedTable(Connection &conn, const DerivedTable &derived)
 DerivedTablesSuspended::DerivedTablesSuspended(Connection &conn, const QStringList &only) : m_conn(conn)
 {
     QStringList drops;
+    // The schema's triggers, read once, by their names in any case.
+    QHash<QString, std::pair<QString, QString>> existing;
+    {
+        QSqlQuery q = m_conn.run(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"));
+        while (q.next())
+            existing.insert(q.value(0).toString().toCaseFolded(), {q.value(0).toString(), q.value(1).toString()});
+    }
     const QVector<DerivedTable> &tables = DerivedTables();
     for (int i = 0; i < tables.size(); ++i) {
         if (!only.isEmpty() && !only.contains(QLatin1String(tables.at(i).table)))
             continue;
         bool found = false;
         for (const QString &trigger : tables.at(i).triggers) {
-            QSqlQuery q = m_conn.run(
-                QStringLiteral(
-                    "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name = ? COLLATE NOCASE"),
-                {trigger});
-            if (!q.next())
+            const auto it = existing.constFind(trigger.toCaseFolded());
+            if (it == existing.constEnd())
                 continue;  // an older schema without it
-            QString name = q.value(0).toString();
+            QString name = it->first;
             name.replace(QLatin1Char('"'), QLatin1String("\"\""));
             drops.append(QStringLiteral("DROP TRIGGER \"") + name + QLatin1Char('"'));
-            m_creates.append(q.value(1).toString());
+            m_creates.append(it->second);
             found = true;
         }
         if (found)

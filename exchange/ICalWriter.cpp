@@ -125,10 +125,19 @@ private:
         sink(out);
         return step();
     }
+    // The calendar's dates have four-digit years: an event on its last day has no end date
+    // past it (a start date alone is one day long), and a slot ends at its last second.
+    static constexpr int kLastYear = 9999;
     static void allDay(QByteArray &out, const QDate &day)
     {
         out += FoldedLine("DTSTART;VALUE=DATE", DateValue(day));
-        out += FoldedLine("DTEND;VALUE=DATE", DateValue(day.addDays(1)));
+        if (day.addDays(1).year() <= kLastYear)
+            out += FoldedLine("DTEND;VALUE=DATE", DateValue(day.addDays(1)));
+    }
+    static QDateTime slotEnd(const QDateTime &start)
+    {
+        const QDateTime end = start.addSecs(30 * 60);
+        return end.date().year() <= kLastYear ? end : QDateTime(QDate(kLastYear, 12, 31), QTime(23, 59, 59));
     }
 
     template <typename Sink>
@@ -150,7 +159,7 @@ private:
                 // A time-sensitive activity: a half-hour slot at its local (floating) time.
                 const QDateTime start(day, time);
                 out += FoldedLine("DTSTART", start.toString(QStringLiteral("yyyyMMdd'T'HHmmss")));
-                out += FoldedLine("DTEND", start.addSecs(30 * 60).toString(QStringLiteral("yyyyMMdd'T'HHmmss")));
+                out += FoldedLine("DTEND", slotEnd(start).toString(QStringLiteral("yyyyMMdd'T'HHmmss")));
             } else {
                 allDay(out, day);
             }

@@ -8,14 +8,6 @@ namespace {
 
 const QString kFallback = QStringLiteral("\x01fallback");
 
-// What a reload of a saved file gives: a byte-order mark at the start is not part of it.
-QStringList withoutMark(QStringList lines)
-{
-    if (!lines.isEmpty() && lines.first().startsWith(QChar(0xFEFF)))
-        lines.first().remove(0, 1);
-    return lines;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -86,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // What is saved reads back line for line.
     FUZZ_CHECK(ini.UpdateFile());
     const TIniFile reloaded(path);
-    FUZZ_CHECK(withoutMark(reloaded.lines()) == withoutMark(ini.lines()));
+    FUZZ_CHECK(reloaded.lines() == ini.lines());
 
     // An erased section is gone, whatever else the file holds.
     ini.EraseSection(sections.first());

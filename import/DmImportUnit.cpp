@@ -1,6 +1,7 @@
 #include "import/DmImportUnit.h"
 
 #include "data/DerivedTables.h"
+#include "data/FieldLimits.h"
 #include "data/FieldOrder.h"
 #include "app/GlobalsUnit.h"
 #include "import/ImportSettings.h"
@@ -10,6 +11,8 @@
 #include "app/Clock.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
 #include <QSqlError>
 #include <optional>
 
@@ -33,6 +36,45 @@ const QStringList kPeopleColumns = {
     QStringLiteral("work2_phone"),  QStringLiteral("work2_fax"),          QStringLiteral("work2_mobile"),
     QStringLiteral("work2_email"),
 };
+
+// What the user calls each of those columns, for messages.
+const QHash<QString, QString> kColumnLabels = {
+    {QStringLiteral("c1_fname"), QStringLiteral("First Name")},
+    {QStringLiteral("c1_lname"), QStringLiteral("Last Name")},
+    {QStringLiteral("c1_mname"), QStringLiteral("Middle Name")},
+    {QStringLiteral("c2_fname"), QStringLiteral("Spouse First Name")},
+    {QStringLiteral("home_addr1"), QStringLiteral("Address")},
+    {QStringLiteral("home_addr2"), QStringLiteral("Address 2")},
+    {QStringLiteral("home_city"), QStringLiteral("City")},
+    {QStringLiteral("home_state"), QStringLiteral("State")},
+    {QStringLiteral("home_zip"), QStringLiteral("Zip")},
+    {QStringLiteral("home_email"), QStringLiteral("E-mail")},
+    {QStringLiteral("business_name"), QStringLiteral("Home Business")},
+    {QStringLiteral("work1_company_name"), QStringLiteral("Company")},
+    {QStringLiteral("home_phone"), QStringLiteral("Home Phone")},
+    {QStringLiteral("home_fax"), QStringLiteral("Home Fax")},
+    {QStringLiteral("home_mobile"), QStringLiteral("Mobile")},
+    {QStringLiteral("home_website"), QStringLiteral("Web Site")},
+    {QStringLiteral("work1_website"), QStringLiteral("Work Web Site")},
+    {QStringLiteral("work1_phone"), QStringLiteral("Work Phone")},
+    {QStringLiteral("work1_fax"), QStringLiteral("Work Fax")},
+    {QStringLiteral("work1_addr1"), QStringLiteral("Work Address")},
+    {QStringLiteral("work1_addr2"), QStringLiteral("Work Address 2")},
+    {QStringLiteral("work1_city"), QStringLiteral("Work City")},
+    {QStringLiteral("work1_state"), QStringLiteral("Work State")},
+    {QStringLiteral("work1_zip"), QStringLiteral("Work Zip")},
+};
+
+// "First Last" for a message, shortened when long.
+QString ContactLabel(const QHash<QString, QString> &staged)
+{
+    QString name =
+        (staged.value(QStringLiteral("c1_fname")) + QLatin1Char(' ') + staged.value(QStringLiteral("c1_lname")))
+            .simplified();
+    if (name.size() > 60)
+        name = name.left(59) + QChar(0x2026);
+    return name.isEmpty() ? QStringLiteral("(no name)") : name;
+}
 
 QString InsertPeopleSql()
 {
@@ -114,6 +156,19 @@ public:
             if (!staged.contains(key))
                 staged.insert(key, line.mid(eq + 1).trimmed());
         }
+        // A longer value than a field holds is cut there (a backup could not carry it).
+        QStringList cut;
+        for (const QString &column : kPeopleColumns) {
+            auto it = staged.find(column);
+            if (it != staged.end() && it->size() > FieldLimits::kMaxTextChars) {
+                it->truncate(FieldLimits::kMaxTextChars);
+                cut << column;
+            }
+        }
+        for (const QString &column : std::as_const(cut))
+            notes << QStringLiteral("Contact \"%1\": the %2 was longer than %3 characters and was cut there.")
+                         .arg(ContactLabel(staged), kColumnLabels.value(column, column),
+                              QLocale(QLocale::English).toString(FieldLimits::kMaxTextChars));
         QVector<QVariant> values{id};
         values.reserve(kPeopleColumns.size() + 1);
         // A text column the source had nothing for is empty, never NULL, as the schema's
@@ -180,6 +235,9 @@ private:
     TdmImport &m_store;
     const QString m_today;
     QHash<QString, int> m_titles;
+
+public:
+    QStringList notes;  // the values cut, one sentence each
 };
 
 }  // namespace
@@ -286,15 +344,19 @@ int TdmImport::AddStagedContact(int section, const TIniFile &ini, int groupId)
 {
     TransactionGuard guard(AdsConnection1);
     ContactWriter writer(*this, groupId, 1);
+    Notes.clear();
     const int id = writer.add(section, ini);
     writer.log();
     guard.commit();
+    Notes = writer.notes;
     return id;
 }
 
 int TdmImport::ImportRun(const QList<int> &sections, const TIniFile &ini, const QString &groupName,
                          const std::function<void(int, int)> &progress)
 {
+    Notes.clear();
+    QStringList notes;
     TransactionGuard guard(AdsConnection1);
     const int group = CreateGroup(groupName);
     const int n = int(sections.size());
@@ -319,6 +381,7 @@ int TdmImport::ImportRun(const QList<int> &sections, const TIniFile &ini, const 
             writer.add(sections.at(i), ini);
         }
         writer.log();
+        notes = writer.notes;
         if (counts)
             counts->finish();
         if (keys) {
@@ -328,5 +391,6 @@ int TdmImport::ImportRun(const QList<int> &sections, const TIniFile &ini, const 
         }
     }
     guard.commit();
+    Notes = notes;
     return group;
 }

@@ -41,6 +41,10 @@ public:
     int ImportRun(const QList<int> &sections, const TIniFile &ini, const QString &groupName,
                   const std::function<void(int, int)> &progress = {});
 
+    // What the last run or staged contact changed on the way in, one sentence each: the
+    // values cut to the longest a field holds, naming the contact and the field.
+    QStringList Notes;
+
     // Test hook: a run fails (throws DbError) just before adding its contact number n.
     int failBeforeContact = 0;
     // A run of at least this many contacts sets aside the triggers that keep the tickler's

@@ -748,6 +748,13 @@ bool TFrm_Import::Import()
         }
     }
     ui.lbl_importProgress->setText(QStringLiteral("Finished importing %1 contacts.").arg(sections.size()));
+    if (!m_store->Notes.isEmpty()) {
+        const QStringList &notes = m_store->Notes;
+        QString text = notes.mid(0, 20).join(QLatin1Char('\n'));
+        if (notes.size() > 20)
+            text += QStringLiteral("\n%1 more values were cut.").arg(notes.size() - 20);
+        Ui().message(text);
+    }
     ui.memo_finished->show();
     // The rows left out, and why, so that nothing is left behind unnoticed.
     QStringList left;

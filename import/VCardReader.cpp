@@ -7,6 +7,8 @@
 
 namespace {
 
+qint64 g_headerBytesScanned = 0;
+
 // Splits at LF, CR LF, CR CR LF (some exporters double the CR) and lone CR.
 QList<QByteArray> PhysicalLines(const QByteArray &data)
 {
@@ -75,11 +77,29 @@ QList<QByteArray> LogicalLines(const QByteArray &data)
     bool headerDone = false;  // the colon after the name and parameters has been seen
     bool qp = false;          // the line's value is quoted-printable
     bool beginEnd = false;    // the line is BEGIN:... or END:...
+    // Where the search for that colon stands (as ValueColon would find it), so that each
+    // byte of a header folded over many lines is looked at once.
+    qsizetype scanned = 0;    // bytes of the line looked at
+    bool inQuotes = false;    // an odd number of quotes so far
+    qsizetype anyColon = -1;  // the first colon, quoted or not
     auto examine = [&] {
         if (headerDone)
             return;
         const QByteArray &l = out.last();
-        const qsizetype colon = ValueColon(l);
+        qsizetype colon = -1;
+        const qsizetype from = scanned;
+        for (; scanned < l.size() && colon < 0; ++scanned) {
+            const char c = l.at(scanned);
+            if (c == '"')
+                inQuotes = !inQuotes;
+            else if (c == ':' && !inQuotes)
+                colon = scanned;
+            if (c == ':' && anyColon < 0)
+                anyColon = scanned;
+        }
+        g_headerBytesScanned += scanned - from;
+        if (colon < 0)
+            colon = anyColon;
         if (colon >= 0 || l.size() > 65536) {
             headerDone = true;
             qp = colon >= 0 && l.left(colon).toUpper().contains("QUOTED-PRINTABLE");
@@ -87,7 +107,9 @@ QList<QByteArray> LogicalLines(const QByteArray &data)
     };
     auto start = [&](const QByteArray &line) {
         out.append(line);
-        headerDone = qp = false;
+        headerDone = qp = inQuotes = false;
+        scanned = 0;
+        anyColon = -1;
         const QByteArray head = line.left(6).toUpper();
         beginEnd = head.startsWith("BEGIN:") || head.startsWith("END:");
         examine();
@@ -120,6 +142,12 @@ QList<QByteArray> LogicalLines(const QByteArray &data)
     }
     return out;
 }
+
+}  // namespace
+
+qint64 VCardHeaderBytesScanned() { return g_headerBytesScanned; }
+
+namespace {
 
 QList<QByteArray> SplitOutsideQuotes(const QByteArray &text, char sep)
 {

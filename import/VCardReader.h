@@ -46,6 +46,11 @@ struct VCardFile {
 
 VCardFile ParseVCards(const QByteArray &data);
 
+// The bytes the reader has looked at, since the program started, to find where the names
+// and parameters of its lines end: a measure of its work, which stays in proportion to
+// the input however the lines are folded.
+qint64 VCardHeaderBytesScanned();
+
 // The address-book properties of a card: lines "NAME=value" using the property names of
 // the address book (GIVEN_NAME, SURNAME, EMAIL_ADDRESS, HOME_ADDRESS_STREET, ...), one per
 // property that has a value. A card without a structured name takes its names from its

@@ -14,6 +14,7 @@
 #include "app/UserInteraction.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
@@ -130,11 +131,14 @@ void FreeGlobals()
 
 int VrnMain(int argc, char **argv)
 {
-    // The program's folder, read before the application object exists to say it: the lock
-    // goes there when the temporary folder's lock folder is taken by another user.
+    // One copy per database: the lock lies beside it, in the folder of the installation's
+    // data, whatever the session's runtime folder. The program's folder is read before the
+    // application object exists to say it.
     const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    const QString lockFallback = exe.isEmpty() ? QString() : LockFallbackFolder(QFileInfo(exe).absolutePath());
-    SingleInstanceLock instance(QStringLiteral("Global\\OneCopyVRNMutex"), lockFallback);
+    // The lock against a second copy lies beside the installation's database, whatever
+    // the session's runtime or temporary folder.
+    SingleInstanceLock instance(QStringLiteral("Global\\OneCopyVRNMutex"),
+                                exe.isEmpty() ? QString() : LockFolder(QFileInfo(exe).absolutePath()));
     if (!instance.tryAcquire()) {
         // Another copy runs: end silently. A lock that another user planted is said.
         if (!instance.problem().isEmpty()) {

@@ -14,7 +14,8 @@ case "${1:-}" in
     mkdir -p "$(dirname "$entry")" "$(dirname "$icon")"
     # Exec takes the program's path in double quotes; inside them \ " ` $ are escaped
     # with a backslash, and every backslash is then doubled as in any value of the file.
-    quoted="$(printf '%s' "$folder/vrn" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g')"
+    # A "%" starts a field code there ("%f" is a file's name): it is written "%%".
+    quoted="$(printf '%s' "$folder/vrn" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g' -e 's/%/%%/g')"
     # The same text made safe as a sed replacement.
     replacement="$(printf '%s' "\"$quoted\"" | sed -e 's/[\\&|]/\\&/g')"
     sed -e "s|@PROGRAM@|$replacement|" "$folder/share/vantorel.desktop.in" > "$entry.tmp"

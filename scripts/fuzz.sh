@@ -15,7 +15,7 @@ seconds="${1:-60}"
 build="$here/build/fuzz"
 samples="${VRN_IMPORT_SAMPLES:-$here/../shared/import-samples}"
 [ -d "$samples" ] || samples="/work/shared/import-samples"
-all_targets="fuzz_inifile fuzz_backup fuzz_lzari fuzz_lfbarchive fuzz_vcard fuzz_csv fuzz_goldmine fuzz_update"
+all_targets="fuzz_inifile fuzz_backup fuzz_lzari fuzz_lfbarchive fuzz_vcard fuzz_csv fuzz_goldmine fuzz_update fuzz_manifest"
 targets="${VRN_FUZZ_TARGETS:-$all_targets}"
 
 launcher=()
@@ -46,6 +46,11 @@ for t in $targets; do
   [ "$t" = fuzz_vcard ] && [ -d "$samples" ] && dirs+=("$samples")
   limit=(-max_total_time="$seconds")
   [ -n "${VRN_FUZZ_RUNS:-}" ] && limit+=(-runs="$VRN_FUZZ_RUNS")
+  # The readers of contacts files work in proportion to the input: inputs of a few cards
+  # or rows keep them above a thousand a second per process, and large files are their
+  # unit tests' part (the shared sample exports would otherwise set the length).
+  [ "$t" = fuzz_vcard ] && limit+=(-max_len=4096)
+  [ "$t" = fuzz_csv ] && limit+=(-max_len=2048)
   jobs=()
   [ -n "${VRN_FUZZ_JOBS:-}" ] && jobs=(-jobs="$VRN_FUZZ_JOBS" -workers="$VRN_FUZZ_JOBS")
   log="$build/$t.log"

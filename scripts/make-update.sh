@@ -18,7 +18,8 @@
 # (python3 -m http.server), point "update/server" of install.ini at it, and put the
 # printed key into "update/public_key".
 #
-# The installer installs into $VANTOREL_HOME (default ~/Vantorel): it replaces the programs,
+# The installer installs into the folder given as its argument (the updater passes the
+# folder of the running installation), else $VANTOREL_HOME (default ~/Vantorel): it replaces the programs,
 # creates missing databases, never touches existing data, and adds the desktop entry.
 set -euo pipefail
 umask 077
@@ -65,10 +66,12 @@ tar -C "$stage" -czf "$work/payload.tar.gz" .
 installer="$out/vrnUpdate"
 cat > "$work/head.sh" <<'HEAD'
 #!/bin/sh
-# Vantorel installer: unpacks the programs into $VANTOREL_HOME (default ~/Vantorel).
+# Vantorel installer: unpacks the programs into the folder given as its argument (the
+# updater passes the folder of the installation it updates), else into $VANTOREL_HOME
+# (default ~/Vantorel).
 set -eu
 umask 077
-home="${VANTOREL_HOME:-$HOME/Vantorel}"
+home="${1:-${VANTOREL_HOME:-$HOME/Vantorel}}"
 # An output that has gone away (a pipe whose reader ended) must not end the installation
 # half way: writes to it fail instead of killing the script, and once the first message
 # cannot be written, all further output is dropped.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <QLocale>
 #include <xlsxwriter.h>
 
 namespace {
@@ -182,17 +183,56 @@ bool WriteRtfTable(const QString &path, const ExportTable &table, QString *error
     return WriteTextFile(path, RtfTable(table), error);
 }
 
-bool WriteXlsxTable(const QString &path, const ExportTable &table, QString *error)
+namespace {
+
+// A cell holds at most this many characters (code points); a sheet this many rows and columns.
+constexpr qsizetype kXlsxCellChars = 32767;
+constexpr qsizetype kXlsxRows = 1048576;
+constexpr qsizetype kXlsxColumns = 16384;
+
+// The text as a cell takes it: cut with the mark when longer than a cell holds.
+QByteArray cellText(const QString &text, bool *cut)
 {
-    // The library writes the workbook by name: into the temporary file beside the target,
-    // which is made (owner-only, never through a link) before the library opens it.
-    AtomicFile file(path);
+    *cut = false;
+    if (text.size() <= kXlsxCellChars)  // never more code points than UTF-16 units
+        return text.toUtf8();
+    const QList<uint> points = text.toUcs4();
+    if (points.size() <= kXlsxCellChars)
+        return text.toUtf8();
+    *cut = true;
+    const QString mark = QString::fromUtf16(kXlsxCutMark);
+    return (QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()), kXlsxCellChars - mark.size())
+            + mark)
+        .toUtf8();
+}
+
+}  // namespace
+
+bool WriteXlsxTable(const QString &path, const ExportTable &table, QString *error, QString *note)
+{
+    qsizetype columns = 0;
+    for (const QStringList &r : table.rows)
+        columns = qMax(columns, r.size());
+    if (table.rows.size() > kXlsxRows || columns > kXlsxColumns) {
+        if (error)
+            *error = cannotWrite(path, QStringLiteral("A workbook sheet holds at most %1 rows and %2 columns, and "
+                                                      "these results have %3 rows and %4 columns. Save them as a "
+                                                      "web page or a document instead.")
+                                           .arg(QLocale(QLocale::English).toString(kXlsxRows),
+                                                QLocale(QLocale::English).toString(kXlsxColumns),
+                                                QLocale(QLocale::English).toString(table.rows.size()),
+                                                QLocale(QLocale::English).toString(columns)));
+        return false;
+    }
+    // The library writes the workbook by name: into a private folder of the user's, from
+    // where the finished file is copied into place without opening a name beside the target.
+    StagedFile file(path);
     if (!file.open()) {
         if (error)
             *error = cannotWrite(path, file.errorString());
         return false;
     }
-    const QByteArray tempPath = QFile::encodeName(file.temporaryPath());
+    const QByteArray tempPath = QFile::encodeName(file.path());
     lxw_workbook *workbook = workbook_new(tempPath.constData());
     if (!workbook) {
         if (error)
@@ -211,6 +251,8 @@ bool WriteXlsxTable(const QString &path, const ExportTable &table, QString *erro
     const QVector<int> widths = FitColumns(table, 0);
     for (int c = 0; c < widths.size(); ++c)
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c] + 2.0, nullptr);
+    int cutCells = 0;
+    lxw_error written = LXW_NO_ERROR;
     for (int r = 0; r < table.rows.size(); ++r)
         for (int c = 0; c < table.rows[r].size(); ++c) {
             const CellAlign a = c < table.alignment.size() ? table.alignment[c] : CellAlign::Left;
@@ -222,9 +264,19 @@ bool WriteXlsxTable(const QString &path, const ExportTable &table, QString *erro
                 continue;
             }
             lxw_format *f = r == 0 ? bold : a == CellAlign::Center ? center : a == CellAlign::Right ? right : nullptr;
-            const QByteArray text = table.rows[r][c].toUtf8();
-            worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text.constData(), f);
+            bool cut = false;
+            const QByteArray text = cellText(table.rows[r][c], &cut);
+            cutCells += cut ? 1 : 0;
+            if (const lxw_error e = worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c), text.constData(), f);
+                e != LXW_NO_ERROR && written == LXW_NO_ERROR)
+                written = e;
         }
+    if (written != LXW_NO_ERROR) {
+        workbook_close(workbook);
+        if (error)
+            *error = cannotWrite(path, QString::fromUtf8(lxw_strerror(written)));
+        return false;
+    }
     const lxw_error result = workbook_close(workbook);
     if (result != LXW_NO_ERROR) {
         if (error)
@@ -236,5 +288,10 @@ bool WriteXlsxTable(const QString &path, const ExportTable &table, QString *erro
             *error = cannotWrite(path, file.errorString());
         return false;
     }
+    if (note && cutCells > 0)
+        *note = QStringLiteral("%1 cell(s) held more than the %2 characters a workbook cell takes: they were cut "
+                               "and end in \"%3\".")
+                    .arg(cutCells)
+                    .arg(QLocale(QLocale::English).toString(kXlsxCellChars), QString::fromUtf16(kXlsxCutMark));
     return true;
 }

@@ -38,5 +38,8 @@ bool WriteTextFile(const QString &path, const QByteArray &content, QString *erro
 QByteArray RtfTable(const ExportTable &table);
 bool WriteRtfTable(const QString &path, const ExportTable &table, QString *error);
 // A workbook (.xlsx) with one sheet and a cell per grid cell, the heading row bold, the
-// columns as wide as their texts (FitColumns); numbers and money as numbers.
-bool WriteXlsxTable(const QString &path, const ExportTable &table, QString *error);
+// columns as wide as their texts (FitColumns); numbers and money as numbers. A text longer
+// than a cell holds is cut, ending in kXlsxCutMark, and note (when given) says how many
+// were; a table with more rows or columns than a sheet holds is refused.
+inline constexpr const char16_t *kXlsxCutMark = u"\u2026[cut]";
+bool WriteXlsxTable(const QString &path, const ExportTable &table, QString *error, QString *note = nullptr);

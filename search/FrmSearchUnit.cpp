@@ -618,21 +618,24 @@ void TFrmSearch::SaveFile(int kind)
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + QLatin1String(suffixes[kind]);
     const ExportTable table = ResultTable();
-    QString error;
+    QString error, note;
     bool ok = false;
     if (kind == 0)
         ok = WriteTextFile(path, ui.DBASG_results->toHtml(QStringLiteral("Vantorel Search Results")).toUtf8(), &error);
     else if (kind == 1)
         ok = WriteRtfTable(path, table, &error);
     else
-        ok = WriteXlsxTable(path, table, &error);
+        ok = WriteXlsxTable(path, table, &error, &note);
     if (!ok) {
         Ui().error(error);
         return;
     }
-    Ui().message(QStringLiteral("%1 result(s) saved to %2.")
-                     .arg(std::max(0, int(table.rows.size()) - 1))
-                     .arg(QDir::toNativeSeparators(path)));
+    QString saved = QStringLiteral("%1 result(s) saved to %2.")
+                        .arg(std::max(0, int(table.rows.size()) - 1))
+                        .arg(QDir::toNativeSeparators(path));
+    if (!note.isEmpty())
+        saved += QStringLiteral("\r\n") + note;  // cells the workbook could not hold whole
+    Ui().message(saved);
 }
 
 ExportTable TFrmSearch::ResultTable() const
@@ -694,7 +697,7 @@ void TFrmSearch::Labels(bool toPdf)
     }
     QPrinter printer(QPrinter::HighResolution);
     QString target;
-    std::unique_ptr<AtomicFile> file;
+    std::unique_ptr<StagedFile> file;
     if (toPdf) {
         target = ChooseSaveFile(QStringLiteral("Save Labels as ..."), QStringLiteral("PDF Files (*.pdf);;Any file (*)"),
                                 QStringLiteral("VRN Labels.pdf"));
@@ -702,16 +705,17 @@ void TFrmSearch::Labels(bool toPdf)
             return;
         if (QFileInfo(target).suffix().isEmpty())
             target += QStringLiteral(".pdf");
-        // Printed into a temporary file beside the target and renamed over it only once
-        // complete: a failed print leaves an existing file as it was.
-        file = std::make_unique<AtomicFile>(target);
+        // The printer opens its file by name: printed into a private folder of the user's and
+        // moved into place only once complete, so a failed print leaves an existing file as it
+        // was and no name in the target's folder is ever opened by name.
+        file = std::make_unique<StagedFile>(target);
         if (!file->open()) {
             Ui().error(QStringLiteral("Cannot save the labels as \"%1\".").arg(QDir::toNativeSeparators(target))
                        + QLatin1Char('\n') + file->errorString());
             return;
         }
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file->temporaryPath());
+        printer.setOutputFileName(file->path());
     } else if (!Ui().choosePrinter(printer)) {
         return;
     }

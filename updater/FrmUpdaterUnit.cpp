@@ -31,6 +31,7 @@ constexpr qint64 kMaxManifest = 4096;    // a manifest is four short lines
 const char *kVerificationFailed = "The update failed verification and was not started.";
 const char *kNotNewer = "Not started: the update is not newer than this build.";
 const char *kDownloadFailed = "Error downloading the update";
+const char *kTooLarge = "Stopped: the download is larger than any update.";
 }  // namespace
 
 UpdaterSettings ReadUpdaterSettings(const QString &folder)
@@ -163,8 +164,12 @@ QNetworkReply *TFrm_Updater::get(const QString &url)
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
         const QByteArray data = m_reply->readAll();
         if (m_step == Step::Installer) {
-            if (m_installer.write(data) != data.size())
+            if (m_installer.size() + data.size() > m_settings.maxInstallerBytes) {
+                m_reply->setProperty("tooLarge", true);
                 m_reply->abort();
+            } else if (m_installer.write(data) != data.size()) {
+                m_reply->abort();
+            }
             return;
         }
         m_body += data;
@@ -186,7 +191,11 @@ QNetworkReply *TFrm_Updater::get(const QString &url)
             m_body += reply->readAll();
         switch (m_step) {
         case Step::Query: ok ? queryDone() : queryFailed(); break;
-        case Step::Installer: ok ? downloadDone() : downloadFailed(); break;
+        case Step::Installer:
+            ok ? downloadDone() : downloadFailed();
+            if (reply->property("tooLarge").toBool())
+                ui.lbl_Status->setText(QString::fromLatin1(kTooLarge));
+            break;
         case Step::Manifest:
             m_haveManifest = ok;
             m_manifest = ok ? m_body : QByteArray();
@@ -347,8 +356,16 @@ bool TFrm_Updater::startInstaller(const QString &path)
             log = logPath();
         ::close(fd);
     }
+    // The installer installs into the folder it is given: this installation's, wherever it
+    // lies, never a default folder of its own.
     QProcess installer;
     installer.setProgram(path);
+    const QString folder = QDir(m_settings.programFolder).absolutePath();
+    installer.setArguments({folder});
+    // Installers made before they took the folder as their argument read it from here.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VANTOREL_HOME"), folder);
+    installer.setProcessEnvironment(environment);
     installer.setWorkingDirectory(QFileInfo(path).absolutePath());
     installer.setStandardInputFile(QProcess::nullDevice());
     installer.setStandardOutputFile(log, QIODevice::Append);

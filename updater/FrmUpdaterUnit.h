@@ -34,6 +34,8 @@ struct UpdaterSettings {
     QString ownBuild;         // this updater's build: nothing older or equal is installed
     int timeoutSeconds = 60;  // a transfer that stalls this long fails
     bool packaged = false;    // the package manager owns the files: nothing is downloaded
+    // An installer is some tens of MB; a download growing past this is stopped.
+    qint64 maxInstallerBytes = qint64(1) << 30;
 };
 // The settings of the installation file "install.ini" in folder, with their defaults.
 UpdaterSettings ReadUpdaterSettings(const QString &folder);

@@ -42,6 +42,8 @@ private slots:
         QTest::newRow("CR LF line ends") << QByteArray("[S]\r\nk=v\r\n") << "v";
         QTest::newRow("CR line ends") << QByteArray("[S]\rk=v\r") << "v";
         QTest::newRow("UTF-8 byte order mark") << QByteArray("\xEF\xBB\xBF[S]\nk=v\n") << "v";
+        QTest::newRow("several byte order marks")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[S]\nk=v\n") << "v";
         QTest::newRow("UTF-8 text") << QByteArray("[S]\nk=Zo\xC3\xAB\n") << QStringLiteral("Zo\u00EB");
         QTest::newRow("invalid UTF-8 byte") << QByteArray("[S]\nk=caf\xE9\n") << QStringLiteral("caf\uFFFD");
         QTest::newRow("NUL byte") << QByteArrayLiteral("[S]\nk=a\0b\n") << QStringLiteral("a\uFFFDb");
@@ -54,6 +56,29 @@ private slots:
             writeBytes(m_path, content);
         QCOMPARE(TIniFile(m_path).ReadString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("def")),
                  expected);
+    }
+
+    // A file read and saved reads back line for line, and saving again changes nothing.
+    void savedFileReadsBackTheSame_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("one byte order mark") << QByteArray("\xEF\xBB\xBF[S]\nk=v\n");
+        QTest::newRow("three byte order marks") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[S]\nk=v\n");
+        QTest::newRow("a mark inside the first line") << QByteArray("[S\xEF\xBB\xBF]\nk=v\n");
+    }
+    void savedFileReadsBackTheSame()
+    {
+        QFETCH(QByteArray, content);
+        writeBytes(m_path, content);
+        TIniFile ini(m_path);
+        ini.WriteString(QStringLiteral("T"), QStringLiteral("n"), QStringLiteral("1"));
+        QVERIFY(ini.UpdateFile());
+        const QByteArray saved = readBytes(m_path);
+        TIniFile again(m_path);
+        QCOMPARE(again.lines(), ini.lines());
+        again.WriteString(QStringLiteral("T"), QStringLiteral("n"), QStringLiteral("1"));
+        QVERIFY(again.UpdateFile());
+        QCOMPARE(readBytes(m_path), saved);
     }
 
     void readBoolAndInteger_data()

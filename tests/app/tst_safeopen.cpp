@@ -3,6 +3,8 @@
 // http or https address.
 #include "app/SafeOpen.h"
 #include "app/UserInteraction.h"
+#include "tests/support/NameSwapper.h"
+#include "tests/support/TestHarness.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +57,23 @@ Outcome onDesktop(bool hasProgram, const std::function<bool()> &open)
 }
 
 }  // namespace
+
+// Another user who owns the folder of a name: the moment the file it names is opened (by
+// the check), the name is laid anew as a link to a program.
+class Retargeter {
+public:
+    Retargeter(const QString &watched, const QString &name, const QString &program)
+        : m_name(QFile::encodeName(name)), m_program(QFile::encodeName(program)),
+          m_events(watched, IN_OPEN,
+                   [this](const char *) { return m_once.exchange(true) ? false : LayLink(m_name, m_program); })
+    {}
+    bool done() const { return m_events.done() > 0; }
+
+private:
+    QByteArray m_name, m_program;
+    std::atomic<bool> m_once{false};
+    FileEvents m_events;  // last: its thread uses the members above
+};
 
 class TestSafeOpen : public QObject {
     Q_OBJECT
@@ -169,6 +188,55 @@ private Q_SLOTS:
         const QString link = dir.filePath(QStringLiteral("Brochure.pdf"));
         QVERIFY(QFile::link(target, link));
         QVERIFY(!AttachmentRefusal(link).isEmpty());
+    }
+
+    // What was checked is what opens: a name swapped for a link to a program the moment its
+    // document is read never leads the desktop to the program. A link is resolved once and
+    // the document it names opens; a document in a folder others can write is refused.
+    void checkedFileIsWhatOpens_data()
+    {
+        QTest::addColumn<bool>("sharedLink");
+        QTest::addColumn<bool>("sharedDocument");
+        QTest::newRow("link in a folder others can write") << true << false;
+        QTest::newRow("link in a folder of the user's own") << false << false;
+        QTest::newRow("document in a folder others can write") << false << true;
+    }
+    void checkedFileIsWhatOpens()
+    {
+        QFETCH(bool, sharedLink);
+        QFETCH(bool, sharedDocument);
+        TestProgram program(false);
+        RecordingUi &ui = program.ui();
+        const QString tool = make(QStringLiteral("tool"), "#!/bin/sh\nid\n", true);
+        QTemporaryDir other;
+        if (sharedLink || sharedDocument)
+            QVERIFY(QFile::setPermissions(other.path(), QFileDevice::Permissions(0x7777)));
+        QString document = make(QStringLiteral("Brochure-1.pdf"), "%PDF-1.4\n%%EOF\n");
+        QString opened = other.filePath(QStringLiteral("Brochure.pdf"));  // what the note names
+        if (sharedDocument) {
+            QVERIFY(QFile::rename(document, opened));
+            document = opened;
+        } else {
+            QVERIFY(QFile::link(document, opened));
+        }
+        const QString resolved = QFileInfo(document).canonicalFilePath();
+        {
+            Retargeter swap(document, opened, tool);
+            OpenAttachment(opened);
+            if (!ui.opened.isEmpty())
+                QTRY_VERIFY(swap.done());  // the name is swapped by the time the desktop looks
+        }
+        for (const QUrl &url : std::as_const(ui.opened))
+            QVERIFY2(QFileInfo(url.toLocalFile()).canonicalFilePath() != QFileInfo(tool).canonicalFilePath(),
+                     qPrintable(url.toString()));
+        if (sharedDocument) {
+            QCOMPARE(ui.opened.size(), 0);
+            QCOMPARE(ui.messages.size(), 1);
+            QVERIFY2(ui.messages[0].contains(QStringLiteral("another user can change it")), qPrintable(ui.messages[0]));
+            QVERIFY(ui.messages[0].endsWith(opened));
+        } else {
+            QCOMPARE(ui.opened, QList<QUrl>{QUrl::fromLocalFile(resolved)});
+        }
     }
 
     void webAddresses_data()

@@ -24,15 +24,15 @@ const QString kMutex = QStringLiteral("Global\\OneCopyVRNMutex");
 class TestSingleInstance : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_runtime;  // a fresh runtime folder for each test
+    std::unique_ptr<QTemporaryDir> m_data;  // the database folder, fresh for each test
 
 private slots:
     void init()
     {
-        m_runtime = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_runtime->isValid());
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+        m_data = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_data->isValid());
     }
+    void cleanup() { qunsetenv("XDG_RUNTIME_DIR"); }
 
     void lockFileName_data()
     {
@@ -50,92 +50,72 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, fileName);
-        QCOMPARE(SingleInstanceLock(name).lockPath(), QDir(m_runtime->path()).filePath(fileName));
+        QCOMPARE(SingleInstanceLock(name, m_data->path()).lockPath(), QDir(m_data->path()).filePath(fileName));
     }
 
-    // Without a runtime folder the lock lives in a private folder of the user's inside the
-    // shared temporary folder.
-    void withoutRuntimeFolderAPrivateFolderPerUser()
+    // The lock belongs to the database: copies started with different runtime folders (or
+    // none) still meet, and copies on different databases do not.
+    void sessionsDoNotSplitTheLock_data()
     {
-        QTemporaryDir tmp;
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        qunsetenv("XDG_RUNTIME_DIR");
-        auto restore = qScopeGuard([] { qunsetenv("TMPDIR"); });
-        const QString dir = QDir(tmp.path()).filePath(QStringLiteral("vrn-%1").arg(getuid()));
-        SingleInstanceLock lock(kMutex, m_runtime->path());
-        QCOMPARE(lock.lockPath(), QDir(dir).filePath(QStringLiteral("OneCopyVRNMutex.lock")));
-        QVERIFY(lock.tryAcquire());
-        QVERIFY(lock.problem().isEmpty());
-        QCOMPARE(lock.lockPath(), QDir(dir).filePath(QStringLiteral("OneCopyVRNMutex.lock")));
-        QCOMPARE(QFileInfo(dir).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+        QTest::addColumn<QByteArray>("firstRuntime");
+        QTest::addColumn<QByteArray>("secondRuntime");
+        QTest::newRow("different runtime folders") << QByteArray("a") << QByteArray("b");
+        QTest::newRow("a runtime folder, then none") << QByteArray("a") << QByteArray();
     }
-
-    // Another local user made "vrn-<uid>" in the temporary folder before the program ran
-    // (or a file or link of that name): the lock falls back to the program folder, and
-    // still keeps a second copy out; with no program folder known, the problem is said.
-    void foreignLockFolderFallsBackToProgramFolder_data()
+    void sessionsDoNotSplitTheLock()
     {
-        QTest::addColumn<QString>("laid");
-        QTest::newRow("folder others may write") << "open folder";
-        QTest::newRow("folder of another user") << "foreign folder";
-        QTest::newRow("file") << "file";
-        QTest::newRow("link to a folder") << "link";
-    }
-    void foreignLockFolderFallsBackToProgramFolder()
-    {
-        QFETCH(QString, laid);
-        QTemporaryDir tmp, program, elsewhere;
-        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-        qunsetenv("XDG_RUNTIME_DIR");
-        auto restore = qScopeGuard([] { qunsetenv("TMPDIR"); });
-        const QString dir = QDir(tmp.path()).filePath(QStringLiteral("vrn-%1").arg(getuid()));
-        const QByteArray dirName = QFile::encodeName(dir);
-        if (laid == QLatin1String("file")) {
-            writeBytes(dir, "mine");
-        } else if (laid == QLatin1String("link")) {
-            QVERIFY(QFile::link(elsewhere.path(), dir));
-        } else {
-            QCOMPARE(::mkdir(dirName.constData(), 0700), 0);
-            if (laid == QLatin1String("open folder")) {
-                QCOMPARE(::chmod(dirName.constData(), 0777), 0);
+        QFETCH(QByteArray, firstRuntime);
+        QFETCH(QByteArray, secondRuntime);
+        QTemporaryDir runtimes, otherData;
+        const auto setRuntime = [&](const QByteArray &name) {
+            if (name.isEmpty()) {
+                qunsetenv("XDG_RUNTIME_DIR");
             } else {
-                if (getuid() != 0)
-                    QSKIP("Giving a folder to another user needs root");
-                QCOMPARE(::chown(dirName.constData(), 65534, 65534), 0);
+                QVERIFY(QDir(runtimes.path()).mkpath(QString::fromLatin1(name)));
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimes.path()) + '/' + name);
             }
-        }
-        const QString fallback = QDir(program.path()).filePath(QStringLiteral("OneCopyVRNMutex.lock"));
-        SingleInstanceLock first(kMutex, program.path());
+        };
+        setRuntime(firstRuntime);
+        SingleInstanceLock first(kMutex, m_data->path());
         QVERIFY(first.tryAcquire());
-        QVERIFY(first.problem().isEmpty());
-        QCOMPARE(first.lockPath(), fallback);
-        QCOMPARE(unixMode(fallback), 0600);
-        SingleInstanceLock second(kMutex, program.path());
+        setRuntime(secondRuntime);
+        SingleInstanceLock second(kMutex, m_data->path());
         QVERIFY(!second.tryAcquire());
         QVERIFY(second.problem().isEmpty());
-        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        QVERIFY(SingleInstanceLock(kMutex, otherData.path()).tryAcquire());
+        QCOMPARE(QDir(runtimes.path()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name), QStringList());
+    }
 
-        SingleInstanceLock noProgramFolder(kMutex);
-        QVERIFY(!noProgramFolder.tryAcquire());
-        QVERIFY(noProgramFolder.problem().contains(dir));
+    // A lock file laid by another user would let that user keep the program from starting:
+    // it is said instead of ending silently.
+    void lockFileOfAnotherUserIsSaid()
+    {
+        if (getuid() != 0)
+            QSKIP("Giving a file to another user needs root");
+        const QString path = QDir(m_data->path()).filePath(QStringLiteral("OneCopyVRNMutex.lock"));
+        writeBytes(path, "");
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        SingleInstanceLock lock(kMutex, m_data->path());
+        QVERIFY(!lock.tryAcquire());
+        QVERIFY(lock.problem().contains(path));
     }
 
     void secondLockRefusedWhileTheFirstIsHeld()
     {
-        auto first = std::make_unique<SingleInstanceLock>(kMutex);
+        auto first = std::make_unique<SingleInstanceLock>(kMutex, m_data->path());
         QVERIFY(first->tryAcquire());
         QVERIFY(first->tryAcquire());  // holding it already
         QCOMPARE(unixMode(first->lockPath()), 0600);
-        SingleInstanceLock second(kMutex);
+        SingleInstanceLock second(kMutex, m_data->path());
         QVERIFY(!second.tryAcquire());
-        QVERIFY(SingleInstanceLock(QStringLiteral("Global\\OtherMutex")).tryAcquire());
+        QVERIFY(SingleInstanceLock(QStringLiteral("Global\\OtherMutex"), m_data->path()).tryAcquire());
         first.reset();
         QVERIFY(second.tryAcquire());
     }
 
     void holderThatDiesLeavesTheLockFree()
     {
-        const QByteArray path = QFile::encodeName(SingleInstanceLock(kMutex).lockPath());
+        const QByteArray path = QFile::encodeName(SingleInstanceLock(kMutex, m_data->path()).lockPath());
         int ready[2];
         QCOMPARE(pipe(ready), 0);
         const pid_t child = fork();
@@ -164,7 +144,7 @@ private slots:
         close(ready[0]);
         QCOMPARE(ok, '1');
 
-        SingleInstanceLock lock(kMutex);
+        SingleInstanceLock lock(kMutex, m_data->path());
         QVERIFY(!lock.tryAcquire());
         reap();
         QVERIFY(lock.tryAcquire());
@@ -173,7 +153,7 @@ private slots:
     // Without a lock file there is no guard, and the program is let start.
     void lockFileThatCannotBeMadeDoesNotBlock()
     {
-        SingleInstanceLock lock(kMutex);
+        SingleInstanceLock lock(kMutex, m_data->path());
         QVERIFY(QDir().mkpath(lock.lockPath()));  // a folder where the file should be
         QVERIFY(lock.tryAcquire());
     }

@@ -3,6 +3,7 @@
 #include "backup/BackupScript.h"
 #include "backup/Leftovers.h"
 #include "data/DataModuleUnit.h"
+#include "data/FieldLimits.h"
 #include "app/GlobalsUnit.h"
 #include "data/NameOrder.h"
 #include "data/PlanStore.h"
@@ -291,6 +292,47 @@ private Q_SLOTS:
         // No script was written anywhere, no temporary file is left.
         QCOMPARE(QDir(t->program.folder()).entryList({QStringLiteral("*.vrn*")}, QDir::Files),
                  QStringList{QStringLiteral("backup.vrn")});
+    }
+
+    // A backup is made only when a restore takes every row of it back: a row with two text
+    // fields at their limit (three bytes a character, a quote doubled) comes back whole; a
+    // row longer than a restore takes (stored by something that kept no limit) fails the
+    // backup, naming the row, and leaves no file.
+    void everyRowOfABackupIsRestorable_data()
+    {
+        QTest::addColumn<bool>("overlong");
+        QTest::newRow("two texts at the field limit") << false;
+        QTest::newRow("one text longer than a restore takes") << true;
+    }
+    void everyRowOfABackupIsRestorable()
+    {
+        QFETCH(bool, overlong);
+        t->exec(QStringLiteral("INSERT INTO people (id, c1_lname) VALUES (7, 'Lee')"));
+        if (overlong) {
+            t->exec(QStringLiteral("UPDATE people SET home_addr1 = replace(hex(zeroblob(%1)), '0', 'x') WHERE id = 7")
+                        .arg(FieldLimits::kMaxStatementBytes / 2 + 1));
+        } else {
+            const QString full = QString(FieldLimits::kMaxTextChars - 1, QChar(0x20AC)) + QLatin1Char('\'');
+            t->dm.AdsConnection1.run(QStringLiteral("UPDATE people SET home_addr1 = ?, home_addr2 = ? WHERE id = 7"),
+                                     {full, full});
+        }
+        const QStringList before = AllRows(t->dm);
+        const BackupResult r = WriteBackupScript(t->program.folder(), QStringLiteral("big.vrn"));
+        const QString path = t->program.folder() + QStringLiteral("big.vrn");
+        if (overlong) {
+            QVERIFY(!r.ok);
+            QVERIFY2(r.error.contains(QStringLiteral("id = 7 of the table people")), qPrintable(r.error));
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QVERIFY2(r.ok, qPrintable(r.error));
+        DmTest other;
+        AppFolder = other.program.folder();
+        const RestoreResult back = RunBackupScript(other.dm, path);
+        AppFolder = t->program.folder();
+        QVERIFY2(back.ok, qPrintable(back.error));
+        QCOMPARE(back.failed, 0);
+        QVERIFY(AllRows(other.dm) == before);
     }
 
     // Backups hold customer data: no other user may read the script, not even while it is

@@ -1,5 +1,6 @@
 // The field binder between editor widgets and a table cursor.
 #include "data/Binding.h"
+#include "data/FieldLimits.h"
 #include "data/DataModuleUnit.h"
 #include "tests/support/TestHarness.h"
 
@@ -83,6 +84,27 @@ private Q_SLOTS:
         QCOMPARE(edited.count(), 1);
         completed.click();
         QCOMPARE(edited.count(), 2);
+    }
+
+    // A text pasted into an editor holds no more than a field takes (what a backup can
+    // carry): the rest is cut off with a beep, and what is stored is what is shown.
+    void editorsHoldTheFieldLimit()
+    {
+        binder->load();
+        RecordingUi &ui = t->program.ui();
+        const int beeps = ui.beeps;
+        note.setFocus();
+        note.moveCursor(QTextCursor::End);
+        note.insertPlainText(QString(FieldLimits::kMaxTextChars, QLatin1Char('n')));
+        QCOMPARE(note.toPlainText().size(), FieldLimits::kMaxTextChars);
+        QVERIFY(note.toPlainText().startsWith(QStringLiteral("first line")));
+        QCOMPARE(ui.beeps, beeps + 1);
+        attach.setText(QString(FieldLimits::kMaxTextChars + 1, QLatin1Char('a')));
+        QVERIFY(attach.text().size() <= FieldLimits::kMaxTextChars);
+        binder->store();
+        cursor->post();
+        QCOMPARE(t->rows(QStringLiteral("SELECT length(note) FROM tickle WHERE id = 1")),
+                 QStringList{QString::number(FieldLimits::kMaxTextChars)});
     }
 
     void storeWritesTheBufferAndPostWritesTheRow()

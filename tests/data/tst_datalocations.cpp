@@ -89,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(ConfigFolder(), where.configFolder);
         QCOMPARE(UpdaterProgram(), portable ? program + QStringLiteral("update")
                                             : root->filePath(QStringLiteral("usr/lib/vantorel/update")));
-        QCOMPARE(LockFallbackFolder(bin), where.dataFolder);
+        QCOMPARE(LockFolder(bin), where.dataFolder + QStringLiteral("data"));
         QVERIFY(QFileInfo(where.dataFolder).isDir());
 
         // A portable install is laid out by its installer: nothing is made for it.

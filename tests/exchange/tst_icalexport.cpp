@@ -9,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QtTest>
 #include <memory>
 
@@ -144,6 +145,36 @@ private Q_SLOTS:
         QCOMPARE(field(uid("anniversary", 3), "summary"), QString::fromUtf8("Anniversary: Bo and Zoë Roe"));
         QCOMPARE(ev(uid("anniversary", 3)).value(QStringLiteral("in2028")).toArray().at(0).toString(),
                  QStringLiteral("2028-05-20"));
+    }
+
+    // Events on the calendar's last day end within it (no five-digit year a strict reader
+    // refuses): an all-day event has no end date, a slot at 23:45 ends at 23:59:59.
+    void lastDayOfTheCalendar()
+    {
+        QVERIFY2(!python.isEmpty(), "python3 with the icalendar module (Debian python3-icalendar) is needed");
+        AddContact(conn(), 2, Map({{"c1_fname", "Ann"}, {"c1_lname", "Lee"}}), Map({}));
+        for (const auto &[id, time] : {std::pair<int, const char *>{100, nullptr}, {101, "23:45:00"}})
+            InsertRow(conn(), QStringLiteral("tickle"),
+                      Map({{"id", id},
+                           {"contact_id", 2},
+                           {"tickletype_id", 1},
+                           {"date", "9999-12-31"},
+                           {"useTime", time ? 1 : 0},
+                           {"time", time ? QVariant(QLatin1String(time)) : QVariant()}}));
+        const QString path = t->program.folder() + QStringLiteral("end.ics");
+        const ExportResult r = ExportCalendar(conn(), CalendarOptions{}, path);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY2(
+            !QRegularExpression(QStringLiteral("DT(START|END)[^:]*:\\d{9}")).match(QString::fromUtf8(text)).hasMatch(),
+            text.constData());
+        const QJsonObject events = read(path);
+        QCOMPARE(events.value(uid(QStringLiteral("activity"), 100)).toObject().value(QStringLiteral("end")).toString(),
+                 QString());
+        QCOMPARE(events.value(uid(QStringLiteral("activity"), 101)).toObject().value(QStringLiteral("end")).toString(),
+                 QStringLiteral("9999-12-31T23:59:59"));
     }
 
     // A period keeps the activities and deadlines dated in it and the occasions falling in

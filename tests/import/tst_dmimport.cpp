@@ -2,6 +2,7 @@
 // transaction, undoing a run, and the schema step that brought the import log.
 #include "data/DataModuleUnit.h"
 #include "import/DmImportUnit.h"
+#include "data/FieldLimits.h"
 #include "import/ImportStaging.h"
 #include "import/ImportUndo.h"
 #include "import/OutLookTools.h"
@@ -115,6 +116,26 @@ private Q_SLOTS:
                                         "group_id ORDER BY group_id")
                              .arg(last - 3)),
                  (QStringList{QStringLiteral("0|3"), QStringLiteral("%1|3").arg(group)}));
+    }
+
+    // A value longer than a field holds is cut there, and the note names the contact and
+    // the field; the values within the limit come in whole and leave no note.
+    void overlongValuesAreCutWithANote()
+    {
+        const qsizetype limit = FieldLimits::kMaxTextChars;
+        stage(1, QStringLiteral("Ann"), QStringLiteral("Lee"));
+        ini->WriteString(QStringLiteral("1"), QStringLiteral("home_addr1"), QString(limit + 1, QLatin1Char('x')));
+        stage(2, QStringLiteral("Bo"), QStringLiteral("Roe"));
+        ini->WriteString(QStringLiteral("2"), QStringLiteral("home_addr1"), QString(limit, QLatin1Char('y')));
+        store->ImportRun({1, 2}, *ini, QStringLiteral("Imported"));
+        QCOMPARE(t->rows(QStringLiteral("SELECT c1_fname, length(home_addr1) FROM people WHERE c1_fname IN "
+                                        "('Ann', 'Bo') ORDER BY c1_fname")),
+                 (QStringList{QStringLiteral("Ann|%1").arg(limit), QStringLiteral("Bo|%1").arg(limit)}));
+        QCOMPARE(store->Notes,
+                 QStringList{QStringLiteral(
+                     "Contact \"Ann Lee\": the Address was longer than 8,388,608 characters and was cut there.")});
+        store->ImportRun({2}, *ini, QStringLiteral("Again"));
+        QCOMPARE(store->Notes, QStringList());
     }
 
     void failureInTheMiddleLeavesNothing()

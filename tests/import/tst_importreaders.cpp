@@ -349,6 +349,31 @@ private slots:
         QVERIFY(f.cards.at(0).all("PHOTO").first()->text().isEmpty());
     }
 
+    // Names and parameters folded over many lines are joined by looking at each byte once:
+    // the work stays in proportion to the input (a rescan of the line per fold would look
+    // at thousands of times as many bytes), and the card still reads right.
+    void foldedHeadersAreReadInLinearWork_data()
+    {
+        QTest::addColumn<QByteArray>("fold");
+        QTest::newRow("folds with their blank") << QByteArray("\n ;X-P=y");
+        QTest::newRow("a quote left open") << QByteArray("\n ;X-Q=\"y");
+    }
+    void foldedHeadersAreReadInLinearWork()
+    {
+        QFETCH(QByteArray, fold);
+        QByteArray vcf = "BEGIN:VCARD\nVERSION:3.0\nN:Doe;Jo\nEMAIL;TYPE=INTERNET";
+        for (int i = 0; i < 20000; ++i)
+            vcf += fold;
+        vcf += "\n :jo@x\nEND:VCARD\n";
+        const qint64 before = VCardHeaderBytesScanned();
+        const VCardFile f = ParseVCards(vcf);
+        const qint64 work = VCardHeaderBytesScanned() - before;
+        QVERIFY2(work <= 2 * vcf.size(),
+                 qPrintable(QStringLiteral("%1 bytes looked at for %2").arg(work).arg(vcf.size())));
+        QCOMPARE(f.cards.size(), 1);
+        QCOMPARE(LineValueOf(VCardToProperties(f.cards.at(0)), QStringLiteral("SURNAME")), QStringLiteral("Doe"));
+    }
+
     // A folder of cards is one address book; group cards are not contacts.
     void addressBookFolderAndErrors()
     {

@@ -4,6 +4,7 @@
 #include "import/DmImportUnit.h"
 #include "import/FrmImportGMUnit.h"
 #include "import/FrmImportUnit.h"
+#include "data/FieldLimits.h"
 #include "import/GoldMine.h"
 #include "app/IniFile.h"
 #include "app/Prefs.h"
@@ -67,6 +68,15 @@ class TestImportWizard : public QObject {
     {
         for (int i = 0; i < child<QListWidget>(&w, QStringLiteral("clb_importable"))->count(); ++i)
             child<QListWidget>(&w, QStringLiteral("clb_importable"))->item(i)->setCheckState(Qt::Checked);
+    }
+    // Every source ticked, every ready row chosen, on to the last step before the import.
+    static void toSummary(TFrm_Import &w)
+    {
+        child<QPushButton>(&w, QStringLiteral("bb_Next"))->click();
+        tickAll(w);
+        child<QPushButton>(&w, QStringLiteral("bb_Next"))->click();
+        child<QCheckBox>(&w, QStringLiteral("cb_ImportAll"))->setChecked(true);
+        child<QPushButton>(&w, QStringLiteral("bb_Next"))->click();
     }
     int count(const QString &sql) { return t->rows(sql).first().toInt(); }
 
@@ -468,11 +478,7 @@ private Q_SLOTS:
         const QStringList before =
             t->rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM people), (SELECT COUNT(*) FROM groups)"));
         auto w = wizard();
-        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
-        tickAll(*w);
-        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
-        child<QCheckBox>(w.get(), QStringLiteral("cb_ImportAll"))->setChecked(true);
-        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        toSummary(*w);
         w->failImportBeforeContact(2);
         child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
         QCOMPARE(t->program.ui().messages.size(), 1);
@@ -484,6 +490,23 @@ private Q_SLOTS:
         QSignalSpy done(w.get(), &QDialog::finished);
         child<QPushButton>(w.get(), QStringLiteral("bb_cancel"))->click();
         QCOMPARE(done.first().first().toInt(), int(QDialog::Rejected));
+    }
+
+    // A cell longer than a field holds comes in cut, and the user is told which contact and
+    // which field; a backup of it can be restored whole.
+    void overlongCellIsCutWithAMessage()
+    {
+        WriteFile(m_csv, "First Name,Last Name,E-mail Address,Home Street,Home City\r\nDee,Fox,dee@x.org,"
+                             + QByteArray(FieldLimits::kMaxTextChars + 5, 'x') + ",Oslo\r\n");
+        WriteFile(m_vcf, QByteArray());
+        auto w = wizard();
+        toSummary(*w);
+        child<QPushButton>(w.get(), QStringLiteral("bb_Next"))->click();
+        QCOMPARE(t->program.ui().messages,
+                 QStringList{QStringLiteral("Contact \"Dee Fox\": the Address was longer than 8,388,608 characters "
+                                            "and was cut there.")});
+        QCOMPARE(t->rows(QStringLiteral("SELECT length(home_addr1), home_city FROM people WHERE c1_lname = 'Fox'")),
+                 QStringList{QStringLiteral("%1|Oslo").arg(FieldLimits::kMaxTextChars)});
     }
 
     void unreadableFilesAreNotOffered()

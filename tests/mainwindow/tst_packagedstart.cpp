@@ -64,7 +64,9 @@ private Q_SLOTS:
             QCOMPARE(readBytes(data + QLatin1String(name)), readBytes(share + QLatin1Char('/') + QLatin1String(name)));
             QCOMPARE(unixMode(data + QLatin1String(name)), 0600);
         }
+        // The single-copy lock lies beside the database.
         QCOMPARE(filesUnder(home), (QStringList{QStringLiteral(".config/Vantorel/vrn.ini"),
+                                                QStringLiteral(".local/share/Vantorel/data/OneCopyVRNMutex.lock"),
                                                 QStringLiteral(".local/share/Vantorel/data/five.add"),
                                                 QStringLiteral(".local/share/Vantorel/data/mentor.add")}));
         QCOMPARE(filesUnder(root.filePath(QStringLiteral("usr"))),

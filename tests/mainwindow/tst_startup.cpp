@@ -227,12 +227,14 @@ private Q_SLOTS:
         QCOMPARE(CountRows(program.databasePath(), QStringLiteral("SELECT COUNT(*) FROM people")), 0);
     }
 
-    // The real program, headless: a second copy ends at once and silently; a termination
-    // request closes the running copy through the normal shut-down, which saves "vrn.ini".
+    // The real program, headless: a second copy ends at once and silently, also when it
+    // starts in another session (another runtime folder): the lock lies beside the database;
+    // a termination request closes the running copy through the normal shut-down, which
+    // saves "vrn.ini".
     void realProgramSingleInstanceAndShutDown()
     {
         TestProgram program(false);
-        QTemporaryDir runtime;
+        QTemporaryDir runtime, otherRuntime;
         const QString exe = program.folder() + QStringLiteral("vrn");
         QVERIFY(QFile::copy(QStringLiteral(VRN_PROGRAM), exe));
         QCOMPARE(QProcess::execute(QStringLiteral("bash"), {QStringLiteral(MAKE_DB_SCRIPT), program.folder()}), 0);
@@ -252,7 +254,10 @@ private Q_SLOTS:
         // probing the lock earlier could take it away from the starting copy).
         QTRY_VERIFY_WITH_TIMEOUT(readFile(trace).contains("leaving FormCreate"), 30000);
 
+        QVERIFY(QFileInfo::exists(program.folder() + QStringLiteral("data/OneCopyVRNMutex.lock")));
+
         QProcess second;
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.path());
         second.setProcessEnvironment(env);
         second.start(exe, {});
         QVERIFY(second.waitForFinished(20000));

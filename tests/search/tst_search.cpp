@@ -4,6 +4,7 @@
 #include "search/FrmSearchUnit.h"
 #include "search/Labels.h"
 #include "tests/search/SearchFixture.h"
+#include "tests/support/NameSwapper.h"
 #include "tests/support/Widgets.h"
 #include "data/TextFold.h"
 #include "app/GlobalsUnit.h"
@@ -583,6 +584,96 @@ private Q_SLOTS:
         QCOMPARE(v.readAll(), QByteArray("victim"));
         QCOMPARE(QFileInfo(target).symLinkTarget(), victim);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+    }
+
+    // A workbook never loses a cell without a word: a text longer than a cell holds is cut
+    // with a visible mark and the note says so; more rows than a sheet holds are refused.
+    void workbookLimits_data()
+    {
+        QTest::addColumn<qsizetype>("cellChars");
+        QTest::addColumn<qsizetype>("rows");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("a cell as long as a cell holds") << qsizetype(32767) << qsizetype(3) << true;
+        QTest::newRow("a cell longer than a cell holds") << qsizetype(40000) << qsizetype(3) << true;
+        QTest::newRow("more rows than a sheet holds") << qsizetype(5) << qsizetype(1048577) << false;
+    }
+    void workbookLimits()
+    {
+        QFETCH(qsizetype, cellChars);
+        QFETCH(qsizetype, rows);
+        QFETCH(bool, written);
+        ExportTable table;
+        table.rows.reserve(rows);
+        table.rows << QStringList{QStringLiteral("Notes"), QStringLiteral("Last Name")};
+        table.rows << QStringList{QString(cellChars, QLatin1Char('n')), QStringLiteral("Lee")};
+        while (table.rows.size() < rows)
+            table.rows << QStringList{QStringLiteral("x")};
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.xlsx"));
+        QString error, note;
+        QCOMPARE(WriteXlsxTable(path, table, &error, &note), written);
+        if (!written) {
+            QVERIFY2(error.contains(QStringLiteral("1,048,576 rows")), qPrintable(error));
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        const bool cut = cellChars > 32767;
+        QCOMPARE(note.isEmpty(), !cut);
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+                                 "v=ws.cell(2,1).value; print(len(v), v[-8:], ws.cell(2,2).value)"),
+                  path});
+        QVERIFY(py.waitForFinished(30000));
+        const QString expected = cut ? QStringLiteral("32767 nn\u2026[cut] Lee") : QStringLiteral("32767 nnnnnnnn Lee");
+        QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), expected);
+    }
+
+    // A folder another user may write (no sticky bit): the moment a hidden name appears
+    // there, that user swaps it for a link to one of the user's files. The writers open
+    // their output by name, so that name must never lie in the target's folder: what the
+    // link points to stays as it was, and a swapped file is never reported saved.
+    void linkSwappedInWhileSaving_data()
+    {
+        QTest::addColumn<int>("kind");  // entry of cb_export
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("workbook") << 2 << "r.xlsx" << QStringLiteral("Cannot save the results as \"%1\".");
+        QTest::newRow("labels") << 6 << "r.pdf" << QStringLiteral("Cannot save the labels as \"%1\".");
+    }
+    void linkSwappedInWhileSaving()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, failure);
+        TFrmSearch f(t->dm);
+        child<QLineEdit>(&f, "Edit1")->setText(QStringLiteral("smi"));
+        child<QPushButton>(&f, "bb_goC")->click();
+        child<QComboBox>(&f, "cb_export")->setCurrentIndex(kind);
+        QTemporaryDir shared, own;
+        QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));
+        const QString victim = own.filePath(QStringLiteral("victim"));
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("victim");
+        v.close();
+        const QString target = shared.filePath(name);
+        RecordingUi &ui = t->program.ui();
+        {
+            NameSwapper other(shared.path(), QStringLiteral("."), victim);
+            ui.messages.clear();
+            ui.fileNames = {target};
+            child<QPushButton>(&f, "bb_export")->click();
+        }
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("victim"));
+        // Either the swap was caught and said, or what was saved is the file written.
+        const bool failed = !ui.messages.isEmpty() && ui.messages[0].startsWith(failure.arg(target));
+        if (!failed) {
+            QVERIFY2(QFileInfo(target).isFile() && !QFileInfo(target).isSymLink(), qPrintable(ui.messages.join(u'|')));
+            QVERIFY(QFileInfo(target).size() > 100);
+        }
     }
 
     // Labels replace an existing file only once complete: a failed print leaves it whole.

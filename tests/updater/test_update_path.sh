@@ -3,7 +3,9 @@
 # its signed manifest; a local web server serves them with the update reply; the updater,
 # its own output a pipe that has already closed, fetches, verifies and starts the
 # installer, which installs the programs and makes the databases and writes to the log in
-# the program folder. Then the installer alone, its output closed, still installs fully.
+# the program folder. The installation lies outside ~/Vantorel and no VANTOREL_HOME is set
+# (as for a program started from the menu): the update goes into that installation and no
+# second copy appears. Then the installer alone, its output closed, still installs fully.
 set -euo pipefail
 src="$1" build="$2"
 work="$(mktemp -d)"
@@ -11,7 +13,9 @@ server=""
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/srv/downloads" "$work/prog" "$work/tmp" "$work/home"
 export HOME="$work/home" XDG_DATA_HOME="$work/xdg" TMPDIR="$work/tmp"
-export VANTOREL_HOME="$work/installed" VANTOREL_NO_START=1 QT_QPA_PLATFORM=offscreen
+export VANTOREL_NO_START=1 QT_QPA_PLATFORM=offscreen
+unset VANTOREL_HOME
+installed="$work/prog"
 unset DISPLAY WAYLAND_DISPLAY
 
 bash "$src/scripts/make-update.sh" keygen "$work/key.pem" > "$work/public.hex"
@@ -58,14 +62,17 @@ for f in GET\ /downloads/latest.php?build=1 GET\ /vrnUpdate\  GET\ /vrnUpdate.ma
 done
 
 # The installer runs detached: wait for it to finish.
-for _ in $(seq 1 300); do [ -f "$VANTOREL_HOME/data/mentor.add" ] && [ -f "$XDG_DATA_HOME/applications/vantorel.desktop" ] && break; sleep 0.1; done
+for _ in $(seq 1 300); do [ -f "$installed/data/mentor.add" ] && [ -f "$XDG_DATA_HOME/applications/vantorel.desktop" ] && break; sleep 0.1; done
 for f in vrn update lfb share/desktop-entry.sh data/five.add data/mentor.add; do
-  test -e "$VANTOREL_HOME/$f" || { echo "not installed: $f"; ls -R "$VANTOREL_HOME" || true; exit 1; }
+  test -e "$installed/$f" || { echo "not installed: $f"; ls -R "$installed" || true; exit 1; }
 done
-cmp "$build/mainwindow/vrn" "$VANTOREL_HOME/vrn"
-test "$(sqlite3 "$VANTOREL_HOME/data/five.add" 'PRAGMA integrity_check')" = ok
+cmp "$build/mainwindow/vrn" "$installed/vrn"
+test "$(sqlite3 "$installed/data/five.add" 'PRAGMA integrity_check')" = ok
+test ! -e "$HOME/Vantorel" || { echo "a second copy was installed in ~/Vantorel"; exit 1; }
+grep -qF "$installed/vrn" "$XDG_DATA_HOME/applications/vantorel.desktop" || {
+  echo "the menu entry does not start the updated installation:"; cat "$XDG_DATA_HOME/applications/vantorel.desktop"; exit 1; }
 for _ in $(seq 1 100); do grep -q "Vantorel was installed in" "$work/prog/update.log" 2>/dev/null && break; sleep 0.1; done
-grep -q "Vantorel was installed in $VANTOREL_HOME" "$work/prog/update.log" || {
+grep -q "Vantorel was installed in $installed" "$work/prog/update.log" || {
   echo "no installer log in the program folder:"; cat "$work/prog/update.log" || true; exit 1; }
 
 # The installer itself survives a closed output and finishes every step.

@@ -4,6 +4,7 @@
 // installer must not be started, an older build served again among them.
 #include "app/DataLocations.h"
 #include "updater/FrmUpdaterUnit.h"
+#include "tests/support/WindowFit.h"
 #include "tests/support/LocalPeers.h"
 #include "updater/UpdateManifest.h"
 #include "updater/UpdateReply.h"
@@ -37,8 +38,8 @@ class TestUpdater : public QObject {
     // The stand-in installer leaves its mark and writes to both of its outputs.
     QByteArray installer(const QByteArray &padding = QByteArray(300 * 1024, '#'))
     {
-        return "#!/bin/sh\necho installing\necho warning >&2\necho ran > '" + marker.toUtf8() + "'\nexit 0\n" + padding
-               + "\n";
+        return "#!/bin/sh\necho installing\necho warning >&2\necho \"$1|$VANTOREL_HOME\" > '" + marker.toUtf8()
+               + "'\nexit 0\n" + padding + "\n";
     }
     QByteArray sign(const QByteArray &bytes, const QByteArray &key)
     {
@@ -73,6 +74,7 @@ class TestUpdater : public QObject {
         s.programFolder = dir.filePath(QStringLiteral("prog"));
         s.ownBuild = QStringLiteral("1.0.0.2");
         s.timeoutSeconds = 2;
+        s.maxInstallerBytes = 1 << 20;
         return s;
     }
     // Runs the updater with the argument until it rests (idle, failed or closed).
@@ -89,7 +91,8 @@ class TestUpdater : public QObject {
                                      QStringLiteral("Error connecting to update site"),
                                      QStringLiteral("Error downloading the update"),
                                      QStringLiteral("The update failed verification and was not started."),
-                                     QStringLiteral("Not started: the update is not newer than this build.")};
+                                     QStringLiteral("Not started: the update is not newer than this build."),
+                                     QStringLiteral("Stopped: the download is larger than any update.")};
         (void)QTest::qWaitFor(
             [&] {
                 return !w->isVisible() || resting.contains(child<QLabel>(w.get(), QStringLiteral("lbl_Status"))->text())
@@ -228,6 +231,9 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("vrnUpdate"))).isDir());
         const QString log = dir.filePath(QStringLiteral("prog/update.log"));
         QTRY_COMPARE(readAll(log), QByteArray("installing\nwarning\n"));
+        // It installs into this installation's folder, whatever the environment says.
+        const QByteArray prog = QFile::encodeName(dir.filePath(QStringLiteral("prog")));
+        QCOMPARE(readAll(marker), prog + '|' + prog + '\n');
         QVERIFY(!(QFile::permissions(log) & (QFile::ReadGroup | QFile::ReadOther)));
     }
 
@@ -281,12 +287,14 @@ private Q_SLOTS:
         QTest::newRow("the running build again") << "same" << notNewer;
         QTest::newRow("download cut short") << "cut"
                                             << "Error downloading the update";
+        QTest::newRow("larger than any installer")
+            << "huge" << QStringLiteral("Stopped: the download is larger than any update.");
     }
     void badInstallersAreNeverStarted()
     {
         QFETCH(QString, kind);
         QFETCH(QString, status);
-        const QByteArray bytes = installer();
+        const QByteArray bytes = kind == QLatin1String("huge") ? installer(QByteArray(3 << 20, '#')) : installer();
         QByteArray served = bytes, man = manifest(bytes, "vrn");
         qint64 announced = -1;
         if (kind == QLatin1String("tampered"))
@@ -321,6 +329,7 @@ private Q_SLOTS:
         auto w = run(QStringLiteral("build=") + QLatin1String(kRunning));
         QCOMPARE(child<QLabel>(w.get(), QStringLiteral("lbl_Status"))->text(), status);
         QVERIFY(w->isVisible());
+        QCOMPARE(WindowFitProblems(w.get(), QStringLiteral("Frm_Updater")), QStringList());  // the status is read whole
         QVERIFY(nothingStarted());
         QVERIFY(!QFile::exists(w->installerPath()));
         w.reset();
