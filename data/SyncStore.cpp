@@ -1,6 +1,7 @@
 #include "data/SyncStore.h"
 
 #include "data/Engine.h"
+#include "data/FieldLimits.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -184,7 +185,8 @@ void SyncStore::writeFields(int contactId, const SyncFields &fields)
         if (!fields.contains(name))
             continue;
         sets.append(name + QStringLiteral(" = ?"));
-        params.append(trimRight(fields.value(name)));
+        // A card may carry more than a field holds: cut as the import cuts.
+        params.append(trimRight(fields.value(name).left(FieldLimits::kMaxTextChars)));
     }
     if (!sets.isEmpty()) {
         params.append(contactId);
@@ -200,7 +202,7 @@ void SyncStore::writeFields(int contactId, const SyncFields &fields)
             const QString col = QLatin1String(f);
             if (!fields.contains(prefix + col))
                 continue;
-            const QString v = trimRight(fields.value(prefix + col));
+            const QString v = trimRight(fields.value(prefix + col).left(FieldLimits::kMaxTextChars));
             xs.append(col + QStringLiteral(" = ?"));
             xp.append(isDate(col) && v.isEmpty() ? QVariant() : QVariant(v));
         }
