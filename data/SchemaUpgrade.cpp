@@ -34,9 +34,10 @@ namespace {
 // (LastPurchases.h), derived afresh once; and the open activities per due date kept by
 // triggers (duecounts, TicklerCounts.h). Version 9 replaces the field order's three triggers
 // on people with ones that seek a contact's keys by field and profile row: version 8's read
-// every computed key of a field at each contact written. Version 10 belongs to the phone
-// sync. Version 11 adds the follow-up plans and the plans that come with the program
-// (PlanStore.h).
+// every computed key of a field at each contact written. Version 10 adds the phone sync's
+// state (SyncStore.h): address books, resources with their last server text, conflicts,
+// and the contacts' change times kept by triggers. Version 11 adds the follow-up plans and
+// the plans that come with the program (PlanStore.h).
 // Built at first use, not during static initialisation: the trigger files are resources.
 const QStringList &upgradeSteps()
 {
@@ -89,7 +90,17 @@ const QStringList &upgradeSteps()
             "DROP TRIGGER IF EXISTS orderkeys_contact_added;\nDROP TRIGGER IF EXISTS orderkeys_contact_removed;\n"
             "DROP TRIGGER IF EXISTS orderkeys_contact_changed;\n")
             + TriggerFamily(QStringLiteral("5-orderkeys")),
-        QString(),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS syncbooks (id INTEGER PRIMARY KEY, url TEXT NOT NULL UNIQUE, "
+                       "synctoken TEXT DEFAULT '');"
+                       "CREATE TABLE IF NOT EXISTS syncitems (book_id INTEGER NOT NULL, href TEXT NOT NULL, contact_id "
+                       "INTEGER DEFAULT 0, etag TEXT DEFAULT '', card TEXT DEFAULT '', fieldhash TEXT DEFAULT '', "
+                       "PRIMARY KEY (book_id, href));"
+                       "CREATE INDEX IF NOT EXISTS syncitems_contact ON syncitems (contact_id);"
+                       "CREATE TABLE IF NOT EXISTS syncconflicts (id INTEGER PRIMARY KEY AUTOINCREMENT, contact_id "
+                       "INTEGER DEFAULT 0, field TEXT DEFAULT '', kept TEXT DEFAULT '', other TEXT DEFAULT '', "
+                       "lost_side TEXT DEFAULT '', noted TEXT);"
+                       "CREATE TABLE IF NOT EXISTS syncstamps (contact_id INTEGER PRIMARY KEY, changed TEXT NOT NULL);")
+            + TriggerFamily(QStringLiteral("8-syncstamps")),
         PlansSchema() + QLatin1Char('\n') + PlanPresets(),
     };
     return steps;

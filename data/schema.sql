@@ -412,6 +412,35 @@ CREATE INDEX lastpurchases_item_last ON lastpurchases (item_id, lastdate);
 CREATE TABLE duecounts (day, n INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX duecounts_day ON duecounts (day);
 
+-- The phone sync's state beside the contacts it follows.
+-- The address books synced, with the server's sync token of the last run.
+CREATE TABLE syncbooks (id INTEGER PRIMARY KEY, url TEXT NOT NULL UNIQUE, synctoken TEXT DEFAULT '');
+-- One row per server resource: its contact, ETag, the server's text as last synced (what
+-- the next change is merged into, so that what the program has no place for survives) and
+-- the hash of the contact's fields as last synced (a different hash: changed here).
+CREATE TABLE syncitems (
+  book_id    INTEGER NOT NULL,
+  href       TEXT NOT NULL,
+  contact_id INTEGER DEFAULT 0,
+  etag       TEXT DEFAULT '',
+  card       TEXT DEFAULT '',
+  fieldhash  TEXT DEFAULT '',
+  PRIMARY KEY (book_id, href)
+);
+CREATE INDEX syncitems_contact ON syncitems (contact_id);
+-- Values that lost when both sides changed one field, for the user to swap back.
+CREATE TABLE syncconflicts (
+  id         INTEGER PRIMARY KEY AUTOINCREMENT,
+  contact_id INTEGER DEFAULT 0,
+  field      TEXT DEFAULT '',
+  kept       TEXT DEFAULT '',
+  other      TEXT DEFAULT '',
+  lost_side  TEXT DEFAULT '',
+  noted      TEXT
+);
+-- When each contact last changed (UTC), kept by triggers: the newer side wins a conflict.
+CREATE TABLE syncstamps (contact_id INTEGER PRIMARY KEY, changed TEXT NOT NULL);
+
 -- Follow-up plans (version 11). A plan is a named list of steps; each step falls a number of
 -- months and days after the day the plan starts (months first, a day past the end of a
 -- shorter month falls on its last day). kind 1 is the reorder reminder: one step at each

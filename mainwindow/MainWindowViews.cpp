@@ -33,6 +33,7 @@
 #include "import/FrmImportUnit.h"
 #include "exchange/ExchangeMenus.h"
 #include "plans/PlansMenus.h"
+#include "sync/SyncMenus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -181,6 +182,8 @@ void TFrmMainForm::ConnectMenus()
     // vCard and calendar export, duplicates: their items follow each menu's own.
     new TExchangeMenus(m_dm, m_prefs, this, this);
     new TPlansMenus(this, this, [this] { return &m_dm; });
+    // Phone sync: File > Phone Sync..., before Exit; runs on its own timer.
+    new TSyncMenus(m_dm, m_prefs, this, this);
 
     // Service: File > Preferences, Help > About, Check for Updates, Feedback, Support.
     connect(ui.MPreferences, &QAction::triggered, this, [this] {

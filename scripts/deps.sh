@@ -11,6 +11,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsodium-dev libxlsxwriter-dev zlib1g-dev
   desktop-file-utils python3 python3-openpyxl python3-vobject python3-icalendar unzip
   poppler-utils
+  radicale xandikos qtkeychain-qt6-dev
   clang libclang-rt-14-dev
 )
 

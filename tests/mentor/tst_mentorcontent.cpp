@@ -167,6 +167,7 @@ private Q_SLOTS:
             {3, "b292c8972a564dca"},
             {4, "2988d97daa9ea32e"},
             {5, "bdd55ff4c0f37684"},
+            {6, "ee71a9ef0c2d4440"},
         };
         QByteArray topics;
         for (const QString &sql : {QStringLiteral("SELECT id, parent_id, name, description, example, practice, "
