@@ -362,8 +362,14 @@ void SyncRun::storeMerged(SyncItemRow item, ServerCard remote, QByteArray etag, 
         QVector<FieldConflict> conflicts;
         FieldMap merged = phone;
         if (localChanged) {
+            // A phone that writes no REV of its own leaves the one of the last sync: when it
+            // changed the card is then unknown, and its change counts as the newer (it is seen
+            // only now), whatever the clock says of the two.
             const QString rev = revisionOf(remote);
-            const bool desktopNewer = !rev.isEmpty() && local->stamp > rev;
+            ServerCard last;
+            const QString lastRev =
+                !item.card.isEmpty() && last.parse(item.card.toUtf8()) ? revisionOf(last) : QString();
+            const bool desktopNewer = !rev.isEmpty() && rev != lastRev && local->stamp > rev;
             merged = MergeFields(base, local->fields, phone, desktopNewer, &conflicts);
         }
         QByteArray text = remote.text();

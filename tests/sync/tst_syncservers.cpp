@@ -367,8 +367,12 @@ void TestSyncServers::twoWay()
                 2);
         if (s == EditPhonePartner)
             QCOMPARE(f.phone.put(url, withLine(card.text, "X-SPOUSE", "X-SPOUSE:Robert Smith"), card.etag) / 100, 2);
-        if (s == BothSameField)
+        if (s == BothSameField) {
             QCOMPARE(f.phone.put(url, withLine(card.text, "ADR", "ADR;TYPE=home:;;;PhoneTown;;;"), card.etag) / 100, 2);
+            // The phone keeps the REV of the last sync; a second passes, so that the clock
+            // puts the desktop's change after it (as on a busy machine).
+            QTest::qWait(1100);
+        }
         if (s == DeletePhone || s == DeletePhoneEditDesktop)
             QCOMPARE(f.phone.remove(url) / 100, 2);
         if (s == EditDesktop || s == BothDifferentFields || s == BothSameField || s == DeletePhoneEditDesktop
