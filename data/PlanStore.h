@@ -95,8 +95,8 @@ int StopPlanRun(Tdm &db, int runId);
 void DeleteContactPlanRuns(Tdm &db, int contactId);
 
 // The tables (plans.sql) and the plans and greetings that come with the program
-// (plan_presets.sql), as the upgrade runs them; schema.sql and seed.sql hold the same
-// statements.
+// (plan_presets.sql), as the upgrade runs them; a new database takes the same two files
+// (scripts/make-db.sh, after schema.sql and after seed.sql).
 QString PlansSchema();
 QString PlanPresets();
 

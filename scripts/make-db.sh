@@ -19,7 +19,7 @@ die() { echo "$me: $*" >&2; exit 1; }
 command -v sqlite3 >/dev/null 2>&1 || die "the sqlite3 program is needed (Debian package sqlite3)"
 
 src=$(cd "$(dirname "$0")/../data" && pwd) || die "cannot find the data folder of the sources"
-for f in schema.sql seed.sql mentor_schema.sql mentor_content.sql; do
+for f in schema.sql plans.sql seed.sql plan_presets.sql mentor_schema.sql mentor_content.sql; do
   [ -r "$src/$f" ] || die "missing $src/$f"
 done
 compgen -G "$src/triggers/*.sql" >/dev/null || die "missing $src/triggers/*.sql"
@@ -96,6 +96,7 @@ make_mentor() {
   echo "$me: updated $target from content version $have to $ship"
 }
 
-# The triggers, one family a file, go in after the tables in file-name order.
-make_db "$data/five.add" "$src/schema.sql" "$src"/triggers/*.sql "$src/seed.sql"
+# The triggers, one family a file, go in after the tables in file-name order; the plans'
+# tables and rows are the files the upgrade to version 11 runs too.
+make_db "$data/five.add" "$src/schema.sql" "$src"/triggers/*.sql "$src/plans.sql" "$src/seed.sql" "$src/plan_presets.sql"
 make_mentor "$data/mentor.add" "$src/mentor_schema.sql" "$src/mentor_content.sql"

@@ -187,7 +187,8 @@ void CreateProgramDatabases(const QString &folder)
     const QDir triggers(QStringLiteral(":/sql/triggers"));
     for (const QString &file : triggers.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
         scripts.append(triggers.filePath(file));
-    scripts.append(QStringLiteral(":/sql/seed.sql"));
+    scripts << QStringLiteral(":/sql/plans.sql") << QStringLiteral(":/sql/seed.sql")
+            << QStringLiteral(":/sql/plan_presets.sql");
     createDatabase(data + QStringLiteral("/five.add"), scripts);
     createKnowledgeBase(data + QStringLiteral("/mentor.add"));
 }
